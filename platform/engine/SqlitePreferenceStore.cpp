@@ -1,0 +1,259 @@
+#include "platform/engine/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/engine/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCreate =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
+
+// Finalizes on every path out of a query.
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** out, std::string* problem) {
+    if (sqlite3_prepare_v2(db, sql, -1, out, nullptr) == SQLITE_OK) return true;
+    *problem = sqlite3_errmsg(db);
+    return false;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ignored;
+    // symlink_status so a dangling link still counts as taken.
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path) : path_(std::move(path)) {
+    std::string problem;
+    if (Open(&problem)) return;
+    Close();
+
+    std::string movedTo;
+    std::string moveProblem;
+    if (!MoveAside(&movedTo, &moveProblem)) {
+        Log::Error("Preferences file '" + path_ + "' is unusable (" + problem +
+                   ") and could not be moved aside (" + moveProblem +
+                   "); preferences will not be saved");
+        return;
+    }
+    std::string reopenProblem;
+    if (!Open(&reopenProblem)) {
+        Close();
+        Log::Error("Preferences file '" + path_ + "' is unusable (" + problem + ")" +
+                   (movedTo.empty() ? "" : "; moved it to '" + movedTo + "'") +
+                   ", and a new one could not be created (" + reopenProblem +
+                   "); preferences will not be saved");
+        return;
+    }
+    Log::Error("Preferences file '" + path_ + "' is unusable (" + problem + ")" +
+               (movedTo.empty() ? "" : "; moved it to '" + movedTo + "'") +
+               " and started with empty preferences");
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+
+bool SqlitePreferenceStore::Open(std::string* problem) {
+    const fs::path parent = fs::path(path_).parent_path();
+    std::error_code error;
+    if (!parent.empty() && !fs::is_directory(parent, error) &&
+        !fs::create_directories(parent, error)) {
+        *problem = "cannot create directory '" + parent.string() + "': " + error.message();
+        return false;
+    }
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        *problem = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        return false;
+    }
+    if (!Load(problem)) return false;
+    return Prepare(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)",
+                   &upsert_, problem) &&
+           Prepare(db_, "DELETE FROM prefs WHERE key = ?1", &delete_, problem) &&
+           Prepare(db_, "DELETE FROM prefs", &deleteAll_, problem);
+}
+
+bool SqlitePreferenceStore::Load(std::string* problem) {
+    {
+        // A file that is not a database fails here, at the first read.
+        Statement check;
+        if (!Prepare(db_, "PRAGMA integrity_check", &check.handle, problem)) return false;
+        int step = sqlite3_step(check.handle);
+        if (step != SQLITE_ROW) {
+            *problem = sqlite3_errmsg(db_);
+            return false;
+        }
+        std::string verdict = ColumnText(check.handle, 0);
+        if (verdict != "ok") {
+            *problem = "integrity check failed: " + verdict;
+            return false;
+        }
+    }
+
+    int tables = 0;
+    bool ours = false;
+    {
+        Statement list;
+        if (!Prepare(db_,
+                     "SELECT name FROM sqlite_master WHERE type = 'table' "
+                     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                     &list.handle, problem)) {
+            return false;
+        }
+        while (sqlite3_step(list.handle) == SQLITE_ROW) {
+            ++tables;
+            ours = ours || ColumnText(list.handle, 0) == "prefs";
+        }
+    }
+    if (tables == 0) {
+        if (sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        *problem = sqlite3_errmsg(db_);
+        return false;
+    }
+    if (tables != 1 || !ours) {
+        *problem = "not a preferences database";
+        return false;
+    }
+
+    {
+        Statement columns;
+        if (!Prepare(db_, "PRAGMA table_info(prefs)", &columns.handle, problem)) return false;
+        std::string names;
+        while (sqlite3_step(columns.handle) == SQLITE_ROW) {
+            names += ColumnText(columns.handle, 1);
+            names += sqlite3_column_int(columns.handle, 5) ? "*," : ",";
+        }
+        if (names != "key*,type,value,") {
+            *problem = "unexpected preferences table layout";
+            return false;
+        }
+    }
+
+    Statement rows;
+    if (!Prepare(db_, "SELECT key, type, value FROM prefs", &rows.handle, problem)) return false;
+    int step;
+    while ((step = sqlite3_step(rows.handle)) == SQLITE_ROW) {
+        const std::string key = ColumnText(rows.handle, 0);
+        const std::string type = ColumnText(rows.handle, 1);
+        const int storage = sqlite3_column_type(rows.handle, 2);
+        if (type == "int" && storage == SQLITE_INTEGER) {
+            const sqlite3_int64 value = sqlite3_column_int64(rows.handle, 2);
+            if (value < std::numeric_limits<int>::min() ||
+                value > std::numeric_limits<int>::max()) {
+                *problem = "integer out of range for key '" + key + "'";
+                return false;
+            }
+            memory_.Set(key, static_cast<int>(value));
+        } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            memory_.Set(key, static_cast<float>(sqlite3_column_double(rows.handle, 2)));
+        } else if (type == "float" && storage == SQLITE_NULL) {
+            // SQLite stores a bound NaN as NULL.
+            memory_.Set(key, std::numeric_limits<float>::quiet_NaN());
+        } else if (type == "string" && storage == SQLITE_TEXT) {
+            memory_.Set(key, ColumnText(rows.handle, 2));
+        } else {
+            *problem = "unreadable value for key '" + key + "'";
+            return false;
+        }
+    }
+    if (step != SQLITE_DONE) {
+        *problem = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
+void SqlitePreferenceStore::Close() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    sqlite3_finalize(deleteAll_);
+    sqlite3_close(db_);
+    upsert_ = delete_ = deleteAll_ = nullptr;
+    db_ = nullptr;
+    memory_.DeleteAll();
+}
+
+bool SqlitePreferenceStore::MoveAside(std::string* movedTo, std::string* problem) {
+    if (!Exists(path_)) return true;
+    std::string target = path_ + ".corrupt";
+    for (int n = 1; Exists(target); ++n) target = path_ + ".corrupt." + std::to_string(n);
+    std::error_code error;
+    fs::rename(path_, target, error);
+    if (error) {
+        *problem = "cannot rename to '" + target + "': " + error.message();
+        return false;
+    }
+    *movedTo = target;
+    return true;
+}
+
+void SqlitePreferenceStore::Run(sqlite3_stmt* statement, const std::string& what) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        Log::Error("Could not " + what + " in preferences file '" + path_ +
+                   "': " + sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+std::optional<PrefValue> SqlitePreferenceStore::Get(const std::string& key) const {
+    return memory_.Get(key);
+}
+
+void SqlitePreferenceStore::Set(const std::string& key, PrefValue value) {
+    if (db_) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(upsert_, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
+            sqlite3_bind_double(upsert_, 3, *f);
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC);
+            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        }
+        Run(upsert_, "save '" + key + "'");
+    }
+    memory_.Set(key, std::move(value));
+}
+
+void SqlitePreferenceStore::Delete(const std::string& key) {
+    if (db_) {
+        sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        Run(delete_, "delete '" + key + "'");
+    }
+    memory_.Delete(key);
+}
+
+void SqlitePreferenceStore::DeleteAll() {
+    if (db_) Run(deleteAll_, "delete all preferences");
+    memory_.DeleteAll();
+}
+
+std::vector<std::pair<std::string, PrefValue>> SqlitePreferenceStore::All() const {
+    return memory_.All();
+}
+
+bool SqlitePreferenceStore::Persistent() const { return db_ != nullptr; }
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+#include <string>
+#include <vector>
+
+#include "support/EngineTest.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Component {};
+
+class RoutineTest : public EngineTest {
+  protected:
+    Host* host = eng->CreateObject("host")->AddComponent<Host>();
+    std::vector<std::string> trace;
+};
+
+TEST_F(RoutineTest, RunsAtOnceToFirstWait) {
+    auto r = [](std::vector<std::string>* t) -> Routine {
+        t->push_back("start");
+        co_await NextFrame{};
+        t->push_back("after");
+    };
+    host->StartRoutine(r(&trace));
+    EXPECT_EQ(trace, (std::vector<std::string>{"start"}));
+    StepFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"start", "after"}));
+}
+
+TEST_F(RoutineTest, FiveSecondWaitEndsOnFrame300) {
+    long long endFrame = 0;
+    auto r = [](Engine* e, long long* out) -> Routine {
+        co_await WaitSeconds{5};
+        *out = e->frameCount();
+    };
+    host->StartRoutine(r(eng.get(), &endFrame));
+    StepSeconds(6);
+    EXPECT_EQ(endFrame, 300);
+}
+
+TEST_F(RoutineTest, GameTimeFreezesAtScaleZeroRealTimeDoesNot) {
+    bool game = false, real = false;
+    auto g = [](bool* f) -> Routine {
+        co_await WaitSeconds{1};
+        *f = true;
+    };
+    auto r = [](bool* f) -> Routine {
+        co_await WaitRealSeconds{1};
+        *f = true;
+    };
+    host->StartRoutine(g(&game));
+    host->StartRoutine(r(&real));
+    eng->SetTimeScale(0);
+    StepSeconds(3);
+    EXPECT_FALSE(game);
+    EXPECT_TRUE(real);
+    eng->SetTimeScale(1);
+    StepSeconds(1.1);
+    EXPECT_TRUE(game);
+}
+
+TEST_F(RoutineTest, ZeroAndNegativeWaitsStillYieldAFrame) {
+    struct Case {
+        const char* name;
+        double seconds;
+        bool real;
+    };
+    for (Case c : {Case{"zero game", 0, false}, Case{"negative game", -1, false},
+                   Case{"zero real", 0, true}}) {
+        long long resumed = -1;
+        auto r = [](Engine* e, Case c, long long* out) -> Routine {
+            if (c.real) {
+                co_await WaitRealSeconds{c.seconds};
+            } else {
+                co_await WaitSeconds{c.seconds};
+            }
+            *out = e->frameCount();
+        };
+        long long startFrame = eng->frameCount();
+        host->StartRoutine(r(eng.get(), c, &resumed));
+        EXPECT_EQ(resumed, -1) << c.name;
+        StepFrames(1);
+        EXPECT_EQ(resumed, startFrame + 1) << c.name;
+    }
+}
+
+TEST_F(RoutineTest, StopsWhenObjectSwitchedOffOrDestroyedButNotWhenDisabled) {
+    int ticks = 0;
+    auto r = [](int* t) -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            ++*t;
+        }
+    };
+    host->StartRoutine(r(&ticks));
+    host->SetEnabled(false);
+    StepFrames(2);
+    EXPECT_EQ(ticks, 2);
+    host->gameObject().SetActive(false);
+    StepFrames(2);
+    EXPECT_EQ(ticks, 2);
+
+    host->gameObject().SetActive(true);
+    host->StartRoutine(r(&ticks));
+    StepFrames(1);
+    EXPECT_EQ(ticks, 3);
+    eng->Destroy(&host->gameObject());
+    StepFrames(3);
+    EXPECT_EQ(ticks, 4);  // the frame it was destroyed in still ran
+}
+
+TEST_F(RoutineTest, StartingOnInactiveObjectIsRefusedWithError) {
+    host->gameObject().SetActive(false);
+    auto r = []() -> Routine { co_return; };
+    EXPECT_FALSE(host->StartRoutine(r()));
+    EXPECT_TRUE(log.ContainsSubstring("is inactive"));
+}
+
+TEST_F(RoutineTest, StopByHandleAndChildRoutines) {
+    auto child = [](std::vector<std::string>* t) -> Routine {
+        t->push_back("child");
+        co_await WaitSeconds{0.5};
+        t->push_back("child done");
+    };
+    auto parent = [child](std::vector<std::string>* t) -> Routine {
+        co_await child(t);
+        t->push_back("parent");
+    };
+    host->StartRoutine(parent(&trace));
+    StepSeconds(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"child", "child done", "parent"}));
+
+    int ticks = 0;
+    auto loop = [](int* t) -> Routine {
+        for (;;) {
+            ++*t;
+            co_await NextFrame{};
+        }
+    };
+    RoutineHandle h = host->StartRoutine(loop(&ticks));
+    StepFrames(2);
+    host->StopRoutine(h);
+    StepFrames(2);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(h.Running());
+}
+
+TEST_F(RoutineTest, UntilPredicateAndEndOfFrame) {
+    int counter = 0;
+    std::vector<std::string> order;
+    auto waiter = [](int* c, std::vector<std::string>* o) -> Routine {
+        co_await WaitUntil{[c] { return *c >= 3; }};
+        o->push_back("until");
+        co_await EndOfFrame{};
+        o->push_back("eof");
+    };
+    struct Counter : Component {
+        int* c = nullptr;
+        std::vector<std::string>* o = nullptr;
+        void OnAfterFrame() override {
+            if (*c == 3) o->push_back("after-frame");
+            ++*c;
+        }
+    };
+    auto* ctr = eng->CreateObject("ctr")->AddComponent<Counter>();
+    ctr->c = &counter;
+    ctr->o = &order;
+    host->StartRoutine(waiter(&counter, &order));
+    StepFrames(5);
+    EXPECT_EQ(order, (std::vector<std::string>{"until", "after-frame", "eof"}));
+}
+
+TEST_F(RoutineTest, DelayedCallsCountGameTimeAndSurviveSwitchOff) {
+    int fired = 0, repeats = 0;
+    host->Invoke("once", 1.0, [&] { ++fired; });
+    host->InvokeRepeating("rep", 0.5, 0.5, [&] { ++repeats; });
+    EXPECT_TRUE(host->IsInvoking("once"));
+    host->gameObject().SetActive(false);
+    StepSeconds(2.01);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(repeats, 4);
+    host->CancelInvoke("rep");
+    EXPECT_FALSE(host->IsInvoking());
+    eng->SetTimeScale(0);
+    host->Invoke("frozen", 0.1, [&] { ++fired; });
+    StepSeconds(1);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RoutineTest, PostedCallsRunOnALaterFrameInOrder) {
+    std::vector<int> order;
+    eng->PostAfter(0.1, [&] { order.push_back(2); });
+    eng->Post([&] { order.push_back(1); });
+    EXPECT_TRUE(order.empty());
+    StepFrames(1);
+    EXPECT_EQ(order, (std::vector<int>{1}));
+    StepSeconds(0.2);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+}  // namespace

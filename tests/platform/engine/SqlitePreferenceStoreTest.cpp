@@ -1,0 +1,190 @@
+#include "platform/engine/SqlitePreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "platform/engine/LogCapture.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SqlitePreferenceStoreTest : public ::testing::Test {
+protected:
+    SqlitePreferenceStoreTest() {
+        std::string pattern = (fs::temp_directory_path() / "prefsXXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        path_ = (dir_ / "nested" / "dir" / "prefs.db").string();
+    }
+    ~SqlitePreferenceStoreTest() override { fs::remove_all(dir_); }
+
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+    // Builds a database by hand, as another program (or an older build) would.
+    void MakeDatabase(const std::string& sql) {
+        fs::create_directories(fs::path(path_).parent_path());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+        sqlite3_free(message);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << sql;
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(SqlitePreferenceStoreTest, EverythingSetSurvivesReopening) {
+    const std::vector<std::pair<std::string, PrefValue>> values{
+        {"", std::string("empty key")},
+        {"'; DROP TABLE prefs; --", std::string("Robert'); DELETE FROM prefs; --")},
+        {"?1", 1},
+        {"Key", std::string("upper")},
+        {"embedded\0nul", std::string("a\0b", 3)},
+        {"float.inf", std::numeric_limits<float>::infinity()},
+        {"float.small", 1e-30f},
+        {"float.tenth", 0.1f},
+        {"int.max", std::numeric_limits<int>::max()},
+        {"int.min", std::numeric_limits<int>::min()},
+        {"key", std::string("lower")},
+        {"quote\"s", std::string("")},
+        {"unicode \xE2\x9C\x93", std::string("caf\xC3\xA9")},
+    };
+    {
+        LogCapture capture;
+        SqlitePreferenceStore store(path_);
+        EXPECT_TRUE(store.Persistent());
+        for (const auto& [key, value] : values) store.Set(key, value);
+        store.Set("deleted", 5);
+        store.Delete("deleted");
+        EXPECT_TRUE(capture.Lines().empty());
+    }
+    SqlitePreferenceStore reopened(path_);
+    EXPECT_EQ(reopened.All(), values);
+
+    reopened.DeleteAll();
+    EXPECT_TRUE(SqlitePreferenceStore(path_).All().empty());
+}
+
+TEST_F(SqlitePreferenceStoreTest, NaNSurvivesReopening) {
+    SqlitePreferenceStore(path_).Set("nan", std::numeric_limits<float>::quiet_NaN());
+    SqlitePreferenceStore reopened(path_);
+    const std::optional<PrefValue> value = reopened.Get("nan");
+    ASSERT_TRUE(value && std::holds_alternative<float>(*value));
+    EXPECT_TRUE(std::isnan(std::get<float>(*value)));
+}
+
+TEST_F(SqlitePreferenceStoreTest, UnusableFilesAreMovedAsideUntouched) {
+    const struct {
+        const char* name;
+        const char* sql;  // builds the file; nullptr writes garbage bytes instead
+    } cases[] = {
+        {"garbage", nullptr},
+        {"someone else's table", "CREATE TABLE scores (name TEXT, points INT)"},
+        {"extra table", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+                        "value); CREATE TABLE other (x)"},
+        {"wrong columns", "CREATE TABLE prefs (name TEXT PRIMARY KEY, value)"},
+        {"unknown type", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+                         "value); INSERT INTO prefs VALUES ('k', 'blob', x'00')"},
+        {"int out of range", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                             "NULL, value); INSERT INTO prefs VALUES ('k', 'int', 4294967296)"},
+        {"string stored as number", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT "
+                                    "NOT NULL, value); INSERT INTO prefs VALUES ('k', 'string', 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "nested");
+        if (c.sql) {
+            MakeDatabase(c.sql);
+        } else {
+            WriteFile(path_, "this is not a database, just some bytes \x01\x02\xff");
+        }
+        const std::string original = ReadFile(path_);
+
+        LogCapture capture;
+        {
+            SqlitePreferenceStore store(path_);
+            EXPECT_TRUE(store.Persistent());
+            EXPECT_TRUE(store.All().empty());
+            store.Set("fresh", 1);
+        }
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+        EXPECT_TRUE(capture.ContainsSubstring("'" + path_ + "'"));
+        EXPECT_TRUE(capture.ContainsSubstring("'" + path_ + ".corrupt'"));
+        EXPECT_EQ(ReadFile(path_ + ".corrupt"), original);
+        EXPECT_EQ(SqlitePreferenceStore(path_).Get("fresh"), PrefValue(1));
+    }
+}
+
+TEST_F(SqlitePreferenceStoreTest, DamagedPagesAreMovedAside) {
+    // Enough rows to span many pages, then scribble over the middle of the file.
+    MakeDatabase(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.100c', 'x') FROM n");
+    std::string bytes = ReadFile(path_);
+    ASSERT_GT(bytes.size(), 40000u);
+    for (std::size_t i = 8192; i < 8192 + 4096; ++i) bytes[i] = static_cast<char>(i * 37);
+    WriteFile(path_, bytes);
+
+    LogCapture capture;
+    SqlitePreferenceStore store(path_);
+    EXPECT_TRUE(store.Persistent());
+    EXPECT_TRUE(store.All().empty());
+    EXPECT_TRUE(capture.ContainsSubstring("moved it to '" + path_ + ".corrupt'"));
+    EXPECT_EQ(ReadFile(path_ + ".corrupt"), bytes);
+}
+
+TEST_F(SqlitePreferenceStoreTest, EarlierCorruptCopiesAreNeverReplaced) {
+    WriteFile(path_ + ".corrupt", "first");
+    WriteFile(path_ + ".corrupt.1", "second");
+    WriteFile(path_, "third");
+
+    LogCapture capture;
+    SqlitePreferenceStore store(path_);
+    EXPECT_TRUE(store.Persistent());
+    EXPECT_EQ(ReadFile(path_ + ".corrupt"), "first");
+    EXPECT_EQ(ReadFile(path_ + ".corrupt.1"), "second");
+    EXPECT_EQ(ReadFile(path_ + ".corrupt.2"), "third");
+    EXPECT_TRUE(capture.ContainsSubstring(path_ + ".corrupt.2"));
+}
+
+TEST_F(SqlitePreferenceStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
+    // A regular file where a directory should be: nothing can be created below it.
+    WriteFile((dir_ / "blocker").string(), "x");
+    const std::string path = (dir_ / "blocker" / "prefs.db").string();
+
+    LogCapture capture;
+    SqlitePreferenceStore store(path);
+    EXPECT_FALSE(store.Persistent());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_TRUE(capture.ContainsSubstring("'" + path + "'"));
+    EXPECT_TRUE(capture.ContainsSubstring("will not be saved"));
+
+    store.Set("k", 3);
+    EXPECT_EQ(store.Get("k"), PrefValue(3));
+    store.Delete("k");
+    EXPECT_FALSE(store.Get("k"));
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(ReadFile((dir_ / "blocker").string()), "x");
+}
+
+}  // namespace
+}  // namespace engine
