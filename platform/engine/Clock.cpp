@@ -13,7 +13,8 @@ namespace {
 using namespace std::chrono;
 
 int MachineOffsetMinutes(Clock::TimePoint utc) {
-    const std::time_t seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(utc));
+    const std::time_t seconds =
+        system_clock::to_time_t(time_point_cast<system_clock::duration>(utc));
     std::tm local{};
     if (!localtime_r(&seconds, &local)) return 0;
     return static_cast<int>(local.tm_gmtoff / 60);
@@ -49,9 +50,13 @@ void Clock::Set(TimePoint utc, int utcOffsetMinutes) {
     offsetMinutes_ = utcOffsetMinutes;
 }
 
-void Clock::Advance(double realSeconds) { Move(realSeconds, "Advance"); }
+void Clock::Advance(double realSeconds) {
+    Move(realSeconds, "Advance");
+}
 
-void Clock::ShiftHours(double hours) { Move(hours * 3600.0, "ShiftHours"); }
+void Clock::ShiftHours(double hours) {
+    Move(hours * 3600.0, "ShiftHours");
+}
 
 void Clock::Move(double seconds, const char* what) {
     // Nanosecond ticks cover only about 292 years either side of 1970.
@@ -66,11 +71,17 @@ void Clock::Move(double seconds, const char* what) {
     utc_ = TimePoint(nanoseconds(moved));
 }
 
-Clock::TimePoint Clock::UtcNow() const { return utc_; }
+Clock::TimePoint Clock::UtcNow() const {
+    return utc_;
+}
 
-Clock::TimePoint Clock::LocalNow() const { return utc_ + minutes(offsetMinutes_); }
+Clock::TimePoint Clock::LocalNow() const {
+    return utc_ + minutes(offsetMinutes_);
+}
 
-int Clock::UtcOffsetMinutes() const { return offsetMinutes_; }
+int Clock::UtcOffsetMinutes() const {
+    return offsetMinutes_;
+}
 
 std::string Clock::FormatIso8601Local(TimePoint local, int offsetMinutes) {
     const auto day = floor<days>(local);
@@ -91,10 +102,9 @@ std::string Clock::FormatIso8601Local(TimePoint local, int offsetMinutes) {
 
 std::optional<std::pair<Clock::TimePoint, int>> Clock::ParseIso8601(std::string_view text) {
     int y, mo, d, h, mi, s;
-    if (!Digits(text, 4, y) || !Literal(text, '-') || !Digits(text, 2, mo) ||
-        !Literal(text, '-') || !Digits(text, 2, d) || !Literal(text, 'T') ||
-        !Digits(text, 2, h) || !Literal(text, ':') || !Digits(text, 2, mi) ||
-        !Literal(text, ':') || !Digits(text, 2, s)) {
+    if (!Digits(text, 4, y) || !Literal(text, '-') || !Digits(text, 2, mo) || !Literal(text, '-') ||
+        !Digits(text, 2, d) || !Literal(text, 'T') || !Digits(text, 2, h) || !Literal(text, ':') ||
+        !Digits(text, 2, mi) || !Literal(text, ':') || !Digits(text, 2, s)) {
         return std::nullopt;
     }
     const year_month_day date{year(y), month(static_cast<unsigned>(mo)),
@@ -127,8 +137,8 @@ std::optional<std::pair<Clock::TimePoint, int>> Clock::ParseIso8601(std::string_
     }
     if (!text.empty()) return std::nullopt;
 
-    const TimePoint local = sys_days(date) + hours(h) + minutes(mi) + seconds(s) +
-                            nanoseconds(fraction);
+    const TimePoint local =
+        sys_days(date) + hours(h) + minutes(mi) + seconds(s) + nanoseconds(fraction);
     return std::pair{local, offset};
 }
 

@@ -11,7 +11,7 @@ namespace engine {
 // The wall clock the game sees. It moves only when told to, so runs are
 // repeatable and time can be skipped ahead to test day changes.
 class Clock {
-public:
+  public:
     using TimePoint = std::chrono::sys_time<std::chrono::nanoseconds>;
 
     // Starts at the machine's current time and UTC offset.
@@ -38,7 +38,7 @@ public:
     // Positive when b is later than a.
     static double DaysBetween(TimePoint a, TimePoint b);
 
-private:
+  private:
     void Move(double seconds, const char* what);
 
     TimePoint utc_;

@@ -20,7 +20,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!created_ || destroying_ || !owner_->activeInHierarchy()) return;
     if (enabled && !live_) {
-        live_ = true;
+        owner_->engine().MarkLive(this);
         OnEnable();
     } else if (!enabled && live_) {
         live_ = false;

@@ -44,7 +44,7 @@ const char* NameOf(const std::array<std::pair<E, const char*>, N>& names, E valu
 
 // Reads the fields of one JSON object; the first problem wins and names the field.
 class Fields {
-public:
+  public:
     Fields(const json& object, std::string prefix) : object_(object), prefix_(std::move(prefix)) {}
 
     bool Failed() const { return !error_.empty(); }
@@ -125,14 +125,16 @@ public:
         Fail(key, "has unknown value '" + value->get<std::string>() + "'");
     }
 
-private:
+  private:
     const json& object_;
     std::string prefix_;
     std::string error_;
 };
 
 // Via the shortest text, so 0.8f reports as 0.8 rather than 0.800000011920929.
-double Decimal(float value) { return ParseDouble(ToText(value)).value_or(value); }
+double Decimal(float value) {
+    return ParseDouble(ToText(value)).value_or(value);
+}
 
 bool Report(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -207,7 +209,8 @@ std::optional<Device> Device::FromJson(std::string_view text, std::string* error
         Report(error, f.Error());
         return std::nullopt;
     }
-    if (const json* quality = f.Find("quality"); quality && !ReadQuality(*quality, d.quality, error)) {
+    if (const json* quality = f.Find("quality");
+        quality && !ReadQuality(*quality, d.quality, error)) {
         return std::nullopt;
     }
     return d;

@@ -12,9 +12,15 @@ namespace engine {
 // The phone the game believes it runs on. The defaults describe a mid-range
 // Android phone; a JSON profile overrides any subset of them.
 class Device {
-public:
+  public:
     enum class BatteryStatus { Unknown, Charging, Discharging, NotCharging, Full };
-    enum class Orientation { Portrait, LandscapeLeft, LandscapeRight, PortraitUpsideDown, AutoRotation };
+    enum class Orientation {
+        Portrait,
+        LandscapeLeft,
+        LandscapeRight,
+        PortraitUpsideDown,
+        AutoRotation
+    };
 
     struct QualitySettings {
         int level = 1;  // index into levelNames

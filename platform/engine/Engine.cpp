@@ -129,7 +129,7 @@ void Engine::OnComponentAttached(Component* c) {
     c->created_ = true;
     c->OnCreate();
     if (!c->destroying_ && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy()) {
-        c->live_ = true;
+        MarkLive(c);
         c->OnEnable();
     }
 }
@@ -148,7 +148,7 @@ void Engine::ActivateComponents(GameObject& object) {
                 c->OnCreate();
             }
             if (!c->destroying_ && c->enabled_ && !c->live_ && o->activeInHierarchy()) {
-                c->live_ = true;
+                MarkLive(c);
                 c->OnEnable();
             }
         }
@@ -410,11 +410,21 @@ void Engine::ForEachLiveComponent(F&& fn, bool startedOnly) {
     }
 }
 
+void Engine::MarkLive(Component* c) {
+    c->live_ = true;
+    if (!c->started_) toStart_.emplace_back(c);
+}
+
 void Engine::RunStarts() {
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->started_ || !c->live_ || c->destroying_) continue;
+    // Only components that went live unstarted are queued, so a steady frame
+    // does not scan every component for starts. Creation order is kept.
+    if (toStart_.empty()) return;
+    auto batch = std::move(toStart_);
+    toStart_.clear();
+    for (auto& ref : batch) {
+        Component* c = ref.get();
+        if (!c || c->started_ || c->destroying_) continue;
+        if (!c->live_) continue;  // queued again when it goes live
         c->started_ = true;
         c->OnStart();
     }
@@ -644,14 +654,25 @@ std::uint64_t Engine::AddStageHook(Stage stage, std::function<void()> hook) {
 }
 
 void Engine::RemoveStageHook(std::uint64_t token) {
-    std::erase_if(hooks_, [token](const Hook& h) { return h.token == token; });
+    // Only cleared here: a hook may remove itself while the stage runs.
+    for (auto& h : hooks_) {
+        if (h.token == token) h.call = nullptr;
+    }
+    hooksDirty_ = true;
 }
 
 void Engine::RunStageHooks(Stage stage) {
-    if (hooks_.empty()) return;
-    auto snapshot = hooks_;
-    for (auto& h : snapshot) {
-        if (h.stage == stage && h.call) h.call();
+    // By index and without a copy: this runs several times every frame, and
+    // hooks added while it runs join from the next stage on.
+    std::size_t n = hooks_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (hooks_[i].stage != stage || !hooks_[i].call) continue;
+        auto call = hooks_[i].call;  // the vector may grow while it runs
+        call();
+    }
+    if (hooksDirty_ && stage == Stage::EndOfFrame) {
+        std::erase_if(hooks_, [](const Hook& h) { return !h.call; });
+        hooksDirty_ = false;
     }
 }
 

@@ -187,6 +187,7 @@ class Engine {
 
     // ---- used by the engine's own classes
     void OnComponentAttached(Component* c);
+    void MarkLive(Component* c);
     void ActivateComponents(GameObject& object);
     void DeactivateComponents(GameObject& object);
     RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -249,7 +250,7 @@ class Engine {
     std::vector<Component*> components_;  // creation order; null once removed
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
-    std::vector<GameObject*> builtObjects_;
+    std::vector<Ref<Component>> toStart_;  // live but not yet started
     int buildDepth_ = 0;
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
@@ -260,6 +261,7 @@ class Engine {
     std::uint64_t postSeq_ = 0;
     std::vector<Hook> hooks_;
     std::uint64_t hookSeq_ = 0;
+    bool hooksDirty_ = false;
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
 
     std::map<std::string, SceneBuilder> sceneBuilders_;

@@ -42,11 +42,17 @@ void Write(LogLevel level, std::string_view text) {
 
 }  // namespace
 
-void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+void Log::Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
 
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
-void Log::SetSink(Sink sink) { ExchangeSink(std::move(sink)); }
+void Log::SetSink(Sink sink) {
+    ExchangeSink(std::move(sink));
+}
 
 Log::Sink Log::ExchangeSink(Sink sink) {
     auto next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;

@@ -23,7 +23,7 @@ struct LogLine {
 // engine locks without a lock-order inversion against the log. The price is that
 // a sink can be called from several threads at once and must guard its own state.
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogLine&)>;
     using Stamp = std::function<std::pair<long long, double>()>;
 

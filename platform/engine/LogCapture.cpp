@@ -30,7 +30,9 @@ LogCapture::LogCapture(bool forwardToPrevious) : shared_(std::make_shared<Shared
     }
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(previous_));
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(shared_->mutex);
@@ -45,7 +47,9 @@ std::vector<std::string> LogCapture::Texts() const {
     return texts;
 }
 
-bool LogCapture::Contains(std::string_view exactLine) const { return Count(exactLine) > 0; }
+bool LogCapture::Contains(std::string_view exactLine) const {
+    return Count(exactLine) > 0;
+}
 
 bool LogCapture::ContainsSubstring(std::string_view part) const {
     std::lock_guard lock(shared_->mutex);
@@ -56,8 +60,9 @@ bool LogCapture::ContainsSubstring(std::string_view part) const {
 
 int LogCapture::Count(std::string_view exactLine) const {
     std::lock_guard lock(shared_->mutex);
-    return static_cast<int>(std::count_if(shared_->lines.begin(), shared_->lines.end(),
-                                          [&](const LogLine& line) { return line.text == exactLine; }));
+    return static_cast<int>(
+        std::count_if(shared_->lines.begin(), shared_->lines.end(),
+                      [&](const LogLine& line) { return line.text == exactLine; }));
 }
 
 void LogCapture::Clear() {

@@ -12,7 +12,7 @@ namespace engine {
 // Collects log lines for as long as it lives, then puts the previous sink back.
 // Captures nest; destroy them in reverse order of creation.
 class LogCapture {
-public:
+  public:
     explicit LogCapture(bool forwardToPrevious = false);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -25,7 +25,7 @@ public:
     int Count(std::string_view exactLine) const;
     void Clear();
 
-private:
+  private:
     struct Shared;
     // Shared with the installed sink, which another thread may still be running
     // after this object is gone.

@@ -12,9 +12,13 @@ void MemoryPreferenceStore::Set(const std::string& key, PrefValue value) {
     values_.insert_or_assign(key, std::move(value));
 }
 
-void MemoryPreferenceStore::Delete(const std::string& key) { values_.erase(key); }
+void MemoryPreferenceStore::Delete(const std::string& key) {
+    values_.erase(key);
+}
 
-void MemoryPreferenceStore::DeleteAll() { values_.clear(); }
+void MemoryPreferenceStore::DeleteAll() {
+    values_.clear();
+}
 
 std::vector<std::pair<std::string, PrefValue>> MemoryPreferenceStore::All() const {
     return {values_.begin(), values_.end()};

@@ -8,14 +8,14 @@ namespace engine {
 
 // Preferences that last as long as the process.
 class MemoryPreferenceStore final : public PreferenceStore {
-public:
+  public:
     std::optional<PrefValue> Get(const std::string& key) const override;
     void Set(const std::string& key, PrefValue value) override;
     void Delete(const std::string& key) override;
     void DeleteAll() override;
     std::vector<std::pair<std::string, PrefValue>> All() const override;
 
-private:
+  private:
     std::map<std::string, PrefValue> values_;
 };
 

@@ -13,7 +13,7 @@ using PrefValue = std::variant<int, float, std::string>;
 // Where saved preferences live. Keys are case-sensitive and stored as given.
 // Not thread-safe: the game touches preferences from its main thread only.
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
 
     virtual std::optional<PrefValue> Get(const std::string& key) const = 0;

@@ -25,17 +25,29 @@ T GetAs(const std::string& key, T def) {
 
 }  // namespace
 
-void Prefs::SetStore(PreferenceStore* store) { Selected() = store; }
+void Prefs::SetStore(PreferenceStore* store) {
+    Selected() = store;
+}
 
-PreferenceStore& Prefs::Store() { return Selected() ? *Selected() : Fallback(); }
+PreferenceStore& Prefs::Store() {
+    return Selected() ? *Selected() : Fallback();
+}
 
-int Prefs::GetInt(const std::string& key, int def) { return GetAs(key, def); }
+int Prefs::GetInt(const std::string& key, int def) {
+    return GetAs(key, def);
+}
 
-void Prefs::SetInt(const std::string& key, int value) { Store().Set(key, value); }
+void Prefs::SetInt(const std::string& key, int value) {
+    Store().Set(key, value);
+}
 
-float Prefs::GetFloat(const std::string& key, float def) { return GetAs(key, def); }
+float Prefs::GetFloat(const std::string& key, float def) {
+    return GetAs(key, def);
+}
 
-void Prefs::SetFloat(const std::string& key, float value) { Store().Set(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) {
+    Store().Set(key, value);
+}
 
 std::string Prefs::GetString(const std::string& key, std::string def) {
     return GetAs(key, std::move(def));
@@ -45,10 +57,16 @@ void Prefs::SetString(const std::string& key, std::string value) {
     Store().Set(key, std::move(value));
 }
 
-bool Prefs::HasKey(const std::string& key) { return Store().Get(key).has_value(); }
+bool Prefs::HasKey(const std::string& key) {
+    return Store().Get(key).has_value();
+}
 
-void Prefs::DeleteKey(const std::string& key) { Store().Delete(key); }
+void Prefs::DeleteKey(const std::string& key) {
+    Store().Delete(key);
+}
 
-void Prefs::DeleteAll() { Store().DeleteAll(); }
+void Prefs::DeleteAll() {
+    Store().DeleteAll();
+}
 
 }  // namespace engine

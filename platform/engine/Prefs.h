@@ -9,7 +9,7 @@ namespace engine {
 // The game's view of saved preferences. Reading a key that holds another type
 // gives the default, as a missing key does.
 class Prefs {
-public:
+  public:
     // Does not take ownership; the store must outlive its use here. nullptr
     // selects a memory store owned by the process, which keeps its contents
     // across SetStore calls.

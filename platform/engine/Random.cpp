@@ -6,7 +6,9 @@ namespace engine {
 
 Random::Random(std::uint64_t seed) : engine_(seed) {}
 
-void Random::Seed(std::uint64_t seed) { engine_.seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    engine_.seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

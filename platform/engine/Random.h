@@ -12,7 +12,7 @@ namespace engine {
 // std::uniform_*_distribution, whose results differ between implementations.
 // Not thread-safe; give each thread its own.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0);
     void Seed(std::uint64_t seed);
 
@@ -30,7 +30,7 @@ public:
         return &items[static_cast<std::size_t>(Below(items.size()))];
     }
 
-private:
+  private:
     // Uniform in [0, bound) without modulo bias; bound must be positive.
     std::uint64_t Below(std::uint64_t bound);
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -30,7 +31,8 @@ bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** out, std::string* prob
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+    return text ? std::string(text,
+                              static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
                 : std::string();
 }
 
@@ -48,28 +50,22 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path) : path_(std::move
     Close();
 
     std::string movedTo;
-    std::string moveProblem;
-    if (!MoveAside(&movedTo, &moveProblem)) {
-        Log::Error("Preferences file '" + path_ + "' is unusable (" + problem +
-                   ") and could not be moved aside (" + moveProblem +
-                   "); preferences will not be saved");
+    std::string why;
+    const bool fresh = MoveAside(&movedTo, &why) && Open(&why);
+    std::string line = "Preferences file '" + path_ + "' is unusable (" + problem + ")";
+    if (!movedTo.empty()) line += "; moved it to '" + movedTo + "'";
+    if (fresh) {
+        Log::Error(line + " and started with empty preferences");
         return;
     }
-    std::string reopenProblem;
-    if (!Open(&reopenProblem)) {
-        Close();
-        Log::Error("Preferences file '" + path_ + "' is unusable (" + problem + ")" +
-                   (movedTo.empty() ? "" : "; moved it to '" + movedTo + "'") +
-                   ", and a new one could not be created (" + reopenProblem +
-                   "); preferences will not be saved");
-        return;
-    }
-    Log::Error("Preferences file '" + path_ + "' is unusable (" + problem + ")" +
-               (movedTo.empty() ? "" : "; moved it to '" + movedTo + "'") +
-               " and started with empty preferences");
+    Close();
+    if (why != problem) line += "; " + why;
+    Log::Error(line + "; preferences will not be saved");
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    Close();
+}
 
 bool SqlitePreferenceStore::Open(std::string* problem) {
     const fs::path parent = fs::path(path_).parent_path();
@@ -79,8 +75,8 @@ bool SqlitePreferenceStore::Open(std::string* problem) {
         *problem = "cannot create directory '" + parent.string() + "': " + error.message();
         return false;
     }
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         *problem = db_ ? sqlite3_errmsg(db_) : "out of memory";
         return false;
     }
@@ -95,14 +91,20 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
     {
         // A file that is not a database fails here, at the first read.
         Statement check;
-        if (!Prepare(db_, "PRAGMA integrity_check", &check.handle, problem)) return false;
-        int step = sqlite3_step(check.handle);
-        if (step != SQLITE_ROW) {
+        if (!Prepare(db_, "PRAGMA integrity_check(3)", &check.handle, problem)) return false;
+        std::string verdict;
+        int step;
+        while ((step = sqlite3_step(check.handle)) == SQLITE_ROW) {
+            if (!verdict.empty()) verdict += "; ";
+            verdict += ColumnText(check.handle, 0);
+        }
+        if (step != SQLITE_DONE) {
             *problem = sqlite3_errmsg(db_);
             return false;
         }
-        std::string verdict = ColumnText(check.handle, 0);
         if (verdict != "ok") {
+            // The report spans lines; a log line must not.
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
             *problem = "integrity check failed: " + verdict;
             return false;
         }
@@ -254,6 +256,8 @@ std::vector<std::pair<std::string, PrefValue>> SqlitePreferenceStore::All() cons
     return memory_.All();
 }
 
-bool SqlitePreferenceStore::Persistent() const { return db_ != nullptr; }
+bool SqlitePreferenceStore::Persistent() const {
+    return db_ != nullptr;
+}
 
 }  // namespace engine

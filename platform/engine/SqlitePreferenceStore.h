@@ -18,7 +18,7 @@ namespace engine {
 // one is never replaced) and a fresh file is started. If that fails too the store
 // carries on in memory only. Each case is logged as an error naming the file.
 class SqlitePreferenceStore final : public PreferenceStore {
-public:
+  public:
     explicit SqlitePreferenceStore(std::string path);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -33,7 +33,7 @@ public:
     // False once the store has fallen back to memory only.
     bool Persistent() const;
 
-private:
+  private:
     bool Open(std::string* problem);
     bool Load(std::string* problem);
     void Close();

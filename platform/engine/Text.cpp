@@ -93,19 +93,33 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string ToText(bool value) { return value ? "True" : "False"; }
+std::string ToText(bool value) {
+    return value ? "True" : "False";
+}
 
-std::string ToText(float value) { return Floating(value, 7); }
+std::string ToText(float value) {
+    return Floating(value, 7);
+}
 
-std::string ToText(double value) { return Floating(value, 15); }
+std::string ToText(double value) {
+    return Floating(value, 15);
+}
 
-std::string ToText(int value) { return std::to_string(value); }
+std::string ToText(int value) {
+    return std::to_string(value);
+}
 
-std::string ToText(long long value) { return std::to_string(value); }
+std::string ToText(long long value) {
+    return std::to_string(value);
+}
 
-std::optional<double> ParseDouble(std::string_view text) { return ParseWhole<double>(text); }
+std::optional<double> ParseDouble(std::string_view text) {
+    return ParseWhole<double>(text);
+}
 
-std::optional<long long> ParseInt64(std::string_view text) { return ParseWhole<long long>(text); }
+std::optional<long long> ParseInt64(std::string_view text) {
+    return ParseWhole<long long>(text);
+}
 
 std::optional<bool> ParseBool(std::string_view text) {
     text = Trim(text);

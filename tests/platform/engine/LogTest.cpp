@@ -11,25 +11,28 @@ namespace engine {
 namespace {
 
 class LogTest : public ::testing::Test {
-protected:
+  protected:
+    void SetUp() override { saved_ = Log::ExchangeSink({}); }
     void TearDown() override {
-        Log::SetSink({});
+        Log::SetSink(saved_);
         Log::SetStamp({});
     }
 
     // A plain sink, so these tests do not lean on LogCapture.
-    void Collect() {
-        Log::SetSink([this](const LogLine& line) {
+    Log::Sink Collector() {
+        return [this](const LogLine& line) {
             std::lock_guard lock(mutex_);
             lines_.push_back(line);
-        });
+        };
     }
+    void Collect() { Log::SetSink(Collector()); }
 
     std::vector<LogLine> Lines() {
         std::lock_guard lock(mutex_);
         return lines_;
     }
 
+    Log::Sink saved_;
     std::mutex mutex_;
     std::vector<LogLine> lines_;
 };
@@ -69,8 +72,7 @@ TEST_F(LogTest, EmptySinkDropsLinesAndExchangeReturnsThePreviousSink) {
 }
 
 TEST_F(LogTest, SinkMayLogAndReplaceItselfWithoutDeadlock) {
-    Collect();
-    Log::Sink collector = Log::ExchangeSink({});
+    const Log::Sink collector = Collector();
     Log::SetSink([collector](const LogLine& line) {
         collector(line);
         if (line.text == "outer") {
@@ -105,8 +107,9 @@ TEST_F(LogTest, StampThatLogsDoesNotRecurse) {
 }
 
 TEST_F(LogTest, ManyThreadsLoggingWhileSinkAndStampChange) {
-    Collect();
-    Log::Sink collector = Log::ExchangeSink({});
+    // Re-installing the same sink over and over must never lose a line.
+    const Log::Sink collector = Collector();
+    Log::SetSink(collector);
     std::atomic<bool> stop{false};
     std::thread changer([&] {
         while (!stop) {
@@ -125,7 +128,6 @@ TEST_F(LogTest, ManyThreadsLoggingWhileSinkAndStampChange) {
     stop = true;
     changer.join();
 
-    Log::SetSink(collector);
     Log::Debug("final");
     const auto lines = Lines();
     EXPECT_EQ(lines.size(), 8001u);

@@ -15,7 +15,7 @@ namespace {
 // Every store must behave the same to the game, whatever it keeps its data in.
 template <class Store>
 class PreferenceStoreTest : public ::testing::Test {
-protected:
+  protected:
     PreferenceStoreTest() {
         if constexpr (std::is_same_v<Store, SqlitePreferenceStore>) {
             std::string pattern = (std::filesystem::temp_directory_path() / "prefsXXXXXX").string();
@@ -57,8 +57,7 @@ TYPED_TEST(PreferenceStoreTest, KeysAreCaseSensitiveAndListedInOrder) {
     store.Set("b", 2);
     store.Set("B", 1);
     store.Set("a", 3);
-    const std::vector<std::pair<std::string, PrefValue>> expected{
-        {"B", 1}, {"a", 3}, {"b", 2}};
+    const std::vector<std::pair<std::string, PrefValue>> expected{{"B", 1}, {"a", 3}, {"b", 2}};
     EXPECT_EQ(store.All(), expected);
 }
 

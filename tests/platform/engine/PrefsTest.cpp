@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Prefs::SetStore(nullptr);
         Prefs::DeleteAll();

@@ -44,7 +44,12 @@ TEST(RandomTest, SequenceIsPinned) {
 TEST(RandomTest, IntRangeStaysInBounds) {
     const struct {
         int min, max;
-    } cases[] = {{0, 1}, {-3, 3}, {5, 5}, {7, 2}, {INT_MIN, INT_MAX}, {INT_MAX - 1, INT_MAX},
+    } cases[] = {{0, 1},
+                 {-3, 3},
+                 {5, 5},
+                 {7, 2},
+                 {INT_MIN, INT_MAX},
+                 {INT_MAX - 1, INT_MAX},
                  {INT_MIN, INT_MIN + 2}};
     Random random(1);
     for (const auto& c : cases) {

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SqlitePreferenceStoreTest : public ::testing::Test {
-protected:
+  protected:
     SqlitePreferenceStoreTest() {
         std::string pattern = (fs::temp_directory_path() / "prefsXXXXXX").string();
         dir_ = mkdtemp(pattern.data());
@@ -56,7 +56,7 @@ TEST_F(SqlitePreferenceStoreTest, EverythingSetSurvivesReopening) {
         {"'; DROP TABLE prefs; --", std::string("Robert'); DELETE FROM prefs; --")},
         {"?1", 1},
         {"Key", std::string("upper")},
-        {"embedded\0nul", std::string("a\0b", 3)},
+        {std::string("embedded\0nul", 12), std::string("a\0b", 3)},
         {"float.inf", std::numeric_limits<float>::infinity()},
         {"float.small", 1e-30f},
         {"float.tenth", 0.1f},
@@ -97,15 +97,19 @@ TEST_F(SqlitePreferenceStoreTest, UnusableFilesAreMovedAsideUntouched) {
     } cases[] = {
         {"garbage", nullptr},
         {"someone else's table", "CREATE TABLE scores (name TEXT, points INT)"},
-        {"extra table", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
-                        "value); CREATE TABLE other (x)"},
+        {"extra table",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+         "value); CREATE TABLE other (x)"},
         {"wrong columns", "CREATE TABLE prefs (name TEXT PRIMARY KEY, value)"},
-        {"unknown type", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
-                         "value); INSERT INTO prefs VALUES ('k', 'blob', x'00')"},
-        {"int out of range", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
-                             "NULL, value); INSERT INTO prefs VALUES ('k', 'int', 4294967296)"},
-        {"string stored as number", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT "
-                                    "NOT NULL, value); INSERT INTO prefs VALUES ('k', 'string', 3)"},
+        {"unknown type",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+         "value); INSERT INTO prefs VALUES ('k', 'blob', x'00')"},
+        {"int out of range",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+         "NULL, value); INSERT INTO prefs VALUES ('k', 'int', 4294967296)"},
+        {"string stored as number",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT "
+         "NOT NULL, value); INSERT INTO prefs VALUES ('k', 'string', 3)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,21 +137,36 @@ TEST_F(SqlitePreferenceStoreTest, UnusableFilesAreMovedAsideUntouched) {
     }
 }
 
-TEST_F(SqlitePreferenceStoreTest, DamagedPagesAreMovedAside) {
-    // Enough rows to span many pages, then scribble over the middle of the file.
+TEST_F(SqlitePreferenceStoreTest, DamageOnlyTheIntegrityCheckSeesIsMovedAside) {
     MakeDatabase(
         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-        "INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.100c', 'x') FROM n");
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO prefs SELECT 'key' || i, 'string', 'x' FROM n");
+    // Wreck the key index, which reading every row never touches.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                       "sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'",
+                       -1, &query, nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    const auto page = static_cast<std::size_t>(sqlite3_column_int(query, 0));
+    const auto pageSize = static_cast<std::size_t>(sqlite3_column_int(query, 1));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
     std::string bytes = ReadFile(path_);
-    ASSERT_GT(bytes.size(), 40000u);
-    for (std::size_t i = 8192; i < 8192 + 4096; ++i) bytes[i] = static_cast<char>(i * 37);
+    ASSERT_GE(bytes.size(), page * pageSize);
+    for (std::size_t i = (page - 1) * pageSize; i < page * pageSize; ++i) {
+        bytes[i] = static_cast<char>(i * 37);
+    }
     WriteFile(path_, bytes);
 
     LogCapture capture;
     SqlitePreferenceStore store(path_);
     EXPECT_TRUE(store.Persistent());
     EXPECT_TRUE(store.All().empty());
+    EXPECT_TRUE(capture.ContainsSubstring("integrity check failed"));
     EXPECT_TRUE(capture.ContainsSubstring("moved it to '" + path_ + ".corrupt'"));
     EXPECT_EQ(ReadFile(path_ + ".corrupt"), bytes);
 }

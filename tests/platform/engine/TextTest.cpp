@@ -108,23 +108,12 @@ TEST(TextTest, ParseDouble) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"4.5", 4.5},
-        {"  -1.5\t", -1.5},
-        {"+2", 2},
-        {"1E-05", 1e-05},
-        {"1e+15", 1e15},
-        {".5", 0.5},
-        {"Infinity", kInf},
-        {"-Infinity", -kInf},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"1.5x", std::nullopt},
-        {"1 2", std::nullopt},
-        {"+-1", std::nullopt},
-        {"--1", std::nullopt},
-        {"0x10", std::nullopt},
-        {"1,5", std::nullopt},
-        {"1e999", std::nullopt},
+        {"4.5", 4.5},          {"  -1.5\t", -1.5},      {"+2", 2},
+        {"1E-05", 1e-05},      {"1e+15", 1e15},         {".5", 0.5},
+        {"Infinity", kInf},    {"-Infinity", -kInf},    {"", std::nullopt},
+        {"   ", std::nullopt}, {"1.5x", std::nullopt},  {"1 2", std::nullopt},
+        {"+-1", std::nullopt}, {"--1", std::nullopt},   {"0x10", std::nullopt},
+        {"1,5", std::nullopt}, {"1e999", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDouble(c.text), c.value) << '"' << c.text << '"';
     EXPECT_TRUE(std::isnan(ParseDouble("NaN").value_or(0)));
@@ -155,9 +144,10 @@ TEST(TextTest, ParseBool) {
         const char* text;
         std::optional<bool> value;
     } cases[] = {
-        {"true", true},   {"True", true},     {"FALSE", false}, {" false ", false},
-        {"1", true},      {"0", false},       {"yes", std::nullopt}, {"2", std::nullopt},
-        {"", std::nullopt}, {"truex", std::nullopt}, {"tru", std::nullopt}, {"01", std::nullopt},
+        {"true", true},          {"True", true},        {"FALSE", false},
+        {" false ", false},      {"1", true},           {"0", false},
+        {"yes", std::nullopt},   {"2", std::nullopt},   {"", std::nullopt},
+        {"truex", std::nullopt}, {"tru", std::nullopt}, {"01", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseBool(c.text), c.value) << '"' << c.text << '"';
 }
