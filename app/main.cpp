@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "app/lib/Runner.h"
+
+int main(int argc, char** argv) {
+    return app::Main(argc, argv, std::cout, std::cerr);
+}

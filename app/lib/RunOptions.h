@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// Everything a run of cityrun is told from outside. Paths are as given;
+// the defaults point into the assets folder and the user's data directory.
+struct RunOptions {
+    double seconds = 120;    // simulated real time to run
+    std::string scenario;    // empty: no scenario
+    std::string dataDir;     // holds the preference store
+    std::uint64_t seed = 0;  // the engine's random source
+    std::string device;      // device profile; empty: the engine's built-in phone
+    int fps = 60;            // frames per simulated second
+    std::string report;      // empty: no report
+    bool quiet = false;      // summary only, no log lines
+    std::string startScene;  // empty: the content's start scene
+    // Taken in for the SDK's stand-ins; setup hooks read them.
+    std::string remoteConfig;
+    std::string events;
+};
+
+// $XDG_DATA_HOME/cityrun when that is an absolute path, else
+// ~/.local/share/cityrun, else ./cityrun-data when there is no home at all.
+std::string DefaultDataDir();
+
+// The options a plain `cityrun` runs with.
+RunOptions DefaultRunOptions();
+
+// What the command line asked for: options to run with, or an exit code and
+// the text to print instead (help: 0 on stdout; a bad option: 2 on stderr).
+struct CommandLine {
+    bool run = false;
+    RunOptions options;
+    int exitCode = 0;
+    std::string output;
+    std::string error;
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,169 @@
+#include "app/lib/Scenario.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+
+namespace app {
+namespace {
+
+// Splits a line into words; a word in double quotes may hold blanks, and a
+// "#" outside quotes ends the line.
+bool Tokenize(std::string_view line, std::vector<std::string>& words, std::string& text,
+              std::string& problem) {
+    std::size_t i = 0;
+    std::size_t end = 0;  // end of the last word, for the text without comment
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        std::string word;
+        if (c == '"') {
+            std::size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                problem = "unclosed quote";
+                return false;
+            }
+            word.assign(line.substr(i + 1, close - i - 1));
+            if (word.empty()) {
+                problem = "empty quoted argument";
+                return false;
+            }
+            i = close + 1;
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                line[i] != '#') {
+                problem = "a quoted argument must be followed by a blank";
+                return false;
+            }
+        } else {
+            std::size_t start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                   line[i] != '#') {
+                if (line[i] == '"') {
+                    problem = "a quote in the middle of a word";
+                    return false;
+                }
+                ++i;
+            }
+            word.assign(line.substr(start, i - start));
+        }
+        end = i;
+        words.push_back(std::move(word));
+    }
+    std::size_t first = line.find_first_not_of(" \t\r");
+    text = first == std::string_view::npos || end <= first
+               ? std::string()
+               : std::string(line.substr(first, end - first));
+    return true;
+}
+
+std::string KnownVerbs() {
+    std::string out;
+    for (const std::string& v : ScenarioVerbs::Names()) out += (out.empty() ? "" : ", ") + v;
+    return out;
+}
+
+// Empty when the line is good; `parsed` is filled only then.
+std::string ParseLine(const std::vector<std::string>& words, ScenarioLine& parsed) {
+    if (words[0] != "at") return "expected \"at SECONDS VERB ...\", found \"" + words[0] + "\"";
+    if (words.size() < 2) return "missing the time after \"at\"";
+    auto at = engine::ParseDouble(words[1]);
+    if (!at || !std::isfinite(*at) || *at < 0) {
+        return "time must be a number of seconds of 0 or more, not \"" + words[1] + "\"";
+    }
+    if (words.size() < 3) return "missing the verb after the time";
+    const std::string& verb = words[2];
+    const ScenarioVerbs::Parser* parser = ScenarioVerbs::Find(verb);
+    if (!parser) return "unknown verb \"" + verb + "\" (known: " + KnownVerbs() + ")";
+    std::vector<std::string> args(words.begin() + 3, words.end());
+    std::string problem;
+    ScenarioAction action = (*parser)(args, problem);
+    if (!action) {
+        if (problem.empty()) problem = "bad arguments";
+        return verb + ": " + problem + " (usage: at SECONDS " + ScenarioVerbs::Usage(verb) + ")";
+    }
+    parsed.at = *at;
+    parsed.verb = verb;
+    parsed.args = std::move(args);
+    parsed.action = std::move(action);
+    return {};
+}
+
+}  // namespace
+
+std::optional<Scenario> ParseScenario(std::string_view text, const std::string& file,
+                                      std::string& error) {
+    Scenario scenario;
+    scenario.file = file;
+    error.clear();
+    int number = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::string_view raw =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++number;
+
+        std::vector<std::string> words;
+        std::string lineText;
+        std::string problem;
+        if (!Tokenize(raw, words, lineText, problem)) {
+            error += file + ":" + std::to_string(number) + ": " + problem + "\n";
+            continue;
+        }
+        if (words.empty()) continue;
+        ScenarioLine parsed;
+        problem = ParseLine(words, parsed);
+        if (!problem.empty()) {
+            error += file + ":" + std::to_string(number) + ": " + problem + "\n";
+            continue;
+        }
+        parsed.line = number;
+        parsed.text = std::move(lineText);
+        scenario.lines.push_back(std::move(parsed));
+    }
+    if (!error.empty()) {
+        error.pop_back();
+        return std::nullopt;
+    }
+    std::stable_sort(scenario.lines.begin(), scenario.lines.end(),
+                     [](const ScenarioLine& a, const ScenarioLine& b) { return a.at < b.at; });
+    return scenario;
+}
+
+std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the scenario file";
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        error = path + ": cannot read the scenario file";
+        return std::nullopt;
+    }
+    return ParseScenario(buffer.str(), path, error);
+}
+
+void ScheduleScenario(const Scenario& scenario, engine::Engine& engine) {
+    for (const ScenarioLine& line : scenario.lines) {
+        double delay = std::max(0.0, line.at - engine.realTime());
+        std::string where = scenario.file + ":" + std::to_string(line.line);
+        engine.PostAfter(delay, [&engine, where, text = line.text, action = line.action] {
+            engine::Log::Debug("Scenario " + where + ": " + text);
+            action(ScenarioStep{engine, where, text});
+        });
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/lib/RunOptions.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Work that must happen once the engine exists but before the first scene
+// loads: wiring a vendor stand-in to the profile named on the command line,
+// opening an event file. A hook returns a problem, or an empty string when
+// all is well; a problem stops the run as a bad option would (exit code 2).
+using SetupHook = std::function<std::string(engine::Engine&, const RunOptions&)>;
+
+class SetupHooks {
+  public:
+    static void Add(std::string name, SetupHook hook);
+
+    struct Entry {
+        std::string name;
+        SetupHook hook;
+    };
+    // In the order added.
+    static const std::vector<Entry>& All();
+};
+
+struct SetupHookRegistrar {
+    SetupHookRegistrar(std::string name, SetupHook hook) {
+        SetupHooks::Add(std::move(name), std::move(hook));
+    }
+};
+
+}  // namespace app

@@ -1,0 +1,21 @@
+// The app's text resources (the ads configuration "AdsConfig", the SDK's
+// "settings") come from the assets folder the program runs with, so a run
+// reads the same files a test does and $CITYRUN_ASSETS can point at others.
+
+#include <string>
+
+#include "app/lib/SetupHooks.h"
+#include "content/Assets.h"
+#include "platform/engine/Engine.h"
+#include "sdk/config/TextResources.h"
+
+namespace {
+
+std::string PointTextResourcesAtAssets(engine::Engine& engine, const app::RunOptions& /*options*/) {
+    engine.Service<TextResources>().SetDirectory(content::AssetsDir());
+    return {};
+}
+
+const app::SetupHookRegistrar kTextResources("text resources", PointTextResourcesAtAssets);
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Scenario control of the consent platform: how its consent-information
+// update and its form answer, and what the user chooses, e.g.
+//   at 0 consent info never
+//   at 0 consent info late 8
+//   at 0 consent info error "no network"
+//   at 0 consent form required
+//   at 0 consent formreply late 3
+//   at 0 consent user declines
+//   at 0 consent ads refused
+// The SDK asks at the end of its first frame, so lines for the launch go at 0.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/lib/ScenarioVerbs.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Text.h"
+#include "platform/vendors/consent/ConsentInformation.h"
+
+namespace {
+
+using app::ScenarioAction;
+using app::ScenarioStep;
+using vendors::consent::ConsentInformation;
+using vendors::consent::Reply;
+
+// "now", "never", "twice", "late SECONDS", "error MESSAGE".
+std::optional<Reply> ParseReply(const std::vector<std::string>& args, std::size_t at,
+                                std::string& problem) {
+    const std::size_t left = args.size() - at;
+    if (left == 0) {
+        problem = "needs now, never, twice, late SECONDS or error MESSAGE";
+        return std::nullopt;
+    }
+    const std::string& how = args[at];
+    if (left == 1 && how == "now") return Reply::AtOnce();
+    if (left == 1 && how == "never") return Reply::Never();
+    if (left == 1 && how == "twice") return Reply::Twice();
+    if (left == 2 && how == "late") {
+        auto s = engine::ParseDouble(args[at + 1]);
+        if (!s || !(*s >= 0) || *s > 86400) {
+            problem = "late takes seconds from 0 to 86400, not \"" + args[at + 1] + "\"";
+            return std::nullopt;
+        }
+        return Reply::After(*s);
+    }
+    if (left == 2 && how == "error") return Reply::Failing(args[at + 1]);
+    problem = "the answer must be now, never, twice, late SECONDS or error MESSAGE";
+    return std::nullopt;
+}
+
+template <class F>
+ScenarioAction On(F change) {
+    return
+        [change](const ScenarioStep& step) { change(step.engine.Service<ConsentInformation>()); };
+}
+
+ScenarioAction ParseConsent(const std::vector<std::string>& args, std::string& problem) {
+    if (args.empty()) {
+        problem = "needs info, formreply, form, user or ads";
+        return {};
+    }
+    const std::string& what = args[0];
+    if (what == "info" || what == "formreply") {
+        auto reply = ParseReply(args, 1, problem);
+        if (!reply) return {};
+        if (what == "info") return On([r = *reply](ConsentInformation& c) { c.updateReply = r; });
+        return On([r = *reply](ConsentInformation& c) { c.formReply = r; });
+    }
+    if (args.size() == 2 && what == "form") {
+        if (args[1] == "required") return On([](ConsentInformation& c) { c.formRequired = true; });
+        if (args[1] == "notrequired")
+            return On([](ConsentInformation& c) { c.formRequired = false; });
+        problem = "form takes required or notrequired";
+        return {};
+    }
+    if (args.size() == 2 && what == "user") {
+        if (args[1] == "accepts") return On([](ConsentInformation& c) { c.userAccepts = true; });
+        if (args[1] == "declines") return On([](ConsentInformation& c) { c.userAccepts = false; });
+        problem = "user takes accepts or declines";
+        return {};
+    }
+    if (args.size() == 2 && what == "ads") {
+        if (args[1] == "allowed")
+            return On([](ConsentInformation& c) { c.canRequestAdsAfterForm = true; });
+        if (args[1] == "refused")
+            return On([](ConsentInformation& c) { c.canRequestAdsAfterForm = false; });
+        problem = "ads takes allowed or refused";
+        return {};
+    }
+    problem = "unknown consent setting \"" + what + "\"";
+    return {};
+}
+
+const app::ScenarioVerbRegistrar kConsent(
+    "consent", ParseConsent,
+    "consent info|formreply now|never|twice|late SECONDS|error MESSAGE; consent form "
+    "required|notrequired; consent user accepts|declines; consent ads allowed|refused");
+
+}  // namespace

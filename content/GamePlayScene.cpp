@@ -1,0 +1,40 @@
+#include "content/Scenes.h"
+#include "game/EnviormentSceneLoadManager.h"
+#include "game/Fader.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+
+namespace content {
+
+// The city. The player, cameras and managers come with the controller scene,
+// which the load manager adds; the city stays off until they are there.
+void BuildGamePlay(engine::Engine& engine) {
+    EnsureLoadingScreen(engine);
+
+    engine::GameObject* city = engine.CreateObject("Enviorment");
+    for (const char* district : {"Downtown", "Harbour", "Hills", "Highway"}) {
+        engine.CreateObject(district, city);
+    }
+    city->SetActive(false);
+
+    engine::GameObject* manager = engine.CreateObject("EnviormentSceneLoadManager");
+    auto* load = manager->AddComponent<EnviormentSceneLoadManager>();
+    load->Enviorment = city;
+    // In_IT starts the missions; it stays empty until the mission sequence is
+    // part of the game, and firing an empty event does nothing.
+
+    // The play scene's fade panel: it clears once as the city opens and
+    // covers the screen when asked (a respawn out of the water).
+    engine::GameObject* fadeCanvas = engine.CreateObject("FadeCanvas");
+    fadeCanvas->AddComponent<ui::Canvas>();
+    engine::GameObject* panel = engine.CreateObject("FadePanel", fadeCanvas);
+    panel->AddComponent<ui::Image>()->SetSprite("fullscreen_black");
+    auto* group = panel->AddComponent<ui::CanvasGroup>();
+    group->SetInteractable(false);
+    group->SetBlocksRaycasts(false);
+    fadeCanvas->AddComponent<Fader>()->FadeImage = group;
+}
+
+}  // namespace content

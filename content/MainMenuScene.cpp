@@ -1,0 +1,59 @@
+#include <functional>
+
+#include "content/Scenes.h"
+#include "content/sdk/SdkSettings.h"
+#include "game/ui/MainMenu.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace content {
+namespace {
+
+engine::GameObject* AddButton(engine::Engine& engine, engine::GameObject* parent, const char* name,
+                              const char* sprite, engine::Ref<MainMenu> menu,
+                              std::function<void(MainMenu&)> call) {
+    engine::GameObject* object = engine.CreateObject(name, parent);
+    object->AddComponent<ui::Image>()->SetSprite(sprite);
+    object->AddComponent<ui::Button>()->onClick.Add([menu, call] {
+        if (MainMenu* m = menu.get()) call(*m);
+    });
+    return object;
+}
+
+}  // namespace
+
+void BuildMainMenu(engine::Engine& engine) {
+    EnsureLoadingScreen(engine);
+
+    engine::GameObject* canvas = engine.CreateObject("MainMenuCanvas");
+    canvas->AddComponent<ui::Canvas>();
+    auto* menu = canvas->AddComponent<MainMenu>();
+    engine::Ref<MainMenu> ref = menu;
+    engine.CreateObject("Title", canvas)->AddComponent<ui::Text>()->SetText("CITY RUN");
+
+    AddButton(engine, canvas, "PlayButton", "button_play", ref, &MainMenu::Play);
+    AddButton(engine, canvas, "RateUsButton", "button_rate", ref, &MainMenu::RateUs);
+    AddButton(engine, canvas, "PrivacyPolicyButton", "button_privacy", ref,
+              &MainMenu::PrivacyPolicy);
+    AddButton(engine, canvas, "MoreGamesButton", "button_more_games", ref, &MainMenu::MoreGames);
+    // Each sound button shows while the other state is on; the menu sets
+    // them from the saved choice when it starts.
+    engine::GameObject* soundOn = AddButton(engine, canvas, "SoundOnBtn", "button_sound_on", ref,
+                                            [](MainMenu& m) { m.SetAudio(true); });
+    engine::GameObject* soundOff = AddButton(engine, canvas, "SoundOffBtn", "button_sound_off", ref,
+                                             [](MainMenu& m) { m.SetAudio(false); });
+    soundOn->SetActive(false);
+    menu->SoundOnBtn = soundOn;
+    menu->SoundOffBtn = soundOff;
+
+    // The outside pages are settings of the app, not of the scene's code.
+    const sdk::SdkSettings settings = sdk::LoadSdkSettings();
+    menu->RateUsURL = settings.StoreLink;
+    menu->PrivacyPolicyURL = settings.PrivacyPolicyLink;
+    menu->MoreGamesURL = settings.MoreGamesLink;
+}
+
+}  // namespace content

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "game/PoolManager.h"
+
+// The values the scenes set on their objects. They are the designers' knobs,
+// kept here and not in the classes, so a retune touches no game code.
+namespace content::values {
+
+// ---- splash
+inline constexpr float kSplashTime = 3.f;  // seconds of game time
+
+// ---- loading screen
+// The sequence shows load progress x 10, so the bar runs over 0..10.
+inline constexpr float kLoadingSliderMax = 10.f;
+
+// ---- cameras
+// Far clip per graphics tier 0..2 and per device quality Poor..UltraHigh.
+inline constexpr std::array<int, 5> kCameraFar{250, 400, 600, 800, 1000};
+inline constexpr float kMainCameraFieldOfView = 60.f;
+
+// ---- quality by memory
+inline constexpr int kLowRamThresholdMB = 4096;
+inline constexpr int kMediumRamThresholdMB = 6144;
+
+// ---- pools, one per key in key order
+struct PoolValue {
+    PoolManager::PoolKey key;
+    std::string_view templateName;
+    int initialPoolSize;
+};
+inline constexpr std::array<PoolValue, 10> kPools{{
+    {PoolManager::PoolKey::NPC, "Pedestrian", 12},
+    {PoolManager::PoolKey::BikeDriver, "BikeRider", 3},
+    {PoolManager::PoolKey::CarDriver, "CarDriver", 5},
+    {PoolManager::PoolKey::MeleeUnit, "PoliceMelee", 3},
+    {PoolManager::PoolKey::PistolUnit, "PolicePistol", 4},
+    {PoolManager::PoolKey::ShotGunUnit, "PoliceShotgun", 2},
+    {PoolManager::PoolKey::RifleUnit, "PoliceRifle", 2},
+    {PoolManager::PoolKey::CashPickUp, "CashPickUp", 4},
+    {PoolManager::PoolKey::DestroyedCar, "DestroyedCar", 3},
+    {PoolManager::PoolKey::DestroyedBike, "DestroyedBike", 2},
+}};
+// Health of the pooled characters and wrecks' remaining hit points.
+inline constexpr float kPedestrianHealth = 100.f;
+inline constexpr float kPoliceHealth = 150.f;
+
+// ---- music and sounds: clip names, looked up in the clip table
+inline constexpr std::string_view kButtonClip = "ui_button";
+inline constexpr std::string_view kBGClip = "music_on_foot";
+inline constexpr std::string_view kBGChangeClip = "radio_switch";
+inline constexpr std::string_view kCoinClip = "coin_pickup";
+inline constexpr std::array<std::string_view, 3> kCarBGClips{"radio_city_rock", "radio_night_drive",
+                                                             "radio_bass_fm"};
+inline constexpr std::array<std::string_view, 3> kMaleHurtClips{"hurt_male_1", "hurt_male_2",
+                                                                "hurt_male_3"};
+inline constexpr std::array<std::string_view, 2> kFemaleHurtClips{"hurt_female_1", "hurt_female_2"};
+inline constexpr std::string_view kPlayerDeathClip = "player_death";
+inline constexpr float kMusicVolume = 0.6f;
+inline constexpr float kSfxVolume = 1.f;
+
+}  // namespace content::values

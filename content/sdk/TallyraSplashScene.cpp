@@ -1,0 +1,92 @@
+#include "content/sdk/TallyraSplashScene.h"
+
+#include "content/SceneRegistrations.h"
+#include "content/Scenes.h"
+#include "content/sdk/SdkSettings.h"
+#include "game/RemoteValues.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "sdk/Tallyra.h"
+#include "sdk/ads/OpenAdsManager.h"
+#include "sdk/analytics/ByteBrewHelper.h"
+#include "sdk/analytics/Tallyra_AppsFlyer.h"
+#include "sdk/device/QualityAdjuster.h"
+
+namespace content::sdk {
+namespace {
+
+// The SDK object's scene values. Keys and identifiers are not among them:
+// they come from the app's settings when the scene is built.
+constexpr const char* kMainMenuScene = "MainMenu";
+constexpr bool kEnableByteBrew = true;
+constexpr bool kEnableAppsflyer = true;
+constexpr bool kEnableBannerOnInit = false;
+constexpr bool kIsChildDirected = false;
+
+engine::GameObject* Dialog(engine::Engine& e, const char* name, engine::GameObject* parent) {
+    engine::GameObject* dialog = e.CreateObject(name, parent);
+    dialog->AddComponent<ui::Canvas>();
+    dialog->SetActive(false);
+    return dialog;
+}
+
+// Registered here so the game's scene list need not know the SDK's; the run
+// begins on this splash unless something with a higher priority asks.
+const SceneRegistrar kRegistrar{SceneRegistration{
+    "Tallyra SDK", [](engine::Engine& e) { RegisterTallyraSplash(e); }, kTallyraSplashScene, 10}};
+
+}  // namespace
+
+void BuildTallyraSplash(engine::Engine& e) {
+    // The menu's play button goes through the loading screen.
+    EnsureLoadingScreen(e);
+
+    engine::GameObject* root = e.CreateObject("Tallyra");
+    Tallyra* sdk = root->AddComponent<Tallyra>();
+    sdk->SplashSceneName = kTallyraSplashScene;
+    sdk->MainMenuSceneName = kMainMenuScene;
+    sdk->EnableByteBrew = kEnableByteBrew;
+    sdk->EnableAppsflyer = kEnableAppsflyer;
+    sdk->EnableBannerOnInit = kEnableBannerOnInit;
+    sdk->isChildDirected = kIsChildDirected;
+    ApplyTo(LoadSdkSettings(), *sdk);
+
+    // Children of the SDK object go wherever it goes: all of them are kept
+    // across loads with it.
+    e.CreateObject("OpenAdsManager", root)->AddComponent<OpenAdsManager>();
+    e.CreateObject("QualityAdjuster", root)->AddComponent<QualityAdjuster>();
+    e.CreateObject("RemoteValues", root)->AddComponent<RemoteValues>();
+
+    engine::GameObject* byteBrew = e.CreateObject("ByteBrewHelper", root);
+    byteBrew->AddComponent<ByteBrewHelper>();
+    byteBrew->SetActive(false);
+    sdk->ByteBrewHelperObj = byteBrew;
+
+    engine::GameObject* appsFlyer = e.CreateObject("AppsFlyer", root);
+    appsFlyer->AddComponent<Tallyra_AppsFlyer>();
+    appsFlyer->SetActive(false);
+    sdk->AppsFlyerObj = appsFlyer;
+
+    engine::GameObject* openAdBg = Dialog(e, "OpenAdBG", root);
+    openAdBg->AddComponent<ui::Image>();
+    sdk->OpenAdBG = openAdBg;
+    sdk->RateUsDialog = Dialog(e, "RateUsDialog", root);
+    sdk->NoInternetDialog = Dialog(e, "NoInternetDialog", root);
+    // The rewarded-interstitial manager joins this object when AdMob carries
+    // rewarded interstitials.
+    engine::GameObject* rvInter = e.CreateObject("RVInter", root);
+    rvInter->SetActive(false);
+    sdk->RVInterObj = rvInter;
+
+    engine::GameObject* splash = e.CreateObject("SplashCanvas");
+    splash->AddComponent<ui::Canvas>();
+    e.CreateObject("Logo", splash)->AddComponent<ui::Image>();
+}
+
+void RegisterTallyraSplash(engine::Engine& e) {
+    e.RegisterScene(kTallyraSplashScene,
+                    [](engine::Engine& engine) { BuildTallyraSplash(engine); });
+}
+
+}  // namespace content::sdk

@@ -1,0 +1,11 @@
+#include "platform/vendors/firebase/Messaging.h"
+
+namespace vendors::firebase {
+
+void Messaging::DeliverToken(std::string token, double afterSeconds) {
+    engine_.PostAfter(afterSeconds, [this, token = std::move(token)] {
+        TokenReceived.Invoke(*this, TokenReceivedEventArgs{token});
+    });
+}
+
+}  // namespace vendors::firebase

@@ -1,0 +1,239 @@
+#include "platform/vendors/firebase/RemoteConfig.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Text.h"
+#include "platform/vendors/firebase/Schedule.h"
+
+namespace vendors::firebase {
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+[[noreturn]] void Refuse(const char* wanted, const Variant& v) {
+    throw std::runtime_error(std::string("value '") + ToServedText(v) + "' (" + TypeName(v) +
+                             ") is not a " + wanted);
+}
+
+}  // namespace
+
+const char* ToString(ConfigValue::Source source) {
+    switch (source) {
+        case ConfigValue::Source::Static:
+            return "Static";
+        case ConfigValue::Source::Default:
+            return "Default";
+        case ConfigValue::Source::Remote:
+            return "Remote";
+    }
+    return "Static";
+}
+
+std::int64_t ConfigValue::LongValue() const {
+    if (source_ == Source::Static) return 0;
+    if (auto* i = std::get_if<std::int32_t>(&value_)) return *i;
+    if (auto* l = std::get_if<std::int64_t>(&value_)) return *l;
+    if (auto* d = std::get_if<double>(&value_)) {
+        if (std::isfinite(*d) && std::floor(*d) == *d && std::fabs(*d) < 9.2e18)
+            return static_cast<std::int64_t>(*d);
+        Refuse("whole number", value_);
+    }
+    if (auto* s = std::get_if<std::string>(&value_)) {
+        if (auto parsed = engine::ParseInt64(*s)) return *parsed;
+    }
+    Refuse("whole number", value_);
+}
+
+bool ConfigValue::BooleanValue() const {
+    if (source_ == Source::Static) return false;
+    if (auto* b = std::get_if<bool>(&value_)) return *b;
+    auto asInt = [&](std::int64_t i) {
+        if (i == 0 || i == 1) return i == 1;
+        Refuse("boolean", value_);
+    };
+    if (auto* i = std::get_if<std::int32_t>(&value_)) return asInt(*i);
+    if (auto* l = std::get_if<std::int64_t>(&value_)) return asInt(*l);
+    if (auto* s = std::get_if<std::string>(&value_)) {
+        const std::string t = Lower(Trim(*s));
+        if (t == "1" || t == "true" || t == "t" || t == "yes" || t == "y" || t == "on") return true;
+        if (t == "0" || t == "false" || t == "f" || t == "no" || t == "n" || t == "off")
+            return false;
+    }
+    Refuse("boolean", value_);
+}
+
+double ConfigValue::DoubleValue() const {
+    if (source_ == Source::Static) return 0;
+    if (auto* i = std::get_if<std::int32_t>(&value_)) return *i;
+    if (auto* l = std::get_if<std::int64_t>(&value_)) return static_cast<double>(*l);
+    if (auto* d = std::get_if<double>(&value_)) return *d;
+    if (auto* s = std::get_if<std::string>(&value_)) {
+        if (auto parsed = engine::ParseDouble(*s); parsed && std::isfinite(*parsed)) return *parsed;
+    }
+    Refuse("number", value_);
+}
+
+std::string ConfigValue::StringValue() const {
+    return ToServedText(value_);
+}
+
+RemoteConfig::RemoteConfig(engine::Engine& engine) : engine_(engine) {}
+
+RemoteConfig& RemoteConfig::DefaultInstance() {
+    return engine::Engine::Current().Service<RemoteConfig>();
+}
+
+Future<> RemoteConfig::SetDefaultsAsync(const DefaultsMap& defaults) {
+    std::string keys;
+    for (auto& [k, v] : defaults) keys += (keys.empty() ? "" : ",") + k;
+    calls_.push_back({"SetDefaultsAsync", keys});
+    auto future = Future<>::Make();
+    Schedule(engine_, defaultsReply, future, {}, [this, defaults] { defaults_ = defaults; });
+    return future;
+}
+
+Future<> RemoteConfig::FetchAsync(std::uint64_t cacheExpirationSeconds) {
+    calls_.push_back({"FetchAsync", std::to_string(cacheExpirationSeconds)});
+    lastCacheExpiration_ = cacheExpirationSeconds;
+    auto future = Future<>::Make();
+    Schedule(engine_, fetchReply, future, {}, [this] {
+        fetched_ = server_;
+        fetchPending_ = true;
+    });
+    return future;
+}
+
+Future<bool> RemoteConfig::ActivateAsync() {
+    calls_.push_back({"ActivateAsync", {}});
+    auto future = Future<bool>::Make();
+    // Whether anything new was activated is known only when the call runs.
+    if (activateReply.mode == Reply::Mode::Never || activateReply.mode == Reply::Mode::Fail) {
+        Schedule(engine_, activateReply, future, false);
+        return future;
+    }
+    const double delay = activateReply.mode == Reply::Mode::AtOnce ? 0 : activateReply.seconds;
+    const bool twice = activateReply.mode == Reply::Mode::Twice;
+    engine_.PostAfter(delay, [this, future, twice] {
+        const bool activated = fetchPending_;
+        if (fetchPending_) {
+            active_ = fetched_;
+            fetchPending_ = false;
+        }
+        future.Complete(activated);
+        if (twice) engine_.Post([future] { future.Redeliver(); });
+    });
+    return future;
+}
+
+ConfigValue RemoteConfig::GetValue(const std::string& key) {
+    calls_.push_back({"GetValue", key});
+    if (auto it = active_.find(key); it != active_.end())
+        return ConfigValue(it->second, ConfigValue::Source::Remote);
+    if (const Variant* d = defaults_.Find(key))
+        return ConfigValue(*d, ConfigValue::Source::Default);
+    return ConfigValue();
+}
+
+bool RemoteConfig::LoadProfileText(std::string_view json, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded()) return fail("remote-configuration profile is not valid JSON");
+    if (!doc.is_object()) return fail("remote-configuration profile is not a JSON object");
+    auto valuesIt = doc.find("values");
+    if (valuesIt == doc.end() || !valuesIt->is_object())
+        return fail("remote-configuration profile has no \"values\" object");
+
+    std::map<std::string, Variant> values;
+    for (auto it = valuesIt->begin(); it != valuesIt->end(); ++it) {
+        const auto& v = it.value();
+        if (v.is_boolean()) {
+            values[it.key()] = v.get<bool>();
+        } else if (v.is_number_integer()) {
+            values[it.key()] = v.get<std::int64_t>();
+        } else if (v.is_number()) {
+            values[it.key()] = v.get<double>();
+        } else if (v.is_string()) {
+            values[it.key()] = v.get<std::string>();
+        } else if (v.is_object() || v.is_array()) {
+            // A console stores a JSON document as its text.
+            values[it.key()] = v.dump();
+        } else {
+            return fail("remote value \"" + it.key() + "\" is null");
+        }
+    }
+
+    Reply fetch = fetchReply;
+    if (auto f = doc.find("fetch"); f != doc.end()) {
+        if (!f->is_string()) return fail("\"fetch\" must be \"answer\", \"never\" or \"fail\"");
+        const std::string mode = f->get<std::string>();
+        if (mode == "answer") {
+            fetch = Reply::After(fetch.seconds);
+        } else if (mode == "never") {
+            fetch = Reply::Never();
+        } else if (mode == "fail") {
+            fetch = Reply::Failing("fetch failed (profile)", 1, fetch.seconds);
+        } else {
+            return fail("\"fetch\" must be \"answer\", \"never\" or \"fail\", not \"" + mode +
+                        "\"");
+        }
+    }
+    if (auto s = doc.find("fetchDelaySeconds"); s != doc.end()) {
+        if (!s->is_number() || s->get<double>() < 0 || !std::isfinite(s->get<double>()))
+            return fail("\"fetchDelaySeconds\" must be a number of seconds, 0 or more");
+        fetch.seconds = s->get<double>();
+        if (fetch.mode == Reply::Mode::AtOnce) fetch.mode = Reply::Mode::Late;
+    }
+
+    server_ = std::move(values);
+    fetchReply = fetch;
+    return true;
+}
+
+bool RemoteConfig::LoadProfile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read remote-configuration profile " + path;
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string why;
+    if (!LoadProfileText(buffer.str(), &why)) {
+        if (error) *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+void RemoteConfig::SetServerValue(const std::string& key, Variant value) {
+    server_[key] = std::move(value);
+}
+
+int RemoteConfig::CallCount(std::string_view name) const {
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
+}
+
+}  // namespace vendors::firebase

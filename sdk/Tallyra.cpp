@@ -1,0 +1,261 @@
+#include "sdk/Tallyra.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Text.h"
+#include "sdk/config/PlaceholderReader.h"
+
+engine::Ref<Tallyra> Tallyra::_Instance;
+
+namespace {
+
+engine::Clock::TimePoint UtcNowOrSystem() {
+    if (engine::Engine* e = engine::Engine::CurrentOrNull()) return e->clock().UtcNow();
+    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+}
+
+}  // namespace
+
+Tallyra::Tallyra() : lastAdShownTime(UtcNowOrSystem()), SDKStartTime(lastAdShownTime) {}
+
+Tallyra::~Tallyra() = default;
+
+Tallyra* Tallyra::Instance() {
+    if (Tallyra* registered = _Instance.get()) return registered;
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!e) return nullptr;
+    Tallyra* found = e->FindFirst<Tallyra>();
+    if (!found) return nullptr;
+    _Instance = found;
+    e->KeepAcrossLoads(&found->gameObject());
+    return found;
+}
+
+std::int32_t Tallyra::getSessionNumber() {
+    Tallyra* sdk = Instance();
+    return sdk ? sdk->SDKsessionNumber : 0;
+}
+
+void Tallyra::log(const std::string& text) {
+    if (EnableLogs) {
+        engine::Log::Debug("Tallyra: " + text);
+        return;
+    }
+    if (logOnce) {
+        logOnce = false;
+        engine::Log::Debug("Tallyra: All Logs are Disabled");
+    }
+}
+
+void Tallyra::OnCreate() {
+    // A second SDK object (the splash loaded again) is left alone: neither
+    // registered nor removed, so the first one keeps serving the run.
+    if (_Instance) return;
+    Instance();
+}
+
+void Tallyra::OnSceneLoaded(const std::string& /*scene*/, engine::LoadMode /*mode*/) {
+    // The active scene, which after an additive load is not the one just loaded.
+    currentActiveSceneName = gameObject().engine().activeSceneName();
+}
+
+void Tallyra::OnDisable() {
+    if (sceneLoadedHooked_) {
+        gameObject().engine().sceneLoaded.Unsubscribe(sceneLoadedToken_);
+        sceneLoadedHooked_ = false;
+    }
+}
+
+void Tallyra::OnFrame() {
+    // Three flags carry work from outside answers to this thread, in this order.
+    if (StartFirebaseInitialization) {
+        StartFirebaseInitialization = false;
+        StartFirebaseOnce();
+    }
+    if (flg_openGoogleReviewDialog) {
+        flg_openGoogleReviewDialog = false;
+        OpenStoreReview();
+    }
+    bool paymentsPending = false;
+    {
+        std::lock_guard<std::mutex> lock(pendingPaymentsLock_);
+        paymentsPending = logLTV;
+        logLTV = false;
+    }
+    if (paymentsPending) updateUserLevelLTVOnMainThread();
+}
+
+void Tallyra::OpenStoreReview() {
+    // The store review flow is not part of this build; the flag is consumed so
+    // it does not fire later when a review manager joins.
+}
+
+void Tallyra::OnFocus(bool focus) {
+    // The focus event that comes with the launch is not a return to the app.
+    if (FocusCounter < 1) {
+        FocusCounter = 1;
+        return;
+    }
+    if (gameObject().engine().app().reachability() == engine::Reachability::None) return;
+    if (!focus) {
+        log("The App is in Bckground");
+        return;
+    }
+    log("The App is No Longer in Bckground");
+    if (pauseOpenAds) {
+        log("Cannot Show Open Ads because they are Temporarily Disabled.");
+        enableOpenAdsWhichWereTemporarilyPaused();
+        return;
+    }
+    if (!AdsSDKInitialized) return;
+    log("Show OpenAds on State Changed.");
+    PlaceholderReader* reader = PlaceholderReader::Instance();
+    auto section = reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
+    if (!section) {
+        log("OpenAds OnResume Json Object is Null. Check JSON");
+        return;
+    }
+    if (!section->OpenAd.ShowOnResume) {
+        log("OpenAds OnResume are Disabled from Json");
+        return;
+    }
+    if (section->OpenAd.Network == AdType::NetworkAdmob) {
+        if (isBannerClicked) {
+            isBannerClicked = false;
+            enableOpenAdsWhichWereTemporarilyPaused();
+        }
+        CheckOpenAdsOnResume();
+        return;
+    }
+    if (CR_OnResumeOpenAds) StopRoutine(CR_OnResumeOpenAds);
+    CR_OnResumeOpenAds = StartRoutine(OnResumeOpenAds());
+}
+
+engine::Routine Tallyra::OnResumeOpenAds() {
+    co_await engine::WaitSeconds{1};
+    if (AdsSDKInitialized && !pauseOpenAds) CheckOpenAdsOnResume();
+    CR_OnResumeOpenAds = {};
+}
+
+void Tallyra::pauseOpenAdsTemporarily() {
+    pauseOpenAds = true;
+    log("Temporary OpenAds Paused Enabled");
+}
+
+void Tallyra::enableOpenAdsWhichWereTemporarilyPaused() {
+    log("Call sent to Enable Temporary OpenAds Paused");
+    if (OpenAdWaitCoroutineTemp) StopRoutine(OpenAdWaitCoroutineTemp);
+    OpenAdWaitCoroutineTemp = StartRoutine(pauseOpenAdTemp());
+}
+
+engine::Routine Tallyra::pauseOpenAdTemp() {
+    co_await engine::WaitSeconds{15};
+    pauseOpenAds = false;
+    OpenAdWaitCoroutineTemp = {};
+    log("Temporary OpenAds Paused Disabled");
+}
+
+bool Tallyra::getShowMultipleOpenAds() {
+    PlaceholderReader* reader = PlaceholderReader::Instance();
+    auto section = reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
+    if (!section) {
+        log("OpenAd Json Object is Null. Check JSON");
+        return false;
+    }
+    if (section->OpenAd.ShowOnResume) return true;
+    log("OpenAds are Disabled on Resume from Json");
+    return false;
+}
+
+void Tallyra::startCheckingForAnUpdate() {
+    // This platform has no store to ask: the check ends where a real store
+    // would report that it cannot give the update information.
+    StartRoutine(CheckForUpdate());
+}
+
+engine::Routine Tallyra::CheckForUpdate() {
+    co_await engine::NextFrame{};
+    log("App Update Check Failed with Error: ErrorUnknown");
+}
+
+engine::Routine Tallyra::StartFlexibleUpdate() {
+    log("App Update Started.");
+    pauseOpenAdsTemporarily();
+    co_await engine::NextFrame{};
+    log("App Update Finished.");
+    StartRoutine(CompleteFlexibleUpdate());
+}
+
+engine::Routine Tallyra::CompleteFlexibleUpdate() {
+    enableOpenAdsWhichWereTemporarilyPaused();
+    co_await engine::NextFrame{};
+    log("Update Failed with Error: ErrorUnknown");
+}
+
+void Tallyra::setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool runOnlyOnce) {
+    if (!EnableAdBreak) {
+        log("AdBreak is Disabled..Make sure it is enabled.");
+        return;
+    }
+    adBreakCallBack = std::move(YourAdBreakFuntion);
+    adBreakCoroutine = StartRoutine(AdBreakCoroutine(runOnlyOnce));
+    adBreakTimerStarted_ = true;
+    log("AdBreak Started");
+}
+
+engine::Routine Tallyra::AdBreakCoroutine(bool runOnlyOnce) {
+    co_await engine::WaitSeconds{static_cast<double>(AdBreakTimer)};
+    if (adBreakCallBack) adBreakCallBack();
+    if (!runOnlyOnce) {
+        adBreakCoroutine = StartRoutine(AdBreakCoroutine(false));
+        log("AdBreak Timer Restarted.");
+    } else {
+        log("AdBreak Set to Run Only Once.");
+    }
+}
+
+void Tallyra::stopAdBreakLogic() {
+    // The handle is kept, so a second stop reports the same as the first.
+    if (adBreakTimerStarted_) {
+        StopRoutine(adBreakCoroutine);
+        log("AdBreak Coroutine Stopped.");
+    } else {
+        log("AdBreak Coroutine is Null so there is nothing to Stop.");
+    }
+}
+
+std::size_t Tallyra::bufferedRecordCount() const {
+    return adDataList.size();
+}
+
+const char* ToString(Tallyra::Placeholders placeholder) {
+    switch (placeholder) {
+        case Tallyra::Placeholders::Default:
+            return "Default";
+        case Tallyra::Placeholders::Menu:
+            return "Menu";
+        case Tallyra::Placeholders::Selection:
+            return "Selection";
+        case Tallyra::Placeholders::Selection1:
+            return "Selection1";
+        case Tallyra::Placeholders::LevelComplete:
+            return "LevelComplete";
+        case Tallyra::Placeholders::LevelFailed:
+            return "LevelFailed";
+        case Tallyra::Placeholders::GamePlay:
+            return "GamePlay";
+        case Tallyra::Placeholders::GamePlay1:
+            return "GamePlay1";
+        case Tallyra::Placeholders::AdBreak:
+            return "AdBreak";
+        case Tallyra::Placeholders::Revive:
+            return "Revive";
+        case Tallyra::Placeholders::Reward:
+            return "Reward";
+        case Tallyra::Placeholders::SkipLevel:
+            return "SkipLevel";
+        case Tallyra::Placeholders::Shop:
+            return "Shop";
+    }
+    return "Default";
+}

@@ -1,0 +1,506 @@
+// Initialisation of the ad side and the public ad calls of the SDK object:
+// every show call applies its gates in a fixed order before it hands over to
+// the format manager, and refuses with its own log line or toast.
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Text.h"
+#include "platform/vendors/admob/AdPosition.h"
+#include "platform/vendors/admob/AdSize.h"
+#include "platform/vendors/android/JavaBridge.h"
+#include "platform/vendors/max/BannerPosition.h"
+#include "sdk/Tallyra.h"
+#include "sdk/analytics/ByteBrewHelper.h"
+#include "sdk/analytics/FirebaseManager.h"
+#include "sdk/config/PlaceholderReader.h"
+#include "sdk/device/QualityAdjuster.h"
+
+namespace {
+
+// The format managers are not part of this build. A call that would reach one
+// fails the way a call into a missing object fails, so the show call's own
+// catch reports it and nothing reaches the game.
+[[noreturn]] void MissingManager(const std::string& name) {
+    throw std::runtime_error(name + " does not exist.");
+}
+
+// The store-review manager is not part of this build either; without it the
+// review system counts as switched off.
+bool InAppReviewEnabled() {
+    return false;
+}
+
+engine::Engine& CurrentEngine() {
+    return engine::Engine::Current();
+}
+
+bool NetworkReachable() {
+    return CurrentEngine().app().reachability() != engine::Reachability::None;
+}
+
+std::optional<Placeholder> Section(std::string PlaceholderReader::*name) {
+    PlaceholderReader* reader = PlaceholderReader::Instance();
+    if (!reader) return std::nullopt;
+    return reader->getPlceHolderObj(reader->*name);
+}
+
+}  // namespace
+
+// ---- gates shared by the show calls
+
+namespace {
+
+// EnableQualityAdjuster and DisableSDKOnLowMemory both on and the device
+// graded Poor: the SDK stops serving.
+bool PoorDeviceGateHolds(Tallyra& sdk) {
+    FirebaseManager* firebase = FirebaseManager::Instance();
+    if (!firebase || !firebase->EnableQualityAdjuster || !firebase->DisableSDKOnLowMemory)
+        return false;
+    QualityAdjuster* adjuster = QualityAdjuster::Instance();
+    if (!adjuster || adjuster->getDeviceQuality() != QualityAdjuster::DeviceQualityLevel::Poor)
+        return false;
+    sdk.log("Device Quality Poor : SDK Working Stopped.");
+    return true;
+}
+
+// A full-screen request before initialisation is an integration error the
+// app's authors must see at once, so the app ends.
+void QuitNotInitialized(Tallyra& sdk) {
+    sdk.log("!!!!SDK is not Initialized. Make sure you have called init funtion.!!!");
+    CurrentEngine().app().Quit();
+}
+
+}  // namespace
+
+// ---- initialisation
+
+void Tallyra::initTallyra(vendors::admob::AdPosition AdmobBannerPosition,
+                          vendors::max::BannerPosition bannerPosition,
+                          bool /*isDefaultBannerAdaptive*/) {
+    if (runOnce) return;
+    engine::Log::Debug("SDK VERSION: " + sdkVersion);
+    currentMaxBannerPosition = bannerPosition;
+    currentAdmobBannerPosition = AdmobBannerPosition;
+    initAdsSDKs();
+}
+
+void Tallyra::initAdsSDKs() {
+    engine::Engine& e = gameObject().engine();
+    const bool android = e.app().isAndroid();
+
+    if (EnableQualityControl) {
+        // A plugin that is missing or fails must not take the game's first
+        // menu down with it; the SDK goes on without quality control.
+        try {
+            auto& bridge = e.Service<vendors::android::JavaBridge>();
+            bridge.CallStatic(vendors::android::JavaBridge::kQualityControl, "create");
+            bridge.CallStatic(vendors::android::JavaBridge::kQualityControl, "start");
+            log("QC Started");
+        } catch (const std::exception& error) {
+            log(std::string("QC Failed to Start: ") + error.what());
+        }
+    }
+
+    if (android && !PoorDeviceGateHolds(*this)) {
+        log("Review Manager is not available. Review Flow is not Preloaded.");
+    }
+
+    runOnce = true;
+    logEventWithStringValueParameter("SDKInfo", "Version", sdkVersion);
+
+    if (!EnableForceUpdate) {
+        log("App Update is Disabled.");
+    } else if (android && !PoorDeviceGateHolds(*this)) {
+        startCheckingForAnUpdate();
+    }
+
+    SDKInitCallSent = true;
+    AdsSDKInitialized = true;
+
+    Tallyra* registered = Instance();
+    const bool askedBefore = registered && registered->bannerCalledBeforeInit;
+    if (EnableBannerOnInit || askedBefore) {
+        log("Show Banner Called Before Init.");
+        ShowBanner(Placeholder_Banner, banner_subPlaceholder(), vendors::admob::AdSize::Banner(),
+                   currentAdmobBannerPosition, currentMaxBannerPosition, mBannerExpandable);
+        if (registered) registered->bannerCalledBeforeInit = false;
+        bannerCalledBeforeInit = false;
+        if (SDKInitSuccessCallback) SDKInitSuccessCallback();
+    }
+
+    EnableNoInternetCheck = engine::Prefs::GetInt("EnableNoInternetCheck", 0) == 1;
+    log("Internet Check Value is " + engine::ToText(EnableNoInternetCheck));
+}
+
+void Tallyra::setSDKInitCallback(std::function<void()> _sdkInitCallBack) {
+    SDKInitSuccessCallback = std::move(_sdkInitCallBack);
+}
+
+// ---- show calls
+
+void Tallyra::ShowBanner(Placeholders BannerAdPlaceholderName, const std::string& subPlaceholder,
+                         const vendors::admob::AdSize& /*AdmobAdsize*/,
+                         vendors::admob::AdPosition /*AdmobAdPosition*/,
+                         vendors::max::BannerPosition /*bannerPosition*/, bool isBannerExpandable) {
+    try {
+        if (!checkForInternetOnly()) {
+            log("No Internet to Show Banner Ads");
+            return;
+        }
+        if (PoorDeviceGateHolds(*this)) return;
+        Placeholder_Banner = BannerAdPlaceholderName;
+        Setbanner_subPlaceholder(subPlaceholder);
+        mBannerExpandable = isBannerExpandable;
+
+        const std::optional<Placeholder> section =
+            Section(&PlaceholderReader::SimpleBannerPlaceHolder);
+        if (!section) {
+            log("Banners Json Object is Null. Check JSON");
+            return;
+        }
+        const AdType& banner = section->SimpleBanner;
+        if (!banner.Enabled) {
+            log("Banners are Disabled from Json");
+            return;
+        }
+        if (SDKsessionNumber < banner.StartFromSession) {
+            log("Banners Cannot be Shown Due to Session Number." +
+                engine::ToText(banner.StartFromSession) + "/" + engine::ToText(SDKsessionNumber));
+            return;
+        }
+
+        if (banner.bannerNetwork() == AdType::AdNetwork::AdMob) {
+            MissingManager("AdmobBanners");
+        }
+        // MAX remembers a banner asked for before initialisation and shows it
+        // when the SDK is initialised; that much holds without its manager.
+        if (!AdsSDKInitialized) {
+            bannerCalledBeforeInit = true;
+            log(" Calling Show Banner SDK is not Initialized. Make sure you have called init "
+                "funtion.");
+            return;
+        }
+        MissingManager("MaxBanners");
+    } catch (const std::exception& error) {
+        log(std::string("Exception While Showing Banner ") + error.what());
+    }
+}
+
+void Tallyra::showBigBanner(Placeholders BannerAdPlaceholderName, const std::string& subPlaceholder,
+                            vendors::admob::AdPosition /*AdmobAdPosition*/,
+                            vendors::max::AdViewPosition /*bannerPosition*/) {
+    try {
+        if (!checkForInternetOnly()) {
+            log("No Internet to Show MRect Banner Ads");
+            return;
+        }
+        if (PoorDeviceGateHolds(*this)) return;
+        Placeholder_BigBanner = BannerAdPlaceholderName;
+        SetBigbanner_subPlaceholder(subPlaceholder);
+        if (!AdsSDKInitialized) {
+            QuitNotInitialized(*this);
+            return;
+        }
+
+        const std::optional<Placeholder> section = Section(&PlaceholderReader::MrectPlaceHolder);
+        if (!section) {
+            log("MedRect Json Object is Null. Check JSON");
+            return;
+        }
+        const AdType& medRect = section->MedRect;
+        if (!medRect.Enabled) {
+            log("MedRect are Disabled from Json");
+            return;
+        }
+        if (SDKsessionNumber < medRect.StartFromSession) {
+            log("MedRect Cannot be Shown Due to Session Number.");
+            return;
+        }
+
+        if (medRect.bannerNetwork() == AdType::AdNetwork::AdMob) MissingManager("AdmobBanners");
+        MissingManager("MaxBanners");
+    } catch (const std::exception& error) {
+        log(std::string("Exception While Showing BigBanner ") + error.what());
+    }
+}
+
+bool Tallyra::ShowInterestitial(Placeholders placeHolderName, const std::string& subPlaceholder,
+                                std::function<void()> /*interAdClosed*/) {
+    try {
+        if (!checkForNoInternetDialog()) {
+            log("No Internet to Show Inter Ads");
+            return false;
+        }
+        if (PoorDeviceGateHolds(*this)) return false;
+        Placeholder_Inter = placeHolderName;
+        SetInter_subPlaceholder(subPlaceholder);
+        log(std::string("Trying to show ad for ") + ToString(placeHolderName));
+        if (!AdsSDKInitialized) {
+            QuitNotInitialized(*this);
+            return false;
+        }
+        MissingManager("InterestitialsManager");
+    } catch (const std::exception& error) {
+        log(std::string("Exception While Showing Inter ") + error.what());
+        return false;
+    }
+}
+
+void Tallyra::showRewardedVideoAds(Placeholders placeHolderName, const std::string& subPlaceholder,
+                                   std::function<void()> /*rewardedAdCompleted*/,
+                                   std::function<void()> /*rewardedFailedCallback*/) {
+    try {
+        Placeholder_RV = placeHolderName;
+        SetRV_subPlaceholder(subPlaceholder);
+        log(std::string("Trying to show ad for ") + ToString(placeHolderName));
+        if (!SDKInitCallSent && !AdsSDKInitialized) {
+            QuitNotInitialized(*this);
+            return;
+        }
+        if (PoorDeviceGateHolds(*this)) return;
+        if (!checkForNoInternetDialog()) {
+            _ShowAndroidToastMessage(
+                "Rewarded Videos are Not Available. Check your Internet Connection.");
+            return;
+        }
+        log("RV MANAGER IS NULL.");
+        MissingManager("RVManager");
+    } catch (const std::exception& error) {
+        log(std::string("Exception While Showing RVs ") + error.what());
+    }
+}
+
+void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPlaceholder,
+                          std::function<void()> rewardedAdCompleted,
+                          std::function<void()> rewardedFailedCallback) {
+    try {
+        Placeholder_RVInter = placeHolderName;
+        SetRVInter_subPlaceholder(subPlaceholder);
+        if (!SDKInitCallSent && !AdsSDKInitialized) {
+            QuitNotInitialized(*this);
+            return;
+        }
+        if (PoorDeviceGateHolds(*this)) return;
+        if (!checkForNoInternetDialog()) {
+            _ShowAndroidToastMessage(
+                "Rewarded Videos are Not Available. Check your internet connection.");
+            return;
+        }
+        const std::optional<Placeholder> section = Section(&PlaceholderReader::RVInterPlaceholder);
+        if (!section) throw std::runtime_error("The RVInters section does not exist.");
+        const AdType& rvInter = section->RVInter;
+        if (!rvInter.Enabled) {
+            log("Rewarded Inters are Nor Admob or They are Not Enabled.");
+            return;
+        }
+        if (rvInter.rvInterOnAdmob()) MissingManager("AdmobRVInter");
+        showRewardedVideoAds(placeHolderName, subPlaceholder, std::move(rewardedAdCompleted),
+                             std::move(rewardedFailedCallback));
+    } catch (const std::exception& error) {
+        log(std::string("Exception While Showing RV Inter ") + error.what());
+    }
+}
+
+// ---- hide and availability. Without their managers there is nothing to hide
+// and nothing available; that is said, not thrown at the caller.
+
+void Tallyra::hideBanner() {
+    log("Banner managers do not exist. Nothing to hide.");
+}
+
+void Tallyra::hideBigBanner() {
+    log("MedRect managers do not exist. Nothing to hide.");
+}
+
+bool Tallyra::isInterestitialAvailable(Placeholders /*placeholder*/, bool /*loadNewRV*/) {
+    log("InterestitialsManager does not exist. No Inter Available.");
+    return false;
+}
+
+bool Tallyra::isRewardedVideoAvailable(Placeholders /*placeholder*/, bool /*loadNewInter*/) {
+    log("RV MANAGER IS NULL.");
+    return false;
+}
+
+bool Tallyra::isRewardedInterestitialAvailble() {
+    log("AdmobRVInter does not exist. No RV Inter Available.");
+    return false;
+}
+
+bool Tallyra::canShowInterBecauseOfTimeCheck() {
+    const double elapsed =
+        std::chrono::duration<double>(gameObject().engine().clock().UtcNow() - lastAdShownTime)
+            .count();
+    const bool result = elapsed > static_cast<double>(adTimerInter);
+    log("LastAdShow Time: " + engine::ToText(elapsed) + "/" + engine::ToText(adTimerInter) +
+        " So Returning: " + engine::ToText(result));
+    return result;
+}
+
+bool Tallyra::checkForInternetOnly() {
+    return NetworkReachable();
+}
+
+bool Tallyra::checkForNoInternetDialog() {
+    if (NetworkReachable()) {
+        log("Network Aavailable.");
+        return true;
+    }
+    if (logNoInternetOnceOnly) {
+        logNoInternetOnceOnly = false;
+        logEvent("NoInternetConnection");
+    }
+    if (!EnableNoInternetCheck) return true;
+    if (!NoInternetDialog) {
+        // Slowing the game with no dialog to retry from would leave it
+        // crawling for good; the request is refused at normal speed instead.
+        log("NoInternetDialog is missing. Cannot ask the player to retry.");
+        return false;
+    }
+    NoInternetDialog->SetActive(true);
+    gameObject().engine().SetTimeScale(0.1f);
+    return false;
+}
+
+void Tallyra::disableNoInternetDialog() {
+    gameObject().engine().SetTimeScale(1.f);
+    if (NoInternetDialog) NoInternetDialog->SetActive(false);
+}
+
+void Tallyra::_ShowAndroidToastMessage(const std::string& message) {
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!e) return;
+    auto& bridge = e->Service<vendors::android::JavaBridge>();
+    vendors::android::JavaRef activity = bridge.CurrentActivity();
+    if (!activity) return;
+    activity->RunOnUiThread([&bridge, activity, message] {
+        // The task runs on its own, after the show call has returned, so a
+        // failing toast is reported here rather than lost or thrown.
+        try {
+            vendors::android::JavaValue toast = bridge.CallStatic(
+                vendors::android::JavaBridge::kToast, "makeText",
+                {activity, message, vendors::android::JavaBridge::kToastLengthShort});
+            if (auto* object = std::get_if<vendors::android::JavaRef>(&toast); object && *object) {
+                (*object)->Call("show");
+            }
+        } catch (const std::exception& error) {
+            engine::Log::Error(std::string("Toast failed: ") + error.what());
+        }
+    });
+}
+
+void Tallyra::LogException(const std::exception* e, const std::string& msg) {
+    if (!msg.empty()) log("Exception Helper Message: " + msg);
+    if (e) log(std::string("Exception: ") + e->what());
+}
+
+void Tallyra::enabelRVInterAds() {
+    if (!RVInterObj) {
+        log("RVInterObj is missing. Rewarded Inters cannot be Enabled.");
+        return;
+    }
+    RVInterObj->SetActive(true);
+}
+
+// ---- review entry
+
+bool Tallyra::ShowRateUsDialog(std::int32_t currentGameLevel) {
+    if (PoorDeviceGateHolds(*this)) return false;
+    if (!InAppReviewEnabled()) {
+        log("Review System is Disabled.");
+        return false;
+    }
+    log("Review System is Enabled. Starting Review Logic.");
+    if (getUserReviewValue() != 0) {
+        log("Cannot Show Review, Already done by User.");
+        return false;
+    }
+    if (currentGameLevel == UserReviewLevelNo) {
+        log("Level Matched.Trying to Show Rating Dialog");
+        if (byPassCutomRateUsDialog) {
+            openReviewDialogByGoogle();
+        } else if (RateUsDialog) {
+            RateUsDialog->SetActive(true);
+        }
+        return true;
+    }
+    log("Level Not Matched.Rating Dialog will not be shown." + engine::ToText(currentGameLevel) +
+        "/" + engine::ToText(UserReviewLevelNo));
+    return false;
+}
+
+void Tallyra::setUserReviewValue(std::int32_t value) {
+    engine::Prefs::SetInt("userhasreviewed", value);
+}
+
+std::int32_t Tallyra::getUserReviewValue() {
+    return engine::Prefs::GetInt("userhasreviewed", 0);
+}
+
+void Tallyra::openReviewDialogByGoogle() {
+    flg_openGoogleReviewDialog = true;
+}
+
+// ---- forwards
+
+void Tallyra::logEvent(const std::string& eventName) {
+    FirebaseManager::Instance()->logEvent(eventName);
+}
+
+void Tallyra::logEventWithIntValueParameter(const std::string& eventName,
+                                            const std::string& parameterName,
+                                            std::int32_t parameterValue) {
+    FirebaseManager::Instance()->logEventWithIntValueParameter(eventName, parameterName,
+                                                               parameterValue);
+}
+
+void Tallyra::logEventWithStringValueParameter(const std::string& eventName,
+                                               const std::string& parameterName,
+                                               const std::string& parameterValue) {
+    FirebaseManager::Instance()->LogEventWithStringValueParameter(eventName, parameterName,
+                                                                  parameterValue);
+}
+
+std::int64_t Tallyra::getRemoteLong(const std::string& key, std::int64_t DefaultValue) {
+    return FirebaseManager::Instance()->GetRemoteLong(key, DefaultValue);
+}
+
+bool Tallyra::getRemoteValuebool(const std::string& key, bool DefaultValue) {
+    return FirebaseManager::Instance()->GetRemoteValueBool(key, DefaultValue);
+}
+
+double Tallyra::getValueDouble(const std::string& key, double DefaultValue) {
+    return FirebaseManager::Instance()->GetRemoteValueDouble(key, DefaultValue);
+}
+
+std::string Tallyra::getValueString(const std::string& key, const std::string& DefaultValue) {
+    return FirebaseManager::Instance()->GetRemoteValueString(key, DefaultValue);
+}
+
+void Tallyra::setFirebaseRemoteFuntionsForGameLogic(
+    std::function<void(vendors::firebase::DefaultsMap&)> _customRemoteValuesFuntion,
+    std::function<void()> PullGameLogicRemoteFuntion) {
+    FirebaseManager::Instance()->setFirebaseRemoteValuesGameLogicFN(
+        std::move(_customRemoteValuesFuntion), std::move(PullGameLogicRemoteFuntion));
+}
+
+void Tallyra::setByteFuntionsForGameLogic(std::function<void()> PullGameLogicRemoteFuntion) {
+    ByteBrewHelper* helper = ByteBrewHelper::Instance.get();
+    if (!helper) {
+        byteBrewHelperRemoteFuntion = std::move(PullGameLogicRemoteFuntion);
+        log("ByteBerewHelper Instance Was Null. Will Initialize it Later.");
+        return;
+    }
+    if (!EnableByteBrew) {
+        log("ByteBrew is Used but Disabled from Tallyra Prefab. Enable it to avoid major issues.");
+        return;
+    }
+    helper->setRemoteConfigOnSuccess(std::move(PullGameLogicRemoteFuntion));
+    callByteBrewRemoteOnce = true;
+}

@@ -1,0 +1,381 @@
+// The SDK's start-up on the splash: the held-back main menu, session and play
+// days, consent with its fail-safe, the start flag that starts Firebase, the
+// one hand-over to the open-ad logic, and leaving the splash.
+#include <climits>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Text.h"
+#include "platform/vendors/consent/ConsentInformation.h"
+#include "sdk/Tallyra.h"
+#include "sdk/ads/OpenAdsManager.h"
+#include "sdk/analytics/ByteBrewHelper.h"
+#include "sdk/analytics/FirebaseManager.h"
+#include "sdk/analytics/Tallyra_AppsFlyer.h"
+#include "sdk/config/AdData.h"
+#include "sdk/config/PlaceholderReader.h"
+
+namespace {
+
+// Long garbage in a corrupt preference should not flood the log.
+std::string Clip(const std::string& text) {
+    constexpr std::size_t kMax = 64;
+    return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
+}
+
+}  // namespace
+
+void Tallyra::OnStart() {
+    engine::Engine& eng = gameObject().engine();
+    // A second SDK object (the splash scene built again) must not count the
+    // session again or load a second main menu: the run has started once.
+    if (Instance() != this) {
+        log("Start-up already ran on the registered SDK object; this one stays idle.");
+        return;
+    }
+    LoadSceneForMainMenu();
+    SDKStartTime = eng.clock().UtcNow();
+    PlaceholderReader::Instance()->getfromFile();
+    log("Start Method Called.");
+
+    float savedTotal = engine::Prefs::GetFloat("userLevelLTV", 0.f);
+    if (!std::isfinite(savedTotal) || savedTotal < 0.f) {
+        log("Saved userLevelLTV is not a usable total (" + engine::ToText(savedTotal) +
+            "); counting from 0.");
+        savedTotal = 0.f;
+    }
+    previousOnedayAdRevenueCache = static_cast<double>(savedTotal);
+    userLevelLTV = previousOnedayAdRevenueCache;
+
+    currentActiveSceneName = SplashSceneName;
+    if (!sceneLoadedHooked_) {
+        engine::Ref<Tallyra> self(this);
+        sceneLoadedToken_ =
+            eng.sceneLoaded.Subscribe([self](const std::string& scene, engine::LoadMode mode) {
+                if (Tallyra* t = self.get()) t->OnSceneLoaded(scene, mode);
+            });
+        sceneLoadedHooked_ = true;
+    }
+
+    // Only the copy after remote configuration may change these; the local
+    // document's values are overwritten here on purpose.
+    DoubleBannerAds = false;
+    EnableNoInternetCheck = false;
+    AdShowingAtTheMoment = false;
+    EnableQualityControl = true;
+    lastAdShownTime = eng.clock().UtcNow();
+    adTimerInter = 0;
+    enableFirebaseLogs = true;
+    AdsSDKInitialized = false;
+    UserReviewLevelNo = 3;
+    bannerCalledBeforeInit = false;
+    bannerHideCallSent = false;
+    bigBannerHideCallSent = false;
+    bannerBeingShown = false;
+    BigbannerBeingShown = false;
+    maxWaitToShowOpenAd = 10.f;
+    isTestModeEnabled = false;
+    OpenAdCheck_BannerBeingShown = false;
+    OpenAdCheck_BigBannerBeingShown = false;
+    EnableForceUpdate = true;
+    SDKInitCallSent = false;
+
+    StartRoutine(startSDK());
+}
+
+void Tallyra::LoadSceneForMainMenu() {
+    if (SceneSwitchasyncOperation) {
+        log("SceneSwitchasyncOperation is Not Null.");
+        return;
+    }
+    Tallyra* sdk = Instance();
+    const std::string& scene = sdk ? sdk->MainMenuSceneName : MainMenuSceneName;
+    SceneSwitchasyncOperation =
+        gameObject().engine().LoadSceneAsync(scene, engine::LoadMode::Single);
+    SceneSwitchasyncOperation->SetAllowSceneActivation(false);
+    log("Call sent to Load Main Menu Scene.");
+}
+
+engine::Routine Tallyra::startSDK() {
+    co_await engine::EndOfFrame{};
+
+    // A corrupt count (negative, or at the top of the range) must not wrap.
+    long long saved = engine::Prefs::GetInt("SDKsessionNumber", SDKsessionNumber);
+    if (saved < 0) saved = 0;
+    const long long next = saved >= INT_MAX ? INT_MAX : saved + 1;
+    SDKsessionNumber = static_cast<std::int32_t>(next);
+    engine::Prefs::SetInt("SDKsessionNumber", SDKsessionNumber);
+    log("User Session No is " + engine::ToText(SDKsessionNumber));
+
+    UserDayPlayingTheGame = CalculateDaysPlayingGame();
+
+    if (gameObject().engine().app().reachability() != engine::Reachability::None) {
+        startConsenting();
+        // An answer delivered inside the request needs no fail-safe.
+        if (!consentInfoAnswered_) CR_FailSafeForConsent = StartRoutine(FailSafeForConsent());
+    } else {
+        StartFirebaseInitializations();
+    }
+}
+
+std::int32_t Tallyra::CalculateDaysPlayingGame() {
+    const engine::Clock& clock = gameObject().engine().clock();
+    if (!engine::Prefs::HasKey("FirstSessionDate")) {
+        engine::Prefs::SetString(
+            "FirstSessionDate",
+            engine::Clock::FormatIso8601Local(clock.LocalNow(), clock.UtcOffsetMinutes()));
+        log("User Play Day is 0");
+        return 0;
+    }
+    const std::string saved = engine::Prefs::GetString("FirstSessionDate", "");
+    const auto first = engine::Clock::ParseIso8601(saved);
+    if (!first) {
+        // The saved text is left as it is: a later fix of the reader can still
+        // recover the real first day.
+        log("Exception in Day Calculation : '" + Clip(saved) +
+            "' is not a date and time in ISO 8601 form");
+        return 0;
+    }
+    // Both readings are local wall time, as the player's calendar counts days.
+    const double days = engine::Clock::DaysBetween(first->first, clock.LocalNow());
+    std::int32_t whole = 0;
+    if (days > 0) whole = days >= INT_MAX ? INT_MAX : static_cast<std::int32_t>(std::trunc(days));
+    // A clock set back before the first session counts as day 0, never less.
+    log("User Play Day is " + engine::ToText(whole));
+    return whole;
+}
+
+void Tallyra::startConsenting() {
+    log("Consent Started.");
+    vendors::consent::ConsentRequestParameters request;
+    request.TagForUnderAgeOfConsent = isChildDirected;
+    engine::Ref<Tallyra> self(this);
+    gameObject().engine().Service<vendors::consent::ConsentInformation>().Update(
+        request, [self](const vendors::consent::FormError* error) {
+            Tallyra* t = self.get();
+            if (!t) return;
+            if (error) {
+                const std::string message = error->Message;
+                t->OnConsentInfoUpdated(&message);
+            } else {
+                t->OnConsentInfoUpdated(nullptr);
+            }
+        });
+}
+
+engine::Routine Tallyra::FailSafeForConsent() {
+    co_await engine::WaitSeconds{5};
+    StartFirebaseInitializations();
+    ConsentFailSafeApplied = true;
+    log("Consent Fail Safe Applied.");
+    CR_FailSafeForConsent = {};
+}
+
+void Tallyra::OnConsentInfoUpdated(const std::string* error) {
+    log("OnConsentInfoUpdated");
+    if (ConsentFailSafeApplied) return;
+    // A platform that answers twice would otherwise ask for the form twice.
+    if (consentInfoAnswered_) return;
+    consentInfoAnswered_ = true;
+    if (CR_FailSafeForConsent) StopRoutine(CR_FailSafeForConsent);
+    CR_FailSafeForConsent = {};
+
+    if (error) {
+        log("Error in OnConsentInfoUpdated " + *error);
+        StartFirebaseInitializations();
+        return;
+    }
+    // A form that never closes would hold the splash for ever: the same 5 s
+    // fail-safe covers the form step.
+    CR_FailSafeForConsent = StartRoutine(FailSafeForConsent());
+    engine::Ref<Tallyra> self(this);
+    gameObject()
+        .engine()
+        .Service<vendors::consent::ConsentInformation>()
+        .LoadAndShowConsentFormIfRequired([self](const vendors::consent::FormError* formError) {
+            Tallyra* t = self.get();
+            if (!t) return;
+            if (formError) {
+                const std::string message = formError->Message;
+                t->OnConsentFormDone(&message);
+            } else {
+                t->OnConsentFormDone(nullptr);
+            }
+        });
+}
+
+void Tallyra::OnConsentFormDone(const std::string* formError) {
+    if (consentFormAnswered_) return;
+    consentFormAnswered_ = true;
+    if (CR_FailSafeForConsent) StopRoutine(CR_FailSafeForConsent);
+    CR_FailSafeForConsent = {};
+    log("LoadAndShowConsentFormIfRequired");
+    if (formError) engine::Log::Error(*formError);
+    // Whether or not the platform lets ads be requested, the start-up goes on:
+    // the splash must always be left. What the networks may do with the answer
+    // is theirs to learn from the consent platform.
+    StartFirebaseInitializations();
+}
+
+void Tallyra::ATTStatusRecieved(std::int32_t status) {
+    if (status != 100) {
+        if (Tallyra* sdk = Instance()) sdk->StartFirebaseInitializations();
+    }
+    log("ByeBrew Initiated...");
+}
+
+void Tallyra::StartFirebaseInitializations() {
+    StartFirebaseInitialization = true;
+}
+
+void Tallyra::StartFirebaseOnce() {
+    // The start flag can be raised by the consent answer, the form, the
+    // tracking panel and the fail-safe; the Firebase chain runs once per run.
+    if (firebaseStarted_) return;
+    firebaseStarted_ = true;
+    FirebaseManager::Instance()->InitializeFirebase();
+}
+
+void Tallyra::startFirebaseBackupCoroutine() {
+    if (CR_OpenAdBackUpIfFireBaseFails) StopRoutine(CR_OpenAdBackUpIfFireBaseFails);
+    CR_OpenAdBackUpIfFireBaseFails = StartRoutine(StartOpenAdLogic_cr(5));
+}
+
+engine::Routine Tallyra::StartOpenAdLogic_cr(float delayInSeconds) {
+    co_await engine::WaitSeconds{delayInSeconds};
+    log("Firebase Fail Safe Applied.");
+    // This routine is the fail-safe the hand-over stops; it is ending anyway.
+    CR_OpenAdBackUpIfFireBaseFails = {};
+    StartOpenAdLogic("Call from Timer Logic");
+}
+
+void Tallyra::StartOpenAdLogic(const std::string& msg) {
+    FirebaseManager* firebase = FirebaseManager::Instance();
+    if (firebase->canCallStartUpScene) {
+        if (!RaiseOpenAdsStartFlag()) {
+            // Nobody would ever leave the splash; do it here.
+            log("OpenAdsManager is Null. Leaving the splash directly.");
+            setMainmenuScene("NoOpenAdsManager");
+        }
+        firebase->canCallStartUpScene = false;
+        log("CanCallStartupScene from " + msg);
+    } else {
+        log("Cannot Call StartOpenAdLogic because of the check.: " + msg);
+    }
+    if (CR_OpenAdBackUpIfFireBaseFails) StopRoutine(CR_OpenAdBackUpIfFireBaseFails);
+    CR_OpenAdBackUpIfFireBaseFails = {};
+}
+
+void Tallyra::setMainmenuScene(const std::string& place) {
+    if (gameObject().engine().activeSceneName() == MainMenuSceneName) {
+        // The game's own splash got there first: the scene is already up, but
+        // the connectors still need switching on and the buffer its replay.
+        if (!connectorsSwitchedOn_) EnableByteBrewAndAppsFlyer();
+        return;
+    }
+    if (!SceneSwitchasyncOperation) {
+        log("Setting Main Menu Error : SceneSwitchasyncOperation is Null from " + place);
+        if (!connectorsSwitchedOn_) EnableByteBrewAndAppsFlyer();
+        return;
+    }
+    SceneSwitchasyncOperation->SetAllowSceneActivation(true);
+    log("Call sent to Show MainMenu from " + place);
+    if (!connectorsSwitchedOn_) EnableByteBrewAndAppsFlyer();
+}
+
+bool Tallyra::isSceneMainMenu() const {
+    OpenAdsManager* openAds = OpenAdsManager::Instance();
+    return openAds && openAds->mainMenuSet;
+}
+
+bool Tallyra::RaiseOpenAdsStartFlag() {
+    OpenAdsManager* openAds = OpenAdsManager::Instance();
+    if (!openAds) return false;
+    openAds->StartOpenAdLogic = true;
+    return true;
+}
+
+void Tallyra::EnableByteBrewAndAppsFlyer() {
+    connectorsSwitchedOn_ = true;
+    log("Byte Brew Prefab Setting isEnabled is " + engine::ToText(EnableByteBrew) +
+        " and AppsFlyer Prefab Setting isEnabled is " + engine::ToText(EnableAppsflyer));
+
+    if (!EnableByteBrew) {
+        log("ByteBrew is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE "
+            "it.");
+    } else if (!ByteBrewHelperObj) {
+        log("ByteBrew Object is Missing from Tallyra Prefab.");
+    } else {
+        // An object the scene left active is already live; it is switched on
+        // all the same rather than reported as disabled.
+        if (!ByteBrewHelperObj->activeSelf()) ByteBrewHelperObj->SetActive(true);
+        log("ByteBrew Enabled");
+        if (byteBrewHelperRemoteFuntion && !callByteBrewRemoteOnce) {
+            if (ByteBrewHelper* helper = ByteBrewHelper::Instance) {
+                callByteBrewRemoteOnce = true;
+                helper->setRemoteConfigOnSuccess(byteBrewHelperRemoteFuntion);
+                log("ByteBrew Remote is Set.");
+            }
+        }
+    }
+
+    if (!EnableAppsflyer) {
+        log("AppsFlyer is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE "
+            "it.");
+    } else {
+        if (!AppsFlyerObj) {
+            log("AppsFlyer Object is Missing from Tallyra Prefab.");
+        } else if (!AppsFlyerObj->activeSelf()) {
+            AppsFlyerObj->SetActive(true);
+        }
+        Tallyra_AppsFlyer::Instance()->initAppsFlyer();
+        log("AppsFlyer Enabled");
+    }
+
+    pushBufferData();
+}
+
+void Tallyra::pushBufferData() {
+    log("Buffer Data List Size is " + engine::ToText(static_cast<int>(adDataList.size())));
+    // Taken out first: a report may buffer again, and that record must wait
+    // for the next replay rather than be lost when the list is cleared.
+    auto records = std::move(adDataList);
+    adDataList.clear();
+    for (const auto& record : records) {
+        if (!record) continue;
+        engine::Log::Debug(std::string("Ad Status: ") + ToString(record->AdStatus()) +
+                           ", Ad Format: " + ToString(record->AdFormat()) +
+                           ", Placeholder: " + ToString(record->PlaceholderName()));
+        const auto& admob = record->AdmobData();
+        const auto& max = record->MaxAdData();
+        if (admob && !max) {
+            if (EnableAppsflyer)
+                Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(*admob, record->AdFormat());
+            if (EnableByteBrew) {
+                if (ByteBrewHelper* helper = ByteBrewHelper::Instance) {
+                    helper->logAdmobData(record->AdStatus(), record->AdFormat(),
+                                         ToString(record->PlaceholderName()),
+                                         record->SubPlaceholder(), admob.get());
+                }
+            }
+            log("Buffer Entry Admob Done");
+        } else if (max && !admob) {
+            log("Buffer Entry Max Done");
+            if (EnableAppsflyer)
+                Tallyra_AppsFlyer::Instance()->trackMaxRevenue(*max, record->AdFormat());
+            if (EnableByteBrew) {
+                if (ByteBrewHelper* helper = ByteBrewHelper::Instance) {
+                    helper->logMaxAdData(record->AdStatus(), record->AdFormat(),
+                                         ToString(record->PlaceholderName()),
+                                         record->SubPlaceholder(), max.get());
+                }
+            }
+        }
+    }
+}
+
+void Tallyra::CheckOpenAdsOnResume() {
+    if (OpenAdsManager* openAds = OpenAdsManager::Instance())
+        openAds->checkForOpenAdsOnStateChanged(true);
+}

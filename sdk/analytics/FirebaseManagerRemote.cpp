@@ -1,0 +1,379 @@
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Text.h"
+#include "platform/vendors/firebase/App.h"
+#include "platform/vendors/firebase/RemoteConfig.h"
+#include "sdk/ads/OpenAdsManager.h"
+#include "sdk/analytics/FirebaseManager.h"
+#include "sdk/config/PlaceholderReader.h"
+#include "sdk/config/TextResources.h"
+
+using vendors::firebase::DependencyStatus;
+using vendors::firebase::Future;
+using vendors::firebase::RemoteConfig;
+
+namespace {
+
+// Remote configuration may be served from a cache for this long.
+constexpr std::uint64_t kFetchCacheSeconds = 12 * 60 * 60;
+
+// A remote ads configuration shorter than this cannot be a document.
+constexpr std::size_t kAdsConfigMinimumLength = 50;
+
+// Characters as a reader counts them, not bytes, so a document written with
+// non-ASCII names is measured the same way everywhere.
+std::size_t CharacterCount(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+void HandOver(const std::string& msg) {
+    if (Tallyra* sdk = Tallyra::Instance()) sdk->StartOpenAdLogic(msg);
+}
+
+}  // namespace
+
+void FirebaseManager::InitializeFirebase() {
+    // The SDK object starts the chain once per run; a repeated start (the
+    // start flag raised again, a second caller) must not register defaults,
+    // fetch or hand over a second time.
+    if (stage_ != Stage::NotStarted) {
+        log("Firebase initialization already started; repeated call ignored.");
+        return;
+    }
+    setLTVandJsonData();
+
+    engine::Engine& engine = engine::Engine::Current();
+    if (engine.app().reachability() == engine::Reachability::None) {
+        // No Firebase in this run, even if the network comes back later.
+        stage_ = Stage::Offline;
+        HandOver("Call from Default");
+        return;
+    }
+    if (canCallStartUpScene) {
+        if (Tallyra* sdk = Tallyra::Instance()) sdk->startFirebaseBackupCoroutine();
+    }
+    stage_ = Stage::CheckingDependencies;
+    engine.Service<vendors::firebase::App>().CheckAndFixDependenciesAsync().OnCompletion(
+        [this](const Future<DependencyStatus>& task) { OnDependencyCheck(task); });
+}
+
+void FirebaseManager::setLTVandJsonData() {
+    std::string why;
+    if (auto document = RootObject::FromJson(LTVjson, &why)) {
+        ltvData = document;
+        CopyThresholds(*document);
+    } else {
+        log("Lifetime revenue thresholds document could not be read: " + why);
+    }
+    TextResources* resources = TextResources::Current();
+    auto text = resources ? resources->Load("AdsConfig") : std::nullopt;
+    if (text) {
+        AdsJson = *text;
+    } else {
+        // The app always ships its ads configuration; without it the remote
+        // default is empty and only a served document can configure ads.
+        AdsJson.clear();
+        log("The app's AdsConfig text resource is missing; its remote default is empty.");
+    }
+}
+
+void FirebaseManager::OnDependencyCheck(const Future<DependencyStatus>& task) {
+    // On the device this continuation runs on a worker thread. The platform
+    // delivers everything on the main thread, so here it runs there, and the
+    // hand-over and the no-internet check below may touch routines, dialogs
+    // and the time scale directly.
+    if (stage_ != Stage::CheckingDependencies) {
+        log("Firebase dependency check answered again; ignored.");
+        return;
+    }
+    const DependencyStatus status =
+        task.result() ? *task.result() : DependencyStatus::UnavailableOther;
+    if (status != DependencyStatus::Available) {
+        stage_ = Stage::DependenciesFailed;
+        log(std::string("Could not resolve all Firebase dependencies: ") +
+            vendors::firebase::ToString(status));
+        HandOver("Call from Default");
+        if (Tallyra* sdk = Tallyra::Instance()) sdk->checkForNoInternetDialog();
+        return;
+    }
+
+    defaults = vendors::firebase::DefaultsMap();
+    defaults.Set("LTVjson_Android", LTVjson);
+    defaults.Set("AdsConfig", AdsJson);
+    try {
+        callFirebaseCustomDefaults();
+    } catch (const std::exception& e) {
+        // A failing game hook leaves the defaults unregistered; Firebase stays
+        // unready for the run and the fail-safe hands over.
+        stage_ = Stage::DependenciesFailed;
+        log(std::string("Game's remote defaults failed; Firebase is not started: ") + e.what());
+        return;
+    }
+    stage_ = Stage::RegisteringDefaults;
+    RemoteConfig::DefaultInstance().SetDefaultsAsync(defaults).OnCompletion(
+        [this](const Future<>& registration) {
+            if (registration.error() != 0)
+                log("Firebase remote defaults were not registered: " +
+                    registration.error_message());
+            OnDefaultsRegistered();
+        });
+}
+
+void FirebaseManager::callFirebaseCustomDefaults() {
+    if (!customRemoteValuesFuntion) {
+        log("Firebase Default Set Values Funtion is Null, is this intentional?");
+        return;
+    }
+    customRemoteValuesFuntion(defaults);
+    log("Custom Default Values Set.");
+}
+
+void FirebaseManager::OnDefaultsRegistered() {
+    if (stage_ != Stage::RegisteringDefaults) {
+        log("Firebase remote defaults answered again; ignored.");
+        return;
+    }
+    _FirebaseOkToUse = true;
+    log("Firebase is ready");
+    stage_ = Stage::Fetching;
+    RemoteConfig::DefaultInstance()
+        .FetchAsync(kFetchCacheSeconds)
+        .OnCompletion([this](const Future<>& fetchTask) { OnFetchFinished(fetchTask); });
+}
+
+void FirebaseManager::OnFetchFinished(const Future<>& fetchTask) {
+    if (stage_ != Stage::Fetching) {
+        log("Firebase remote fetch answered again; ignored.");
+        return;
+    }
+    // Success, failure or cancellation alike: what was activated before, or
+    // the registered defaults, still configure the SDK.
+    if (fetchTask.error() != 0)
+        log("Firebase remote fetch failed: " + fetchTask.error_message() +
+            ". Using the values held so far.");
+    stage_ = Stage::Activating;
+    RemoteConfig::DefaultInstance().ActivateAsync().OnCompletion(
+        [this, fetchTask](const Future<bool>& activation) {
+            if (stage_ != Stage::Activating) {
+                log("Firebase remote activation answered again; ignored.");
+                return;
+            }
+            stage_ = Stage::Applied;
+            if (activation.error() != 0)
+                log("Firebase remote activation failed: " + activation.error_message() +
+                    ". Using the values held so far.");
+            FetchComplete(fetchTask);
+        });
+}
+
+void FirebaseManager::FetchComplete(const Future<>& fetchTask) {
+    if (fetchTask.status() != vendors::firebase::FutureStatus::Complete) return;
+    // A failure here ends the chain; the fail-safe then makes the hand-over
+    // and the thresholds keep the values they had.
+    try {
+        setUpSDKAfterFBInit();
+    } catch (const std::exception& e) {
+        log(std::string("Remote configuration could not be applied: ") + e.what());
+        return;
+    }
+    loadLTVData();
+}
+
+void FirebaseManager::setUpSDKAfterFBInit() {
+    RemoteConfig& remote = RemoteConfig::DefaultInstance();
+    PlaceholderReader* reader = PlaceholderReader::Instance();
+    Tallyra* sdk = Tallyra::Instance();
+    engine::Engine& engine = engine::Engine::Current();
+
+    AdsJson = remote.GetValue("AdsConfig").StringValue();
+    if (CharacterCount(AdsJson) > kAdsConfigMinimumLength) reader->setRemoteJson(AdsJson);
+
+    std::optional<Placeholder> configs = reader->getPlceHolderObj(reader->ConfigName);
+    std::optional<Placeholder> openAds = reader->getPlceHolderObj(reader->OpenAdPlaceHolder);
+    const bool haveConfig = configs && openAds;
+    if (!haveConfig)
+        log("No ads configuration to take the remote switches from; the current switches stay.");
+
+    if (haveConfig && sdk) {
+        const AdType& c = configs->Config;
+        sdk->EnableLogs = c.SDKEnableLogs;
+        sdk->DoubleBannerAds = c.SDKDoubleBannerAds;
+        sdk->EnableQualityControl = c.SDKEnableQualityControl;
+        sdk->adTimerInter = c.SDK_adTimerInter;
+        sdk->enableFirebaseLogs = c.SDKEnableFirebaseLogs;
+        sdk->maxWaitToShowOpenAd = static_cast<float>(c.SDKmaxWaitToShowOpenAd);
+        sdk->UserReviewLevelNo = c.UserReviewLevelNo;
+        sdk->isTestModeEnabled = c.SDKTestMode;
+        sdk->EnableNoInternetCheck = c.SDKEnableNoInternetCheck;
+        // SDKEnableInAppReview and ReviewDialogType belong to the store-review
+        // manager, which this build does not have; they are reported below.
+        sdk->LogAFExtraEvents = c.LogAFExtraEvents;
+        logAdRequests = c.LogAdRequests;
+        logBannerAdData = c.LogBannerAdData;
+        sdk->EnableAdBreak = c.SDKEnableAdBreak;
+        sdk->AdBreakTimer = c.SDKAdBreakTimer;
+        sdk->byPassCutomRateUsDialog = c.byPassCutomRateUsDialog;
+        EnableNativeAds = c.EnableNativeAds;
+        EnableQualityAdjuster = c.EnableQualityAdjuster;
+        DisableSDKOnLowMemory = c.DisableSDKOnLowMemory;
+        SendRevDataToBB = c.SendRevDataToBB;
+        // ExpandableBanner belongs to the AdMob banner manager, which this
+        // build does not have; it reads its own from the document.
+        if (OpenAdsManager* openAdsManager = OpenAdsManager::Instance())
+            openAdsManager->preLoadOpenAd = openAds->OpenAd.PreLoadOpenAd;
+        if (c.ScreenNeverSleep) engine.device().sleepTimeout = -1;
+        sdk->EnableForceUpdate = c.SDKEnableForceUpdate;
+    }
+
+    LTVjson = remote.GetValue("LTVjson_Android").StringValue();
+
+    const bool noInternetCheck = sdk && sdk->EnableNoInternetCheck;
+    engine::Prefs::SetInt("EnableNoInternetCheck", noInternetCheck ? 1 : 0);
+
+    if (setGameLogicRemoteValuesFuntion) setGameLogicRemoteValuesFuntion();
+
+    if (sdk) {
+        using engine::ToText;
+        const AdType* c = haveConfig ? &configs->Config : nullptr;
+        auto docBool = [&](bool AdType::*member, const AdType* section) {
+            return section ? ToText(section->*member) : std::string("N.A");
+        };
+        log("FirebaseFetchData RM :Complete: EnableLogs:" + ToText(sdk->EnableLogs) + " TestMode:" +
+            ToText(sdk->isTestModeEnabled) + " MoreBanner: " + ToText(sdk->DoubleBannerAds) +
+            " QC: " + ToText(sdk->EnableQualityControl) +
+            " AdTimer: " + std::to_string(sdk->adTimerInter) +
+            "S enableFirebaseLogs:" + ToText(sdk->enableFirebaseLogs) +
+            " maxWaitToShowOpenAd:" + ToText(sdk->maxWaitToShowOpenAd) +
+            " EnableReview:" + docBool(&AdType::SDKEnableInAppReview, c) +
+            " UserReviewLevelNo:" + std::to_string(sdk->UserReviewLevelNo) +
+            " ForceUpdate:" + ToText(sdk->EnableForceUpdate) + " EnableNoInternetCheck:" +
+            ToText(sdk->EnableNoInternetCheck) + " logAdRequests:" + ToText(logAdRequests) +
+            " logBannerAdData:" + ToText(logBannerAdData) + " EnableAdBreak:" +
+            ToText(sdk->EnableAdBreak) + " AdBreakTimer:" + std::to_string(sdk->AdBreakTimer) +
+            " ByPassDialog:" + ToText(sdk->byPassCutomRateUsDialog) +
+            " LogExEventstraAf:" + ToText(sdk->LogAFExtraEvents) +
+            " RDType:" + (c ? std::to_string(c->ReviewDialogType) : std::string("N.A")) +
+            " SPTime:" + docBool(&AdType::ScreenNeverSleep, c) + " ExpBanner:" +
+            docBool(&AdType::ExpandableBanner, haveConfig ? &configs->SimpleBanner : nullptr) +
+            " PreloadOA:" +
+            docBool(&AdType::PreLoadOpenAd, haveConfig ? &openAds->OpenAd : nullptr) +
+            " OAMaxWaitTime:" + ToText(sdk->maxWaitToShowOpenAd) + " Adjuster:" +
+            ToText(EnableQualityAdjuster) + " DisableSDK:" + ToText(DisableSDKOnLowMemory) +
+            " SendRevDataToBB:" + ToText(SendRevDataToBB));
+
+        if (sdk->isTestModeEnabled) {
+            // AdMob's published test units; the MAX units stay as they are.
+            sdk->AdmobBannerID = "ca-app-pub-3940256099942544/6300978111";
+            sdk->AdmobBigBannerID = "ca-app-pub-3940256099942544/6300978111";
+            sdk->AdmobOpenAdID = "ca-app-pub-3940256099942544/3419835294";
+            sdk->AdmobInterID = "ca-app-pub-3940256099942544/1033173712";
+            sdk->AdmobRVideoID = "ca-app-pub-3940256099942544/5224354917";
+            sdk->AdmobRVInterID = "ca-app-pub-3940256099942544/5354046379";
+        }
+        // The spacing of interstitials counts from an instant that long ago,
+        // so the first one may come at once.
+        sdk->lastAdShownTime -= std::chrono::seconds(sdk->adTimerInter);
+    }
+
+    HandOver("Call from Default");
+}
+
+void FirebaseManager::loadLTVData() {
+    std::string why;
+    auto document = RootObject::FromJson(LTVjson, &why);
+    if (!document) {
+        // The thresholds keep the values they had.
+        log("Lifetime revenue thresholds document could not be read: " + why);
+        return;
+    }
+    ltvData = document;
+    CopyThresholds(*document);
+}
+
+void FirebaseManager::CopyThresholds(const RootObject& document) {
+    LtvDay1Top10 = static_cast<double>(document.ltvjson.AdLTV_OneDay_Top10Percent);
+    LtvDay1Top20 = static_cast<double>(document.ltvjson.AdLTV_OneDay_Top20Percent);
+    LtvDay1Top30 = static_cast<double>(document.ltvjson.AdLTV_OneDay_Top30Percent);
+    LtvDay1Top40 = static_cast<double>(document.ltvjson.AdLTV_OneDay_Top40Percent);
+    LtvDay1Top50 = static_cast<double>(document.ltvjson.AdLTV_OneDay_Top50Percent);
+}
+
+void FirebaseManager::setFirebaseRemoteValuesGameLogicFN(
+    DefaultsHook customRemoteValuesFuntion_, std::function<void()> GameLogicRemoteValuesFuntion) {
+    customRemoteValuesFuntion = std::move(customRemoteValuesFuntion_);
+    setGameLogicRemoteValuesFuntion = std::move(GameLogicRemoteValuesFuntion);
+}
+
+std::int64_t FirebaseManager::GetRemoteLong(const std::string& key, std::int64_t defaultValue) {
+    if (!_FirebaseOkToUse) {
+        log("Firebase not ready. Returning default value for key: " + key);
+        return defaultValue;
+    }
+    try {
+        const std::int64_t value = RemoteConfig::DefaultInstance().GetValue(key).LongValue();
+        log("Retrieved remote value for key: " + key + ". Value: " + std::to_string(value));
+        return value;
+    } catch (const std::exception& e) {
+        log("[Error] Exception while retrieving remote value for key: " + key +
+            ". Returning default value. Exception: " + e.what());
+        return defaultValue;
+    }
+}
+
+bool FirebaseManager::GetRemoteValueBool(const std::string& key, bool defaultValue) {
+    if (!_FirebaseOkToUse) {
+        log("Firebase not ready. Returning default value for key: " + key);
+        return defaultValue;
+    }
+    try {
+        const bool value = RemoteConfig::DefaultInstance().GetValue(key).BooleanValue();
+        log("Retrieved remote boolean value for key: " + key + ". Value: " + engine::ToText(value));
+        return value;
+    } catch (const std::exception& e) {
+        log("[Error] Exception while retrieving remote boolean value for key: " + key +
+            ". Returning default value. Exception: " + e.what());
+        return defaultValue;
+    }
+}
+
+double FirebaseManager::GetRemoteValueDouble(const std::string& key, double defaultValue) {
+    if (!_FirebaseOkToUse) {
+        log("Firebase not ready. Returning default value for key: " + key);
+        return defaultValue;
+    }
+    try {
+        const double value = RemoteConfig::DefaultInstance().GetValue(key).DoubleValue();
+        log("Retrieved remote double value for key: " + key + ". Value: " + engine::ToText(value));
+        return value;
+    } catch (const std::exception& e) {
+        log("[Error] Exception while retrieving remote double value for key: " + key +
+            ". Returning default value. Exception: " + e.what());
+        return defaultValue;
+    }
+}
+
+std::string FirebaseManager::GetRemoteValueString(const std::string& key,
+                                                  const std::string& defaultValue) {
+    if (!_FirebaseOkToUse) {
+        log("Firebase not ready. Returning default value for key: " + key);
+        return defaultValue;
+    }
+    try {
+        std::string value = RemoteConfig::DefaultInstance().GetValue(key).StringValue();
+        log("Retrieved remote string value for key: " + key + ". Value: " + value);
+        return value;
+    } catch (const std::exception& e) {
+        log("[Error] Exception while retrieving remote string value for key: " + key +
+            ". Returning default value. Exception: " + e.what());
+        return defaultValue;
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sdk/Tallyra.h"
+#include "sdk/config/Placeholder.h"
+#include "sdk/config/Root.h"
+
+// Holds the current ads configuration and answers every ad call's question
+// about it: which section applies to a placement, which networks and formats
+// are configured at all. The first document is the app's text resource; a
+// remote one may replace it. A text becomes current only when it reads as a
+// whole document; otherwise the one held before stays, so no caller ever
+// sees half a configuration.
+//
+// A plain object, one per engine (so every test starts from a fresh reader),
+// made on first use and kept for the run.
+class PlaceholderReader {
+  public:
+    PlaceholderReader() = default;
+
+    // The reader of the current engine, made on first use; nullptr only when
+    // there is no engine.
+    static PlaceholderReader* Instance();
+
+    // Reads the app's text resource named jsonFileName; when it is a whole
+    // document it becomes current, its network flags are added and its
+    // switches copied into the SDK objects. Never throws.
+    void getfromFile();
+    // Takes the remote document text. Fewer than 50 characters are refused;
+    // a text that is no document at all falls back to the local one; a
+    // malformed or partial one is logged and the current document stays.
+    // True when the remote text became the current document. Never throws.
+    bool setRemoteJson(const std::string& jsonStrVal);
+    // Adds the network flags of a document; nullptr logs "Root is null".
+    void TraverseRoot(const Root* root);
+
+    // The section of a placement (a value outside the thirteen placements
+    // answers Default); nullopt while there is no current document. A copy,
+    // so a later document cannot pull it from under the caller.
+    std::optional<Placeholder> getPlceHolderObj(Tallyra::Placeholders placeholders) const;
+    // A section by one of the name fields below (exact, case-sensitive);
+    // nullopt for any other text or while there is no current document.
+    std::optional<Placeholder> getPlceHolderObj(const std::string& placeholders) const;
+
+    // The reader's own diagnostics; deliberately silent.
+    void log(const std::string& msg);
+
+    // The current document, or nullptr while there is none. Valid until the
+    // next document is taken; callers read it at once.
+    const Root* currentConfig() const { return _root ? &*_root : nullptr; }
+
+    std::string jsonFileName = "AdsConfig";
+
+  private:
+    std::optional<Root> _root;
+
+  public:
+    std::string SimpleBannerPlaceHolder = "BannerAds";
+    std::string MrectPlaceHolder = "Mrect";
+    std::string OpenAdPlaceHolder = "OpenAds";
+    std::string RVInterPlaceholder = "RVInters";
+    std::string ConfigName = "Configs";
+
+    // Only ever set: a later document adds to what an earlier one set.
+    bool DoubleAdsEnabled = false;
+    bool isMaxEnabled = false;
+    bool isAdmobEnabled = false;
+    bool areRewardedAdmob = false;
+    bool areRewardedMax = false;
+    bool areInterAdmob = false;
+    bool areInterMax = false;
+    bool areBannerAdmob = false;
+    bool areBannerMax = false;
+
+  private:
+    // The lines the SDK log carries, through the registered SDK object.
+    static void sdkLog(const std::string& text);
+    // Makes a whole document current and adds its flags.
+    void Adopt(Root root);
+    // The local read's copy of the switch section into the SDK objects.
+    void CopyLocalSwitches();
+};

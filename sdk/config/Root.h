@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sdk/config/Placeholder.h"
+
+// The ads configuration document: thirteen placement sections named and
+// ordered like Tallyra::Placeholders, then the banner, app-open,
+// rewarded-interstitial and switch sections.
+struct RootReadResult;
+
+struct Root {
+    Placeholder Default;
+    Placeholder Menu;
+    Placeholder Selection;
+    Placeholder Selection1;
+    Placeholder LevelComplete;
+    Placeholder LevelFailed;
+    Placeholder GamePlay;
+    Placeholder GamePlay1;
+    Placeholder AdBreak;
+    Placeholder Revive;
+    Placeholder Reward;
+    Placeholder SkipLevel;
+    Placeholder Shop;
+    Placeholder BannerAds;
+    Placeholder OpenAds;
+    Placeholder RVInters;
+    Placeholder Configs;
+
+    static constexpr int SectionCount = 17;
+    static constexpr int PlacementSectionCount = 13;
+
+    struct Section {
+        const char* name;
+        Placeholder Root::*member;
+    };
+    // Every section in declaration order; the first thirteen line up with
+    // the values of Tallyra::Placeholders.
+    static const std::array<Section, SectionCount>& Sections();
+
+    // Maps a text onto the records by member name (exact, case-sensitive).
+    // Members a format leaves out keep their defaults; members nobody knows
+    // are ignored. Anything short of a whole document is refused as a
+    // whole, so a caller never holds half a configuration. Never throws.
+    static RootReadResult FromJson(std::string_view text);
+};
+
+// What reading a text gave.
+enum class RootReadStatus {
+    Whole,       // every section with every format, every value of its type
+    NoDocument,  // an empty text or JSON null
+    Malformed    // not JSON, or not the document's shape
+};
+
+struct RootReadResult {
+    RootReadStatus status = RootReadStatus::NoDocument;
+    std::optional<Root> root;  // set only when Whole
+    std::string error;         // what was wrong, for the log
+};

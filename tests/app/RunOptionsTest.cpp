@@ -1,0 +1,157 @@
+#include "app/lib/RunOptions.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/Assets.h"
+
+namespace {
+
+app::CommandLine Parse(std::vector<std::string> args) {
+    std::vector<const char*> argv{"cityrun"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    return app::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class EnvVar {
+  public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvVar() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(RunOptionsParse, APlainRunPlaysTheDefaultScenarioOnTheDefaultPhone) {
+    EnvVar assets("CITYRUN_ASSETS", nullptr);
+    auto cl = Parse({});
+    ASSERT_TRUE(cl.run) << cl.error;
+    const app::RunOptions& o = cl.options;
+    EXPECT_EQ(o.seconds, 120);
+    EXPECT_EQ(o.fps, 60);
+    EXPECT_EQ(o.seed, 0u);
+    EXPECT_FALSE(o.quiet);
+    EXPECT_EQ(o.scenario, content::AssetPath("scenarios/default.txt"));
+    EXPECT_EQ(o.device, content::AssetPath("device.json"));
+    EXPECT_EQ(o.dataDir, app::DefaultDataDir());
+    EXPECT_TRUE(o.startScene.empty());
+    EXPECT_TRUE(o.report.empty());
+    EXPECT_TRUE(o.remoteConfig.empty());
+    EXPECT_TRUE(o.events.empty());
+    EXPECT_TRUE(std::filesystem::exists(o.scenario));
+    EXPECT_TRUE(std::filesystem::exists(o.device));
+}
+
+TEST(RunOptionsParse, EveryOptionIsTakenIn) {
+    auto cl = Parse({"--seconds",       "30.5",       "--scenario",    "s.txt",
+                     "--data-dir",      "/tmp/d",     "--seed",        "18446744073709551615",
+                     "--device",        "phone.json", "--fps=30",      "--report",
+                     "r.json",          "--quiet",    "--start-scene", "MainMenu",
+                     "--remote-config", "rc.json",    "--events",      "ev.jsonl"});
+    ASSERT_TRUE(cl.run) << cl.error;
+    const app::RunOptions& o = cl.options;
+    EXPECT_EQ(o.seconds, 30.5);
+    EXPECT_EQ(o.scenario, "s.txt");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.seed, 18446744073709551615u);
+    EXPECT_EQ(o.device, "phone.json");
+    EXPECT_EQ(o.fps, 30);
+    EXPECT_EQ(o.report, "r.json");
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.startScene, "MainMenu");
+    EXPECT_EQ(o.remoteConfig, "rc.json");
+    EXPECT_EQ(o.events, "ev.jsonl");
+}
+
+TEST(RunOptionsParse, BadOptionsExitWithTwoAndSayWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--seconds", "soon"}, "--seconds"},
+        {{"--seconds", "-5"}, "--seconds"},
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--fps", "0"}, "--fps"},
+        {{"--fps", "100000"}, "--fps"},
+        {{"--fps", "sixty"}, "--fps"},
+        {{"--seed", "-1"}, "--seed: \"-1\" is not a whole number of 0 or more"},
+        {{"--seed", "1.5"}, "--seed"},
+        {{"--seed", "99999999999999999999999"}, "--seed"},
+        {{"--colour", "red"}, "--colour"},
+        {{"stray"}, "stray"},
+        {{"--report"}, "--report"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        auto cl = Parse(c.args);
+        EXPECT_FALSE(cl.run);
+        EXPECT_EQ(cl.exitCode, 2);
+        EXPECT_EQ(cl.error.rfind("cityrun: ", 0), 0u) << cl.error;
+        EXPECT_NE(cl.error.find(c.says), std::string::npos) << cl.error;
+        EXPECT_NE(cl.error.find("--help"), std::string::npos) << cl.error;
+    }
+}
+
+TEST(RunOptionsParse, HelpListsTheOptionsAndExitsWithZero) {
+    auto cl = Parse({"--help"});
+    EXPECT_FALSE(cl.run);
+    EXPECT_EQ(cl.exitCode, 0);
+    for (const char* option :
+         {"--seconds", "--scenario", "--data-dir", "--seed", "--device", "--fps", "--report",
+          "--quiet", "--start-scene", "--remote-config", "--events"}) {
+        EXPECT_NE(cl.output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(RunOptionsParse, TheAssetsFolderCanBeMovedWithCityrunAssets) {
+    EnvVar assets("CITYRUN_ASSETS", "/opt/cityrun/assets");
+    auto cl = Parse({});
+    ASSERT_TRUE(cl.run);
+    EXPECT_EQ(cl.options.scenario, "/opt/cityrun/assets/scenarios/default.txt");
+    EXPECT_EQ(cl.options.device, "/opt/cityrun/assets/device.json");
+}
+
+TEST(RunOptionsDataDir, FollowsTheXdgRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/me", "/home/me", "/data/me/cityrun"},
+        {"relative/dir", "/home/me", "/home/me/.local/share/cityrun"},  // ignored, as XDG says
+        {"", "/home/me", "/home/me/.local/share/cityrun"},
+        {nullptr, "/home/me", "/home/me/.local/share/cityrun"},
+        {nullptr, nullptr, "cityrun-data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " / " +
+                     (c.home ? c.home : "(unset)"));
+        EnvVar xdg("XDG_DATA_HOME", c.xdg);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(app::DefaultDataDir(), c.expected);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,437 @@
+#include <string>
+#include <vector>
+
+#include "platform/engine/Prefs.h"
+#include "platform/vendors/firebase/App.h"
+#include "platform/vendors/firebase/RemoteConfig.h"
+#include "sdk/TallyraSplashFixture.h"
+#include "sdk/analytics/FirebaseManager.h"
+
+using vendors::consent::Reply;
+
+namespace {
+
+class TallyraStartupTest : public TallyraSplashFixture {
+  protected:
+    bool Reaches(const std::string& line, double limit = 30) {
+        return StepUntil([&] { return Logged(line); }, limit);
+    }
+    int FirebaseStarts() { return eng->Service<vendors::firebase::App>().checkCount(); }
+};
+
+// ---- sessions and play days
+
+TEST_F(TallyraStartupTest, FirstLaunchCountsSessionOneAndSavesTheFirstDayAsIsoLocalTime) {
+    Tallyra* sdk = Launch();
+    ASSERT_NE(sdk, nullptr);
+    StepFrames(1);
+    EXPECT_TRUE(Logged(T("User Session No is 1")));
+    EXPECT_TRUE(Logged(T("User Play Day is 0")));
+    EXPECT_EQ(sdk->SDKsessionNumber, 1);
+    EXPECT_EQ(sdk->UserDayPlayingTheGame, 0);
+    EXPECT_EQ(engine::Prefs::GetInt("SDKsessionNumber", -1), 1);
+    // 09:00 UTC seen one hour east: the local wall reading with its offset.
+    const std::string saved = engine::Prefs::GetString("FirstSessionDate");
+    EXPECT_EQ(saved.substr(0, 19), "2025-03-10T10:00:00");
+    EXPECT_EQ(saved.substr(saved.size() - 6), "+01:00");
+}
+
+TEST_F(TallyraStartupTest, SessionsAndPlayDaysCountAcrossLaunches) {
+    struct Launch {
+        double hoursAfterPrevious;
+        int session;
+        int day;
+    };
+    const Launch launches[] = {{0, 1, 0}, {36, 2, 1}, {1, 3, 1}, {12, 4, 2}};
+    for (const Launch& l : launches) {
+        if (l.session > 1) Relaunch(l.hoursAfterPrevious);
+        log.Clear();
+        Tallyra* sdk = TallyraSplashFixture::Launch();
+        StepFrames(1);
+        EXPECT_EQ(sdk->SDKsessionNumber, l.session) << "launch " << l.session;
+        EXPECT_EQ(sdk->UserDayPlayingTheGame, l.day) << "launch " << l.session;
+        EXPECT_TRUE(Logged(T("User Session No is " + std::to_string(l.session))));
+        EXPECT_TRUE(Logged(T("User Play Day is " + std::to_string(l.day))));
+    }
+}
+
+TEST_F(TallyraStartupTest, ClockShiftedWithinARunCountsOnTheNextLaunch) {
+    Launch();
+    StepFrames(1);
+    eng->clock().ShiftHours(36);
+    Relaunch(0);
+    Tallyra* sdk = TallyraSplashFixture::Launch();
+    StepFrames(1);
+    EXPECT_EQ(sdk->UserDayPlayingTheGame, 1);
+}
+
+TEST_F(TallyraStartupTest, UnusableFirstSessionDatesGiveDayZeroAndAreKept) {
+    struct Case {
+        const char* name;
+        std::string saved;
+        std::string expectLine;
+    };
+    const Case cases[] = {
+        {"garbage", "not a date",
+         T("Exception in Day Calculation : 'not a date' is not a date and time in ISO 8601 form")},
+        {"old locale form", "3/10/2025 10:00:00 AM",
+         T("Exception in Day Calculation : '3/10/2025 10:00:00 AM' is not a date and time in "
+           "ISO 8601 form")},
+        // A clock set back before the first session: never a negative day.
+        {"in the future", "2025-03-20T10:00:00.0000000+01:00", T("User Play Day is 0")},
+    };
+    for (const Case& c : cases) {
+        engine::Prefs::DeleteAll();
+        engine::Prefs::SetString("FirstSessionDate", c.saved);
+        Relaunch(0);
+        log.Clear();
+        Tallyra* sdk = TallyraSplashFixture::Launch();
+        StepFrames(1);
+        EXPECT_EQ(sdk->UserDayPlayingTheGame, 0) << c.name;
+        EXPECT_TRUE(Logged(c.expectLine)) << c.name;
+        EXPECT_EQ(engine::Prefs::GetString("FirstSessionDate"), c.saved) << c.name;
+    }
+}
+
+TEST_F(TallyraStartupTest, CorruptSessionCountStartsAgainWithoutWrapping) {
+    const struct {
+        int saved;
+        int expected;
+    } cases[] = {{-7, 1}, {2147483647, 2147483647}, {41, 42}};
+    for (const auto& c : cases) {
+        engine::Prefs::SetInt("SDKsessionNumber", c.saved);
+        Relaunch(0);
+        Tallyra* sdk = TallyraSplashFixture::Launch();
+        StepFrames(1);
+        EXPECT_EQ(sdk->SDKsessionNumber, c.expected) << c.saved;
+    }
+}
+
+// ---- start values
+
+TEST_F(TallyraStartupTest, StartOverwritesTheLocalSwitchesUntilRemoteConfiguration) {
+    Tallyra* sdk = Launch();
+    StepFrames(1);
+    EXPECT_FALSE(sdk->DoubleBannerAds);
+    EXPECT_FALSE(sdk->EnableNoInternetCheck);
+    EXPECT_TRUE(sdk->EnableQualityControl);
+    EXPECT_EQ(sdk->adTimerInter, 0);
+    EXPECT_TRUE(sdk->enableFirebaseLogs);
+    EXPECT_EQ(sdk->UserReviewLevelNo, 3);
+    EXPECT_FLOAT_EQ(sdk->maxWaitToShowOpenAd, 10.f);
+    EXPECT_FALSE(sdk->isTestModeEnabled);
+    EXPECT_TRUE(sdk->EnableForceUpdate);
+    EXPECT_FALSE(sdk->SDKInitCallSent);
+    EXPECT_EQ(sdk->currentActiveSceneName, "TallyraSplash");
+    EXPECT_TRUE(Logged(T("Call sent to Load Main Menu Scene.")));
+    EXPECT_TRUE(Logged(T("Start Method Called.")));
+}
+
+TEST_F(TallyraStartupTest, MainMenuLoadsHeldBackWhileTheSplashIsShown) {
+    Launch();
+    eng->Service<vendors::firebase::RemoteConfig>().fetchReply = vendors::firebase::Reply::Never();
+    consent().updateReply = Reply::Never();
+    StepSeconds(3);
+    EXPECT_EQ(eng->activeSceneName(), "TallyraSplash");
+}
+
+// ---- consent
+
+TEST_F(TallyraStartupTest, ConsentAnswers) {
+    struct Case {
+        const char* name;
+        Reply update;
+        bool formRequired;
+        Reply form;
+        bool canRequestAdsAfterForm;
+        std::vector<std::string> expectLines;
+        bool expectFailSafe;
+    };
+    const Case cases[] = {
+        {"at once, no form",
+         Reply::AtOnce(),
+         false,
+         Reply::AtOnce(),
+         true,
+         {T("OnConsentInfoUpdated"), T("LoadAndShowConsentFormIfRequired")},
+         false},
+        {"at once, form answered",
+         Reply::AtOnce(),
+         true,
+         Reply::After(2),
+         true,
+         {T("OnConsentInfoUpdated"), T("LoadAndShowConsentFormIfRequired")},
+         false},
+        {"form answered, ads may not be requested",
+         Reply::AtOnce(),
+         true,
+         Reply::After(1),
+         false,
+         {T("LoadAndShowConsentFormIfRequired")},
+         false},
+        {"form fails",
+         Reply::AtOnce(),
+         true,
+         Reply::Failing("form unavailable"),
+         true,
+         {T("LoadAndShowConsentFormIfRequired"), "form unavailable"},
+         false},
+        {"form never answers", Reply::AtOnce(), true, Reply::Never(), true, {}, true},
+        {"information error",
+         Reply::Failing("no fill"),
+         false,
+         Reply::AtOnce(),
+         true,
+         {T("Error in OnConsentInfoUpdated no fill")},
+         false},
+        {"never", Reply::Never(), false, Reply::AtOnce(), true, {}, true},
+        {"late", Reply::After(8), false, Reply::AtOnce(), true, {T("OnConsentInfoUpdated")}, true},
+        {"twice",
+         Reply::Twice(),
+         true,
+         Reply::After(1),
+         true,
+         {T("LoadAndShowConsentFormIfRequired")},
+         false},
+    };
+    for (const Case& c : cases) {
+        Relaunch(0);
+        log.Clear();
+        consent().updateReply = c.update;
+        consent().formRequired = c.formRequired;
+        consent().formReply = c.form;
+        consent().canRequestAdsAfterForm = c.canRequestAdsAfterForm;
+        Launch();
+        // Long enough for the fail-safe, remote configuration and the longest
+        // wait for a launch app-open ad.
+        StepSeconds(20);
+        for (const std::string& line : c.expectLines)
+            EXPECT_TRUE(Logged(line)) << c.name << ": " << line;
+        EXPECT_EQ(Logged(T("Consent Fail Safe Applied.")), c.expectFailSafe) << c.name;
+        // Whatever the answer, Firebase starts exactly once and the splash is left.
+        EXPECT_EQ(FirebaseStarts(), 1) << c.name;
+        EXPECT_EQ(eng->activeSceneName(), "MainMenu") << c.name;
+        EXPECT_LE(consent().CallCount("LoadAndShowConsentFormIfRequired"), 1) << c.name;
+        EXPECT_EQ(consent().calls().front().name, "Update") << c.name;
+    }
+}
+
+TEST_F(TallyraStartupTest, LateConsentAnswerIsIgnoredAfterTheFailSafe) {
+    consent().updateReply = Reply::After(8);
+    consent().formRequired = true;
+    Launch();
+    StepSeconds(6);
+    EXPECT_TRUE(Logged(T("Consent Fail Safe Applied.")));
+    StepSeconds(4);
+    EXPECT_TRUE(Logged(T("OnConsentInfoUpdated")));
+    // Its form is never shown in this run.
+    EXPECT_EQ(consent().CallCount("LoadAndShowConsentFormIfRequired"), 0);
+}
+
+TEST_F(TallyraStartupTest, ConsentRequestCarriesTheUnderAgeTag) {
+    Relaunch(0);
+    eng->RegisterScene("TallyraSplash", [this](engine::Engine& e) {
+        BuildSplash(e);
+        e.Find("Tallyra")->GetComponent<Tallyra>()->isChildDirected = true;
+    });
+    Launch();
+    StepFrames(2);
+    ASSERT_FALSE(consent().calls().empty());
+    EXPECT_TRUE(consent().calls().front().tagForUnderAgeOfConsent);
+    EXPECT_TRUE(Logged(T("Consent Started.")));
+}
+
+TEST_F(TallyraStartupTest, ConsentFailSafeCountsGameTime) {
+    consent().updateReply = Reply::Never();
+    Launch();
+    StepFrames(2);
+    eng->SetTimeScale(0);
+    StepSeconds(20);
+    EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
+    EXPECT_EQ(FirebaseStarts(), 0);
+    eng->SetTimeScale(1);
+    StepSeconds(4.9);
+    EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
+    StepSeconds(0.2);
+    EXPECT_TRUE(Logged(T("Consent Fail Safe Applied.")));
+}
+
+TEST_F(TallyraStartupTest, TrackingStatusRaisesTheStartFlagUnless100) {
+    const struct {
+        int status;
+        bool starts;
+    } cases[] = {{100, false}, {3, true}, {0, true}};
+    for (const auto& c : cases) {
+        Relaunch(0);
+        log.Clear();
+        consent().updateReply = Reply::Never();
+        Tallyra* sdk = Launch();
+        StepFrames(2);
+        sdk->ATTStatusRecieved(c.status);
+        StepFrames(2);
+        EXPECT_TRUE(Logged(T("ByeBrew Initiated..."))) << c.status;
+        EXPECT_EQ(FirebaseStarts(), c.starts ? 1 : 0) << c.status;
+    }
+}
+
+// ---- the Firebase start and the hand-over
+
+TEST_F(TallyraStartupTest, FirebaseStartsOnceHoweverOftenTheFlagIsRaised) {
+    Tallyra* sdk = Launch();
+    ASSERT_TRUE(Reaches(T("LoadAndShowConsentFormIfRequired")));
+    StepFrames(2);
+    for (int i = 0; i < 3; ++i) {
+        sdk->StartFirebaseInitializations();
+        sdk->ATTStatusRecieved(3);
+        StepFrames(2);
+    }
+    StepSeconds(8);
+    EXPECT_EQ(FirebaseStarts(), 1);
+    EXPECT_EQ(LoggedCount(T("CanCallStartupScene from Call from Default")), 1);
+    EXPECT_FALSE(
+        Logged(T("Cannot Call StartOpenAdLogic because of the check.: Call from Default")));
+}
+
+TEST_F(TallyraStartupTest, OfflineLaunchSkipsConsentAndHandsOverAtOnce) {
+    eng->app().SetReachability(engine::Reachability::None);
+    Launch();
+    StepFrames(4);
+    EXPECT_TRUE(consent().calls().empty());
+    EXPECT_TRUE(Logged(T("CanCallStartupScene from Call from Default")));
+    StepSeconds(10);
+    EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
+    EXPECT_FALSE(Logged(T("Firebase Fail Safe Applied.")));
+    EXPECT_EQ(eng->activeSceneName(), "MainMenu");
+}
+
+TEST_F(TallyraStartupTest, RemoteConfigurationFailSafeHandsOverOnceInGameTime) {
+    auto& remote = eng->Service<vendors::firebase::RemoteConfig>();
+    // Real seconds: the fetch lands well after the frozen stretch and the fail-safe.
+    remote.fetchReply = vendors::firebase::Reply::After(20);
+    Launch();
+    ASSERT_TRUE(Reaches(T("LoadAndShowConsentFormIfRequired")));
+    StepFrames(2);
+    ASSERT_EQ(FirebaseStarts(), 1);
+    eng->SetTimeScale(0);
+    StepSeconds(6);
+    EXPECT_FALSE(Logged(T("Firebase Fail Safe Applied.")));
+    eng->SetTimeScale(1);
+    ASSERT_TRUE(Reaches(T("Firebase Fail Safe Applied."), 6));
+    EXPECT_TRUE(Logged(T("CanCallStartupScene from Call from Timer Logic")));
+    // Remote configuration finishing afterwards is refused, and only logged.
+    ASSERT_TRUE(
+        Reaches(T("Cannot Call StartOpenAdLogic because of the check.: Call from Default"), 10));
+    EXPECT_EQ(LoggedCount(T("CanCallStartupScene from Call from Timer Logic")), 1);
+    EXPECT_FALSE(Logged(T("CanCallStartupScene from Call from Default")));
+}
+
+TEST_F(TallyraStartupTest, HandOverInTimeStopsTheFailSafe) {
+    Launch();
+    ASSERT_TRUE(Reaches(T("CanCallStartupScene from Call from Default")));
+    StepSeconds(10);
+    EXPECT_FALSE(Logged(T("Firebase Fail Safe Applied.")));
+}
+
+// ---- leaving the splash, the connectors and the buffer
+
+TEST_F(TallyraStartupTest, LeavingTheSplashActivatesTheMenuAndSwitchesTheConnectorsOn) {
+    Tallyra* sdk = Launch();
+    eng->Service<vendors::firebase::RemoteConfig>().fetchReply = vendors::firebase::Reply::Never();
+    consent().updateReply = Reply::Never();
+    StepSeconds(1);
+    sdk->setMainmenuScene("Test");
+    EXPECT_TRUE(Logged(T("Call sent to Show MainMenu from Test")));
+    EXPECT_TRUE(Logged(
+        T("Byte Brew Prefab Setting isEnabled is True and AppsFlyer Prefab Setting isEnabled is "
+          "True")));
+    EXPECT_TRUE(Logged(T("ByteBrew Enabled")));
+    EXPECT_TRUE(Logged(T("AppsFlyer Enabled")));
+    EXPECT_TRUE(Logged(T("Buffer Data List Size is 0")));
+    StepFrames(2);
+    EXPECT_EQ(eng->activeSceneName(), "MainMenu");
+    EXPECT_EQ(sdk->currentActiveSceneName, "MainMenu");
+    ASSERT_NE(Tallyra::Instance(), nullptr);
+    EXPECT_TRUE(sdk->ByteBrewHelperObj->activeSelf());
+    EXPECT_TRUE(sdk->AppsFlyerObj->activeSelf());
+    EXPECT_TRUE(Tallyra_AppsFlyer::Instance()->initSent());
+
+    // A second call once the menu is up does nothing more.
+    log.Clear();
+    sdk->setMainmenuScene("Again");
+    EXPECT_FALSE(Logged(T("Call sent to Show MainMenu from Again")));
+    EXPECT_FALSE(Logged(T("AppsFlyer Enabled")));
+}
+
+TEST_F(TallyraStartupTest, ConnectorsSwitchOnWhenTheirObjectsAreAlreadyActive) {
+    scene.connectorsStartActive = true;
+    Tallyra* sdk = Launch();
+    consent().updateReply = Reply::Never();
+    StepFrames(2);
+    sdk->setMainmenuScene("Test");
+    EXPECT_TRUE(Logged(T("ByteBrew Enabled")));
+    EXPECT_TRUE(Logged(T("AppsFlyer Enabled")));
+    EXPECT_FALSE(Logged(T(
+        "AppsFlyer is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
+    EXPECT_TRUE(Tallyra_AppsFlyer::Instance()->initSent());
+}
+
+TEST_F(TallyraStartupTest, DisabledConnectorsStayOff) {
+    scene.enableByteBrew = false;
+    scene.enableAppsflyer = false;
+    Tallyra* sdk = Launch();
+    consent().updateReply = Reply::Never();
+    StepFrames(2);
+    sdk->setMainmenuScene("Test");
+    EXPECT_TRUE(Logged(T(
+        "ByteBrew is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
+    EXPECT_TRUE(Logged(T(
+        "AppsFlyer is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
+    EXPECT_FALSE(sdk->ByteBrewHelperObj->activeSelf());
+    EXPECT_FALSE(sdk->AppsFlyerObj->activeSelf());
+}
+
+TEST_F(TallyraStartupTest, MainMenuAlreadyActiveStillSwitchesTheConnectorsOn) {
+    Tallyra* sdk = Launch();
+    consent().updateReply = Reply::Never();
+    StepFrames(2);
+    // The game's own road reached the menu first.
+    eng->LoadSceneNow("MainMenu");
+    sdk->setMainmenuScene("Late");
+    EXPECT_FALSE(Logged(T("Call sent to Show MainMenu from Late")));
+    EXPECT_TRUE(Logged(T("AppsFlyer Enabled")));
+    EXPECT_TRUE(Logged(T("Buffer Data List Size is 0")));
+}
+
+// ---- the log switch
+
+TEST_F(TallyraStartupTest, LogSwitchPrintsTheDisabledNoticeOnce) {
+    Tallyra* sdk = Launch();
+    sdk->EnableLogs = false;
+    log.Clear();
+    sdk->log("first");
+    sdk->log("second");
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Tallyra: All Logs are Disabled"});
+    sdk->EnableLogs = true;
+    sdk->log("back");
+    sdk->EnableLogs = false;
+    sdk->log("quiet again");
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{"Tallyra: All Logs are Disabled", "Tallyra: back"}));
+}
+
+TEST_F(TallyraStartupTest, InstanceIsNoneWithoutAnSdkObjectAndTheFirstOneOtherwise) {
+    EXPECT_EQ(Tallyra::Instance(), nullptr);
+    Tallyra* first = Launch();
+    ASSERT_NE(first, nullptr);
+    // A second SDK object (the splash built again) is neither registered nor
+    // allowed to count the session a second time.
+    engine::GameObject* other = eng->CreateObject("SecondSdk");
+    Tallyra* second = other->AddComponent<Tallyra>();
+    StepFrames(2);
+    EXPECT_EQ(Tallyra::Instance(), first);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(LoggedCount(T("User Session No is 1")), 1);
+    EXPECT_FALSE(Logged(T("User Session No is 2")));
+}
+
+}  // namespace
