@@ -10,13 +10,16 @@
 #include "app/lib/SetupHooks.h"
 #include "content/Scenes.h"
 #include "game/GameManager.h"
+#include "sdk/analytics/FirebaseManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MemoryPreferenceStore.h"
 #include "platform/engine/Prefs.h"
 
 // Every allocation of the process is counted, so a benchmark can report how
-// many a steady frame makes.
+// many a steady frame makes. The replaced pair is malloc/free underneath,
+// which g++ cannot see through and reports as a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long long> g_allocations{0};
 }
@@ -74,6 +77,23 @@ void BM_SdkStartupToMainMenu(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SdkStartupToMainMenu)->Unit(benchmark::kMillisecond);
+
+// One progression report as the game sends it: copied to ByteBrew and
+// AppsFlyer, then to Firebase, once all three are up. The stand-ins keep a
+// record of every event, so the count is bounded.
+void BM_AnalyticsReportThroughAllServices(benchmark::State& state) {
+    World w;
+    w.eng->LoadSceneNow("TallyraSplash");
+    w.eng->StepUntil([&] { return w.eng->activeSceneName() == "MainMenu"; }, 60);
+    w.eng->StepSeconds(1);
+    FirebaseManager* firebase = FirebaseManager::Instance();
+    for (auto _ : state) {
+        firebase->logLevelProgression(FirebaseManager::LevelStatus::LevelStart,
+                                      FirebaseManager::LevelType::Classic, 1,
+                                      FirebaseManager::LevelFailReason::NotApplicable);
+    }
+}
+BENCHMARK(BM_AnalyticsReportThroughAllServices)->Iterations(20000);
 
 }  // namespace
 

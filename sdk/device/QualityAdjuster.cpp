@@ -32,7 +32,11 @@ bool AdjusterSwitchedOn() {
 std::string Format(std::string text, std::initializer_list<std::string> values) {
     int index = 0;
     for (const std::string& value : values) {
-        const std::string slot = "{" + std::to_string(index++) + "}";
+        // Built piecewise: g++ 12 at -O3 misreads the concatenated form as an
+        // overlapping copy (-Wrestrict) and the build treats that as an error.
+        std::string slot(1, '{');
+        slot += std::to_string(index++);
+        slot += '}';
         const auto at = text.find(slot);
         if (at != std::string::npos) text.replace(at, slot.size(), value);
     }
