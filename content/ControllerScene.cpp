@@ -73,6 +73,13 @@ void BuildPools(engine::Engine& engine) {
 // The player, the cameras and the managers of a gameplay session, added to
 // the gameplay scene while it loads.
 void BuildController(engine::Engine& engine) {
+    // The manager comes first so it wakes before the player: it sets the
+    // player's maximum health, and the health fills up to that maximum when it
+    // wakes. In the other order the player would start on the package's
+    // default health out of the easy-mode maximum.
+    engine::GameObject* managerObject = engine.CreateObject("GameManager");
+    auto* manager = managerObject->AddComponent<GameManager>();
+
     engine::GameObject* player = engine.CreateObject("Player");
     player->SetTag("Player");
     auto* health = player->AddComponent<packages::Health>();
@@ -99,8 +106,6 @@ void BuildController(engine::Engine& engine) {
     aim->priority = 10;
     aim->fieldOfView = 45.f;
 
-    engine::GameObject* managerObject = engine.CreateObject("GameManager");
-    auto* manager = managerObject->AddComponent<GameManager>();
     manager->CameraFarAccordingTosettings.assign(values::kCameraFar.begin(),
                                                  values::kCameraFar.end());
     manager->VirtualCameras = {onFoot, aim};

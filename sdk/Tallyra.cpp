@@ -83,11 +83,13 @@ void Tallyra::OnFrame() {
         logLTV = false;
     }
     if (paymentsPending) updateUserLevelLTVOnMainThread();
+    if (!byteBrewBacklog_.empty()) DrainByteBrewBacklog();
 }
 
 void Tallyra::OpenStoreReview() {
     // The store review flow is not part of this build; the flag is consumed so
     // it does not fire later when a review manager joins.
+    log("GooglePlayReviewManager is Null. Store Review cannot be opened.");
 }
 
 void Tallyra::OnFocus(bool focus) {

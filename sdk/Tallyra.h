@@ -418,6 +418,11 @@ class Tallyra : public engine::Component {
     std::string thresholdEventName;
     // Shared so a record outlives any copy of the list taken during a replay.
     std::vector<std::shared_ptr<AdData>> adDataList;
+    // Replayed records ByteBrew has still to hear of: the splash is left in
+    // the frame its connector wakes, before ByteBrew itself has started, and
+    // a payment must not be lost for that.
+    std::vector<std::shared_ptr<AdData>> byteBrewBacklog_;
+    bool byteBrewBacklogNoticed_ = false;
 
     // Payments reported since the last frame, in the order reported. A network
     // may report from its own thread, hence the lock around the queue.
@@ -428,6 +433,10 @@ class Tallyra : public engine::Component {
     void OnConsentFormDone(const std::string* formError);
 
     void StartFirebaseOnce();
+    // Reports one replayed record to ByteBrew now, or keeps it until ByteBrew
+    // is ready; DrainByteBrewBacklog passes the kept ones on, in order.
+    void ReplayToByteBrew(const std::shared_ptr<AdData>& record);
+    void DrainByteBrewBacklog();
     // False when there is no open-ad manager to hand over to.
     bool RaiseOpenAdsStartFlag();
     void CheckOpenAdsOnResume();

@@ -424,7 +424,8 @@ bool Tallyra::ShowRateUsDialog(std::int32_t currentGameLevel) {
     if (currentGameLevel == UserReviewLevelNo) {
         log("Level Matched.Trying to Show Rating Dialog");
         if (byPassCutomRateUsDialog) {
-            openReviewDialogByGoogle();
+            // At once, not through the next frame's flag.
+            OpenStoreReview();
         } else if (RateUsDialog) {
             RateUsDialog->SetActive(true);
         }

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Text.h"
+#include "platform/vendors/bytebrew/ByteBrew.h"
 #include "platform/vendors/consent/ConsentInformation.h"
 #include "sdk/Tallyra.h"
 #include "sdk/ads/OpenAdsManager.h"
@@ -352,25 +353,45 @@ void Tallyra::pushBufferData() {
         if (admob && !max) {
             if (EnableAppsflyer)
                 Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(*admob, record->AdFormat());
-            if (EnableByteBrew) {
-                if (ByteBrewHelper* helper = ByteBrewHelper::Instance) {
-                    helper->logAdmobData(record->AdStatus(), record->AdFormat(),
-                                         ToString(record->PlaceholderName()),
-                                         record->SubPlaceholder(), admob.get());
-                }
-            }
+            if (EnableByteBrew) ReplayToByteBrew(record);
             log("Buffer Entry Admob Done");
         } else if (max && !admob) {
             log("Buffer Entry Max Done");
             if (EnableAppsflyer)
                 Tallyra_AppsFlyer::Instance()->trackMaxRevenue(*max, record->AdFormat());
-            if (EnableByteBrew) {
-                if (ByteBrewHelper* helper = ByteBrewHelper::Instance) {
-                    helper->logMaxAdData(record->AdStatus(), record->AdFormat(),
-                                         ToString(record->PlaceholderName()),
-                                         record->SubPlaceholder(), max.get());
-                }
-            }
+            if (EnableByteBrew) ReplayToByteBrew(record);
+        }
+    }
+}
+
+void Tallyra::ReplayToByteBrew(const std::shared_ptr<AdData>& record) {
+    // Records already waiting go first, so ByteBrew hears them in buffer order.
+    byteBrewBacklog_.push_back(record);
+    DrainByteBrewBacklog();
+    if (!byteBrewBacklog_.empty() && !byteBrewBacklogNoticed_) {
+        byteBrewBacklogNoticed_ = true;
+        log("ByteBrew is not Initialized yet. Buffer Entries will be sent to it when it is.");
+    }
+}
+
+void Tallyra::DrainByteBrewBacklog() {
+    ByteBrewHelper* helper = ByteBrewHelper::Instance;
+    if (!helper) return;
+    // Asked of ByteBrew itself: the connector's own test would start ByteBrew
+    // again on every frame this waits.
+    if (!gameObject().engine().Service<vendors::bytebrew::ByteBrew>().IsByteBrewInitialized())
+        return;
+    auto records = std::move(byteBrewBacklog_);
+    byteBrewBacklog_.clear();
+    for (const auto& record : records) {
+        if (record->IsAdmobOnly()) {
+            helper->logAdmobData(record->AdStatus(), record->AdFormat(),
+                                 ToString(record->PlaceholderName()), record->SubPlaceholder(),
+                                 record->AdmobData().get());
+        } else if (record->IsMaxOnly()) {
+            helper->logMaxAdData(record->AdStatus(), record->AdFormat(),
+                                 ToString(record->PlaceholderName()), record->SubPlaceholder(),
+                                 record->MaxAdData().get());
         }
     }
 }

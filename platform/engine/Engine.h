@@ -125,6 +125,10 @@ class Engine {
     std::vector<std::string> loadedSceneNames() const;
     bool IsSceneLoaded(const std::string& name) const;
     void UnloadUnusedAssets() { ++unloadUnusedAssetsCalls_; }
+    // There is no managed heap to sweep here; the call is counted so callers
+    // that must force a collection can be seen doing it.
+    void CollectGarbage() { ++garbageCollections_; }
+    int garbageCollections() const { return garbageCollections_; }
     int unloadUnusedAssetsCalls() const { return unloadUnusedAssetsCalls_; }
     void SetSceneLoadSeconds(double seconds) { options_.sceneLoadSeconds = seconds; }
     Event<const std::string&, LoadMode> sceneLoaded;
@@ -272,6 +276,7 @@ class Engine {
     int persistentSceneId_ = 0;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
     int unloadUnusedAssetsCalls_ = 0;
+    int garbageCollections_ = 0;
 
     long long frameCount_ = 0;
     long long realNanos_ = 0;

@@ -103,8 +103,9 @@ void PlaceholderReader::TraverseRoot(const Root* root) {
         sdkLog("Root is null");
         return;
     }
-    for (const Root::Section& s : Root::Sections()) {
-        const Placeholder& p = root->*(s.member);
+    for (std::size_t i = 0; i < Root::Sections().size(); ++i) {
+        if (!root->Carries(static_cast<int>(i))) continue;  // an absent section is passed over
+        const Placeholder& p = root->*(Root::Sections()[i].member);
         if (p.Inter.DoubleAds || p.Inter.Network == AdType::NetworkMaxSecondInter) {
             DoubleAdsEnabled = true;
         }
@@ -136,7 +137,15 @@ std::optional<Placeholder> PlaceholderReader::getPlceHolderObj(
     if (!_root) return std::nullopt;
     const int index = static_cast<int>(placeholders);
     if (index < 0 || index >= Root::PlacementSectionCount) return _root->Default;
-    return (*_root).*(Root::Sections()[static_cast<std::size_t>(index)].member);
+    const Root::Section& section = Root::Sections()[static_cast<std::size_t>(index)];
+    if (!_root->Carries(index)) {
+        sdkLog(std::string("There is an issue with yout Ads JSON please verify it if it contains "
+                           "all the placeholders. Meanwhile returning Default Placeholder: "
+                           "Exception is ") +
+               "the ads configuration has no " + section.name + " section");
+        return _root->Default;
+    }
+    return (*_root).*(section.member);
 }
 
 std::optional<Placeholder> PlaceholderReader::getPlceHolderObj(

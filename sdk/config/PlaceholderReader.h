@@ -36,9 +36,10 @@ class PlaceholderReader {
     // Adds the network flags of a document; nullptr logs "Root is null".
     void TraverseRoot(const Root* root);
 
-    // The section of a placement (a value outside the thirteen placements
-    // answers Default); nullopt while there is no current document. A copy,
-    // so a later document cannot pull it from under the caller.
+    // The section of a placement; nullopt while there is no current
+    // document. A value outside the thirteen placements answers Default
+    // quietly, a placement the document left out answers Default with a log
+    // line. A copy, so a later document cannot pull it from under the caller.
     std::optional<Placeholder> getPlceHolderObj(Tallyra::Placeholders placeholders) const;
     // A section by one of the name fields below (exact, case-sensitive);
     // nullopt for any other text or while there is no current document.

@@ -1,5 +1,6 @@
 #include "sdk/config/Root.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <variant>
@@ -202,9 +203,17 @@ RootReadResult Root::FromJson(std::string_view text) {
     }
     try {
         Root root;
-        for (const Section& s : Sections()) {
+        for (std::size_t i = 0; i < Sections().size(); ++i) {
+            const Section& s = Sections()[i];
             auto it = document.find(s.name);
             if (it == document.end() || it->is_null()) {
+                // A placement without its own section falls back to Default at
+                // look-up time; Default and the four named sections are read
+                // directly, so those must be there.
+                if (i > 0 && i < static_cast<std::size_t>(PlacementSectionCount)) {
+                    root.carried[i] = false;
+                    continue;
+                }
                 result.status = RootReadStatus::Malformed;
                 result.error = std::string("the document has no ") + s.name + " section";
                 return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,19 @@ struct Root {
     static constexpr int SectionCount = 17;
     static constexpr int PlacementSectionCount = 13;
 
+    // Which sections the document carried, by index of Sections(). Only a
+    // placement section other than Default may be left out: its look-ups
+    // answer Default, so nothing is lost but that placement's own settings.
+    std::array<bool, SectionCount> carried = AllCarried();
+    bool Carries(int index) const {
+        return index >= 0 && index < SectionCount && carried[static_cast<std::size_t>(index)];
+    }
+    static constexpr std::array<bool, SectionCount> AllCarried() {
+        std::array<bool, SectionCount> all{};
+        all.fill(true);
+        return all;
+    }
+
     struct Section {
         const char* name;
         Placeholder Root::*member;
@@ -44,8 +58,9 @@ struct Root {
 
     // Maps a text onto the records by member name (exact, case-sensitive).
     // Members a format leaves out keep their defaults; members nobody knows
-    // are ignored. Anything short of a whole document is refused as a
-    // whole, so a caller never holds half a configuration. Never throws.
+    // are ignored; a placement section other than Default may be left out
+    // (see carried). Anything else short of a whole document is refused as
+    // a whole, so a caller never holds half a configuration. Never throws.
     static RootReadResult FromJson(std::string_view text);
 };
 

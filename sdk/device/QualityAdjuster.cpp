@@ -254,7 +254,7 @@ void QualityAdjuster::OnLowMemory() {
     } else {
         SetLowQuality();
     }
-    // The engine offers no forced collection of its managed heap; nothing to do here.
+    engine::Engine::Current().CollectGarbage();
     lowMemoryHandlerSubscribed = false;  // only the first notice of a run is answered
 }
 

@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "game/GameManager.h"
 #include "game/Loading.h"
 #include "game/PoolManager.h"
+#include "game/RemoteValues.h"
 #include "platform/engine/Engine.h"
 #include "platform/media/VirtualCamera.h"
 #include "platform/packages/Health.h"
@@ -148,6 +150,28 @@ TEST_F(ScenesTest, CamerasDrawAsFarAsTheSavedTierAllows) {
             EXPECT_EQ(camera->farClipPlane,
                       manager->CameraFarAccordingTosettings[static_cast<std::size_t>(tier)]);
         }
+    }
+}
+
+TEST_F(ScenesTest, ThePlayerEntersTheCityWithFullHealthAtTheEasyModeMaximum) {
+    struct KeepEasyMode {
+        bool saved = RemoteValues::EasyMode;
+        ~KeepEasyMode() { RemoteValues::EasyMode = saved; }
+    } keep;
+    for (auto [easy, expected] : {std::pair{true, 1000.f}, std::pair{false, 250.f}}) {
+        SCOPED_TRACE(easy);
+        RemoteValues::EasyMode = easy;
+        engine::Engine fresh(engine::Engine::Options{1.0 / 60.0, 1, 0.5});
+        content::RegisterScenes(fresh);
+        fresh.LoadSceneNow("Controller");
+        fresh.StepFrames(1);
+        GameManager* manager = GameManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(manager->Player);
+        auto* health = manager->Player->GetComponent<packages::Health>();
+        ASSERT_NE(health, nullptr);
+        EXPECT_FLOAT_EQ(health->maxHealth(), expected);
+        EXPECT_FLOAT_EQ(health->currentHealth(), expected);
     }
 }
 

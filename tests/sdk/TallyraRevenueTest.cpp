@@ -6,6 +6,7 @@
 
 #include "platform/engine/Prefs.h"
 #include "platform/vendors/appsflyer/AdRevenue.h"
+#include "platform/vendors/bytebrew/ByteBrew.h"
 #include "platform/vendors/firebase/Analytics.h"
 #include "sdk/TallyraSplashFixture.h"
 #include "sdk/analytics/FirebaseManager.h"
@@ -257,6 +258,81 @@ TEST_F(TallyraRevenueTest, RecordBufferedAfterTheSplashWasLeftIsPassedOnAtOnce) 
                                           std::make_shared<const vendors::max::AdInfo>(info)));
     EXPECT_EQ(sdk->bufferedRecordCount(), 0u);
     EXPECT_EQ(eng->Service<vendors::appsflyer::AdRevenue>().reports().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the buffer reaching ByteBrew
+
+class TallyraBufferToByteBrewTest : public TallyraRevenueTest {
+  protected:
+    vendors::bytebrew::ByteBrew& bytebrew() { return eng->Service<vendors::bytebrew::ByteBrew>(); }
+
+    // The placement and sub-placement of every ByteBrew "AdPaid" event so far.
+    std::vector<std::string> ByteBrewPayments() {
+        std::vector<std::string> out;
+        for (const auto& event : bytebrew().CustomEventsNamed("AdPaid")) {
+            std::string placement, sub;
+            for (const auto& [key, value] : event.params) {
+                if (key == "Placeholder") placement = value;
+                if (key == "SubPlaceholder") sub = value;
+            }
+            out.push_back(placement + "/" + sub);
+        }
+        return out;
+    }
+
+    void BufferAdmobThenMax(Tallyra& sdk) {
+        sdk.setBufferDataObjs(AdData::ForAdmob(
+            FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
+            Tallyra::Placeholders::Default, "OpenAd",
+            std::make_shared<const vendors::admob::AdValue>(
+                vendors::admob::AdValue{40000, "USD", vendors::admob::PrecisionType::Precise})));
+        vendors::max::AdInfo info;
+        info.NetworkName = "AppLovin";
+        info.Revenue = 0.03;
+        sdk.setBufferDataObjs(AdData::ForMax(FirebaseManager::AdStatus::AdPaid,
+                                             FirebaseManager::AdFormats::OpenAd,
+                                             Tallyra::Placeholders::Revive, "OpenAd",
+                                             std::make_shared<const vendors::max::AdInfo>(info)));
+    }
+};
+
+TEST_F(TallyraBufferToByteBrewTest, SplashPaymentsReachByteBrewOnceItHasStartedInBufferOrder) {
+    consent().updateReply = vendors::consent::Reply::Never();
+    Tallyra* sdk = Launch();
+    StepFrames(2);
+    BufferAdmobThenMax(*sdk);
+    // The connector wakes as the splash is left; ByteBrew starts after it.
+    sdk->setMainmenuScene("Test");
+    EXPECT_EQ(eng->Service<vendors::appsflyer::AdRevenue>().reports().size(), 2u);
+    EXPECT_TRUE(ByteBrewPayments().empty());
+    StepSeconds(3);
+    EXPECT_EQ(ByteBrewPayments(), (std::vector<std::string>{"Default/OpenAd", "Revive/OpenAd"}));
+    EXPECT_FALSE(Logged(T("Bytebrew has issues cannot log Event logAdmobData.")));
+    EXPECT_EQ(sdk->bufferedRecordCount(), 0u);
+    // Nothing is sent twice.
+    StepSeconds(3);
+    EXPECT_EQ(ByteBrewPayments().size(), 2u);
+}
+
+TEST_F(TallyraBufferToByteBrewTest, ByteBrewThatIsSlowToStartStillGetsThePaymentsLater) {
+    bytebrew().initialiseAfterSeconds = -1;
+    consent().updateReply = vendors::consent::Reply::Never();
+    Tallyra* sdk = Launch();
+    StepFrames(2);
+    BufferAdmobThenMax(*sdk);
+    sdk->setMainmenuScene("Test");
+    StepSeconds(20);
+    EXPECT_TRUE(ByteBrewPayments().empty());
+    EXPECT_EQ(LoggedCount(T("ByteBrew is not Initialized yet. Buffer Entries will be sent to it "
+                            "when it is.")),
+              1);
+    bytebrew().InitialiseNow();
+    StepFrames(3);
+    EXPECT_EQ(ByteBrewPayments(), (std::vector<std::string>{"Default/OpenAd", "Revive/OpenAd"}));
 }
 
 }  // namespace

@@ -435,3 +435,57 @@ TEST_F(TallyraStartupTest, InstanceIsNoneWithoutAnSdkObjectAndTheFirstOneOtherwi
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the game's ByteBrew hook
+
+TEST_F(TallyraStartupTest, ByteBrewHookAskedForOnTheSplashIsHandedOverWhenTheConnectorWakes) {
+    Tallyra* sdk = Launch();
+    consent().updateReply = Reply::Never();
+    StepFrames(2);
+    int pulls = 0;
+    // The connector's object is still switched off: the hook has to wait.
+    sdk->setByteFuntionsForGameLogic([&pulls] { ++pulls; });
+    EXPECT_TRUE(Logged(T("ByteBerewHelper Instance Was Null. Will Initialize it Later.")));
+    sdk->setMainmenuScene("Test");
+    EXPECT_TRUE(Logged(T("ByteBrew Remote is Set.")));
+    // ByteBrew initialises, the connector registers for updates, and the
+    // first update reaches the game's hook.
+    StepSeconds(5);
+    EXPECT_EQ(pulls, 1);
+}
+
+TEST_F(TallyraStartupTest, ByteBrewHookWithTheConnectorSwitchedOffIsNeverHandedOver) {
+    scene.enableByteBrew = false;
+    Tallyra* sdk = Launch();
+    consent().updateReply = Reply::Never();
+    StepFrames(2);
+    int pulls = 0;
+    sdk->setByteFuntionsForGameLogic([&pulls] { ++pulls; });
+    sdk->setMainmenuScene("Test");
+    StepSeconds(5);
+    EXPECT_FALSE(Logged(T("ByteBrew Remote is Set.")));
+    EXPECT_EQ(pulls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the review flag
+
+TEST_F(TallyraStartupTest, StoreReviewAskedForOpensOnTheNextFrameOnce) {
+    Tallyra* sdk = Launch();
+    consent().updateReply = Reply::Never();
+    StepFrames(2);
+    const std::string opened = T("GooglePlayReviewManager is Null. Store Review cannot be opened.");
+    sdk->openReviewDialogByGoogle();
+    EXPECT_FALSE(Logged(opened));
+    StepFrames(1);
+    EXPECT_EQ(LoggedCount(opened), 1);
+    StepFrames(3);
+    EXPECT_EQ(LoggedCount(opened), 1);
+}
+
+}  // namespace

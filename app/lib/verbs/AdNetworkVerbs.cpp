@@ -6,13 +6,12 @@
 //   at 0 max userid ok
 // A reply applies to the next initialisation the app asks for.
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/lib/ScenarioVerbs.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Text.h"
+#include "platform/vendors/ReplyWords.h"
 #include "platform/vendors/admob/MobileAds.h"
 #include "platform/vendors/max/MaxSdk.h"
 
@@ -21,37 +20,10 @@ namespace {
 using app::ScenarioAction;
 using app::ScenarioStep;
 
+// The words the help lists for the networks; the other reply words every
+// vendor shares (vendors::kReplyWords) are accepted as well.
 constexpr const char* kReplyUsage =
     "atonce | never | fail [SECONDS] | late SECONDS | twice [SECONDS]";
-
-// Both networks script their replies the same way; Reply is each one's own type.
-template <class Reply>
-std::optional<Reply> ParseReply(const std::vector<std::string>& words, std::size_t from,
-                                std::string& problem) {
-    if (words.size() <= from) {
-        problem = std::string("init needs a reply: ") + kReplyUsage;
-        return std::nullopt;
-    }
-    const std::string& mode = words[from];
-    std::optional<double> seconds;
-    if (words.size() == from + 2) {
-        seconds = engine::ParseDouble(words[from + 1]);
-        if (!seconds || *seconds < 0 || *seconds > 86400) {
-            problem = "SECONDS must be a number from 0 to 86400, not \"" + words[from + 1] + "\"";
-            return std::nullopt;
-        }
-    } else if (words.size() > from + 2) {
-        problem = std::string("too many words; init takes ") + kReplyUsage;
-        return std::nullopt;
-    }
-    if (mode == "atonce" && !seconds) return Reply::AtOnce();
-    if (mode == "never" && !seconds) return Reply::Never();
-    if (mode == "fail") return Reply::Failing(seconds.value_or(0));
-    if (mode == "late" && seconds) return Reply::After(*seconds);
-    if (mode == "twice") return Reply::Twice(seconds.value_or(0));
-    problem = "unknown reply \"" + mode + "\" (" + kReplyUsage + ")";
-    return std::nullopt;
-}
 
 ScenarioAction ParseMax(const std::vector<std::string>& args, std::string& problem) {
     if (args.empty()) {
@@ -59,7 +31,7 @@ ScenarioAction ParseMax(const std::vector<std::string>& args, std::string& probl
         return {};
     }
     if (args[0] == "init") {
-        auto reply = ParseReply<vendors::max::Reply>(args, 1, problem);
+        auto reply = vendors::ParseReply(args, 1, problem);
         if (!reply) return {};
         return [r = *reply](const ScenarioStep& step) {
             step.engine.Service<vendors::max::MaxSdk>().initReply = r;
@@ -88,7 +60,7 @@ ScenarioAction ParseAdmob(const std::vector<std::string>& args, std::string& pro
         problem = "needs init";
         return {};
     }
-    auto reply = ParseReply<vendors::admob::Reply>(args, 1, problem);
+    auto reply = vendors::ParseReply(args, 1, problem);
     if (!reply) return {};
     return [r = *reply](const ScenarioStep& step) {
         step.engine.Service<vendors::admob::MobileAds>().initReply = r;

@@ -25,6 +25,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/EventRecorder.h"
+#include "platform/vendors/ReplyWords.h"
 #include "platform/vendors/appsflyer/AppsFlyer.h"
 #include "platform/vendors/bytebrew/ByteBrew.h"
 #include "platform/vendors/firebase/App.h"
@@ -36,7 +37,6 @@ namespace {
 using app::ScenarioAction;
 using app::ScenarioStep;
 using vendors::firebase::DependencyStatus;
-using vendors::firebase::Reply;
 
 std::string WireAnalytics(engine::Engine& engine, const app::RunOptions& options) {
     std::string profile = options.remoteConfig;
@@ -68,24 +68,6 @@ std::optional<double> Seconds(const std::string& text, std::string& problem) {
         return std::nullopt;
     }
     return s;
-}
-
-// "now", "never", "twice", "late SECONDS", "error MESSAGE".
-std::optional<Reply> ParseReply(const std::vector<std::string>& args, std::size_t at,
-                                std::string& problem) {
-    const std::size_t left = args.size() > at ? args.size() - at : 0;
-    const std::string how = left > 0 ? args[at] : "";
-    if (left == 1 && how == "now") return Reply::AtOnce();
-    if (left == 1 && how == "never") return Reply::Never();
-    if (left == 1 && how == "twice") return Reply::Twice();
-    if (left == 2 && how == "late") {
-        auto s = Seconds(args[at + 1], problem);
-        if (!s) return std::nullopt;
-        return Reply::After(*s);
-    }
-    if (left == 2 && how == "error") return Reply::Failing(args[at + 1]);
-    problem = "the answer must be now, never, twice, late SECONDS or error MESSAGE";
-    return std::nullopt;
 }
 
 std::optional<DependencyStatus> ParseStatus(const std::string& text) {
@@ -120,7 +102,7 @@ ScenarioAction ParseFirebase(const std::vector<std::string>& args, std::string& 
         };
     }
     if (what == "defaults" || what == "fetch" || what == "activate") {
-        auto reply = ParseReply(args, 1, problem);
+        auto reply = vendors::ParseReply(args, 1, problem);
         if (!reply) return {};
         return [what, r = *reply](const ScenarioStep& step) {
             auto& remote = step.engine.Service<vendors::firebase::RemoteConfig>();

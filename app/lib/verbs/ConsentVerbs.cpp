@@ -9,13 +9,12 @@
 //   at 0 consent ads refused
 // The SDK asks at the end of its first frame, so lines for the launch go at 0.
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/lib/ScenarioVerbs.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Text.h"
+#include "platform/vendors/ReplyWords.h"
 #include "platform/vendors/consent/ConsentInformation.h"
 
 namespace {
@@ -23,32 +22,6 @@ namespace {
 using app::ScenarioAction;
 using app::ScenarioStep;
 using vendors::consent::ConsentInformation;
-using vendors::consent::Reply;
-
-// "now", "never", "twice", "late SECONDS", "error MESSAGE".
-std::optional<Reply> ParseReply(const std::vector<std::string>& args, std::size_t at,
-                                std::string& problem) {
-    const std::size_t left = args.size() - at;
-    if (left == 0) {
-        problem = "needs now, never, twice, late SECONDS or error MESSAGE";
-        return std::nullopt;
-    }
-    const std::string& how = args[at];
-    if (left == 1 && how == "now") return Reply::AtOnce();
-    if (left == 1 && how == "never") return Reply::Never();
-    if (left == 1 && how == "twice") return Reply::Twice();
-    if (left == 2 && how == "late") {
-        auto s = engine::ParseDouble(args[at + 1]);
-        if (!s || !(*s >= 0) || *s > 86400) {
-            problem = "late takes seconds from 0 to 86400, not \"" + args[at + 1] + "\"";
-            return std::nullopt;
-        }
-        return Reply::After(*s);
-    }
-    if (left == 2 && how == "error") return Reply::Failing(args[at + 1]);
-    problem = "the answer must be now, never, twice, late SECONDS or error MESSAGE";
-    return std::nullopt;
-}
 
 template <class F>
 ScenarioAction On(F change) {
@@ -63,7 +36,7 @@ ScenarioAction ParseConsent(const std::vector<std::string>& args, std::string& p
     }
     const std::string& what = args[0];
     if (what == "info" || what == "formreply") {
-        auto reply = ParseReply(args, 1, problem);
+        auto reply = vendors::ParseReply(args, 1, problem);
         if (!reply) return {};
         if (what == "info") return On([r = *reply](ConsentInformation& c) { c.updateReply = r; });
         return On([r = *reply](ConsentInformation& c) { c.formReply = r; });

@@ -1,8 +1,7 @@
 #include "platform/vendors/admob/MobileAds.h"
 
-#include <algorithm>
-
 #include "platform/engine/Text.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::admob {
 
@@ -21,8 +20,7 @@ void MobileAds::Note(std::string name, std::string detail) {
 }
 
 int MobileAds::CallCount(std::string_view name) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
-                                          [name](const Call& c) { return c.name == name; }));
+    return CountNamed(calls_, name);
 }
 
 void MobileAds::SetRaiseAdEventsOnMainThread(bool onMainThread) {
@@ -37,7 +35,6 @@ void MobileAds::SetRequestConfiguration(RequestConfiguration configuration) {
 
 void MobileAds::Initialize(InitCallback onInitComplete) {
     Note("Initialize");
-    const Reply reply = initReply;
     auto complete = [this, onInitComplete](bool ready) {
         initialized_ = true;
         InitializationStatus status;
@@ -48,25 +45,9 @@ void MobileAds::Initialize(InitCallback onInitComplete) {
         status.Adapters.emplace("GADMobileAds", adapter);
         if (onInitComplete) onInitComplete(status);
     };
-    switch (reply.mode) {
-        case Reply::Mode::Never:
-            return;
-        case Reply::Mode::Fail:
-            engine_.PostAfter(reply.seconds, [complete] { complete(false); });
-            return;
-        case Reply::Mode::AtOnce:
-            engine_.Post([complete] { complete(true); });
-            return;
-        case Reply::Mode::Late:
-            engine_.PostAfter(reply.seconds, [complete] { complete(true); });
-            return;
-        case Reply::Mode::Twice:
-            engine_.PostAfter(reply.seconds, [this, complete] {
-                complete(true);
-                engine_.Post([complete] { complete(true); });
-            });
-            return;
-    }
+    Deliver(
+        engine_, initReply, [complete] { complete(true); },
+        [complete](int, const std::string&) { complete(false); });
 }
 
 }  // namespace vendors::admob

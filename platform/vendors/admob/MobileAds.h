@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Reply.h"
 
 namespace vendors::admob {
 
@@ -39,20 +40,8 @@ struct TestAdUnits {
     std::string RewardedInterstitial;
 };
 
-// How a scripted call answers: on the next frame, after some seconds of real
-// time, never, with a not-ready adapter, or (a misbehaving SDK) twice, the
-// second time one frame after the first.
-struct Reply {
-    enum class Mode { AtOnce, Late, Never, Fail, Twice };
-    Mode mode = Mode::AtOnce;
-    double seconds = 0;
-
-    static Reply AtOnce() { return {}; }
-    static Reply After(double s) { return {Mode::Late, s}; }
-    static Reply Never() { return {Mode::Never, 0}; }
-    static Reply Failing(double s = 0) { return {Mode::Fail, s}; }
-    static Reply Twice(double s = 0) { return {Mode::Twice, s}; }
-};
+// A failing initialisation still completes, with an adapter that is not ready.
+using Reply = vendors::Reply;
 
 // The Google mobile ads SDK's global side: where ad events are raised and the
 // one-time initialisation. Completions are delivered on the main loop.

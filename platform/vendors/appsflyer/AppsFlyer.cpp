@@ -1,11 +1,11 @@
 #include "platform/vendors/appsflyer/AppsFlyer.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
 #include "platform/engine/Text.h"
 #include "platform/vendors/EventRecorder.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::appsflyer {
 
@@ -88,28 +88,31 @@ void AppsFlyer::AFLog(const std::string& method, const std::string& text) {
     if (debug_) engine::Log::Debug("AppsFlyer_Unity_v6: " + method + ": " + text);
 }
 
-void AppsFlyer::DeliverConversionData(std::string data, double afterSeconds) {
-    engine_.PostAfter(afterSeconds, [this, data = std::move(data)] {
-        if (listener_.onConversionDataSuccess) listener_.onConversionDataSuccess(data);
+void AppsFlyer::DeliverToListener(ListenerHandler handler, std::string text, double afterSeconds) {
+    // The listener is read when the answer comes: the app may register one
+    // after the answer was scripted.
+    engine_.PostAfter(afterSeconds, [this, handler, text = std::move(text)] {
+        if (listener_.*handler) (listener_.*handler)(text);
     });
+}
+
+void AppsFlyer::DeliverConversionData(std::string data, double afterSeconds) {
+    DeliverToListener(&ConversionDataListener::onConversionDataSuccess, std::move(data),
+                      afterSeconds);
 }
 
 void AppsFlyer::DeliverConversionFailure(std::string error, double afterSeconds) {
-    engine_.PostAfter(afterSeconds, [this, error = std::move(error)] {
-        if (listener_.onConversionDataFail) listener_.onConversionDataFail(error);
-    });
+    DeliverToListener(&ConversionDataListener::onConversionDataFail, std::move(error),
+                      afterSeconds);
 }
 
 void AppsFlyer::DeliverAppOpenAttribution(std::string data, double afterSeconds) {
-    engine_.PostAfter(afterSeconds, [this, data = std::move(data)] {
-        if (listener_.onAppOpenAttribution) listener_.onAppOpenAttribution(data);
-    });
+    DeliverToListener(&ConversionDataListener::onAppOpenAttribution, std::move(data), afterSeconds);
 }
 
 void AppsFlyer::DeliverAppOpenAttributionFailure(std::string error, double afterSeconds) {
-    engine_.PostAfter(afterSeconds, [this, error = std::move(error)] {
-        if (listener_.onAppOpenAttributionFailure) listener_.onAppOpenAttributionFailure(error);
-    });
+    DeliverToListener(&ConversionDataListener::onAppOpenAttributionFailure, std::move(error),
+                      afterSeconds);
 }
 
 void AppsFlyer::DeliverRequestResponse(int statusCode, double afterSeconds) {
@@ -119,16 +122,11 @@ void AppsFlyer::DeliverRequestResponse(int statusCode, double afterSeconds) {
 }
 
 int AppsFlyer::CallCount(std::string_view name) const {
-    return static_cast<int>(
-        std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
+    return CountNamed(calls_, name);
 }
 
 std::vector<AppsFlyer::SentEvent> AppsFlyer::EventsNamed(std::string_view name) const {
-    std::vector<SentEvent> out;
-    for (auto& e : events_) {
-        if (e.name == name) out.push_back(e);
-    }
-    return out;
+    return Named(events_, name);
 }
 
 }  // namespace vendors::appsflyer

@@ -98,7 +98,10 @@ class AppsFlyer : public engine::EngineService {
     const std::vector<std::string>& debugLog() const { return debugLog_; }
 
   private:
+    using ListenerHandler = std::function<void(const std::string&)> ConversionDataListener::*;
+
     void Note(std::string name, std::string detail = {});
+    void DeliverToListener(ListenerHandler handler, std::string text, double afterSeconds);
 
     engine::Engine& engine_;
     std::vector<Call> calls_;

@@ -1,8 +1,7 @@
 #include "platform/vendors/bytebrew/ByteBrew.h"
 
-#include <stdexcept>
-
 #include "platform/vendors/EventRecorder.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::bytebrew {
 
@@ -30,16 +29,8 @@ const char* ToString(AdType type) {
     return "Interstitial";
 }
 
-void ByteBrew::MaybeThrow() {
-    if (failCalls_ > 0) {
-        --failCalls_;
-        throw std::runtime_error(failMessage_);
-    }
-}
-
 void ByteBrew::FailNextCalls(int count, std::string message) {
-    failCalls_ = count;
-    failMessage_ = std::move(message);
+    failing_.FailNext(count, std::move(message));
 }
 
 void ByteBrew::InitializeByteBrew() {
@@ -99,11 +90,7 @@ void ByteBrew::TrackAdEvent(AdType type, const std::string& location) {
 }
 
 std::vector<ByteBrew::CustomEvent> ByteBrew::CustomEventsNamed(std::string_view name) const {
-    std::vector<CustomEvent> out;
-    for (auto& e : custom_) {
-        if (e.name == name) out.push_back(e);
-    }
-    return out;
+    return Named(custom_, name);
 }
 
 }  // namespace vendors::bytebrew

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/FailingCalls.h"
 
 namespace vendors::bytebrew {
 
@@ -72,7 +73,7 @@ class ByteBrew : public engine::EngineService {
     const std::vector<AdEvent>& adEvents() const { return ads_; }
 
   private:
-    void MaybeThrow();
+    void MaybeThrow() { failing_.ThrowIfDue(); }
 
     engine::Engine& engine_;
     bool initialised_ = false;
@@ -83,8 +84,7 @@ class ByteBrew : public engine::EngineService {
     std::vector<CustomEvent> custom_;
     std::vector<ProgressionEvent> progression_;
     std::vector<AdEvent> ads_;
-    int failCalls_ = 0;
-    std::string failMessage_;
+    FailingCalls failing_;
 };
 
 }  // namespace vendors::bytebrew

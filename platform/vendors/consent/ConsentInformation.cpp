@@ -1,7 +1,6 @@
 #include "platform/vendors/consent/ConsentInformation.h"
 
-#include <algorithm>
-#include <memory>
+#include "platform/vendors/Records.h"
 
 namespace vendors::consent {
 
@@ -19,11 +18,34 @@ const char* ToString(ConsentStatus status) {
     return "Unknown";
 }
 
+namespace {
+
+// The platform's state changes once; a platform that answers twice only calls
+// the app back a second time.
+void Answer(engine::Engine& engine, const Reply& reply, std::function<void()> apply,
+            ConsentInformation::Callback callback) {
+    Deliver(
+        engine, reply,
+        [apply, callback] {
+            if (apply) apply();
+            if (callback) callback(nullptr);
+        },
+        [callback](int code, const std::string& message) {
+            const FormError error{code, message};
+            if (callback) callback(&error);
+        },
+        [callback] {
+            if (callback) callback(nullptr);
+        });
+}
+
+}  // namespace
+
 void ConsentInformation::Update(const ConsentRequestParameters& request,
                                 Callback onConsentInfoUpdated) {
     calls_.push_back({"Update", request.TagForUnderAgeOfConsent, engine_.realTime()});
     Answer(
-        updateReply,
+        engine_, updateReply,
         [this] {
             if (status_ == ConsentStatus::Obtained && formAnswered_) return;
             status_ = formRequired ? ConsentStatus::Required : ConsentStatus::NotRequired;
@@ -39,7 +61,7 @@ void ConsentInformation::LoadAndShowConsentFormIfRequired(Callback onFormDismiss
     }
     ++formsShown_;
     Answer(
-        formReply,
+        engine_, formReply,
         [this] {
             status_ = ConsentStatus::Obtained;
             formAnswered_ = true;
@@ -65,40 +87,7 @@ void ConsentInformation::Reset() {
 }
 
 int ConsentInformation::CallCount(const std::string& name) const {
-    return static_cast<int>(
-        std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
-}
-
-void ConsentInformation::Answer(const Reply& reply, std::function<void()> apply,
-                                Callback callback) {
-    switch (reply.mode) {
-        case Reply::Mode::Never:
-            return;
-        case Reply::Mode::Fail: {
-            auto error = std::make_shared<FormError>(FormError{reply.code, reply.message});
-            engine_.PostAfter(reply.seconds, [callback, error] {
-                if (callback) callback(error.get());
-            });
-            return;
-        }
-        case Reply::Mode::AtOnce:
-        case Reply::Mode::Late:
-        case Reply::Mode::Twice: {
-            const double delay = reply.mode == Reply::Mode::AtOnce ? 0 : reply.seconds;
-            const bool twice = reply.mode == Reply::Mode::Twice;
-            engine::Engine* engine = &engine_;
-            engine_.PostAfter(delay, [engine, apply, callback, twice] {
-                if (apply) apply();
-                if (callback) callback(nullptr);
-                if (twice) {
-                    engine->Post([callback] {
-                        if (callback) callback(nullptr);
-                    });
-                }
-            });
-            return;
-        }
-    }
+    return CountNamed(calls_, name);
 }
 
 }  // namespace vendors::consent

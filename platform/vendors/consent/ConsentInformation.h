@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Reply.h"
 
 namespace vendors::consent {
 
@@ -23,24 +24,7 @@ struct FormError {
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 const char* ToString(ConsentStatus status);
 
-// How a scripted call answers: on the next frame, after some seconds of real
-// time, never, with an error, or (a misbehaving platform) twice, the second
-// time one frame after the first.
-struct Reply {
-    enum class Mode { AtOnce, Late, Never, Fail, Twice };
-    Mode mode = Mode::AtOnce;
-    double seconds = 0;
-    std::string message = "simulated consent failure";
-    int code = 1;
-
-    static Reply AtOnce() { return {}; }
-    static Reply After(double s) { return {Mode::Late, s, "simulated consent failure", 1}; }
-    static Reply Never() { return {Mode::Never, 0, "simulated consent failure", 1}; }
-    static Reply Failing(std::string why, double s = 0, int code = 1) {
-        return {Mode::Fail, s, std::move(why), code};
-    }
-    static Reply Twice(double s = 0) { return {Mode::Twice, s, "simulated consent failure", 1}; }
-};
+using Reply = vendors::Reply;
 
 // The user-messaging platform: consent-information update and the consent form.
 // Answers arrive on the main thread through the engine's posted services.
@@ -82,8 +66,6 @@ class ConsentInformation : public engine::EngineService {
     int formsShown() const { return formsShown_; }
 
   private:
-    void Answer(const Reply& reply, std::function<void()> apply, Callback callback);
-
     engine::Engine& engine_;
     ConsentStatus status_ = ConsentStatus::Unknown;
     bool formAnswered_ = false;

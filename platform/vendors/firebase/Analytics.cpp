@@ -1,8 +1,7 @@
 #include "platform/vendors/firebase/Analytics.h"
 
-#include <stdexcept>
-
 #include "platform/vendors/EventRecorder.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::firebase {
 
@@ -25,23 +24,15 @@ void Analytics::LogEvent(const std::string& name, const std::vector<Parameter>& 
 }
 
 void Analytics::FailNextCalls(int count, std::string message) {
-    failCalls_ = count;
-    failMessage_ = std::move(message);
+    failing_.FailNext(count, std::move(message));
 }
 
 std::vector<LoggedEvent> Analytics::EventsNamed(std::string_view name) const {
-    std::vector<LoggedEvent> out;
-    for (auto& e : events_) {
-        if (e.name == name) out.push_back(e);
-    }
-    return out;
+    return Named(events_, name);
 }
 
 void Analytics::Accept(LoggedEvent event) {
-    if (failCalls_ > 0) {
-        --failCalls_;
-        throw std::runtime_error(failMessage_);
-    }
+    failing_.ThrowIfDue();
     event.time = engine_.realTime();
     std::vector<RecordedParam> params;
     params.reserve(event.parameters.size());

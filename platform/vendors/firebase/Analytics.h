@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/FailingCalls.h"
 
 namespace vendors::firebase {
 
@@ -57,8 +58,7 @@ class Analytics : public engine::EngineService {
 
     engine::Engine& engine_;
     std::vector<LoggedEvent> events_;
-    int failCalls_ = 0;
-    std::string failMessage_;
+    FailingCalls failing_;
 };
 
 }  // namespace vendors::firebase

@@ -9,28 +9,14 @@
 #include <variant>
 #include <vector>
 
+#include "platform/vendors/Reply.h"
+
 namespace vendors::firebase {
 
 enum class FutureStatus { Pending, Complete, Invalid };
 
-// How a scripted asynchronous call answers: on the next frame, after some
-// seconds of real time, never, with an error, or (a misbehaving service)
-// twice, the second time one frame after the first.
-struct Reply {
-    enum class Mode { AtOnce, Late, Never, Fail, Twice };
-    Mode mode = Mode::AtOnce;
-    double seconds = 0;
-    int error = 1;
-    std::string message = "simulated failure";
-
-    static Reply AtOnce() { return {}; }
-    static Reply After(double s) { return {Mode::Late, s, 1, "simulated failure"}; }
-    static Reply Never() { return {Mode::Never, 0, 1, "simulated failure"}; }
-    static Reply Failing(std::string why, int code = 1, double s = 0) {
-        return {Mode::Fail, s, code, std::move(why)};
-    }
-    static Reply Twice(double s = 0) { return {Mode::Twice, s, 1, "simulated failure"}; }
-};
+// Calls are scripted with the reply every stand-in uses.
+using Reply = vendors::Reply;
 
 // The result of an asynchronous vendor call. Continuations run on the main
 // thread when the call completes (a continuation added to a finished call

@@ -1,6 +1,5 @@
 #include "platform/vendors/firebase/RemoteConfig.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Text.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/firebase/Schedule.h"
 
 namespace vendors::firebase {
@@ -126,20 +126,13 @@ Future<bool> RemoteConfig::ActivateAsync() {
     calls_.push_back({"ActivateAsync", {}});
     auto future = Future<bool>::Make();
     // Whether anything new was activated is known only when the call runs.
-    if (activateReply.mode == Reply::Mode::Never || activateReply.mode == Reply::Mode::Fail) {
-        Schedule(engine_, activateReply, future, false);
-        return future;
-    }
-    const double delay = activateReply.mode == Reply::Mode::AtOnce ? 0 : activateReply.seconds;
-    const bool twice = activateReply.mode == Reply::Mode::Twice;
-    engine_.PostAfter(delay, [this, future, twice] {
+    ScheduleMade<bool>(engine_, activateReply, future, [this] {
         const bool activated = fetchPending_;
         if (fetchPending_) {
             active_ = fetched_;
             fetchPending_ = false;
         }
-        future.Complete(activated);
-        if (twice) engine_.Post([future] { future.Redeliver(); });
+        return activated;
     });
     return future;
 }
@@ -232,8 +225,7 @@ void RemoteConfig::SetServerValue(const std::string& key, Variant value) {
 }
 
 int RemoteConfig::CallCount(std::string_view name) const {
-    return static_cast<int>(
-        std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.name == name; }));
+    return CountNamed(calls_, name);
 }
 
 }  // namespace vendors::firebase

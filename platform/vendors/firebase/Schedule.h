@@ -4,38 +4,34 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Reply.h"
 #include "platform/vendors/firebase/Future.h"
 
 namespace vendors::firebase {
 
-// Completes a call as its reply says, through the engine's posted services, so
-// the continuation runs on the main thread at a defined point of a later frame.
-// `apply` runs just before a successful completion (the service's own effect,
-// such as storing fetched values).
+// Completes a call as its reply says. `make` runs when a successful answer is
+// delivered and gives the result, doing the service's own effect first (such
+// as storing fetched values); a service that answers twice runs the
+// continuations again but does its effect only once.
+template <class T>
+void ScheduleMade(engine::Engine& engine, const Reply& reply, Future<T> future,
+                  std::function<typename Future<T>::Stored()> make) {
+    Deliver(
+        engine, reply, [future, make = std::move(make)] { future.Complete(make()); },
+        [future](int code, const std::string& message) { future.Fail(code, message); },
+        [future] { future.Redeliver(); });
+}
+
+// As ScheduleMade, with a result known when the call is made; `apply` runs
+// just before a successful completion.
 template <class T>
 void Schedule(engine::Engine& engine, const Reply& reply, Future<T> future,
               typename Future<T>::Stored value, std::function<void()> apply = {}) {
-    switch (reply.mode) {
-        case Reply::Mode::Never:
-            return;
-        case Reply::Mode::Fail:
-            engine.PostAfter(reply.seconds,
-                             [future, reply] { future.Fail(reply.error, reply.message); });
-            return;
-        case Reply::Mode::AtOnce:
-        case Reply::Mode::Late:
-        case Reply::Mode::Twice: {
-            const double delay = reply.mode == Reply::Mode::AtOnce ? 0 : reply.seconds;
-            const bool twice = reply.mode == Reply::Mode::Twice;
-            engine.PostAfter(delay,
-                             [&engine, future, value = std::move(value), apply, twice]() mutable {
-                                 if (apply) apply();
-                                 future.Complete(std::move(value));
-                                 if (twice) engine.Post([future] { future.Redeliver(); });
-                             });
-            return;
-        }
-    }
+    ScheduleMade<T>(engine, reply, std::move(future),
+                    [value = std::move(value), apply = std::move(apply)] {
+                        if (apply) apply();
+                        return value;
+                    });
 }
 
 }  // namespace vendors::firebase

@@ -1,9 +1,9 @@
 #include "platform/vendors/max/MaxSdk.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "platform/engine/Text.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::max {
 
@@ -18,8 +18,7 @@ void MaxSdk::Note(std::string name, std::string detail) {
 }
 
 int MaxSdk::CallCount(std::string_view name) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
-                                          [name](const Call& c) { return c.name == name; }));
+    return CountNamed(calls_, name);
 }
 
 void MaxSdk::SetHasUserConsent(bool hasUserConsent) {
@@ -41,26 +40,11 @@ void MaxSdk::InitializeSdk() {
     }
     Note("InitializeSdk");
     initializing_ = true;
-    const Reply reply = initReply;
-    switch (reply.mode) {
-        case Reply::Mode::Never:
-            return;
-        case Reply::Mode::Fail:
-            engine_.PostAfter(reply.seconds, [this] { RaiseInitialized(false); });
-            return;
-        case Reply::Mode::AtOnce:
-            engine_.Post([this] { RaiseInitialized(true); });
-            return;
-        case Reply::Mode::Late:
-            engine_.PostAfter(reply.seconds, [this] { RaiseInitialized(true); });
-            return;
-        case Reply::Mode::Twice:
-            engine_.PostAfter(reply.seconds, [this] {
-                RaiseInitialized(true);
-                engine_.Post([this] { RaiseInitialized(true); });
-            });
-            return;
-    }
+    // MAX reports a failed start through the same event, with a configuration
+    // that says so.
+    Deliver(
+        engine_, initReply, [this] { RaiseInitialized(true); },
+        [this](int, const std::string&) { RaiseInitialized(false); });
 }
 
 void MaxSdk::RaiseInitialized(bool success) {

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
+#include "platform/vendors/Reply.h"
 #include "platform/vendors/max/AdInfo.h"
 #include "platform/vendors/max/BannerPosition.h"
 
@@ -23,20 +24,7 @@ struct ErrorInfo {
     std::string Message;
 };
 
-// How a scripted call answers: on the next frame, after some seconds of real
-// time, never, with a failure, or (a misbehaving SDK) twice, the second time
-// one frame after the first.
-struct Reply {
-    enum class Mode { AtOnce, Late, Never, Fail, Twice };
-    Mode mode = Mode::AtOnce;
-    double seconds = 0;
-
-    static Reply AtOnce() { return {}; }
-    static Reply After(double s) { return {Mode::Late, s}; }
-    static Reply Never() { return {Mode::Never, 0}; }
-    static Reply Failing(double s = 0) { return {Mode::Fail, s}; }
-    static Reply Twice(double s = 0) { return {Mode::Twice, s}; }
-};
+using Reply = vendors::Reply;
 
 // The events of one ad format. Handlers get the ad unit identifier and MAX's
 // information or error; MAX raises them where it runs, and this stand-in

@@ -22,8 +22,8 @@ namespace {
 // A menu scene with whatever else a test puts beside it.
 class MenuFixture : public EngineTest {
   protected:
-    MenuFixture() {
-        for (const char* scene : {"GamePlay", "CharacterSelection"}) {
+    explicit MenuFixture(std::vector<const char*> scenes = {"GamePlay", "CharacterSelection"}) {
+        for (const char* scene : scenes) {
             eng->RegisterScene(
                 scene, [scene](engine::Engine& e) { e.CreateObject(std::string(scene) + "Root"); });
         }
@@ -90,6 +90,15 @@ class MainMenuTest : public MenuFixture {
 };
 
 using MainMenuAloneTest = MenuFixture;
+
+// A build that lacks the character selection scene.
+class MainMenuWithoutCharacterSelectionTest : public MenuFixture {
+  protected:
+    MainMenuWithoutCharacterSelectionTest() : MenuFixture({"GamePlay"}) {
+        AddLoadingScreen();
+        AddMusic();
+    }
+};
 
 struct TierCase {
     int availableMB;
@@ -185,6 +194,20 @@ TEST_F(MainMenuTest, CharacterSelectionLoadsItsScene) {
     menu->CharacterSelection();
     EXPECT_EQ(ButtonSounds(), 1);
     EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "CharacterSelection"; }, 10));
+}
+
+TEST_F(MainMenuWithoutCharacterSelectionTest, AMissingSceneIsRefusedAndPlayStillWorks) {
+    MainMenu* menu = AddMenu();
+    StepFrames(1);
+    menu->CharacterSelection();
+    EXPECT_TRUE(log.Contains("MainMenu: there is no scene CharacterSelection to load"));
+    StepSeconds(8);
+    EXPECT_FALSE(log.ContainsSubstring("couldn't be loaded"));
+
+    menu->Play();
+    EXPECT_EQ(ButtonSounds(), 2);
+    EXPECT_FALSE(log.ContainsSubstring("a scene change is already under way"));
+    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "GamePlay"; }, 10));
 }
 
 TEST_F(MainMenuAloneTest, WithoutALoadingScreenPlaySaysSoAndStays) {

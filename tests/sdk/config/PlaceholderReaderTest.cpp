@@ -121,6 +121,43 @@ TEST_F(PlaceholderReaderTest, APlacementOutsideTheThirteenAnswersDefaultQuietly)
     EXPECT_TRUE(log.Texts().empty());
 }
 
+TEST_F(PlaceholderReaderTest, ALeftOutPlacementAnswersDefaultAndSaysWhy) {
+    MakeSdk();
+    json doc = ShippedAdsConfig();
+    doc.erase("Shop");
+    doc["Menu"] = nullptr;
+    SetLocal(doc);
+    reader->getfromFile();
+    ASSERT_NE(reader->currentConfig(), nullptr);
+
+    const std::string why =
+        "Tallyra: There is an issue with yout Ads JSON please verify it if it contains all the "
+        "placeholders. Meanwhile returning Default Placeholder: Exception is the ads "
+        "configuration has no ";
+    struct Case {
+        Tallyra::Placeholders placement;
+        const char* answers;
+        const char* missing;  // nullptr: no line
+    };
+    const Case cases[] = {
+        {Tallyra::Placeholders::Shop, "Default", "Shop"},
+        {Tallyra::Placeholders::Menu, "Default", "Menu"},
+        {Tallyra::Placeholders::Reward, "Reward", nullptr},
+        {Tallyra::Placeholders::Default, "Default", nullptr},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        auto section = reader->getPlceHolderObj(c.placement);
+        ASSERT_TRUE(section) << c.answers;
+        EXPECT_EQ(section->Name, c.answers);
+        if (c.missing) {
+            EXPECT_TRUE(Logged(why + c.missing + " section")) << c.missing;
+        } else {
+            EXPECT_TRUE(log.Texts().empty()) << c.answers;
+        }
+    }
+}
+
 TEST_F(PlaceholderReaderTest, WithoutADocumentEveryLookupIsNone) {
     EXPECT_FALSE(reader->getPlceHolderObj(Tallyra::Placeholders::Default));
     EXPECT_FALSE(reader->getPlceHolderObj(Tallyra::Placeholders::Shop));
@@ -294,7 +331,7 @@ std::vector<BadCase> BadDocuments() {
         {"not JSON", "{\"Default\": {\"Inter\": " + std::string(60, ' ')},
         {"cut short", whole.substr(0, whole.size() / 2)},
         {"an array", "[" + std::string(60, ' ') + "]"},
-        {"no Shop section", bent([](json& d) { d.erase("Shop"); })},
+        {"no Default section", bent([](json& d) { d.erase("Default"); })},
         {"no switch section", bent([](json& d) { d.erase("Configs"); })},
         {"a section without its Inter", bent([](json& d) { d["Menu"].erase("Inter"); })},
         {"a switch of the wrong type",
@@ -331,7 +368,7 @@ TEST_F(PlaceholderReaderTest, ABadRemoteDocumentKeepsTheCurrentOne) {
 
 TEST_F(PlaceholderReaderTest, ABadRemoteDocumentWithNothingHeldFallsBackToTheLocalOne) {
     MakeSdk();
-    const std::string bad = BadDocuments()[3].text;  // no Shop section
+    const std::string bad = BadDocuments()[3].text;  // no Default section
     ASSERT_EQ(reader->currentConfig(), nullptr);
 
     EXPECT_FALSE(reader->setRemoteJson(bad));

@@ -70,9 +70,50 @@ TEST(RootTest, MemberNamesAreCaseSensitive) {
 
     // A section under another spelling is no section at all.
     doc = ShippedAdsConfig();
+    doc["configs"] = doc["Configs"];
+    doc.erase("Configs");
+    EXPECT_EQ(Root::FromJson(doc.dump()).status, RootReadStatus::Malformed);
+    doc = ShippedAdsConfig();
     doc["shop"] = doc["Shop"];
     doc.erase("Shop");
-    EXPECT_EQ(Root::FromJson(doc.dump()).status, RootReadStatus::Malformed);
+    RootReadResult misspelt = Root::FromJson(doc.dump());
+    ASSERT_EQ(misspelt.status, RootReadStatus::Whole) << misspelt.error;
+    EXPECT_FALSE(misspelt.root->Carries(12));
+}
+
+TEST(RootTest, OnlyPlacementSectionsBesidesDefaultMayBeLeftOut) {
+    struct Case {
+        const char* section;
+        int index;
+        bool mayBeLeftOut;
+    };
+    const Case cases[] = {
+        {"Default", 0, false},   {"Menu", 1, true},        {"Revive", 9, true},
+        {"Shop", 12, true},      {"BannerAds", 13, false}, {"OpenAds", 14, false},
+        {"RVInters", 15, false}, {"Configs", 16, false},
+    };
+    for (const Case& c : cases) {
+        for (bool asNull : {false, true}) {
+            nlohmann::ordered_json doc = ShippedAdsConfig();
+            if (asNull) {
+                doc[c.section] = nullptr;
+            } else {
+                doc.erase(c.section);
+            }
+            RootReadResult read = Root::FromJson(doc.dump());
+            if (!c.mayBeLeftOut) {
+                EXPECT_EQ(read.status, RootReadStatus::Malformed) << c.section;
+                EXPECT_NE(read.error.find(std::string("no ") + c.section + " section"),
+                          std::string::npos)
+                    << c.section << ": " << read.error;
+                continue;
+            }
+            ASSERT_EQ(read.status, RootReadStatus::Whole) << c.section << ": " << read.error;
+            for (int i = 0; i < Root::SectionCount; ++i) {
+                EXPECT_EQ(read.root->Carries(i), i != c.index) << c.section << " " << i;
+            }
+        }
+    }
 }
 
 TEST(RootTest, IntegersTakeTheWholeInt32Range) {
@@ -120,8 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"trailing garbage", ShippedAdsConfig().dump() + "}", RootReadStatus::Malformed,
                     "parse"},
         RefusedCase{"an array", "[1, 2, 3]", RootReadStatus::Malformed, "not an object"},
-        RefusedCase{"a section missing", Bent([](nlohmann::ordered_json& d) { d.erase("Shop"); }),
-                    RootReadStatus::Malformed, "no Shop section"},
+        RefusedCase{"a section missing",
+                    Bent([](nlohmann::ordered_json& d) { d.erase("BannerAds"); }),
+                    RootReadStatus::Malformed, "no BannerAds section"},
         RefusedCase{"a null section",
                     Bent([](nlohmann::ordered_json& d) { d["OpenAds"] = nullptr; }),
                     RootReadStatus::Malformed, "no OpenAds section"},

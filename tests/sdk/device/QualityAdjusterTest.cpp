@@ -431,6 +431,8 @@ TEST_P(QualityAdjusterLowMemoryTest, FirstNoticeLowersToLowButNeverRaises) {
     const std::size_t eventsBefore = analytics().events().size();
 
     eng->RaiseLowMemory();
+    eng->RaiseLowMemory();  // only the first notice is answered
+    EXPECT_EQ(eng->garbageCollections(), 1);
     EXPECT_EQ(adjuster->getDeviceQuality(), c.after);
     EXPECT_EQ(told, c.toldLow ? std::vector<Level>{Level::Low} : std::vector<Level>{});
     EXPECT_TRUE(Logged("Low memory warning received."));  // straight to the engine's log

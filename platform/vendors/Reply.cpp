@@ -1,0 +1,45 @@
+#include "platform/vendors/Reply.h"
+
+#include <utility>
+
+namespace vendors {
+
+void Deliver(engine::Engine& engine, const Reply& reply, std::function<void()> onAnswer,
+             FailureCallback onFailure, std::function<void()> onRepeat) {
+    switch (reply.mode) {
+        case Reply::Mode::Never:
+            return;
+        case Reply::Mode::Fail:
+            engine.PostAfter(reply.seconds, [onFailure = std::move(onFailure), code = reply.code,
+                                             message = reply.message] {
+                if (onFailure) onFailure(code, message);
+            });
+            return;
+        case Reply::Mode::AtOnce:
+            // An answer "at once" still comes on a later frame, whatever
+            // seconds the reply was left holding.
+            engine.Post([onAnswer = std::move(onAnswer)] {
+                if (onAnswer) onAnswer();
+            });
+            return;
+        case Reply::Mode::Late:
+            engine.PostAfter(reply.seconds, [onAnswer = std::move(onAnswer)] {
+                if (onAnswer) onAnswer();
+            });
+            return;
+        case Reply::Mode::Twice: {
+            if (!onRepeat) onRepeat = onAnswer;
+            engine::Engine* posted = &engine;
+            engine.PostAfter(reply.seconds, [posted, onAnswer = std::move(onAnswer),
+                                             onRepeat = std::move(onRepeat)] {
+                if (onAnswer) onAnswer();
+                posted->Post([onRepeat] {
+                    if (onRepeat) onRepeat();
+                });
+            });
+            return;
+        }
+    }
+}
+
+}  // namespace vendors
