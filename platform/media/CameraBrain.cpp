@@ -2,14 +2,14 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/media/Camera.h"
+#include "platform/media/LiveCameras.h"
 #include "platform/media/VirtualCamera.h"
 
 namespace media {
 
 VirtualCamera* CameraBrain::activeVirtualCamera() const {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* candidate : gameObject().engine().FindAll<VirtualCamera>()) {
-        if (!candidate->isActiveAndEnabled()) continue;
+    for (VirtualCamera* candidate : gameObject().engine().Service<LiveCameras>().cameras()) {
         if (!best || candidate->priority > best->priority ||
             (candidate->priority == best->priority &&
              candidate->enableOrder() > best->enableOrder())) {

@@ -4,15 +4,17 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/engine/Engine.h"
+#include "platform/media/LiveCameras.h"
+
 namespace media {
 
-namespace {
-// Only the order matters, so one counter for the process is enough.
-std::uint64_t g_enableSeq = 0;
-}  // namespace
-
 void VirtualCamera::OnEnable() {
-    enableOrder_ = ++g_enableSeq;
+    enableOrder_ = gameObject().engine().Service<LiveCameras>().Add(this);
+}
+
+void VirtualCamera::OnDisable() {
+    gameObject().engine().Service<LiveCameras>().Remove(this);
 }
 
 void VirtualCamera::UpdatePose() {

@@ -35,6 +35,7 @@ class VirtualCamera : public engine::Component {
 
   protected:
     void OnEnable() override;
+    void OnDisable() override;
 
   private:
     std::uint64_t enableOrder_ = 0;
