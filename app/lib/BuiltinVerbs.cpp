@@ -155,6 +155,46 @@ ScenarioAction ParseClock(const std::vector<std::string>& args, std::string& pro
     return [h = *hours](const ScenarioStep& step) { step.engine.clock().ShiftHours(h); };
 }
 
+// The simulated phone's own frame rate, which the quality adjuster measures;
+// the loop itself keeps its fixed step.
+ScenarioAction ParseFps(const std::vector<std::string>& args, std::string& problem) {
+    if (!Arity(args, 1, problem)) return {};
+    auto fps = FiniteNumber(args[0]);
+    if (!fps || *fps < 1 || *fps > 1000) {
+        problem = "fps must be a frame rate from 1 to 1000, not \"" + args[0] + "\"";
+        return {};
+    }
+    return [seconds = 1.0 / *fps](const ScenarioStep& step) {
+        step.engine.SetSimulatedFrameTime(seconds);
+    };
+}
+
+// What the phone reports as free (and optionally total) memory, in MB.
+ScenarioAction ParseMemory(const std::vector<std::string>& args, std::string& problem) {
+    if (args.empty() || args.size() > 2) {
+        problem = "memory needs AVAILABLE_MB and optionally TOTAL_MB";
+        return {};
+    }
+    std::optional<double> values[2];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        values[i] = FiniteNumber(args[i]);
+        if (!values[i] || *values[i] < 0 || *values[i] > 1 << 30) {
+            problem = "memory must be a whole number of MB, not \"" + args[i] + "\"";
+            return {};
+        }
+    }
+    if (values[1] && *values[0] > *values[1]) {
+        problem = "available memory cannot exceed the total";
+        return {};
+    }
+    return [available = static_cast<int>(*values[0]),
+            total = values[1] ? static_cast<int>(*values[1]) : -1](const ScenarioStep& step) {
+        engine::Device& device = step.engine.device();
+        device.availableMemoryMB = available;
+        if (total >= 0) device.systemMemoryMB = total;
+    };
+}
+
 }  // namespace
 
 std::vector<BuiltinVerb> BuiltinVerbs() {
@@ -164,6 +204,8 @@ std::vector<BuiltinVerb> BuiltinVerbs() {
         {"network", ParseNetwork, "network none|carrier|wifi"},
         {"focus", ParseFocus, "focus lost|gained"},
         {"lowmemory", ParseLowMemory, "lowmemory"},
+        {"fps", ParseFps, "fps FRAMES_PER_SECOND"},
+        {"memory", ParseMemory, "memory AVAILABLE_MB [TOTAL_MB]"},
         {"battery", ParseBattery,
          "battery LEVEL charging|discharging|notcharging|full|unknown (LEVEL 0..1 or 0%..100%)"},
         {"clock", ParseClock, "clock +HOURS|-HOURS"},

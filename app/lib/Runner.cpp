@@ -147,6 +147,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
     engine::Engine& e = *eng;
     e.device() = device;
+    if (device.renderFrameRate > 0) e.SetSimulatedFrameTime(1.0 / device.renderFrameRate);
 
     content::RegisterScenes(e);
     std::string start = o.startScene.empty() ? content::DefaultStartScene() : o.startScene;

@@ -202,6 +202,8 @@ std::optional<Device> Device::FromJson(std::string_view text, std::string* error
     f.Integer("resolutionHeight", d.resolutionHeight);
     f.Integer("targetFrameRate", d.targetFrameRate);
     f.Integer("sleepTimeout", d.sleepTimeout);
+    f.Integer("renderFrameRate", d.renderFrameRate);
+    if (d.renderFrameRate < 0) f.Fail("renderFrameRate", "must be 0 or more");
     if (const json* quality = f.Find("quality"); quality && !quality->is_object()) {
         f.Fail("quality", "must be an object");
     }
@@ -266,6 +268,7 @@ json Device::ToJson() const {
         {"resolutionHeight", resolutionHeight},
         {"targetFrameRate", targetFrameRate},
         {"sleepTimeout", sleepTimeout},
+        {"renderFrameRate", renderFrameRate},
     };
 }
 

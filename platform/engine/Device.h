@@ -53,6 +53,9 @@ class Device {
     int resolutionHeight = 2340;
     int targetFrameRate = -1;  // -1: platform default
     int sleepTimeout = 30;     // seconds; -1 never sleeps
+    // How fast this phone actually renders; 0 means as fast as the loop
+    // steps. The quality adjuster grades by it.
+    int renderFrameRate = 0;
 
     // Every field may be left out. A field of the wrong type, an unknown enum
     // name, an empty quality.levelNames or a quality.level outside it is an error

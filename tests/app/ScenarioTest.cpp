@@ -41,6 +41,9 @@ TEST(ScenarioParse, GoodLinesAreReadIntoTimeVerbAndArguments) {
         {"at 40 battery 0.5 unknown", 40, "battery", {"0.5", "unknown"}},
         {"at 50 clock +24", 50, "clock", {"+24"}},
         {"at 50 clock -1.5", 50, "clock", {"-1.5"}},
+        {"at 60 fps 24", 60, "fps", {"24"}},
+        {"at 60 memory 900", 60, "memory", {"900"}},
+        {"at 60 memory 900 3072", 60, "memory", {"900", "3072"}},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.line);
@@ -92,6 +95,11 @@ TEST(ScenarioParse, BadLinesNameTheFileTheLineAndTheProblem) {
         {"at 5 clock tomorrow", "clock shift must be a number of hours"},
         {"at 5 clock +-3", "not \"+-3\""},
         {"at 5 clock 1e9", "not \"1e9\""},
+        {"at 5 fps 0", "fps must be a frame rate from 1 to 1000"},
+        {"at 5 fps fast", "not \"fast\""},
+        {"at 5 memory", "memory needs AVAILABLE_MB"},
+        {"at 5 memory -5", "memory must be a whole number of MB, not \"-5\""},
+        {"at 5 memory 4000 3000", "available memory cannot exceed the total"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.line);
@@ -314,6 +322,18 @@ TEST_F(ScenarioRun, BatteryLinesSetLevelAndStatusOfTheDevice) {
     StepSeconds(1);
     EXPECT_FLOAT_EQ(eng->device().batteryLevel, 1.f);
     EXPECT_EQ(eng->device().batteryStatus, engine::Device::BatteryStatus::Full);
+}
+
+TEST_F(ScenarioRun, FpsAndMemoryLinesChangeWhatThePhoneReports) {
+    Schedule("at 1 fps 20\nat 1 memory 700 3072\nat 2 memory 500");
+    StepSeconds(1);
+    EXPECT_DOUBLE_EQ(eng->smoothedFrameTime(), 1.0 / 20.0);
+    EXPECT_DOUBLE_EQ(eng->frameDelta(), 1.0 / 60.0);  // the loop keeps its step
+    EXPECT_EQ(eng->device().availableMemoryMB, 700);
+    EXPECT_EQ(eng->device().systemMemoryMB, 3072);
+    StepSeconds(1);
+    EXPECT_EQ(eng->device().availableMemoryMB, 500);
+    EXPECT_EQ(eng->device().systemMemoryMB, 3072);
 }
 
 TEST_F(ScenarioRun, ClockLinesShiftTheWallClockByHours) {

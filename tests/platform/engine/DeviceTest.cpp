@@ -59,6 +59,7 @@ TEST(DeviceTest, FullProfileSetsEveryField) {
         {"resolutionHeight", 1200},
         {"targetFrameRate", 30},
         {"sleepTimeout", -1},
+        {"renderFrameRate", 24},
         {"notAField", "ignored"},
     };
     std::string error;
@@ -92,6 +93,7 @@ TEST(DeviceTest, FullProfileSetsEveryField) {
     EXPECT_EQ(d.resolutionHeight, 1200);
     EXPECT_EQ(d.targetFrameRate, 30);
     EXPECT_EQ(d.sleepTimeout, -1);
+    EXPECT_EQ(d.renderFrameRate, 24);
 
     // The report reads back to the same device, with floats as written.
     json report = d.ToJson();
@@ -155,6 +157,7 @@ TEST(DeviceTest, BadFieldsAreNamed) {
         {R"({"quality": {"level": 3}})", "'quality.level'"},
         {R"({"quality": {"level": -1}})", "'quality.level'"},
         {R"({"quality": {"levelNames": ["only"], "level": 1}})", "'quality.level'"},
+        {R"({"renderFrameRate": -30})", "'renderFrameRate'"},
     };
     for (const auto& c : cases) {
         std::string error;
