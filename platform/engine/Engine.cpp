@@ -158,6 +158,12 @@ void Engine::ActivateComponents(GameObject& object) {
 void Engine::DeactivateComponents(GameObject& object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(&object, subtree);
+    SwitchOff(subtree);
+}
+
+// Switching an object off and destroying it both end its components'
+// routines and take back their enable call.
+void Engine::SwitchOff(const std::vector<GameObject*>& subtree) {
     for (GameObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
@@ -197,16 +203,7 @@ void Engine::DestroyNow(GameObject* object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) o->destroyPending_ = true;
-    for (GameObject* o : subtree) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            StopRoutines(c);
-            if (c->live_) {
-                c->live_ = false;
-                c->OnDisable();
-            }
-        }
-    }
+    SwitchOff(subtree);
     for (GameObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();

@@ -235,6 +235,7 @@ class Engine {
     void Activate(const std::shared_ptr<AsyncOperation>& op);
     void UnloadScenes(bool keepPersistent);
     void DestroyNow(GameObject* object);
+    void SwitchOff(const std::vector<GameObject*>& subtree);
     void CreateDeferred();
     void RunStarts();
     void ResumeRoutines(bool endOfFrame);
