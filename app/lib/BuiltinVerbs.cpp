@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -140,6 +141,20 @@ ScenarioAction ParseBattery(const std::vector<std::string>& args, std::string& p
 }
 
 ScenarioAction ParseClock(const std::vector<std::string>& args, std::string& problem) {
+    // "clock set 2026-12-24T09:00:00+01:00" puts the phone's clock at a local
+    // time and offset, so a run can start on a chosen day.
+    if (args.size() == 2 && args[0] == "set") {
+        auto when = engine::Clock::ParseIso8601(args[1]);
+        if (!when) {
+            problem = "clock set needs a date and time such as 2026-12-24T09:00:00+01:00, not \"" +
+                      args[1] + "\"";
+            return {};
+        }
+        auto utc = when->first - std::chrono::minutes(when->second);
+        return [utc, offset = when->second](const ScenarioStep& step) {
+            step.engine.clock().Set(utc, offset);
+        };
+    }
     if (!Arity(args, 1, problem)) return {};
     std::string text = args[0];
     // ParseDouble reads "-2" but not "+2"; both are natural in a scenario.
@@ -208,7 +223,7 @@ std::vector<BuiltinVerb> BuiltinVerbs() {
         {"memory", ParseMemory, "memory AVAILABLE_MB [TOTAL_MB]"},
         {"battery", ParseBattery,
          "battery LEVEL charging|discharging|notcharging|full|unknown (LEVEL 0..1 or 0%..100%)"},
-        {"clock", ParseClock, "clock +HOURS|-HOURS"},
+        {"clock", ParseClock, "clock +HOURS|-HOURS | clock set YYYY-MM-DDTHH:MM:SS+HH:MM"},
     };
 }
 

@@ -41,6 +41,10 @@ TEST(ScenarioParse, GoodLinesAreReadIntoTimeVerbAndArguments) {
         {"at 40 battery 0.5 unknown", 40, "battery", {"0.5", "unknown"}},
         {"at 50 clock +24", 50, "clock", {"+24"}},
         {"at 50 clock -1.5", 50, "clock", {"-1.5"}},
+        {"at 0 clock set 2026-12-24T09:00:00+01:00",
+         0,
+         "clock",
+         {"set", "2026-12-24T09:00:00+01:00"}},
         {"at 60 fps 24", 60, "fps", {"24"}},
         {"at 60 memory 900", 60, "memory", {"900"}},
         {"at 60 memory 900 3072", 60, "memory", {"900", "3072"}},
@@ -95,6 +99,7 @@ TEST(ScenarioParse, BadLinesNameTheFileTheLineAndTheProblem) {
         {"at 5 clock tomorrow", "clock shift must be a number of hours"},
         {"at 5 clock +-3", "not \"+-3\""},
         {"at 5 clock 1e9", "not \"1e9\""},
+        {"at 5 clock set yesterday", "clock set needs a date and time"},
         {"at 5 fps 0", "fps must be a frame rate from 1 to 1000"},
         {"at 5 fps fast", "not \"fast\""},
         {"at 5 memory", "memory needs AVAILABLE_MB"},
@@ -322,6 +327,16 @@ TEST_F(ScenarioRun, BatteryLinesSetLevelAndStatusOfTheDevice) {
     StepSeconds(1);
     EXPECT_FLOAT_EQ(eng->device().batteryLevel, 1.f);
     EXPECT_EQ(eng->device().batteryStatus, engine::Device::BatteryStatus::Full);
+}
+
+TEST_F(ScenarioRun, ClockSetPutsThePhoneAtALocalTimeAndOffset) {
+    Schedule("at 1 clock set 2026-12-24T09:00:00+01:00");
+    StepSeconds(1);
+    EXPECT_EQ(eng->clock().UtcOffsetMinutes(), 60);
+    EXPECT_EQ(engine::Clock::FormatIso8601Local(eng->clock().LocalNow(), 60).substr(0, 19),
+              "2026-12-24T09:00:00");
+    auto expectedUtc = engine::Clock::ParseIso8601("2026-12-24T08:00:00Z")->first;
+    EXPECT_EQ(eng->clock().UtcNow(), expectedUtc);
 }
 
 TEST_F(ScenarioRun, FpsAndMemoryLinesChangeWhatThePhoneReports) {
