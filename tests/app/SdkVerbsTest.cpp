@@ -1,10 +1,12 @@
 // The scenario verbs of the vendor stand-ins, read the way cityrun reads a
 // scenario file and played through whole runs of the SDK's splash.
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
@@ -87,6 +89,44 @@ TEST(SdkScenarioVerbs, ScriptedVendorFailuresTakeTheirFallbackAndLeaveTheSplash)
         EXPECT_TRUE(log.ContainsSubstring(c.expected));
         EXPECT_EQ(scene, "MainMenu");
     }
+}
+
+// `cityrun --events FILE`: the start-up's analytics, one JSON object a line.
+TEST(SdkEventsFile, TheStartUpsAnalyticsAreWrittenOneJsonObjectALine) {
+    TempDir dir;
+    app::RunOptions options = app::DefaultRunOptions();
+    options.dataDir = dir / "data";
+    options.startScene = content::sdk::kTallyraSplashScene;
+    options.seconds = 10;
+    options.quiet = true;
+    options.scenario.clear();
+    options.events = dir / "events.jsonl";
+    std::ostringstream out, err;
+    app::RunEnvironment env;
+    env.out = &out;
+    env.err = &err;
+    engine::LogCapture log;
+    ASSERT_EQ(app::Run(options, env).exitCode, 0);
+
+    std::ifstream in(options.events);
+    std::string line;
+    std::map<std::string, nlohmann::json> firstByName;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        auto event = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(event.is_discarded()) << line;
+        for (const char* field : {"time", "frame", "service", "name", "params"}) {
+            EXPECT_TRUE(event.contains(field)) << field << " in " << line;
+        }
+        firstByName.emplace(
+            event["service"].get<std::string>() + "/" + event["name"].get<std::string>(), event);
+    }
+    EXPECT_GT(lines, 0);
+    ASSERT_TRUE(firstByName.count("firebase/SDKInfo")) << "no SDKInfo event";
+    EXPECT_NE(firstByName["firebase/SDKInfo"]["params"].dump().find("Tallyra_4.9"),
+              std::string::npos);
+    EXPECT_TRUE(firstByName.count("firebase/SDKStartTime")) << "no SDKStartTime event";
 }
 
 }  // namespace
