@@ -1,5 +1,7 @@
 #include "platform/vendors/EventRecorder.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace vendors {
@@ -57,7 +59,9 @@ std::string EventRecorder::ToJsonLine(const Entry& entry) {
         params.push_back(std::move(j));
     }
     nlohmann::ordered_json line;
-    line["time"] = entry.time;
+    // Frames are 1/60 s counted in nanoseconds; a microsecond is plenty and
+    // keeps 0.9 from printing as 0.9000000180000001.
+    line["time"] = std::round(entry.time * 1e6) / 1e6;
     line["frame"] = entry.frame;
     line["service"] = entry.service;
     line["name"] = entry.name;
