@@ -50,10 +50,10 @@ void BuildMainMenu(engine::Engine& engine) {
     menu->SoundOffBtn = soundOff;
 
     // The outside pages are settings of the app, not of the scene's code.
-    const sdk::SdkSettings settings = sdk::LoadSdkSettings();
-    menu->RateUsURL = settings.StoreLink;
-    menu->PrivacyPolicyURL = settings.PrivacyPolicyLink;
-    menu->MoreGamesURL = settings.MoreGamesLink;
+    const sdk::MenuLinks links = sdk::LoadMenuLinks();
+    menu->RateUsURL = links.StoreLink;
+    menu->PrivacyPolicyURL = links.PrivacyPolicyLink;
+    menu->MoreGamesURL = links.MoreGamesLink;
 }
 
 }  // namespace content

@@ -53,62 +53,66 @@ std::optional<std::string> SettingsText() {
 
 }  // namespace
 
-SdkSettings LoadSdkSettings() {
-    SdkSettings out;
+namespace {
+
+// Reads the whole resource, or logs why not and gives none.
+std::optional<nlohmann::json> SettingsDocument() {
     auto text = SettingsText();
     if (!text) {
         engine::Log::Error("settings: the app's settings resource is missing; keys stay empty");
-        return out;
+        return std::nullopt;
     }
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         engine::Log::Error(
             "settings: the app's settings resource is not a JSON object; keys "
             "stay empty");
-        return out;
+        return std::nullopt;
     }
-    const nlohmann::json& appsflyer = Section(doc, "appsflyer");
-    Read(appsflyer, "appsflyer", "devKey", out.AppsFlyerID);
-    Read(appsflyer, "appsflyer", "appId", out.ItunesID);
+    return doc;
+}
 
-    const nlohmann::json& admob = Section(doc, "admob");
-    Read(admob, "admob", "openAd", out.AdmobOpenAdID);
-    Read(admob, "admob", "banner", out.AdmobBannerID);
-    Read(admob, "admob", "mediumRectangle", out.AdmobBigBannerID);
-    Read(admob, "admob", "interstitial", out.AdmobInterID);
-    Read(admob, "admob", "rewardedVideo", out.AdmobRVideoID);
-    Read(admob, "admob", "rewardedInterstitial", out.AdmobRVInterID);
+// Where each key of the resource goes on the SDK object.
+struct SdkKey {
+    const char* section;
+    const char* key;
+    std::string Tallyra::*field;
+};
 
-    const nlohmann::json& max = Section(doc, "applovin");
-    Read(max, "applovin", "openAd", out.ApplovinOpenAdID);
-    Read(max, "applovin", "banner", out.ApplovinBannerUnitID);
-    Read(max, "applovin", "mediumRectangle", out.ApplovinBigBannerUnitID);
-    Read(max, "applovin", "interstitial", out.ApplovoinInterestitialUnitID);
-    Read(max, "applovin", "interstitialWithoutAdmob", out.ApplovoinInterestitialUnitIDWithoutAdmob);
-    Read(max, "applovin", "rewardedVideo", out.ApplovoinRewardedVideoUnitID);
+constexpr SdkKey kSdkKeys[] = {
+    {"appsflyer", "devKey", &Tallyra::AppsFlyerID},
+    {"appsflyer", "appId", &Tallyra::ItunesID},
+    {"admob", "openAd", &Tallyra::AdmobOpenAdID},
+    {"admob", "banner", &Tallyra::AdmobBannerID},
+    {"admob", "mediumRectangle", &Tallyra::AdmobBigBannerID},
+    {"admob", "interstitial", &Tallyra::AdmobInterID},
+    {"admob", "rewardedVideo", &Tallyra::AdmobRVideoID},
+    {"admob", "rewardedInterstitial", &Tallyra::AdmobRVInterID},
+    {"applovin", "openAd", &Tallyra::ApplovinOpenAdID},
+    {"applovin", "banner", &Tallyra::ApplovinBannerUnitID},
+    {"applovin", "mediumRectangle", &Tallyra::ApplovinBigBannerUnitID},
+    {"applovin", "interstitial", &Tallyra::ApplovoinInterestitialUnitID},
+    {"applovin", "interstitialWithoutAdmob", &Tallyra::ApplovoinInterestitialUnitIDWithoutAdmob},
+    {"applovin", "rewardedVideo", &Tallyra::ApplovoinRewardedVideoUnitID},
+};
 
-    const nlohmann::json& links = Section(doc, "links");
+}  // namespace
+
+void ApplySdkSettings(Tallyra& sdk) {
+    auto doc = SettingsDocument();
+    if (!doc) return;
+    for (const SdkKey& k : kSdkKeys) Read(Section(*doc, k.section), k.section, k.key, sdk.*k.field);
+}
+
+MenuLinks LoadMenuLinks() {
+    MenuLinks out;
+    auto doc = SettingsDocument();
+    if (!doc) return out;
+    const nlohmann::json& links = Section(*doc, "links");
     Read(links, "links", "store", out.StoreLink);
     Read(links, "links", "privacyPolicy", out.PrivacyPolicyLink);
     Read(links, "links", "moreGames", out.MoreGamesLink);
     return out;
-}
-
-void ApplyTo(const SdkSettings& s, Tallyra& sdk) {
-    sdk.AppsFlyerID = s.AppsFlyerID;
-    sdk.ItunesID = s.ItunesID;
-    sdk.AdmobOpenAdID = s.AdmobOpenAdID;
-    sdk.AdmobBannerID = s.AdmobBannerID;
-    sdk.AdmobBigBannerID = s.AdmobBigBannerID;
-    sdk.AdmobInterID = s.AdmobInterID;
-    sdk.AdmobRVideoID = s.AdmobRVideoID;
-    sdk.AdmobRVInterID = s.AdmobRVInterID;
-    sdk.ApplovinOpenAdID = s.ApplovinOpenAdID;
-    sdk.ApplovinBannerUnitID = s.ApplovinBannerUnitID;
-    sdk.ApplovinBigBannerUnitID = s.ApplovinBigBannerUnitID;
-    sdk.ApplovoinInterestitialUnitID = s.ApplovoinInterestitialUnitID;
-    sdk.ApplovoinInterestitialUnitIDWithoutAdmob = s.ApplovoinInterestitialUnitIDWithoutAdmob;
-    sdk.ApplovoinRewardedVideoUnitID = s.ApplovoinRewardedVideoUnitID;
 }
 
 }  // namespace content::sdk

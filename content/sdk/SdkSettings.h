@@ -6,37 +6,21 @@ class Tallyra;
 
 namespace content::sdk {
 
-// The SDK object's identifiers and keys: both networks' ad units, the
-// AppsFlyer developer key and app id. They come from the app's "settings"
-// text resource at run time, so no build carries them in its code; none of
-// them is ever written to the log.
-struct SdkSettings {
-    std::string AppsFlyerID;
-    std::string ItunesID;
-    std::string AdmobOpenAdID;
-    std::string AdmobBannerID;
-    std::string AdmobBigBannerID;
-    std::string AdmobInterID;
-    std::string AdmobRVideoID;
-    std::string AdmobRVInterID;
-    std::string ApplovinOpenAdID;
-    std::string ApplovinBannerUnitID;
-    std::string ApplovinBigBannerUnitID;
-    std::string ApplovoinInterestitialUnitID;
-    std::string ApplovoinInterestitialUnitIDWithoutAdmob;
-    std::string ApplovoinRewardedVideoUnitID;
+// The app's "settings" text resource holds the keys and identifiers of the
+// outside services (AppsFlyer developer key and app id, both networks' ad
+// units) and the main menu's links. They are read at run time, so no build
+// carries them in its code, and none is ever written to the log: a missing or
+// malformed resource, or a member of the wrong kind, is logged by name and
+// leaves that value empty; nothing throws.
 
-    // The main menu's links.
+// Puts the keys and ad unit identifiers on the SDK object.
+void ApplySdkSettings(Tallyra& sdk);
+
+struct MenuLinks {
     std::string StoreLink;
     std::string PrivacyPolicyLink;
     std::string MoreGamesLink;
 };
-
-// Reads the "settings" resource. A missing or malformed resource, or a member
-// of the wrong kind, is logged by name (never by value) and leaves that value
-// empty; it never throws.
-SdkSettings LoadSdkSettings();
-
-void ApplyTo(const SdkSettings& settings, Tallyra& sdk);
+MenuLinks LoadMenuLinks();
 
 }  // namespace content::sdk

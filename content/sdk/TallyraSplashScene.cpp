@@ -50,7 +50,7 @@ void BuildTallyraSplash(engine::Engine& e) {
     sdk->EnableAppsflyer = kEnableAppsflyer;
     sdk->EnableBannerOnInit = kEnableBannerOnInit;
     sdk->isChildDirected = kIsChildDirected;
-    ApplyTo(LoadSdkSettings(), *sdk);
+    ApplySdkSettings(*sdk);
 
     // Children of the SDK object go wherever it goes: all of them are kept
     // across loads with it.

@@ -8,7 +8,6 @@
 #include "platform/engine/Text.h"
 #include "platform/vendors/firebase/App.h"
 #include "platform/vendors/firebase/RemoteConfig.h"
-#include "sdk/ads/OpenAdsManager.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/PlaceholderReader.h"
 #include "sdk/config/TextResources.h"
@@ -197,41 +196,16 @@ void FirebaseManager::setUpSDKAfterFBInit() {
     AdsJson = remote.GetValue("AdsConfig").StringValue();
     if (CharacterCount(AdsJson) > kAdsConfigMinimumLength) reader->setRemoteJson(AdsJson);
 
+    // The same copy as the local read's, now from the remote document (or
+    // the local one it left in place), plus the screen-sleep switch that only
+    // remote configuration applies.
+    const bool haveConfig = reader->CopySwitches();
     std::optional<Placeholder> configs = reader->getPlceHolderObj(reader->ConfigName);
     std::optional<Placeholder> openAds = reader->getPlceHolderObj(reader->OpenAdPlaceHolder);
-    const bool haveConfig = configs && openAds;
-    if (!haveConfig)
+    if (!haveConfig) {
         log("No ads configuration to take the remote switches from; the current switches stay.");
-
-    if (haveConfig && sdk) {
-        const AdType& c = configs->Config;
-        sdk->EnableLogs = c.SDKEnableLogs;
-        sdk->DoubleBannerAds = c.SDKDoubleBannerAds;
-        sdk->EnableQualityControl = c.SDKEnableQualityControl;
-        sdk->adTimerInter = c.SDK_adTimerInter;
-        sdk->enableFirebaseLogs = c.SDKEnableFirebaseLogs;
-        sdk->maxWaitToShowOpenAd = static_cast<float>(c.SDKmaxWaitToShowOpenAd);
-        sdk->UserReviewLevelNo = c.UserReviewLevelNo;
-        sdk->isTestModeEnabled = c.SDKTestMode;
-        sdk->EnableNoInternetCheck = c.SDKEnableNoInternetCheck;
-        // SDKEnableInAppReview and ReviewDialogType belong to the store-review
-        // manager, which this build does not have; they are reported below.
-        sdk->LogAFExtraEvents = c.LogAFExtraEvents;
-        logAdRequests = c.LogAdRequests;
-        logBannerAdData = c.LogBannerAdData;
-        sdk->EnableAdBreak = c.SDKEnableAdBreak;
-        sdk->AdBreakTimer = c.SDKAdBreakTimer;
-        sdk->byPassCutomRateUsDialog = c.byPassCutomRateUsDialog;
-        EnableNativeAds = c.EnableNativeAds;
-        EnableQualityAdjuster = c.EnableQualityAdjuster;
-        DisableSDKOnLowMemory = c.DisableSDKOnLowMemory;
-        SendRevDataToBB = c.SendRevDataToBB;
-        // ExpandableBanner belongs to the AdMob banner manager, which this
-        // build does not have; it reads its own from the document.
-        if (OpenAdsManager* openAdsManager = OpenAdsManager::Instance())
-            openAdsManager->preLoadOpenAd = openAds->OpenAd.PreLoadOpenAd;
-        if (c.ScreenNeverSleep) engine.device().sleepTimeout = -1;
-        sdk->EnableForceUpdate = c.SDKEnableForceUpdate;
+    } else if (configs->Config.ScreenNeverSleep) {
+        engine.device().sleepTimeout = -1;
     }
 
     LTVjson = remote.GetValue("LTVjson_Android").StringValue();

@@ -72,7 +72,7 @@ void PlaceholderReader::getfromFile() {
             break;
     }
     Adopt(std::move(*read.root));
-    CopyLocalSwitches();
+    CopySwitches();
 }
 
 bool PlaceholderReader::setRemoteJson(const std::string& jsonStrVal) {
@@ -160,10 +160,10 @@ std::optional<Placeholder> PlaceholderReader::getPlceHolderObj(
     return std::nullopt;
 }
 
-void PlaceholderReader::CopyLocalSwitches() {
+bool PlaceholderReader::CopySwitches() {
     std::optional<Placeholder> configs = getPlceHolderObj(ConfigName);
     std::optional<Placeholder> openAdSection = getPlceHolderObj(OpenAdPlaceHolder);
-    if (!configs || !openAdSection) return;
+    if (!configs || !openAdSection) return false;
     const AdType& c = configs->Config;
     Tallyra* sdk = Tallyra::Instance();
     FirebaseManager* firebase = FirebaseManager::Instance();
@@ -208,4 +208,5 @@ void PlaceholderReader::CopyLocalSwitches() {
     if (sdk) sdk->EnableForceUpdate = c.SDKEnableForceUpdate;
     // ScreenNeverSleep is left to the remote path: an offline start keeps
     // the device's own sleep setting.
+    return true;
 }

@@ -54,6 +54,13 @@ class PlaceholderReader {
 
     std::string jsonFileName = "AdsConfig";
 
+    // Copies the switches of the current document's Configs section (and the
+    // open-ad preload flag) into the SDK object, FirebaseManager and
+    // OpenAdsManager, each when it exists. The local read does this, and so
+    // does remote configuration once its document is in. False, copying
+    // nothing, while there is no document.
+    bool CopySwitches();
+
   private:
     std::optional<Root> _root;
 
@@ -80,6 +87,4 @@ class PlaceholderReader {
     static void sdkLog(const std::string& text);
     // Makes a whole document current and adds its flags.
     void Adopt(Root root);
-    // The local read's copy of the switch section into the SDK objects.
-    void CopyLocalSwitches();
 };
