@@ -76,13 +76,7 @@ void Tallyra::OnFrame() {
         flg_openGoogleReviewDialog = false;
         OpenStoreReview();
     }
-    bool paymentsPending = false;
-    {
-        std::lock_guard<std::mutex> lock(pendingPaymentsLock_);
-        paymentsPending = logLTV;
-        logLTV = false;
-    }
-    if (paymentsPending) updateUserLevelLTVOnMainThread();
+    if (logLTV) updateUserLevelLTVOnMainThread();
     if (!byteBrewBacklog_.empty()) DrainByteBrewBacklog();
 }
 

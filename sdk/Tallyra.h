@@ -5,7 +5,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -424,9 +423,9 @@ class Tallyra : public engine::Component {
     std::vector<std::shared_ptr<AdData>> byteBrewBacklog_;
     bool byteBrewBacklogNoticed_ = false;
 
-    // Payments reported since the last frame, in the order reported. A network
-    // may report from its own thread, hence the lock around the queue.
-    std::mutex pendingPaymentsLock_;
+    // Payments reported since the last frame, in the order reported. The
+    // platform delivers every network's report on the main thread, so the
+    // queue needs no lock.
     std::deque<PendingPayment> pendingPayments_;
 
     // The form step ends with or without an error; either way the start-up goes on.

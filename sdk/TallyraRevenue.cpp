@@ -20,7 +20,6 @@ void Tallyra::updateUserLevelLTV(double value, const std::string& format) {
             ")");
         return;
     }
-    std::lock_guard<std::mutex> lock(pendingPaymentsLock_);
     // Every payment is queued, so two in one frame both reach the total.
     pendingPayments_.push_back({value, format});
     logLTV = true;
@@ -28,11 +27,8 @@ void Tallyra::updateUserLevelLTV(double value, const std::string& format) {
 
 void Tallyra::updateUserLevelLTVOnMainThread() {
     std::deque<PendingPayment> payments;
-    {
-        std::lock_guard<std::mutex> lock(pendingPaymentsLock_);
-        payments.swap(pendingPayments_);
-        logLTV = false;
-    }
+    payments.swap(pendingPayments_);
+    logLTV = false;
     for (const PendingPayment& payment : payments) {
         AdRevenueByFormat = payment.value;
         AdFormat = payment.format;
