@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/lib/ReportSections.h"
 #include "app/lib/Scenario.h"
 #include "content/Scenes.h"
 #include "platform/engine/Engine.h"
@@ -191,6 +192,9 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
 
     if (env.atEnd) env.atEnd(e);
     result.report = BuildReport(s, store);
+    for (const ReportSections::Entry& section : ReportSections::All()) {
+        result.report[section.name] = section.section(e);
+    }
     out << FormatSummary(s);
 
     if (!o.report.empty()) {

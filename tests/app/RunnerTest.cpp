@@ -1,5 +1,7 @@
 #include "app/lib/Runner.h"
 
+#include "app/lib/ReportSections.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -228,3 +230,31 @@ TEST_F(RunnerTest, MainRunsTheCommandLine) {
 }
 
 }  // namespace
+
+// A subsystem's report object is built from the engine at the end of the run,
+// while the run's scenes are still loaded.
+TEST(ReportSectionsTest, ASectionIsBuiltFromTheFinishedRunUnderItsName) {
+    static bool registered = false;
+    if (!registered) {
+        app::ReportSections::Add("probe_section", [](engine::Engine& e) {
+            return nlohmann::json{{"frames", e.frameCount()}, {"scene", e.activeSceneName()}};
+        });
+        registered = true;
+    }
+    TempDir dir;
+    app::RunOptions options = app::DefaultRunOptions();
+    options.dataDir = dir / "data";
+    options.scenario.clear();
+    options.seconds = 0.5;
+    options.quiet = true;
+    options.startScene = "GameSplash";
+    std::ostringstream out, err;
+    app::RunEnvironment env;
+    env.out = &out;
+    env.err = &err;
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str();
+    ASSERT_TRUE(result.report.contains("probe_section"));
+    EXPECT_EQ(result.report["probe_section"]["frames"], 30);
+    EXPECT_EQ(result.report["probe_section"]["scene"], "GameSplash");
+}

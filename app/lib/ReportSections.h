@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Objects of the JSON report that belong to one subsystem (the ads, the
+// city, the missions): each is built from the engine at the end of a run,
+// while its scenes are still loaded, and stored under its name.
+using ReportSection = std::function<nlohmann::json(engine::Engine&)>;
+
+class ReportSections {
+  public:
+    static void Add(std::string name, ReportSection section);
+
+    struct Entry {
+        std::string name;
+        ReportSection section;
+    };
+    // In the order added.
+    static const std::vector<Entry>& All();
+};
+
+struct ReportSectionRegistrar {
+    ReportSectionRegistrar(std::string name, ReportSection section) {
+        ReportSections::Add(std::move(name), std::move(section));
+    }
+};
+
+}  // namespace app
