@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonDocument.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -181,16 +183,14 @@ RootReadResult Root::FromJson(std::string_view text) {
         result.error = "the text is empty";
         return result;
     }
-    json document;
-    try {
-        document = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        // The library reports where the text went wrong; that is what the
-        // log line should carry.
+    // The parser reports where the text went wrong; that is what the log
+    // line should carry.
+    std::optional<json> parsed = engine::ParseJson(text, &result.error);
+    if (!parsed) {
         result.status = RootReadStatus::Malformed;
-        result.error = e.what();
         return result;
     }
+    json document = std::move(*parsed);
     if (document.is_null()) {
         result.status = RootReadStatus::NoDocument;
         result.error = "the document is null";
