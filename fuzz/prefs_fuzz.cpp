@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/lib/Report.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 
 namespace {
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         engine::SqlitePreferenceStore store(path);
         app::RunSummary summary;
-        (void)app::BuildReport(summary, store).dump(2);
+        (void)engine::DumpJson(app::BuildReport(summary, store), 2);
     }
     RemoveAll(path);
     return 0;
