@@ -17,9 +17,13 @@
 namespace {
 
 std::string Path() {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("prefs_fuzz_" + std::to_string(getpid()) + ".sqlite"))
-                                        .string();
+    // Memory-backed where there is one: a file on disk syncs on every write
+    // and would hold the fuzzer to a few inputs a second.
+    std::filesystem::path dir = std::filesystem::is_directory("/dev/shm")
+                                    ? std::filesystem::path("/dev/shm")
+                                    : std::filesystem::temp_directory_path();
+    static const std::string path =
+        (dir / ("prefs_fuzz_" + std::to_string(getpid()) + ".sqlite")).string();
     return path;
 }
 

@@ -43,7 +43,7 @@ for seeds in fuzz/corpus/*/; do
       [ -e "$crash" ] && echo "fuzz: replay with: build/fuzz/$target $crash"
     done
   else
-    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$log" | tail -n 2 | sed "s/^/fuzz: $target: /"
+    grep -E '^#[0-9]+.*DONE' "$log" | tail -n 1 | sed "s/^/fuzz: $target: /"
   fi
 done
 cd "$here"
