@@ -237,4 +237,44 @@ TEST_F(AdMobFullScreenTest, OnlyOneFullScreenAdAtATime) {
     EXPECT_EQ(probe->lost, 2);
 }
 
+TEST_F(AdMobFullScreenTest, ALoadScriptedTwiceCallsBackTwiceAndNeverNotAtAll) {
+    struct Case {
+        vendors::Reply reply;
+        int answers;
+    };
+    for (const Case& c : {Case{vendors::Reply::Twice(1), 2}, Case{vendors::Reply::Never(), 0}}) {
+        market().ScriptLoad(Network::AdMob, Format::AppOpen, c.reply);
+        int answers = 0;
+        vendors::admob::AppOpenAd::Load(
+            "open-unit", AdRequest{},
+            [&](std::shared_ptr<vendors::admob::AppOpenAd>, const LoadAdError*) { ++answers; });
+        StepSeconds(60);
+        EXPECT_EQ(answers, c.answers);
+    }
+}
+
+TEST_F(AdMobFullScreenTest, AppOpenAdsAreHeldFourHours) {
+    std::shared_ptr<vendors::admob::AppOpenAd> ad;
+    vendors::admob::AppOpenAd::Load("open-unit", AdRequest{},
+                                    [&](std::shared_ptr<vendors::admob::AppOpenAd> loaded,
+                                        const LoadAdError*) { ad = loaded; });
+    StepSeconds(1.1);
+    ASSERT_TRUE(ad);
+    eng->SetFrameDelta(1);
+    StepSeconds(4 * 3600 - 2);
+    EXPECT_TRUE(ad->CanShowAd());
+    StepSeconds(2);
+    EXPECT_FALSE(ad->CanShowAd());
+}
+
+TEST_F(AdMobFullScreenTest, TheCallHistoryIsCappedButCountsEveryCall) {
+    auto& network = eng->Service<vendors::admob::AdMobNetwork>();
+    network.historyCap = 50;
+    for (int i = 0; i < 1000; ++i) InterstitialAd::Load("inter-unit", AdRequest{}, {});
+    EXPECT_EQ(network.CallCount("InterstitialAd.Load"), 1000);
+    EXPECT_LE(network.calls().size(), 100u);
+    StepSeconds(1.1);
+    EXPECT_EQ(market().counters(Network::AdMob, Format::Interstitial).fills, 1000);
+}
+
 }  // namespace

@@ -190,4 +190,68 @@ TEST_F(MaxAdsTest, ShownBannersRefreshAndPayEachNewAd) {
     EXPECT_EQ(max().banner("banner-1")->impressions, 4) << "a hidden banner does not refresh";
 }
 
+// What a scripted network does reaches each handler exactly that often.
+TEST_F(MaxAdsTest, ScriptedAnswersReachEachHandlerAsOftenAsScripted) {
+    Initialise();
+    struct Case {
+        vendors::Reply reply;
+        int loaded;
+        int failed;
+    };
+    const Case cases[] = {{vendors::Reply::Twice(), 2, 0},
+                          {vendors::Reply::Never(), 0, 0},
+                          {vendors::Reply::Failing("down"), 0, 1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string unit = "inter-" + std::to_string(n++);
+        int loaded = 0;
+        int failed = 0;
+        auto a = max().Interstitial.OnAdLoadedEvent.Subscribe(
+            [&](const std::string&, const AdInfo&) { ++loaded; });
+        auto b = max().Interstitial.OnAdLoadFailedEvent.Subscribe(
+            [&](const std::string&, const ErrorInfo& e) {
+                ++failed;
+                EXPECT_EQ(e.Message, "down");
+            });
+        market().ScriptLoad(Network::Max, Format::Interstitial, c.reply);
+        max().LoadInterstitial(unit);
+        StepSeconds(30);
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(failed, c.failed);
+        max().Interstitial.OnAdLoadedEvent.Unsubscribe(a);
+        max().Interstitial.OnAdLoadFailedEvent.Unsubscribe(b);
+    }
+    EXPECT_EQ(max().Interstitial.handlerCount(), 0u);
+}
+
+TEST_F(MaxAdsTest, EventsRaiseEveryRegisteredHandlerOnceAndOnlyTheirFormat) {
+    Initialise();
+    int interHidden = 0;
+    int rewardedHidden = 0;
+    max().Interstitial.OnAdHiddenEvent.Subscribe(
+        [&](const std::string&, const AdInfo&) { ++interHidden; });
+    max().Rewarded.OnAdHiddenEvent.Subscribe(
+        [&](const std::string&, const AdInfo&) { ++rewardedHidden; });
+    EXPECT_EQ(max().Interstitial.handlerCount(), 1u);
+    max().LoadInterstitial("inter-1");
+    StepSeconds(1.1);
+    max().ShowInterstitial("inter-1");
+    StepSeconds(6);
+    EXPECT_EQ(interHidden, 1);
+    EXPECT_EQ(rewardedHidden, 0);
+}
+
+// A ten-hour run makes thousands of calls; the record keeps the latest and
+// counts them all.
+TEST_F(MaxAdsTest, TheCallHistoryIsCappedButCountsEveryCall) {
+    Initialise();
+    max().historyCap = 100;
+    for (int i = 0; i < 5000; ++i) max().LoadInterstitial("x");
+    EXPECT_EQ(max().CallCount("LoadInterstitial"), 5000);
+    EXPECT_LE(max().calls().size(), 200u);
+    EXPECT_EQ(max().calls().back().name, "LoadInterstitial");
+    EXPECT_EQ(max().calls().back().unit, "x");
+}
+
 }  // namespace
