@@ -219,3 +219,73 @@ TEST_F(AdMarketRun, ScenarioLinesActOnTheMarketAtTheirTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every payment the market makes is a line of the events file, and the
+// report's revenue is their sum.
+TEST_F(AdMarketRun, TheEventsFileAndTheReportAgreeOnEveryPayment) {
+    profile = dir / "market.json";
+    std::ofstream(profile) << R"({"admob": {"all": {"revenue": [0.001, 0.02]}},
+                                  "max": {"all": {"revenue": [0.001, 0.02]}}})";
+    auto setup = [](engine::Engine& e) {
+        // One full-screen ad every 10 s, each on screen for 5 s.
+        double at = 1;
+        for (Format f : {Format::Interstitial, Format::Rewarded, Format::AppOpen}) {
+            for (Network n : {Network::AdMob, Network::Max}) {
+                e.PostAfter(at, [&e, n, f] {
+                    auto& m = e.Service<AdMarket>();
+                    m.Request(n, f, "unit",
+                              [&m](const vendors::market::Creative& c) { m.Present(c, {}); }, {});
+                });
+                at += 10;
+            }
+        }
+    };
+    app::RunOptions options = app::DefaultRunOptions();
+    options.dataDir = dir / "data";
+    options.seconds = 120;
+    options.quiet = true;
+    options.scenario.clear();
+    options.adMarket = profile;
+    options.events = dir / "events.jsonl";
+    std::ostringstream out, err;
+    app::RunEnvironment env;
+    env.out = &out;
+    env.err = &err;
+    env.setupHooks.push_back([setup](engine::Engine& e, const app::RunOptions&) {
+        setup(e);
+        return std::string();
+    });
+    app::RunResult result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+
+    std::ifstream in(options.events);
+    std::string line;
+    int payments = 0;
+    double revenue = 0;
+    while (std::getline(in, line)) {
+        auto event = nlohmann::json::parse(line);
+        if (event["name"] != "paid") continue;
+        ++payments;
+        for (const auto& p : event["params"])
+            if (p["name"] == "revenue") revenue += p["value"].get<double>();
+    }
+    const nlohmann::json& ads = result.report.at("ads");
+    EXPECT_EQ(payments, 6);
+    EXPECT_EQ(ads.at("totals").at("impressions"), payments);
+    EXPECT_NEAR(ads.at("revenue").get<double>(), revenue, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdScenarioVerbs, TheShippedAdFaultsScenarioReads) {
+    std::string error;
+    EXPECT_TRUE(
+        app::LoadScenario(std::string(CITYRUN_SOURCE_ASSETS) + "/scenarios/ad-faults.txt", error))
+        << error;
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "platform/vendors/market/MarketProfile.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -243,6 +244,18 @@ std::optional<MarketProfile> MarketProfile::Parse(std::string_view text, const s
 }
 
 std::optional<MarketProfile> MarketProfile::Load(const std::string& path, std::string* error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        if (error) *error = path + ": is not a file";
+        return std::nullopt;
+    }
+    // Refused before it is read, so a wrong path to a huge file costs nothing.
+    if (!ec && std::filesystem::exists(status) &&
+        std::filesystem::file_size(path, ec) > kMaxBytes) {
+        if (error) *error = path + ": larger than a profile can be (1 MB)";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = path + ": cannot be read";

@@ -70,10 +70,12 @@ TEST(MarketProfile, TheShippedProfileIsUsable) {
     EXPECT_GT(p->Get(Network::Max, Format::Banner).refreshSeconds, 0);
 }
 
-TEST(MarketProfile, AMissingFileIsNamed) {
+TEST(MarketProfile, AMissingFileOrAFolderIsNamed) {
     std::string error;
     EXPECT_FALSE(MarketProfile::Load("/nonexistent/market.json", &error));
     EXPECT_EQ(error, "/nonexistent/market.json: cannot be read");
+    EXPECT_FALSE(MarketProfile::Load(CITYRUN_SOURCE_ASSETS, &error));
+    EXPECT_EQ(error, std::string(CITYRUN_SOURCE_ASSETS) + ": is not a file");
 }
 
 }  // namespace
