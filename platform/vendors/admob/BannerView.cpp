@@ -135,9 +135,12 @@ void BannerView::Show() {
     engine_.Service<AdMobNetwork>().Note("BannerView.Show", unit_);
     if (destroyed_ || !hidden_) return;
     hidden_ = false;
+    // The impression of an ad already in the view is told on the next frame,
+    // like every other answer, never inside the app's own call.
     std::weak_ptr<bool> alive = alive_;
-    Impression();
-    if (alive.expired()) return;
+    engine_.Post([this, alive] {
+        if (!alive.expired()) Impression();
+    });
     if (!loading_) ScheduleRefresh();
 }
 

@@ -495,7 +495,9 @@ void MaxSdk::ShowView(bool mrec, const std::string& unit) {
     std::shared_ptr<View> view = it->second;
     if (view->state.shown) return;
     view->state.shown = true;
-    ViewImpression(view);
+    // The impression of an ad already loaded is told on the next frame, like
+    // every other event, never inside the app's own call.
+    engine_.Post([this, view] { ViewImpression(view); });
     ScheduleViewRefresh(view);
 }
 

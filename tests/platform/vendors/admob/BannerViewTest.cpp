@@ -67,7 +67,13 @@ TEST_F(BannerViewTest, AHiddenViewIsNotPaidUntilShown) {
     StepSeconds(1.1);
     EXPECT_EQ(timeline, (std::vector<std::string>{"loaded"}));
     view.Show();
+    EXPECT_EQ(timeline, (std::vector<std::string>{"loaded"})) << "nothing is raised inside Show";
+    StepFrames(1);
     EXPECT_EQ(timeline, (std::vector<std::string>{"loaded", "paid 10000"}));
+    view.Hide();
+    view.Show();
+    StepFrames(1);
+    EXPECT_EQ(timeline.size(), 2u) << "the same ad is not paid twice";
 }
 
 TEST_F(BannerViewTest, NothingIsRaisedAfterDestroyOrOnceTheViewIsGone) {

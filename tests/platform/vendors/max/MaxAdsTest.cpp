@@ -142,6 +142,8 @@ TEST_F(MaxAdsTest, BannerCreatedLoadsAndPaysOnceShown) {
     StepSeconds(1.1);
     EXPECT_EQ(timeline, (std::vector<std::string>{"loaded banner-1 BANNER AppLovin"}));
     max().ShowBanner("banner-1");
+    EXPECT_EQ(timeline.size(), 1u) << "nothing is raised inside ShowBanner";
+    StepFrames(1);
     EXPECT_EQ(timeline.back(), "paid 0.01 exact");
     const vendors::max::AdViewState* b = max().banner("banner-1");
     ASSERT_NE(b, nullptr);
@@ -151,6 +153,7 @@ TEST_F(MaxAdsTest, BannerCreatedLoadsAndPaysOnceShown) {
     EXPECT_TRUE(b->shown);
     max().HideBanner("banner-1");
     max().ShowBanner("banner-1");
+    StepFrames(1);
     EXPECT_EQ(max().banner("banner-1")->impressions, 1) << "the same ad is not paid twice";
     max().DestroyBanner("banner-1");
     EXPECT_EQ(max().banner("banner-1"), nullptr);
