@@ -14,6 +14,7 @@
 #include "content/Assets.h"
 #include "content/Scenes.h"
 #include "platform/engine/Text.h"
+#include "platform/vendors/market/MarketProfile.h"
 
 namespace app {
 
@@ -96,6 +97,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->default_str(content::AssetPath("remote-config.json"));
     cli.add_option("--events", o.events, "Write the analytics events to this file (JSON lines)")
         ->type_name("FILE");
+    // Read here, so a bad profile stops the run before the data folder is touched.
+    cli.add_option("--ad-market", o.adMarket, "Ad market profile of both ad networks (JSON)")
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                std::string error;
+                return vendors::market::MarketProfile::Load(path, &error) ? std::string() : error;
+            },
+            "FILE"));
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
