@@ -4,6 +4,7 @@
 
 #include "content/AudioClips.h"
 #include "content/CityData.h"
+#include "content/CityGeometry.h"
 #include "content/CityHud.h"
 #include "game/GameManager.h"
 #include "game/ui/HudLinks.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/media/AudioSource.h"
+#include "platform/nav/NavMeshService.h"
 
 namespace content {
 namespace {
@@ -118,6 +120,8 @@ void BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
         return;
     }
     engine::GameObject* root = e.CreateObject("City", cityRoot);
+    e.Service<nav::NavMeshService>().SetMesh(CityNavMesh(*city));
+    BuildCityGeometry(e, root, *city);
     BuildHud(e)->gameObject().transform().root()->transform().SetParent(root);
     BuildPolice(e, root, city->values);
     auto* wiring = e.CreateObject("CityWiring", root)->AddComponent<CityWiring>();
