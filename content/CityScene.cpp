@@ -10,13 +10,23 @@
 #include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
 #include "game/world/AIContoller.h"
+#include "game/world/CreateAI.h"
 #include "game/world/HelicopterAI.h"
 #include "game/world/MiniMapCamera.h"
 #include "game/world/PoliceManager.h"
+#include "game/world/PoliceVehicleCatch.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/media/Animator.h"
 #include "platform/media/AudioSource.h"
 #include "platform/nav/NavMeshService.h"
+#include "platform/packages/Health.h"
+#include "platform/packages/character/ShooterMeleeInput.h"
+#include "platform/packages/character/ThirdPersonController.h"
+#include "platform/packages/character/WaypointArea.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace content {
 namespace {
@@ -84,7 +94,24 @@ AIContoller* BuildPedestrianBudget(engine::Engine& e, engine::GameObject* root,
     engine::GameObject* object = e.CreateObject("AIController", root);
     auto* budget = object->AddComponent<AIContoller>();
     budget->NpcCount = v.npcCount;
+    auto* spawner = object->AddComponent<CreateAI>();
+    spawner->HumanInstantiateTime = v.humanInstantiateTime;
+    spawner->offsetDistanceHumans = v.offsetDistanceHumans;
+    spawner->WayPointsLayer = v.Mask("Walkways");
+    spawner->HumanAILayer = v.Mask("HumanAI");
     return budget;
+}
+
+void BuildAreas(engine::Engine& e, engine::GameObject* root, const std::vector<CityArea>& areas,
+                const char* group, int layer) {
+    engine::GameObject* parent = e.CreateObject(group, root);
+    for (const CityArea& a : areas) {
+        engine::GameObject* o = e.CreateObject(a.name, parent);
+        o->SetLayer(layer);
+        o->transform().SetPosition(a.center);
+        o->AddComponent<physics::BoxCollider>(a.size)->SetTrigger(true);
+        o->AddComponent<packages::WaypointArea>()->waypoints = a.waypoints;
+    }
 }
 
 MiniMapCamera* BuildSky(engine::Engine& e, engine::GameObject* root, const CityData& city) {
@@ -122,6 +149,8 @@ void BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
     engine::GameObject* root = e.CreateObject("City", cityRoot);
     e.Service<nav::NavMeshService>().SetMesh(CityNavMesh(*city));
     BuildCityGeometry(e, root, *city);
+    BuildAreas(e, root, city->sidewalkAreas, "Sidewalks", city->values.Layer("Walkways"));
+    BuildAreas(e, root, city->policeSpawnAreas, "PoliceSpawns", city->values.Layer("PoliceSpawn"));
     BuildHud(e)->gameObject().transform().root()->transform().SetParent(root);
     BuildPolice(e, root, city->values);
     auto* wiring = e.CreateObject("CityWiring", root)->AddComponent<CityWiring>();
@@ -135,6 +164,33 @@ void BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
     }
 }
 
-void BuildCityController(engine::Engine& /*engine*/) {}
+void BuildCityController(engine::Engine& e, engine::GameObject* player) {
+    BuildCityPools(e);
+    const CityData* city = DefaultCity();
+    if (!city || !player) return;
+    const CityValues& v = city->values;
+    player->SetLayer(v.Layer("Player"));
+    player->transform().SetPosition(city->playerStart);
+    player->transform().SetEulerAngles(glm::vec3(0.f, city->playerHeading, 0.f));
+    player->AddComponent<physics::CapsuleCollider>(0.35f, 1.8f)
+        ->SetCenter(glm::vec3(0.f, 0.9f, 0.f));
+    auto* body = player->AddComponent<physics::Rigidbody>();
+    body->SetMass(80.f);
+    body->SetFreezeRotation(true);
+    auto* controller = player->AddComponent<packages::ThirdPersonController>();
+    controller->attackMask = v.Mask("HumanAI") | v.Mask("Police");
+    controller->groundMask = ~(v.Mask("Player") | v.Mask("Walkways") | v.Mask("PoliceSpawn"));
+    player->AddComponent<packages::ShooterMeleeInput>();
+    player->AddComponent<media::Animator>();
+    auto* sensor = player->AddComponent<PoliceVehicleCatch>();
+    sensor->vehicleTags = v.policeVehicleTags;
+    sensor->PoliceLayer = v.Mask("Police");
+    sensor->detectionRadius = v.catchRadius;
+    if (auto* health = player->GetComponent<packages::Health>()) {
+        health->OnDead.Add([] {
+            if (UiManager* hud = UiManager::Instance()) hud->LevelFailed();
+        });
+    }
+}
 
 }  // namespace content

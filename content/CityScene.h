@@ -17,6 +17,7 @@ void BuildCityWorld(engine::Engine& engine, engine::GameObject* cityRoot);
 
 // What the city adds to the controller scene: the pools of every key and the
 // player's parts for walking, fighting and driving.
-void BuildCityController(engine::Engine& engine);
+void BuildCityController(engine::Engine& engine, engine::GameObject* player);
+void BuildCityPools(engine::Engine& engine);
 
 }  // namespace content

@@ -1,6 +1,7 @@
 // The city in the run's report (the `world` object) and, with --trace FILE,
 // a JSON line once a simulated second with everyone's position.
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ namespace {
 using nlohmann::json;
 
 json Point(glm::vec3 p) {
-    auto r = [](float v) { return std::round(v * 100.f) / 100.f; };
+    auto r = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
     return json::array({r(p.x), r(p.y), r(p.z)});
 }
 

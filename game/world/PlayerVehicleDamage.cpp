@@ -19,13 +19,13 @@ void PlayerVehicleDamage::OnCollisionEnter(engine::GameObject& other, float /*re
     if (!body || !(glm::length(body->velocity()) > damageThreshold)) return;
     if (auto* health = other.GetComponent<packages::Health>()) {
         Damage.damageValue = 260.f;
-        health->Damage(Damage.damageValue);
+        health->TakeDamage(Damage);
         return;
     }
     Damage.damageValue = 100.f;
     for (engine::GameObject* child : other.transform().children()) {
         if (auto* health = child->GetComponentInChildren<packages::Health>()) {
-            health->Damage(Damage.damageValue);
+            health->TakeDamage(Damage);
             return;
         }
     }

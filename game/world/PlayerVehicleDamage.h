@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/packages/Damage.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -10,14 +11,8 @@
 // player dies with it.
 class PlayerVehicleDamage : public engine::Component {
   public:
-    // What the hit passes to the health it strikes; only the amount is set
-    // here before each hit.
-    struct DamageRecord {
-        float damageValue = 0.f;
-    };
-
     float damageThreshold = 10.f;
-    DamageRecord Damage;
+    packages::Damage Damage;
     physics::LayerMask damageableLayers = 0;
     engine::Ref<physics::Rigidbody> rb;
 
