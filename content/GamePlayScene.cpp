@@ -1,3 +1,4 @@
+#include "content/CityScene.h"
 #include "content/Scenes.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/Fader.h"
@@ -18,6 +19,7 @@ void BuildGamePlay(engine::Engine& engine) {
         engine.CreateObject(district, city);
     }
     city->SetActive(false);
+    BuildCityWorld(engine, city);
 
     engine::GameObject* manager = engine.CreateObject("EnviormentSceneLoadManager");
     auto* load = manager->AddComponent<EnviormentSceneLoadManager>();

@@ -105,6 +105,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 return vendors::market::MarketProfile::Load(path, &error) ? std::string() : error;
             },
             "FILE"));
+    cli.add_option("--trace", o.trace, "Write positions once a simulated second (JSON lines)")
+        ->type_name("FILE");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
