@@ -11,6 +11,7 @@
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/PlaceholderReader.h"
 #include "sdk/config/TextResources.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 
 using vendors::firebase::DependencyStatus;
 using vendors::firebase::Future;
@@ -176,37 +177,34 @@ void FirebaseManager::OnFetchFinished(const Future<>& fetchTask) {
 
 void FirebaseManager::FetchComplete(const Future<>& fetchTask) {
     if (fetchTask.status() != vendors::firebase::FutureStatus::Complete) return;
-    // A failure here ends the chain; the fail-safe then makes the hand-over
-    // and the thresholds keep the values they had.
+    // A failure here ends the chain quietly; the fail-safe then makes the
+    // hand-over and the thresholds keep the values they had.
     try {
-        setUpSDKAfterFBInit();
-    } catch (const std::exception& e) {
-        log(std::string("Remote configuration could not be applied: ") + e.what());
+        if (!setUpSDKAfterFBInit()) return;
+    } catch (const std::exception&) {
         return;
     }
     loadLTVData();
 }
 
-void FirebaseManager::setUpSDKAfterFBInit() {
+bool FirebaseManager::setUpSDKAfterFBInit() {
     RemoteConfig& remote = RemoteConfig::DefaultInstance();
     PlaceholderReader* reader = PlaceholderReader::Instance();
     Tallyra* sdk = Tallyra::Instance();
-    engine::Engine& engine = engine::Engine::Current();
 
     AdsJson = remote.GetValue("AdsConfig").StringValue();
-    if (CharacterCount(AdsJson) > kAdsConfigMinimumLength) reader->setRemoteJson(AdsJson);
+    if (CharacterCount(AdsJson) > kAdsConfigMinimumLength) {
+        bool unusable = false;
+        reader->setRemoteJson(AdsJson, &unusable);
+        if (unusable) return false;
+    }
 
     // The same copy as the local read's, now from the remote document (or
     // the local one it left in place), plus the screen-sleep switch that only
-    // remote configuration applies.
-    const bool haveConfig = reader->CopySwitches();
+    // remote configuration applies. Without a whole copy the step ends.
+    if (!reader->CopySwitches(true)) return false;
     std::optional<Placeholder> configs = reader->getPlceHolderObj(reader->ConfigName);
     std::optional<Placeholder> openAds = reader->getPlceHolderObj(reader->OpenAdPlaceHolder);
-    if (!haveConfig) {
-        log("No ads configuration to take the remote switches from; the current switches stay.");
-    } else if (configs->Config.ScreenNeverSleep) {
-        engine.device().sleepTimeout = -1;
-    }
 
     LTVjson = remote.GetValue("LTVjson_Android").StringValue();
 
@@ -217,31 +215,30 @@ void FirebaseManager::setUpSDKAfterFBInit() {
 
     if (sdk) {
         using engine::ToText;
-        const AdType* c = haveConfig ? &configs->Config : nullptr;
-        auto docBool = [&](bool AdType::*member, const AdType* section) {
-            return section ? ToText(section->*member) : std::string("N.A");
-        };
+        const AdType& c = configs->Config;
+        // The review switches are shown from the manager that acts on them;
+        // a scene without one shows what a fresh manager would hold.
+        GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+        const bool enableReview = review ? review->EnableInAppReview : false;
+        const std::int32_t reviewDialogType = review ? review->ReviewDialogType : 2;
         log("FirebaseFetchData RM :Complete: EnableLogs:" + ToText(sdk->EnableLogs) + " TestMode:" +
             ToText(sdk->isTestModeEnabled) + " MoreBanner: " + ToText(sdk->DoubleBannerAds) +
             " QC: " + ToText(sdk->EnableQualityControl) +
             " AdTimer: " + std::to_string(sdk->adTimerInter) +
-            "S enableFirebaseLogs:" + ToText(sdk->enableFirebaseLogs) +
-            " maxWaitToShowOpenAd:" + ToText(sdk->maxWaitToShowOpenAd) +
-            " EnableReview:" + docBool(&AdType::SDKEnableInAppReview, c) +
+            "S enableFirebaseLogs:" + ToText(sdk->enableFirebaseLogs) + " maxWaitToShowOpenAd:" +
+            ToText(sdk->maxWaitToShowOpenAd) + " EnableReview:" + ToText(enableReview) +
             " UserReviewLevelNo:" + std::to_string(sdk->UserReviewLevelNo) +
             " ForceUpdate:" + ToText(sdk->EnableForceUpdate) + " EnableNoInternetCheck:" +
             ToText(sdk->EnableNoInternetCheck) + " logAdRequests:" + ToText(logAdRequests) +
             " logBannerAdData:" + ToText(logBannerAdData) + " EnableAdBreak:" +
             ToText(sdk->EnableAdBreak) + " AdBreakTimer:" + std::to_string(sdk->AdBreakTimer) +
-            " ByPassDialog:" + ToText(sdk->byPassCutomRateUsDialog) +
-            " LogExEventstraAf:" + ToText(sdk->LogAFExtraEvents) +
-            " RDType:" + (c ? std::to_string(c->ReviewDialogType) : std::string("N.A")) +
-            " SPTime:" + docBool(&AdType::ScreenNeverSleep, c) + " ExpBanner:" +
-            docBool(&AdType::ExpandableBanner, haveConfig ? &configs->SimpleBanner : nullptr) +
-            " PreloadOA:" +
-            docBool(&AdType::PreLoadOpenAd, haveConfig ? &openAds->OpenAd : nullptr) +
-            " OAMaxWaitTime:" + ToText(sdk->maxWaitToShowOpenAd) + " Adjuster:" +
-            ToText(EnableQualityAdjuster) + " DisableSDK:" + ToText(DisableSDKOnLowMemory) +
+            " ByPassDialog:" + ToText(sdk->byPassCutomRateUsDialog) + " LogExEventstraAf:" +
+            ToText(sdk->LogAFExtraEvents) + " RDType:" + std::to_string(reviewDialogType) +
+            " SPTime:" + ToText(c.ScreenNeverSleep) +
+            " ExpBanner:" + ToText(configs->SimpleBanner.ExpandableBanner) +
+            " PreloadOA:" + ToText(openAds->OpenAd.PreLoadOpenAd) + " OAMaxWaitTime:" +
+            ToText(sdk->maxWaitToShowOpenAd) + " Adjuster:" + ToText(EnableQualityAdjuster) +
+            " DisableSDK:" + ToText(DisableSDKOnLowMemory) +
             " SendRevDataToBB:" + ToText(SendRevDataToBB));
 
         if (sdk->isTestModeEnabled) {
@@ -259,6 +256,7 @@ void FirebaseManager::setUpSDKAfterFBInit() {
     }
 
     HandOver("Call from Default");
+    return true;
 }
 
 void FirebaseManager::loadLTVData() {

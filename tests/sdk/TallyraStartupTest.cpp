@@ -6,6 +6,7 @@
 #include "platform/vendors/firebase/RemoteConfig.h"
 #include "sdk/TallyraSplashFixture.h"
 #include "sdk/analytics/FirebaseManager.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 
 using vendors::consent::Reply;
 
@@ -479,7 +480,10 @@ TEST_F(TallyraStartupTest, StoreReviewAskedForOpensOnTheNextFrameOnce) {
     Tallyra* sdk = Launch();
     consent().updateReply = Reply::Never();
     StepFrames(2);
-    const std::string opened = T("GooglePlayReviewManager is Null. Store Review cannot be opened.");
+    // A review manager switched off (as until remote configuration says
+    // otherwise) refuses the launch it is asked for, once.
+    eng->CreateObject("GooglePlayReviewManager")->AddComponent<GooglePlayReviewManager>();
+    const std::string opened = T("Cannot Show inApp Review its Disabled.");
     sdk->openReviewDialogByGoogle();
     EXPECT_FALSE(Logged(opened));
     StepFrames(1);
