@@ -358,7 +358,7 @@ bool Tallyra::checkForNoInternetDialog() {
     if (!NoInternetDialog) {
         // Slowing the game with no dialog to retry from would leave it
         // crawling for good; the request is refused at normal speed instead.
-        log("NoInternetDialog is missing. Cannot ask the player to retry.");
+        engine::Log::Error("The no-internet dialog is missing; the request is refused.");
         return false;
     }
     engine::Engine& e = gameObject().engine();
@@ -407,7 +407,7 @@ void Tallyra::LogException(const std::exception* e, const std::string& msg) {
 
 void Tallyra::enabelRVInterAds() {
     if (!RVInterObj) {
-        log("RVInterObj is missing. Rewarded Inters cannot be Enabled.");
+        engine::Log::Error("RVInterObj is missing; rewarded interstitials cannot be enabled.");
         return;
     }
     RVInterObj->SetActive(true);
@@ -435,7 +435,7 @@ bool Tallyra::ShowRateUsDialog(std::int32_t currentGameLevel) {
         }
         if (!RateUsDialog) {
             // Nothing was opened, so the caller must not hear that it was.
-            log("RateUsDialog is not set. Rating Dialog cannot be shown.");
+            engine::Log::Error("RateUsDialog is not set; no rating dialog is shown.");
             return false;
         }
         RateUsDialog->SetActive(true);

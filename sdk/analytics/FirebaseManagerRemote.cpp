@@ -45,10 +45,8 @@ void FirebaseManager::InitializeFirebase() {
     // The SDK object starts the chain once per run; a repeated start (the
     // start flag raised again, a second caller) must not register defaults,
     // fetch or hand over a second time.
-    if (stage_ != Stage::NotStarted) {
-        log("Firebase initialization already started; repeated call ignored.");
-        return;
-    }
+    // Kept on purpose: the chain runs once per run.
+    if (stage_ != Stage::NotStarted) return;
     setLTVandJsonData();
 
     engine::Engine& engine = engine::Engine::Current();
@@ -72,7 +70,7 @@ void FirebaseManager::setLTVandJsonData() {
         ltvData = document;
         CopyThresholds(*document);
     } else {
-        log("Lifetime revenue thresholds document could not be read: " + why);
+        engine::Log::Error("Lifetime revenue thresholds document could not be read: " + why);
     }
     TextResources* resources = TextResources::Current();
     auto text = resources ? resources->Load("AdsConfig") : std::nullopt;
@@ -82,7 +80,8 @@ void FirebaseManager::setLTVandJsonData() {
         // The app always ships its ads configuration; without it the remote
         // default is empty and only a served document can configure ads.
         AdsJson.clear();
-        log("The app's AdsConfig text resource is missing; its remote default is empty.");
+        engine::Log::Error("The app's AdsConfig text resource is missing; its remote default is "
+                           "empty.");
     }
 }
 
@@ -91,10 +90,7 @@ void FirebaseManager::OnDependencyCheck(const Future<DependencyStatus>& task) {
     // delivers everything on the main thread, so here it runs there, and the
     // hand-over and the no-internet check below may touch routines, dialogs
     // and the time scale directly.
-    if (stage_ != Stage::CheckingDependencies) {
-        log("Firebase dependency check answered again; ignored.");
-        return;
-    }
+    if (stage_ != Stage::CheckingDependencies) return;  // answered again
     const DependencyStatus status =
         task.result() ? *task.result() : DependencyStatus::UnavailableOther;
     if (status != DependencyStatus::Available) {
@@ -115,15 +111,17 @@ void FirebaseManager::OnDependencyCheck(const Future<DependencyStatus>& task) {
         // A failing game hook leaves the defaults unregistered; Firebase stays
         // unready for the run and the fail-safe hands over.
         stage_ = Stage::DependenciesFailed;
-        log(std::string("Game's remote defaults failed; Firebase is not started: ") + e.what());
+        engine::Log::Error(std::string("The game's remote defaults failed; Firebase is not "
+                                       "started: ") +
+                           e.what());
         return;
     }
     stage_ = Stage::RegisteringDefaults;
     RemoteConfig::DefaultInstance().SetDefaultsAsync(defaults).OnCompletion(
         [this](const Future<>& registration) {
             if (registration.error() != 0)
-                log("Firebase remote defaults were not registered: " +
-                    registration.error_message());
+                engine::Log::Error("Firebase remote defaults were not registered: " +
+                                   registration.error_message());
             OnDefaultsRegistered();
         });
 }
@@ -138,10 +136,7 @@ void FirebaseManager::callFirebaseCustomDefaults() {
 }
 
 void FirebaseManager::OnDefaultsRegistered() {
-    if (stage_ != Stage::RegisteringDefaults) {
-        log("Firebase remote defaults answered again; ignored.");
-        return;
-    }
+    if (stage_ != Stage::RegisteringDefaults) return;  // answered again
     _FirebaseOkToUse = true;
     log("Firebase is ready");
     stage_ = Stage::Fetching;
@@ -151,26 +146,16 @@ void FirebaseManager::OnDefaultsRegistered() {
 }
 
 void FirebaseManager::OnFetchFinished(const Future<>& fetchTask) {
-    if (stage_ != Stage::Fetching) {
-        log("Firebase remote fetch answered again; ignored.");
-        return;
-    }
+    if (stage_ != Stage::Fetching) return;  // answered again
     // Success, failure or cancellation alike: what was activated before, or
     // the registered defaults, still configure the SDK.
-    if (fetchTask.error() != 0)
-        log("Firebase remote fetch failed: " + fetchTask.error_message() +
-            ". Using the values held so far.");
     stage_ = Stage::Activating;
     RemoteConfig::DefaultInstance().ActivateAsync().OnCompletion(
         [this, fetchTask](const Future<bool>& activation) {
-            if (stage_ != Stage::Activating) {
-                log("Firebase remote activation answered again; ignored.");
-                return;
-            }
+            if (stage_ != Stage::Activating) return;  // answered again
             stage_ = Stage::Applied;
-            if (activation.error() != 0)
-                log("Firebase remote activation failed: " + activation.error_message() +
-                    ". Using the values held so far.");
+            // A failed activation ends the chain; the fail-safe hands over.
+            if (activation.error() != 0) return;
             FetchComplete(fetchTask);
         });
 }
@@ -263,8 +248,7 @@ void FirebaseManager::loadLTVData() {
     std::string why;
     auto document = RootObject::FromJson(LTVjson, &why);
     if (!document) {
-        // The thresholds keep the values they had.
-        log("Lifetime revenue thresholds document could not be read: " + why);
+        // The thresholds keep the values they had; the chain ends quietly.
         return;
     }
     ltvData = document;

@@ -457,6 +457,23 @@ TEST_F(TallyraStartupTest, ByteBrewHookAskedForOnTheSplashIsHandedOverWhenTheCon
     EXPECT_EQ(pulls, 1);
 }
 
+// The hook counts as handed over, and says so, even when the object switched
+// on carries no connector to take it.
+TEST_F(TallyraStartupTest, ByteBrewHookIsMarkedHandedOverWithoutAConnector) {
+    Tallyra* sdk = Launch();
+    consent().updateReply = Reply::Never();
+    StepFrames(2);
+    engine::GameObject* empty = eng->CreateObject("EmptyByteBrew");
+    empty->SetActive(false);
+    sdk->ByteBrewHelperObj = empty;
+    int pulls = 0;
+    sdk->setByteFuntionsForGameLogic([&pulls] { ++pulls; });
+    sdk->setMainmenuScene("Test");
+    EXPECT_EQ(LoggedCount(T("ByteBrew Remote is Set.")), 1);
+    StepSeconds(5);
+    EXPECT_EQ(pulls, 0);
+}
+
 TEST_F(TallyraStartupTest, ByteBrewHookWithTheConnectorSwitchedOffIsNeverHandedOver) {
     scene.enableByteBrew = false;
     Tallyra* sdk = Launch();

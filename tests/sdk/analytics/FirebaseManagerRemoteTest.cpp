@@ -238,9 +238,7 @@ TEST_F(FirebaseRemoteTest, FailedFetchAppliesTheRegisteredDefaults) {
     remote().SetServerValue("AdsConfig", RemoteAdsDoc().dump());
     remote().fetchReply = Reply::Failing("server unreachable");
     RunChain();
-    EXPECT_TRUE(
-        Logged("Tallyra: Firebase remote fetch failed: server unreachable. Using the values held "
-               "so far."));
+    EXPECT_FALSE(log.ContainsSubstring("server unreachable"));
     // The default is the app's own document, which goes through the reader too.
     EXPECT_TRUE(Logged("Tallyra: Placeholder Json Read from Remote Successfully"));
     EXPECT_EQ(sdk->adTimerInter, LocalAdsDoc()["Configs"]["Config"]["SDK_adTimerInter"]);
@@ -291,8 +289,22 @@ TEST_F(FirebaseRemoteTest, RepeatedStartsAndDoubleAnswersRunEachStageOnce) {
     EXPECT_EQ(fetchHookCalls, 1);
     EXPECT_EQ(LoggedCount("Tallyra: CanCallStartupScene from Call from Default"), 1);
     EXPECT_FALSE(log.ContainsSubstring("Cannot Call StartOpenAdLogic"));
-    EXPECT_EQ(
-        LoggedCount("Tallyra: Firebase initialization already started; repeated call ignored."), 2);
+    EXPECT_FALSE(log.ContainsSubstring("already started"));
+}
+
+// An activation that fails ends the chain where it fails: nothing applied,
+// no hand-over of its own; the 5 s fail-safe hands over.
+TEST_F(FirebaseRemoteTest, AFailedActivationEndsTheChainAndTheFailSafeHandsOver) {
+    remote().SetServerValue("AdsConfig", RemoteAdsDoc().dump());
+    remote().activateReply = Reply::Failing("activation refused");
+    RegisterGameHooks();
+    RunChain();
+    EXPECT_FALSE(RemoteApplied());
+    EXPECT_EQ(fetchHookCalls, 0);
+    EXPECT_FALSE(Logged("Tallyra: CanCallStartupScene from Call from Default"));
+    StepSeconds(3);
+    EXPECT_TRUE(Logged("Tallyra: Firebase Fail Safe Applied."));
+    EXPECT_TRUE(Logged("Tallyra: CanCallStartupScene from Call from Timer Logic"));
 }
 
 TEST_F(FirebaseRemoteTest, FetchUsesATwelveHourCache) {
@@ -341,7 +353,8 @@ TEST_F(FirebaseRemoteTest, ThresholdsComeFromTheRemoteDocumentInSinglePrecision)
         firebase().LTVjson = FirebaseManager::kDefaultLTVjson;
         firebase().loadLTVData();
     }
-    EXPECT_TRUE(log.ContainsSubstring("Lifetime revenue thresholds document could not be read"));
+    // A thresholds text that does not read ends the chain without a line.
+    EXPECT_FALSE(log.ContainsSubstring("Lifetime revenue thresholds document could not be read"));
 }
 
 TEST_F(FirebaseRemoteTest, GettersReadTypedValuesAndFallBackOnAnyFailure) {
