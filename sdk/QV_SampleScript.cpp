@@ -35,7 +35,8 @@ void QV_SampleScript::initAds() {
 }
 
 void QV_SampleScript::showInter() {
-    Tallyra::Instance()->ShowInterestitial(CurrentPlaceholder, "Menu", [this] { interAdClosed(); });
+    Tallyra::Instance()->ShowInterestitial(CurrentPlaceholder, "Menu",
+                                           &QV_SampleScript::interAdClosed);
 }
 
 void QV_SampleScript::showBanner() {
@@ -65,15 +66,15 @@ void QV_SampleScript::changeScene() {
 }
 
 void QV_SampleScript::showRewardedAd() {
-    Tallyra::Instance()->showRewardedVideoAds(
-        CurrentPlaceholder, "Store", [this] { RewardedVideoSuccessCallback(); },
-        [this] { RewardedVideoFailedCallback(); });
+    Tallyra::Instance()->showRewardedVideoAds(CurrentPlaceholder, "Store",
+                                              &QV_SampleScript::RewardedVideoSuccessCallback,
+                                              &QV_SampleScript::RewardedVideoFailedCallback);
 }
 
 void QV_SampleScript::showRewardedInterestitial() {
-    Tallyra::Instance()->showRVInter(
-        CurrentPlaceholder, "ShopScreen", [this] { rewardedInterCompleted(); },
-        [this] { rewardedInterFailed(); });
+    Tallyra::Instance()->showRVInter(CurrentPlaceholder, "ShopScreen",
+                                     &QV_SampleScript::rewardedInterCompleted,
+                                     &QV_SampleScript::rewardedInterFailed);
 }
 
 void QV_SampleScript::backtoMainScene() {

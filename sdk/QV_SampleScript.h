@@ -30,12 +30,13 @@ class QV_SampleScript : public engine::Component {
     void showRateUS();
     void onDropDownValueChanged();
 
-    void interAdClosed();
-    void RewardedVideoSuccessCallback();
-    void RewardedVideoFailedCallback();
-    void rewardedInterCompleted();
-    void rewardedInterNotCompleted();
-    void rewardedInterFailed();
+    // Static: an ad may close after the scene that asked for it is gone.
+    static void interAdClosed();
+    static void RewardedVideoSuccessCallback();
+    static void RewardedVideoFailedCallback();
+    static void rewardedInterCompleted();
+    static void rewardedInterNotCompleted();
+    static void rewardedInterFailed();
 
     Tallyra::Placeholders currentPlaceholder() const { return CurrentPlaceholder; }
 

@@ -15,10 +15,9 @@ void Log(const std::string& text) {
 void SetFirebaseDefaults::OnStart() {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->setFirebaseRemoteFuntionsForGameLogic(
-        [this](vendors::firebase::DefaultsMap& obj) { setFirebaseRemoteDefaults(obj); },
-        [this] { fetchFirebaseRemoveValues(); });
-    sdk->setByteFuntionsForGameLogic([this] { BtyeBrewRemoteSuccessMethod(); });
+    sdk->setFirebaseRemoteFuntionsForGameLogic(&SetFirebaseDefaults::setFirebaseRemoteDefaults,
+                                               &SetFirebaseDefaults::fetchFirebaseRemoveValues);
+    sdk->setByteFuntionsForGameLogic(&SetFirebaseDefaults::BtyeBrewRemoteSuccessMethod);
 }
 
 void SetFirebaseDefaults::setFirebaseRemoteDefaults(vendors::firebase::DefaultsMap& obj) {

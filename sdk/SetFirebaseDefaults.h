@@ -11,9 +11,11 @@ class DefaultsMap;
 // configuration arrives. It must start before the SDK builds its defaults.
 class SetFirebaseDefaults : public engine::Component {
   public:
-    void setFirebaseRemoteDefaults(vendors::firebase::DefaultsMap& obj);
-    void fetchFirebaseRemoveValues();
-    void BtyeBrewRemoteSuccessMethod();
+    // Static: the SDK keeps the hooks for the run, long after the scene that
+    // registered them is gone.
+    static void setFirebaseRemoteDefaults(vendors::firebase::DefaultsMap& obj);
+    static void fetchFirebaseRemoveValues();
+    static void BtyeBrewRemoteSuccessMethod();
 
   protected:
     void OnStart() override;
