@@ -9,6 +9,7 @@
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/AdsConfigDocuments.h"
 #include "sdk/config/TextResources.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -563,6 +564,27 @@ TEST_F(PlaceholderReaderTest, TheLocalReadCopiesTheSwitches) {
     EXPECT_TRUE(firebase->logBannerAdData);
     // Only the remote path lets the screen stay awake.
     EXPECT_EQ(eng->device().sleepTimeout, sleepTimeout);
+}
+
+TEST_F(PlaceholderReaderTest, TheReviewSwitchesGoToTheReviewManager) {
+    MakeSdk();
+    auto* review =
+        eng->CreateObject("GooglePlayReviewManager")->AddComponent<GooglePlayReviewManager>();
+    json doc = ShippedAdsConfig();
+    doc["Configs"]["Config"]["SDKEnableInAppReview"] = true;
+    doc["Configs"]["Config"]["ReviewDialogType"] = 1;
+    SetLocal(doc);
+    reader->getfromFile();
+    EXPECT_TRUE(review->EnableInAppReview);
+    EXPECT_EQ(review->ReviewDialogType, 1);
+
+    // A format that omits them copies the record's defaults.
+    doc["Configs"]["Config"].erase("SDKEnableInAppReview");
+    doc["Configs"]["Config"].erase("ReviewDialogType");
+    SetLocal(doc);
+    reader->getfromFile();
+    EXPECT_FALSE(review->EnableInAppReview);
+    EXPECT_EQ(review->ReviewDialogType, 2);
 }
 
 TEST_F(PlaceholderReaderTest, TheAppOpenPreloadComesFromTheAppOpenSection) {
