@@ -247,8 +247,9 @@ void QualityAdjuster::EnableBatterySavingMode() {
 void QualityAdjuster::OnLowMemory() {
     if (!lowMemoryHandlerSubscribed) return;
     engine::Log::Debug("Low memory warning received.");
-    // The notice may only ever lower the grade: a device already held back as
-    // Poor stays Poor, so the SDK's poor-device gate keeps holding.
+    // Kept on purpose: a low-memory notice never raises the quality level. A
+    // device already held back as Poor stays Poor, so the SDK's poor-device
+    // gate keeps holding.
     if (CurrentQuality == Level::Poor) {
         log(Format("Quality Settings Remains Unchanged to {0}", {ToString(CurrentQuality)}));
     } else {

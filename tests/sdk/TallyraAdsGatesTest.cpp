@@ -336,7 +336,8 @@ TEST_F(TallyraAds, CheckWithoutADialogRefusesAtNormalSpeed) {
     GoOffline();
     EXPECT_FALSE(sdk->checkForNoInternetDialog());
     EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
-    EXPECT_TRUE(Logged(T("NoInternetDialog is missing. Cannot ask the player to retry.")));
+    // The notice is the engine's, not a line of the SDK's log.
+    EXPECT_TRUE(Logged("The no-internet dialog is missing; the request is refused."));
 }
 
 // ---- interstitial spacing

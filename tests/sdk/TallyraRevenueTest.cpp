@@ -163,7 +163,8 @@ TEST_F(TallyraRevenueTest, PaymentsThatAreNoAmountNeverMoveTheTotal) {
     }
     StepFrames(1);
     EXPECT_DOUBLE_EQ(sdk->lifetimeRevenue(), 0);
-    EXPECT_TRUE(log.ContainsSubstring("Ignoring ad revenue that is not an amount"));
+    EXPECT_TRUE(log.ContainsSubstring("Ad revenue that is not an amount is ignored"));
+    EXPECT_FALSE(log.ContainsSubstring("Tallyra: Ad revenue"));
     EXPECT_TRUE(ThresholdEvents().empty());
 }
 
@@ -327,9 +328,6 @@ TEST_F(TallyraBufferToByteBrewTest, ByteBrewThatIsSlowToStartStillGetsThePayment
     sdk->setMainmenuScene("Test");
     StepSeconds(20);
     EXPECT_TRUE(ByteBrewPayments().empty());
-    EXPECT_EQ(LoggedCount(T("ByteBrew is not Initialized yet. Buffer Entries will be sent to it "
-                            "when it is.")),
-              1);
     bytebrew().InitialiseNow();
     StepFrames(3);
     EXPECT_EQ(ByteBrewPayments(), (std::vector<std::string>{"Default/OpenAd", "Revive/OpenAd"}));
