@@ -42,8 +42,7 @@ void UiManager::OnCreate() {
 }
 
 void UiManager::OnStart() {
-    GameData::GunPickCoinAmmount =
-        static_cast<int>(static_cast<std::int32_t>(RemoteValues::GunPickDefaultCash));
+    GameData::GunPickCoinAmmount = GunPriceFromRemote(RemoteValues::GunPickDefaultCash);
     m_BgMusicManager = BGMusicManager::Instance.get();
     UpdateTotalCoins();
 }

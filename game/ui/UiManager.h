@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/media/AudioClip.h"
+#include "platform/media/ParticleSystem.h"
 #include "platform/packages/Health.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
@@ -100,6 +102,35 @@ class UiManager : public engine::Component {
     void checkPointCollected(std::int32_t CollectedNumbers);
     void ActivePoliceStars(std::int32_t Count);
     void ButtonClickSound();
+
+    // ---- pickup offers and coin spending (UiManagerOffers.cpp)
+    engine::Ref<media::ParticleSystem> CashPickUpParticles;
+    engine::Ref<media::ParticleSystem> AddHealthParticles;
+    // What the player's generic action does when a gun is given: the gun
+    // pickup's events and its animation, wired by the scene.
+    std::function<void()> Genericaction;
+    // Whether the gun pickup the player stands in is an offer.
+    std::function<bool()> GenericactionWithAd;
+    void CashPickUp(std::int32_t value, bool WithAd, engine::GameObject* Collectable);
+    void addCash(engine::GameObject* Colectable);
+    void GetCashwithAD();
+    void AvoidGetCash();
+    void CloseGetcashPanel();
+    void EnableGetHealthPanel(engine::GameObject* collectableObject);
+    void GethealthWithAd();
+    void GethealthWithCoins();
+    void AvoidGetHealth();
+    void OffGetHealthPanel();
+    void CollectHealth();
+    void PickGunTrigger();
+    void WatchadToGetGun();
+    void PickGunWithCoins();
+    void AvoidWatchAdToGetGun();
+    void OnOffPickGunAddPanel(bool status);
+    void PickGun();
+    // A remote price as coins: negative or past 32 bits reads as 0, never as
+    // a wrapped value.
+    static std::int32_t GunPriceFromRemote(std::int64_t value);
 
   protected:
     void OnCreate() override;
