@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct GatedCall {
     const char* name;
     std::function<void(Tallyra&)> call;
 };
+
+std::ostream& operator<<(std::ostream& os, const GatedCall& c) {
+    return os << c.name;
+}
 
 class NoInternetGatedTest : public NoInternetDialogTest,
                             public ::testing::WithParamInterface<GatedCall> {};

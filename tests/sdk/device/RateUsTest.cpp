@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,10 @@ struct VariantCase {
     const char* shown;
 };
 
+std::ostream& operator<<(std::ostream& os, const VariantCase& c) {
+    return os << c.name;
+}
+
 class RateUsVariantTest : public RateUsTest, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(RateUsVariantTest, TheVariantFollowsTheTypeAndTheScreen) {
@@ -98,6 +103,10 @@ struct StarsCase {
     bool rated;
     bool good;
 };
+
+std::ostream& operator<<(std::ostream& os, const StarsCase& c) {
+    return os << c.stars << " stars";
+}
 
 class RateUsStarsTest : public RateUsTest, public ::testing::WithParamInterface<StarsCase> {};
 
