@@ -136,6 +136,22 @@ TEST_F(NoInternetDialogTest, QuitReportsAndEndsTheApp) {
     EXPECT_TRUE(eng->app().quitRequested());
 }
 
+// With the SDK's log switched off, its panels print nothing but the one
+// notice that logs are off.
+TEST_F(NoInternetDialogTest, WithLogsOffThePanelsPrintNothingOfTheirOwn) {
+    Tallyra* sdk = Offline();
+    sdk->EnableLogs = false;
+    sdk->ShowInterestitial(Tallyra::Placeholders::Menu, "m", {});
+    ASSERT_TRUE(Tap("RetryButton"));
+    StepFrames(2);
+    for (const std::string& line : log.Texts()) {
+        if (line.rfind("Tallyra", 0) == 0) {
+            EXPECT_EQ(line, "Tallyra: All Logs are Disabled");
+        }
+    }
+    EXPECT_EQ(Sent("RetryInternetCheck"), 1);
+}
+
 TEST_F(NoInternetDialogTest, WithTheCheckOffTheRequestGoesOnWithoutADialog) {
     Tallyra* sdk = Offline();
     sdk->EnableNoInternetCheck = false;
