@@ -65,10 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Tallyra& s) {
                       EXPECT_FALSE(s.ShowInterestitial(Tallyra::Placeholders::Menu, "m", {}));
                   }},
-        GatedCall{"showRewardedVideoAds",
-                  [](Tallyra& s) {
-                      s.showRewardedVideoAds(Tallyra::Placeholders::Menu, "m", {}, {});
-                  }},
+        GatedCall{
+            "showRewardedVideoAds",
+            [](Tallyra& s) { s.showRewardedVideoAds(Tallyra::Placeholders::Menu, "m", {}, {}); }},
         GatedCall{"showRVInter",
                   [](Tallyra& s) { s.showRVInter(Tallyra::Placeholders::Menu, "m", {}, {}); }}),
     [](const auto& info) { return std::string(info.param.name); });
