@@ -18,8 +18,8 @@ void Tallyra::updateUserLevelLTV(double value, const std::string& format) {
     // figure, and the total is saved for the life of the installation. The
     // notice is the engine's, not a line of the SDK's log.
     if (!std::isfinite(value) || value < 0) {
-        engine::Log::Error("Ad revenue that is not an amount is ignored: " +
-                           engine::ToText(value) + " (" + format + ")");
+        engine::Log::Error("Ad revenue that is not an amount is ignored: " + engine::ToText(value) +
+                           " (" + format + ")");
         return;
     }
     // Every payment is queued, so two in one frame both reach the total.

@@ -80,8 +80,9 @@ void FirebaseManager::setLTVandJsonData() {
         // The app always ships its ads configuration; without it the remote
         // default is empty and only a served document can configure ads.
         AdsJson.clear();
-        engine::Log::Error("The app's AdsConfig text resource is missing; its remote default is "
-                           "empty.");
+        engine::Log::Error(
+            "The app's AdsConfig text resource is missing; its remote default is "
+            "empty.");
     }
 }
 

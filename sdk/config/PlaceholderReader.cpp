@@ -183,11 +183,11 @@ std::optional<Placeholder> PlaceholderReader::getPlceHolderObj(
     const std::string& placeholders) const {
     // A section the document left out answers none, like an unknown name.
     if (placeholders == SimpleBannerPlaceHolder || placeholders == MrectPlaceHolder) {
-        return Named(13);
+        return Named(Root::kBannerAds);
     }
-    if (placeholders == OpenAdPlaceHolder) return Named(14);
-    if (placeholders == RVInterPlaceholder) return Named(15);
-    if (placeholders == ConfigName) return Named(16);
+    if (placeholders == OpenAdPlaceHolder) return Named(Root::kOpenAds);
+    if (placeholders == RVInterPlaceholder) return Named(Root::kRVInters);
+    if (placeholders == ConfigName) return Named(Root::kConfigs);
     return std::nullopt;
 }
 

@@ -34,6 +34,11 @@ struct Root {
 
     static constexpr int SectionCount = 17;
     static constexpr int PlacementSectionCount = 13;
+    // Indices of the four named sections in Sections().
+    static constexpr int kBannerAds = 13;
+    static constexpr int kOpenAds = 14;
+    static constexpr int kRVInters = 15;
+    static constexpr int kConfigs = 16;
 
     // Which sections the document carried, by index of Sections(). A section
     // left out reads as none by name and as Default by placement.

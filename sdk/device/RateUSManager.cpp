@@ -38,8 +38,7 @@ void RateUSManager::closePanel() {
 }
 
 void RateUSManager::closeButtonPressed() {
-    // Read before hiding: hiding runs OnDisable, which leaves the label alone,
-    // but the choice belongs to what the player saw.
+    // "Submit" is on the label only once a star has been chosen.
     const bool submitted = NotNowButtonTxt && NotNowButtonTxt->text() == kSubmit;
     Hide();
     if (!submitted) return;  // no star chosen

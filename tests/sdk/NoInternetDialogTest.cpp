@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct GatedCall {
     std::function<void(Tallyra&)> call;
 };
 
+std::ostream& operator<<(std::ostream& os, const GatedCall& c) {
+    return os << c.name;
+}
+
 class NoInternetGatedTest : public NoInternetDialogTest,
                             public ::testing::WithParamInterface<GatedCall> {};
 
@@ -60,10 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Tallyra& s) {
                       EXPECT_FALSE(s.ShowInterestitial(Tallyra::Placeholders::Menu, "m", {}));
                   }},
-        GatedCall{"showRewardedVideoAds",
-                  [](Tallyra& s) {
-                      s.showRewardedVideoAds(Tallyra::Placeholders::Menu, "m", {}, {});
-                  }},
+        GatedCall{
+            "showRewardedVideoAds",
+            [](Tallyra& s) { s.showRewardedVideoAds(Tallyra::Placeholders::Menu, "m", {}, {}); }},
         GatedCall{"showRVInter",
                   [](Tallyra& s) { s.showRVInter(Tallyra::Placeholders::Menu, "m", {}, {}); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -129,6 +133,22 @@ TEST_F(NoInternetDialogTest, QuitReportsAndEndsTheApp) {
     StepFrames(1);
     EXPECT_EQ(Sent("AppQuitNoInternet"), 1);
     EXPECT_TRUE(eng->app().quitRequested());
+}
+
+// With the SDK's log switched off, its panels print nothing but the one
+// notice that logs are off.
+TEST_F(NoInternetDialogTest, WithLogsOffThePanelsPrintNothingOfTheirOwn) {
+    Tallyra* sdk = Offline();
+    sdk->EnableLogs = false;
+    sdk->ShowInterestitial(Tallyra::Placeholders::Menu, "m", {});
+    ASSERT_TRUE(Tap("RetryButton"));
+    StepFrames(2);
+    for (const std::string& line : log.Texts()) {
+        if (line.rfind("Tallyra", 0) == 0) {
+            EXPECT_EQ(line, "Tallyra: All Logs are Disabled");
+        }
+    }
+    EXPECT_EQ(Sent("RetryInternetCheck"), 1);
 }
 
 TEST_F(NoInternetDialogTest, WithTheCheckOffTheRequestGoesOnWithoutADialog) {

@@ -1,6 +1,6 @@
 // Scenario control of the store review, the phone's notifications and the
 // player at the SDK's own panels, e.g.
-//   at 0 review request fail           (the store refuses the review flow)
+//   at 0 review refuses                (the store refuses the review flow)
 //   at 0 review launch never           (the review dialog never answers)
 //   at 0 review stars 2                (what the player gives in the store)
 //   at 0 notifications permission denies
@@ -35,6 +35,13 @@ bool TapShown(engine::Engine& e, const std::string& name) {
 }
 
 ScenarioAction ParseReview(const std::vector<std::string>& args, std::string& problem) {
+    if (args.size() == 1 && args[0] == "refuses") {
+        // The store refuses the review flow: nothing to launch in this run.
+        return [](const ScenarioStep& step) {
+            step.engine.Service<vendors::play::ReviewManager>().requestReply =
+                vendors::Reply::Failing();
+        };
+    }
     if (args.size() == 2 && args[0] == "stars") {
         auto stars = engine::ParseInt64(args[1]);
         if (!stars || *stars < 0 || *stars > 5) {
@@ -54,7 +61,7 @@ ScenarioAction ParseReview(const std::vector<std::string>& args, std::string& pr
             (request ? store.requestReply : store.launchReply) = r;
         };
     }
-    problem = "needs request REPLY, launch REPLY or stars N";
+    problem = "needs refuses, request REPLY, launch REPLY or stars N";
     return {};
 }
 
@@ -131,7 +138,7 @@ ScenarioAction ParseChoose(const std::vector<std::string>& args, std::string& pr
 }
 
 const app::ScenarioVerbRegistrar kReview("review", ParseReview,
-                                         std::string("review request|launch ") +
+                                         std::string("review refuses; review request|launch ") +
                                              vendors::kReplyWords + "; review stars 0-5");
 const app::ScenarioVerbRegistrar kNotifications(
     "notifications", ParseNotifications,

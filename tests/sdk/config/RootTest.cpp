@@ -1,6 +1,7 @@
 #include "sdk/config/Root.h"
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,10 @@ std::string Bent(void (*bend)(nlohmann::ordered_json&)) {
     nlohmann::ordered_json doc = ShippedAdsConfig();
     bend(doc);
     return doc.dump();
+}
+
+std::ostream& operator<<(std::ostream& os, const RefusedCase& c) {
+    return os << c.what;
 }
 
 class RootRefusedTest : public ::testing::TestWithParam<RefusedCase> {};

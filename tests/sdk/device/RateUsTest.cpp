@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,10 @@ struct VariantCase {
     const char* shown;
 };
 
+std::ostream& operator<<(std::ostream& os, const VariantCase& c) {
+    return os << c.name;
+}
+
 class RateUsVariantTest : public RateUsTest, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(RateUsVariantTest, TheVariantFollowsTheTypeAndTheScreen) {
@@ -78,19 +83,20 @@ TEST_P(RateUsVariantTest, TheVariantFollowsTheTypeAndTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RateUsVariantTest,
-    ::testing::Values(
-        VariantCase{"Type1Landscape", 1, engine::Device::Orientation::LandscapeLeft,
-                    "RateUsLandscapeType1"},
-        VariantCase{"Type1LandscapeRight", 1, engine::Device::Orientation::LandscapeRight,
-                    "RateUsLandscapeType1"},
-        VariantCase{"Type1Auto", 1, engine::Device::Orientation::AutoRotation,
-                    "RateUsLandscapeType1"},
-        VariantCase{"Type1UpsideDown", 1, engine::Device::Orientation::PortraitUpsideDown,
-                    "RateUsPortraitType1"},
-        VariantCase{"Type2Portrait", 2, engine::Device::Orientation::Portrait,
-                    "RateUsPortraitType2"},
-        VariantCase{"AnyOtherTypePortrait", 7, engine::Device::Orientation::Portrait,
-                    "RateUsPortraitType2"}),
+    ::testing::Values(VariantCase{"Type1Landscape", 1, engine::Device::Orientation::LandscapeLeft,
+                                  "RateUsLandscapeType1"},
+                      VariantCase{"Type1LandscapeRight", 1,
+                                  engine::Device::Orientation::LandscapeRight,
+                                  "RateUsLandscapeType1"},
+                      VariantCase{"Type1Auto", 1, engine::Device::Orientation::AutoRotation,
+                                  "RateUsLandscapeType1"},
+                      VariantCase{"Type1UpsideDown", 1,
+                                  engine::Device::Orientation::PortraitUpsideDown,
+                                  "RateUsPortraitType1"},
+                      VariantCase{"Type2Portrait", 2, engine::Device::Orientation::Portrait,
+                                  "RateUsPortraitType2"},
+                      VariantCase{"AnyOtherTypePortrait", 7, engine::Device::Orientation::Portrait,
+                                  "RateUsPortraitType2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StarsCase {
@@ -98,6 +104,10 @@ struct StarsCase {
     bool rated;
     bool good;
 };
+
+std::ostream& operator<<(std::ostream& os, const StarsCase& c) {
+    return os << c.stars << " stars";
+}
 
 class RateUsStarsTest : public RateUsTest, public ::testing::WithParamInterface<StarsCase> {};
 
@@ -115,8 +125,7 @@ TEST_P(RateUsStarsTest, EachStarCountTakesItsRoad) {
     for (int i = 1; i <= 5; ++i) {
         engine::GameObject* star = eng->Find("Star" + std::to_string(i));
         ASSERT_NE(star, nullptr);
-        EXPECT_EQ(star->transform().children().at(0)->activeSelf(), i <= c.stars)
-            << i;
+        EXPECT_EQ(star->transform().children().at(0)->activeSelf(), i <= c.stars) << i;
     }
     ASSERT_TRUE(Tap("NotNowButton"));
     StepSeconds(1);
@@ -177,8 +186,9 @@ TEST_F(RateUsTest, TheStoreReviewLaunchesOncePerRun) {
     EXPECT_EQ(Sent("inAppReviewDialogShown"), 1);
 
     EXPECT_FALSE(review().ShowRateUsDialog());
-    EXPECT_TRUE(Logged(T("inAppReviewDialog: Review Manager is Null or _playReviewInfo is Null "
-                         "because it has Failed or Shown once.")));
+    EXPECT_TRUE(
+        Logged(T("inAppReviewDialog: Review Manager is Null or _playReviewInfo is Null "
+                 "because it has Failed or Shown once.")));
     EXPECT_EQ(store().launchesShown(), 1);
     EXPECT_EQ(store().requests(), 1);
 }

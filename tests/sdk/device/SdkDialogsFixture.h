@@ -31,9 +31,7 @@ class SdkDialogsFixture : public TallyraSplashFixture {
     }
 
     GooglePlayReviewManager& review() { return *GooglePlayReviewManager::Instance(); }
-    vendors::play::ReviewManager& store() {
-        return eng->Service<vendors::play::ReviewManager>();
-    }
+    vendors::play::ReviewManager& store() { return eng->Service<vendors::play::ReviewManager>(); }
     vendors::firebase::Analytics& analytics() {
         return eng->Service<vendors::firebase::Analytics>();
     }

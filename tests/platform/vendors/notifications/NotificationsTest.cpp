@@ -60,10 +60,8 @@ TEST_F(NotificationsTest, BadRequestsAreRefusedByThrowing) {
     EXPECT_THROW(phone().SendNotificationWithExplicitID(Every(1h), "nochannel", 1),
                  std::invalid_argument);
     Channel();
-    EXPECT_THROW(phone().SendNotificationWithExplicitID(Every(-1h), "c", 1),
-                 std::invalid_argument);
-    EXPECT_THROW(phone().SendNotificationWithExplicitID(Every(1s), "c", 1),
-                 std::invalid_argument);
+    EXPECT_THROW(phone().SendNotificationWithExplicitID(Every(-1h), "c", 1), std::invalid_argument);
+    EXPECT_THROW(phone().SendNotificationWithExplicitID(Every(1s), "c", 1), std::invalid_argument);
     EXPECT_TRUE(phone().pending().empty());
 }
 
