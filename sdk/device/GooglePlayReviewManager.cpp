@@ -48,10 +48,9 @@ engine::Routine GooglePlayReviewManager::RequestFlow() {
     }
     _reviewManager = &gameObject().engine().Service<vendors::play::ReviewManager>();
     std::shared_ptr<vendors::play::ReviewOperation> request = _reviewManager->RequestReviewFlow();
-    // Named, not a temporary: g++ 12 destroys a temporary awaitable's
-    // captures twice.
-    const engine::WaitUntil answered{[request] { return request->IsDone(); }};
-    co_await answered;
+    co_await engine::WaitUntil{
+        [](const std::shared_ptr<vendors::play::ReviewOperation>& op) { return op->IsDone(); },
+        request};
     if (request->Error() != vendors::play::ReviewErrorCode::NoError) {
         Log(std::string("inAppReviewDialog Error While Loading.: ") +
             vendors::play::ToString(request->Error()));
@@ -89,8 +88,9 @@ engine::Routine GooglePlayReviewManager::LaunchFlow() {
     Log("inAppReviewDialog: Tyring to launch Review Dialog.");
     std::shared_ptr<vendors::play::ReviewOperation> launch =
         _reviewManager->LaunchReviewFlow(_playReviewInfo);
-    const engine::WaitUntil answered{[launch] { return launch->IsDone(); }};
-    co_await answered;
+    co_await engine::WaitUntil{
+        [](const std::shared_ptr<vendors::play::ReviewOperation>& op) { return op->IsDone(); },
+        launch};
     if (launch->Error() != vendors::play::ReviewErrorCode::NoError) {
         Log(std::string("inAppReviewDialog Error While Showing..: ") +
             vendors::play::ToString(launch->Error()));
