@@ -14,7 +14,7 @@ TEST(MarketProfile, AllAppliesFirstAndAFormatsOwnEntriesWin) {
     std::string error;
     auto p = MarketProfile::Parse(R"({
         "comment": "test",
-        "max": {"interstitial": {"fillRate": 0.5, "loadSeconds": [1, 3]},
+        "max": {"comment": "MAX", "interstitial": {"comment": "x", "fillRate": 0.5, "loadSeconds": [1, 3]},
                 "all": {"fillRate": 0.9, "sources": ["Unity Ads"], "precision": "estimated"}}
     })",
                                   "m.json", &error);
