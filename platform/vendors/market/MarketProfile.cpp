@@ -85,7 +85,10 @@ struct Reader {
     }
 
     bool Apply(const nlohmann::json& obj, FormatProfile& f) {
-        if (!obj.is_object()) return Fail("", "must be an object");
+        if (!obj.is_object()) {
+            if (problem.empty()) problem = where + ": must be an object";
+            return false;
+        }
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             const std::string& key = it.key();
             const nlohmann::json& v = it.value();

@@ -40,6 +40,7 @@ TEST(MarketProfile, BadProfilesAreRefusedWithTheFileAndTheReason) {
         {"[]", "m.json: must be an object of networks"},
         {R"({"unity": {}})", "\"unity\" is not a network"},
         {R"({"max": {"popup": {}}})", "max.\"popup\" is not an ad format"},
+        {R"({"max": {"banner": 3}})", "max.banner: must be an object"},
         {R"({"max": {"banner": {"fillrate": 1}}})", "max.banner.fillrate: is not a setting"},
         {R"({"max": {"banner": {"fillRate": 1.5}}})", "max.banner.fillRate: must be from 0 to 1"},
         {R"({"max": {"banner": {"fillRate": "high"}}})", "max.banner.fillRate: must be a number"},
