@@ -230,14 +230,19 @@ class Engine {
         std::function<void()> call;
     };
 
-    void RunStageHooks(Stage stage);
+    static constexpr double kTimeEpsilon = 1e-6;
+
+    // One frame's stages, in the order Step() runs them.
+    void AdvanceClocks();
     void AdvanceSceneLoads();
+    void RunStarts();
+    void RunFixedSteps();
+    void RunStageHooks(Stage stage);
     void Activate(const std::shared_ptr<AsyncOperation>& op);
     void UnloadScenes(bool keepPersistent);
     void DestroyNow(GameObject* object);
     void SwitchOff(const std::vector<GameObject*>& subtree);
     void CreateDeferred();
-    void RunStarts();
     void ResumeRoutines(bool endOfFrame);
     void ResumeOne(const std::shared_ptr<RoutineState>& state);
     bool WaitOver(const RoutineState& state, bool endOfFrame) const;
@@ -305,5 +310,15 @@ struct Time {
     static void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
     static double smoothedDelta() { return Engine::Current().smoothedFrameTime(); }
 };
+
+template <class F>
+void Engine::ForEachLiveComponent(F&& fn, bool startedOnly) {
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->live_ || c->destroying_ || (startedOnly && !c->started_)) continue;
+        fn(*c);
+    }
+}
 
 }  // namespace engine
