@@ -23,13 +23,11 @@ Engine::Engine(Options options) : options_(options), random_(options.seed) {
 Engine::~Engine() {
     // Let components run their disable and destroy hooks while the engine and
     // its services are still whole.
-    std::vector<Ref<GameObject>> roots;
+    std::vector<GameObject*> roots;
     for (auto& o : objects_) {
-        if (!o->transform().parent()) roots.emplace_back(o.get());
+        if (o->Alive() && !o->transform().parent()) roots.push_back(o.get());
     }
-    for (auto& r : roots) {
-        if (r) DestroyNow(r.get());
-    }
+    DestroyNow(roots);
     for (auto& s : routines_) {
         if (s->handle) s->handle.destroy();
         s->handle = {};

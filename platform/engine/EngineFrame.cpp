@@ -38,14 +38,14 @@ void Engine::Step() {
     RunStageHooks(Stage::Services);
     DeliverPosted();
 
-    ForEachLiveComponent([](Component& c) { c.OnFrame(); });
+    Visit(StageCallback::Frame, true, [](Component& c) { c.OnFrame(); });
 
     ResumeRoutines(false);
     RunInvokes();
 
     RunStageHooks(Stage::Tweens);
 
-    ForEachLiveComponent([](Component& c) { c.OnAfterFrame(); });
+    Visit(StageCallback::AfterFrame, true, [](Component& c) { c.OnAfterFrame(); });
 
     ResumeRoutines(true);
     RunStageHooks(Stage::EndOfFrame);
@@ -65,7 +65,7 @@ void Engine::RunFixedSteps() {
     fixedAccumulator_ += deltaTime_;
     while (fixedAccumulator_ + kTimeEpsilon >= fixedDeltaTime()) {
         fixedAccumulator_ -= fixedDeltaTime();
-        ForEachLiveComponent([](Component& c) { c.OnFixedStep(); });
+        Visit(StageCallback::FixedStep, true, [](Component& c) { c.OnFixedStep(); });
         RunStageHooks(Stage::FixedStep);
     }
 }

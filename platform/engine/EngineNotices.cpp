@@ -6,18 +6,18 @@ namespace engine {
 
 void Engine::SetFocus(bool focused) {
     app_.focused_ = focused;
-    ForEachLiveComponent([focused](Component& c) { c.OnFocus(focused); }, false);
+    Visit(StageCallback::Focus, false, [focused](Component& c) { c.OnFocus(focused); });
     app_.focusChanged.Invoke(focused);
 }
 
 void Engine::SetPause(bool paused) {
     app_.paused_ = paused;
-    ForEachLiveComponent([paused](Component& c) { c.OnPause(paused); }, false);
+    Visit(StageCallback::Pause, false, [paused](Component& c) { c.OnPause(paused); });
     app_.pauseChanged.Invoke(paused);
 }
 
 void Engine::RaiseLowMemory() {
-    ForEachLiveComponent([](Component& c) { c.OnLowMemory(); }, false);
+    Visit(StageCallback::LowMemory, false, [](Component& c) { c.OnLowMemory(); });
     app_.lowMemory.Invoke();
 }
 

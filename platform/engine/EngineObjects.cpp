@@ -1,7 +1,6 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 // Scene objects and their components: creation, activation, destruction at
 // the end of the frame, and look-ups.
@@ -71,7 +70,7 @@ void Engine::CreateDeferred() {
 }
 
 void Engine::OnComponentAttached(Component* c) {
-    components_.push_back(c);
+    List(c);
     if (buildDepth_ > 0 || !c->owner_->activeInHierarchy()) return;
     c->created_ = true;
     c->OnCreate();
@@ -146,7 +145,55 @@ void Engine::KeepAcrossLoads(GameObject* object) {
     object->transform().root()->sceneId_ = persistentSceneId_;
 }
 
-void Engine::DestroyNow(GameObject* object) {
+void Engine::List(Component* c) {
+    for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
+        if (!(c->callbacks_ & MaskOf(static_cast<StageCallback>(k)))) continue;
+        c->stageSlots_[k] = static_cast<std::uint32_t>(stages_[k].items.size());
+        stages_[k].items.push_back(c);
+    }
+}
+
+void Engine::Unlist(Component* c) {
+    for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
+        if (!(c->callbacks_ & MaskOf(static_cast<StageCallback>(k)))) continue;
+        stages_[k].items[c->stageSlots_[k]] = nullptr;
+        ++stages_[k].holes;
+    }
+}
+
+void Engine::CompactStages() {
+    for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
+        StageList& list = stages_[k];
+        if (list.holes == 0) continue;
+        std::size_t kept = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            c->stageSlots_[k] = static_cast<std::uint32_t>(kept);
+            list.items[kept++] = c;
+        }
+        list.items.resize(kept);
+        list.holes = 0;
+    }
+}
+
+std::size_t Engine::StageSize(StageCallback callback) const {
+    const StageList& list = stages_[static_cast<std::size_t>(callback)];
+    std::size_t n = 0;
+    for (Component* c : list.items) {
+        if (c && !c->destroying_) ++n;
+    }
+    return n;
+}
+
+void Engine::DestroyNow(const std::vector<GameObject*>& roots) {
+    ++destroyDepth_;
+    for (GameObject* root : roots) {
+        if (root->Alive()) DestroyTree(root);
+    }
+    if (--destroyDepth_ == 0) SweepDestroyed();
+}
+
+void Engine::DestroyTree(GameObject* object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) o->destroyPending_ = true;
@@ -163,21 +210,29 @@ void Engine::DestroyNow(GameObject* object) {
     }
     if (GameObject* p = object->transform().parent()) p->transform().DetachChild(object);
     object->transform().parent_ = nullptr;
-    std::unordered_set<const GameObject*> doomed(subtree.begin(), subtree.end());
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             c->Kill();
-            std::replace(components_.begin(), components_.end(), c.get(),
-                         static_cast<Component*>(nullptr));
+            Unlist(c.get());
         }
         o->Kill();
+        ++unswept_;
     }
-    std::erase_if(pendingDestroy_, [&](GameObject* g) { return doomed.count(g) > 0; });
-    std::erase_if(objects_,
-                  [&](const std::unique_ptr<GameObject>& g) { return doomed.count(g.get()) > 0; });
+}
+
+// Frees what was destroyed, in one pass over each list. Nothing is freed
+// while a destruction is still under way, so the trees it walks stay whole.
+void Engine::SweepDestroyed() {
+    if (unswept_ == 0) return;
+    std::erase_if(pendingDestroy_, [](const GameObject* g) { return !g->Alive(); });
+    std::erase_if(pendingComponentDestroy_, [](const Component* c) { return !c->Alive(); });
+    std::erase_if(toStart_, [](const Ref<Component>& c) { return !c; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g->Alive(); });
+    unswept_ = 0;
 }
 
 void Engine::FlushDestroyed() {
+    ++destroyDepth_;
     while (!pendingComponentDestroy_.empty()) {
         auto batch = std::move(pendingComponentDestroy_);
         pendingComponentDestroy_.clear();
@@ -192,17 +247,21 @@ void Engine::FlushDestroyed() {
             if (c->created_) c->OnDestroy();
             CancelInvokes(c, nullptr);
             c->Kill();
-            std::replace(components_.begin(), components_.end(), c,
-                         static_cast<Component*>(nullptr));
+            Unlist(c);
             std::erase_if(o->components_,
                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
     }
     while (!pendingDestroy_.empty()) {
-        GameObject* o = pendingDestroy_.front();
-        DestroyNow(o);
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (GameObject* o : batch) {
+            if (o->Alive()) DestroyTree(o);
+        }
     }
-    std::erase(components_, nullptr);
+    --destroyDepth_;
+    if (destroyDepth_ == 0) SweepDestroyed();
+    CompactStages();
 }
 
 GameObject* Engine::Find(const std::string& name) const {

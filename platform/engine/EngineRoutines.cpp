@@ -22,43 +22,46 @@ std::shared_ptr<RoutineState> Engine::StartRoutineState(Component* owner, Routin
     state->handle.promise().state = state.get();
     state->owner = owner;
     state->id = ++routineSeq_;
+    if (owner) ++owner->routineCount_;
     routines_.push_back(state);
-    ResumeOne(state);
+    ResumeOne(*state);
     return state;
 }
 
-void Engine::ResumeOne(const std::shared_ptr<RoutineState>& state) {
-    if (state->done || !state->handle) return;
-    state->running = true;
-    state->wait = Wait{};
-    state->handle.resume();
-    state->running = false;
-    if (state->handle.done()) state->done = true;
-    if (state->done && state->handle) {
-        state->handle.destroy();
-        state->handle = {};
+// A routine ends once: it finished, or it was stopped. A routine stopped
+// while it runs keeps its frame until it suspends.
+void Engine::EndRoutine(RoutineState& s) {
+    if (s.done) return;
+    s.done = true;
+    if (s.owner) --s.owner->routineCount_;
+    if (!s.running && s.handle) {
+        s.handle.destroy();
+        s.handle = {};
+    }
+}
+
+void Engine::ResumeOne(RoutineState& state) {
+    if (state.done || !state.handle) return;
+    state.running = true;
+    state.wait = Wait{};
+    state.handle.resume();
+    state.running = false;
+    if (state.handle.done()) EndRoutine(state);
+    if (state.done && state.handle) {
+        state.handle.destroy();
+        state.handle = {};
     }
 }
 
 void Engine::StopRoutine(const RoutineHandle& handle) {
-    auto s = handle.State();
-    if (!s || s->done) return;
-    s->done = true;
-    if (!s->running && s->handle) {
-        s->handle.destroy();
-        s->handle = {};
-    }
+    if (auto s = handle.State()) EndRoutine(*s);
 }
 
 void Engine::StopRoutines(Component* owner) {
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        auto& s = routines_[i];
-        if (s->owner != owner || s->done) continue;
-        s->done = true;
-        if (!s->running && s->handle) {
-            s->handle.destroy();
-            s->handle = {};
-        }
+    if (!owner || owner->routineCount_ == 0) return;
+    for (std::size_t i = 0; i < routines_.size() && owner->routineCount_ > 0; ++i) {
+        RoutineState& s = *routines_[i];
+        if (s.owner == owner) EndRoutine(s);
     }
 }
 
@@ -89,9 +92,13 @@ bool Engine::WaitOver(const RoutineState& s, bool endOfFrame) const {
 
 void Engine::ResumeRoutines(bool endOfFrame) {
     ++resumePass_;
+    // Routines started while this runs are appended and checked too; their
+    // waits are stamped with this frame and pass, so none resumes early. The
+    // states stay in the list until the sweep below, so a plain pointer is
+    // enough to hold one across its resumption.
     for (std::size_t i = 0; i < routines_.size(); ++i) {
-        auto s = routines_[i];
-        if (s->done || s->running || !WaitOver(*s, endOfFrame)) continue;
+        RoutineState& s = *routines_[i];
+        if (s.done || s.running || !WaitOver(s, endOfFrame)) continue;
         ResumeOne(s);
     }
     std::erase_if(routines_,
@@ -102,35 +109,45 @@ void Engine::AddInvoke(Component* owner, const std::string& name, double delay, 
                        std::function<void()> call) {
     invokes_.push_back(
         Invocation{Ref<Component>(owner), name, gameTime_ + delay, rate, std::move(call)});
+    if (owner) ++owner->invokeCount_;
 }
 
 void Engine::CancelInvokes(Component* owner, const std::string* name) {
+    if (!owner || owner->invokeCount_ == 0) return;
     for (auto& inv : invokes_) {
-        if (inv.owner.get() == owner && (!name || inv.name == *name)) inv.cancelled = true;
+        if (inv.cancelled || inv.owner.get() != owner || (name && inv.name != *name)) continue;
+        inv.cancelled = true;
+        --owner->invokeCount_;
     }
 }
 
 bool Engine::IsInvoking(const Component* owner, const std::string* name) const {
+    if (!owner || owner->invokeCount_ == 0) return false;
     return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
         return !inv.cancelled && inv.owner.get() == owner && (!name || inv.name == *name);
     });
 }
 
 void Engine::RunInvokes() {
-    std::size_t n = invokes_.size();
+    // Calls run where they lie: the list is a deque, which keeps its elements
+    // in place while a call adds more.
+    const std::size_t n = invokes_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (invokes_[i].cancelled || !invokes_[i].owner) {
-            invokes_[i].cancelled = true;
+        Invocation& inv = invokes_[i];
+        if (inv.cancelled) continue;
+        Component* owner = inv.owner.get();
+        if (!owner) {
+            inv.cancelled = true;
             continue;
         }
-        if (gameTime_ + kTimeEpsilon < invokes_[i].due) continue;
-        auto call = invokes_[i].call;
-        if (invokes_[i].rate > 0) {
-            invokes_[i].due += invokes_[i].rate;
+        if (gameTime_ + kTimeEpsilon < inv.due) continue;
+        if (inv.rate > 0) {
+            inv.due += inv.rate;
         } else {
-            invokes_[i].cancelled = true;
+            inv.cancelled = true;
+            --owner->invokeCount_;
         }
-        if (call) call();
+        if (inv.call) inv.call();
     }
     std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
 }

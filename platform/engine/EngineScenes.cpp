@@ -64,16 +64,14 @@ void Engine::AdvanceSceneLoads() {
 }
 
 void Engine::UnloadScenes(bool keepPersistent) {
-    std::vector<Ref<GameObject>> roots;
+    std::vector<GameObject*> roots;
     for (auto& o : objects_) {
-        if (o->transform().parent()) continue;
+        if (!o->Alive() || o->transform().parent()) continue;
         Scene* s = SceneById(o->sceneId_);
         if (keepPersistent && s && s->persistent) continue;
-        roots.emplace_back(o.get());
+        roots.push_back(o.get());
     }
-    for (auto& r : roots) {
-        if (r) DestroyNow(r.get());
-    }
+    DestroyNow(roots);
     std::erase_if(scenes_, [&](const Scene& s) { return !(keepPersistent && s.persistent); });
     if (!keepPersistent) persistentSceneId_ = 0;
     activeSceneId_ = 0;

@@ -29,29 +29,30 @@ void Engine::DeliverPosted() {
 }
 
 std::uint64_t Engine::AddStageHook(Stage stage, std::function<void()> hook) {
-    hooks_.push_back(Hook{++hookSeq_, stage, std::move(hook)});
+    hooks_.push_back(std::make_unique<Hook>(Hook{++hookSeq_, stage, std::move(hook)}));
     return hookSeq_;
 }
 
 void Engine::RemoveStageHook(std::uint64_t token) {
-    // Only cleared here: a hook may remove itself while the stage runs.
+    // Only marked here: a hook may remove itself while it runs.
     for (auto& h : hooks_) {
-        if (h.token == token) h.call = nullptr;
+        if (h->token == token) h->removed = true;
     }
     hooksDirty_ = true;
 }
 
 void Engine::RunStageHooks(Stage stage) {
-    // By index and without a copy: this runs several times every frame, and
-    // hooks added while it runs join from the next stage on.
-    std::size_t n = hooks_.size();
+    // By index, since hooks added while this runs join from the next stage
+    // on; each hook is its own allocation, so it stays put while it runs
+    // even if the list grows, and is called where it lies, never copied.
+    const std::size_t n = hooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (hooks_[i].stage != stage || !hooks_[i].call) continue;
-        auto call = hooks_[i].call;  // the vector may grow while it runs
-        call();
+        Hook& h = *hooks_[i];
+        if (h.stage != stage || h.removed || !h.call) continue;
+        h.call();
     }
     if (hooksDirty_ && stage == Stage::EndOfFrame) {
-        std::erase_if(hooks_, [](const Hook& h) { return !h.call; });
+        std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });
         hooksDirty_ = false;
     }
 }
