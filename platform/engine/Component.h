@@ -105,9 +105,10 @@ class Component : public Object {
     StageCallbackMask callbacks_ = kAllStageCallbacks;
     // Where the component sits in each stage list it is in.
     std::uint32_t stageSlots_[kStageCallbackCount] = {};
-    // Routines and delayed calls still pending, so that switching off and
-    // destroying many components need not search for ones they do not have.
-    std::uint32_t routineCount_ = 0;
+    // The routines it owns that have not ended, oldest first, and how many
+    // delayed calls it has pending: switching off or destroying many
+    // components must not search every routine and call for each of them.
+    RoutineState* routines_ = nullptr;
     std::uint32_t invokeCount_ = 0;
 };
 

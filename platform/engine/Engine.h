@@ -268,6 +268,7 @@ class Engine {
     void EndRoutine(RoutineState& state);
     bool WaitOver(const RoutineState& state, bool endOfFrame) const;
     void RunInvokes();
+    void ForgetInvokes(Component* owner);
     void DeliverPosted();
     void FlushDestroyed();
     // Calls fn on every live component listed for the callback, in creation

@@ -205,7 +205,7 @@ void Engine::DestroyTree(GameObject* object) {
             c->destroying_ = true;
             if (wasCreated) c->OnDestroy();
             StopRoutines(c);
-            CancelInvokes(c, nullptr);
+            ForgetInvokes(c);
         }
     }
     if (GameObject* p = object->transform().parent()) p->transform().DetachChild(object);
@@ -245,7 +245,7 @@ void Engine::FlushDestroyed() {
                 c->OnDisable();
             }
             if (c->created_) c->OnDestroy();
-            CancelInvokes(c, nullptr);
+            ForgetInvokes(c);
             c->Kill();
             Unlist(c);
             std::erase_if(o->components_,

@@ -22,7 +22,11 @@ std::shared_ptr<RoutineState> Engine::StartRoutineState(Component* owner, Routin
     state->handle.promise().state = state.get();
     state->owner = owner;
     state->id = ++routineSeq_;
-    if (owner) ++owner->routineCount_;
+    if (owner) {
+        RoutineState** tail = &owner->routines_;
+        while (*tail) tail = &(*tail)->nextOfOwner;
+        *tail = state.get();
+    }
     routines_.push_back(state);
     ResumeOne(*state);
     return state;
@@ -33,7 +37,12 @@ std::shared_ptr<RoutineState> Engine::StartRoutineState(Component* owner, Routin
 void Engine::EndRoutine(RoutineState& s) {
     if (s.done) return;
     s.done = true;
-    if (s.owner) --s.owner->routineCount_;
+    if (s.owner) {
+        RoutineState** link = &s.owner->routines_;
+        while (*link && *link != &s) link = &(*link)->nextOfOwner;
+        if (*link) *link = s.nextOfOwner;
+        s.nextOfOwner = nullptr;
+    }
     if (!s.running && s.handle) {
         s.handle.destroy();
         s.handle = {};
@@ -58,11 +67,8 @@ void Engine::StopRoutine(const RoutineHandle& handle) {
 }
 
 void Engine::StopRoutines(Component* owner) {
-    if (!owner || owner->routineCount_ == 0) return;
-    for (std::size_t i = 0; i < routines_.size() && owner->routineCount_ > 0; ++i) {
-        RoutineState& s = *routines_[i];
-        if (s.owner == owner) EndRoutine(s);
-    }
+    if (!owner) return;
+    while (RoutineState* s = owner->routines_) EndRoutine(*s);
 }
 
 bool Engine::WaitOver(const RoutineState& s, bool endOfFrame) const {
@@ -110,6 +116,12 @@ void Engine::AddInvoke(Component* owner, const std::string& name, double delay, 
     invokes_.push_back(
         Invocation{Ref<Component>(owner), name, gameTime_ + delay, rate, std::move(call)});
     if (owner) ++owner->invokeCount_;
+}
+
+void Engine::ForgetInvokes(Component* owner) {
+    // What is left of its calls reads a dead owner and is dropped by the
+    // next pass; only the count must say at once that none is pending.
+    owner->invokeCount_ = 0;
 }
 
 void Engine::CancelInvokes(Component* owner, const std::string* name) {
