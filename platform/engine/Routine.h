@@ -74,6 +74,7 @@ struct Wait {
 struct RoutineState {
     Routine::Handle handle;
     Component* owner = nullptr;
+    RoutineState* nextOfOwner = nullptr;  // the owner's routines still running
     Wait wait;
     bool running = false;
     bool done = false;

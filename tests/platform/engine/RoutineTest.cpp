@@ -110,6 +110,29 @@ TEST_F(RoutineTest, StopsWhenObjectSwitchedOffOrDestroyedButNotWhenDisabled) {
     EXPECT_EQ(ticks, 4);  // the frame it was destroyed in still ran
 }
 
+TEST_F(RoutineTest, SwitchingOffStopsEveryRoutineLeftToItsOwnerOnly) {
+    auto ticker = [](int* t, int limit) -> Routine {
+        for (int i = 0; i != limit; ++i) {
+            co_await NextFrame{};
+            ++*t;
+        }
+    };
+    auto* other = eng->CreateObject("other")->AddComponent<Host>();
+    int first = 0, stopped = 0, finished = 0, last = 0, others = 0;
+    host->StartRoutine(ticker(&first, -1));
+    RoutineHandle middle = host->StartRoutine(ticker(&stopped, -1));
+    host->StartRoutine(ticker(&finished, 1));
+    host->StartRoutine(ticker(&last, -1));
+    other->StartRoutine(ticker(&others, -1));
+    StepFrames(2);
+    host->StopRoutine(middle);
+    StepFrames(1);
+    host->gameObject().SetActive(false);
+    StepFrames(2);
+    EXPECT_EQ((std::vector<int>{first, stopped, finished, last, others}),
+              (std::vector<int>{3, 2, 1, 3, 5}));
+}
+
 TEST_F(RoutineTest, StartingOnInactiveObjectIsRefusedWithError) {
     host->gameObject().SetActive(false);
     auto r = []() -> Routine { co_return; };
