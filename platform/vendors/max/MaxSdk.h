@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/Reply.h"
 #include "platform/vendors/max/AdInfo.h"
 #include "platform/vendors/max/BannerPosition.h"
@@ -82,7 +83,7 @@ class MaxSdk : public engine::EngineService {
         std::string detail;  // "True"/"False", the user id, ...
         double time = 0;     // simulated real time
     };
-    const std::vector<Call>& calls() const { return calls_; }
+    const RecordLog<Call>& calls() const { return calls_; }
     int CallCount(std::string_view name) const;
     // The last consent MAX was told; false until told.
     bool hasUserConsent() const { return hasUserConsent_; }
@@ -96,7 +97,7 @@ class MaxSdk : public engine::EngineService {
     void RaiseInitialized(bool success);
 
     engine::Engine& engine_;
-    std::vector<Call> calls_;
+    RecordLog<Call> calls_;
     bool hasUserConsent_ = false;
     bool consentTold_ = false;
     std::string userId_;

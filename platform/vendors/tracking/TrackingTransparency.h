@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::tracking {
 
@@ -25,11 +26,11 @@ class TrackingTransparency : public engine::EngineService {
     bool answers = true;
 
     // ---- records
-    const std::vector<double>& requests() const { return requests_; }  // simulated real times
+    const RecordLog<double>& requests() const { return requests_; }  // simulated real times
 
   private:
     engine::Engine& engine_;
-    std::vector<double> requests_;
+    RecordLog<double> requests_;
 };
 
 }  // namespace vendors::tracking
