@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/config/AdsConfigDocuments.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootReadStatus::Malformed, "SDK_adTimerInter is out of range"},
         RefusedCase{"a name that is not text",
                     Bent([](nlohmann::ordered_json& d) { d["Default"]["Name"] = 5; }),
-                    RootReadStatus::Malformed, "Default.Name"}));
+                    RootReadStatus::Malformed, "Default.Name"}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 }  // namespace
