@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test.
+# Builds everything with the sanitizers and runs every test; extra arguments
+# go to ctest (e.g. -R Runner), run from where you stand.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake --preset debug >/dev/null
-cmake --build --preset debug
-ctest --preset debug
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/deps.sh"
+(
+  cd "$root"
+  cmake --preset debug >/dev/null
+  cmake --build --preset debug
+)
+ctest --test-dir "$root/build/debug" --output-on-failure --no-tests=error -j "${CITYRUN_TEST_JOBS:-8}" "$@"
 # The benchmarks are built (not run) so they cannot rot unnoticed.
-cmake --preset release >/dev/null
-cmake --build --preset release
+(
+  cd "$root"
+  cmake --preset release >/dev/null
+  cmake --build --preset release
+)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ads/SdkAdsFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -365,7 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
     AroundThirtySeconds, TallyraAdsSpacing,
     ::testing::Values(SpacingCase{29.5, false, "LastAdShow Time: 29.5/30 So Returning: False"},
                       SpacingCase{30.0, false, "LastAdShow Time: 30/30 So Returning: False"},
-                      SpacingCase{30.25, true, "LastAdShow Time: 30.25/30 So Returning: True"}));
+                      SpacingCase{30.25, true, "LastAdShow Time: 30.25/30 So Returning: True"}),
+    [](const auto& info) {
+        return CaseName("after " + ::testing::PrintToString(info.param.elapsed) + " s");
+    });
 
 TEST_F(TallyraAds, SpacingCountsSimulatedTime) {
     sdk->adTimerInter = 2;

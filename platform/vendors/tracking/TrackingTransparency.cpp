@@ -4,7 +4,6 @@ namespace vendors::tracking {
 
 void TrackingTransparency::RequestAuthorization(Callback onStatus) {
     requests_.push_back(engine_.realTime());
-    if (requests_.size() > kKeptRecords) requests_.pop_front();
     if (!answers) return;
     // The system asks once; later requests answer with the first answer.
     const std::int32_t answer = answered_ != 0 ? answered_ : status;

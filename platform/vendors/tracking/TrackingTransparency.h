@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::tracking {
 
@@ -29,13 +30,12 @@ class TrackingTransparency : public engine::EngineService {
     double answerAfterSeconds = 0;
     bool answers = true;
 
-    // ---- records: the simulated real time of each request, the newest kept
-    static constexpr std::size_t kKeptRecords = 64;
-    const std::deque<double>& requests() const { return requests_; }
+    // ---- records
+    const RecordLog<double>& requests() const { return requests_; }  // simulated real times
 
   private:
     engine::Engine& engine_;
-    std::deque<double> requests_;
+    RecordLog<double> requests_;
     std::int32_t answered_ = 0;
 };
 

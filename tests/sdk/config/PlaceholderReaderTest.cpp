@@ -10,6 +10,7 @@
 #include "sdk/config/AdsConfigDocuments.h"
 #include "sdk/config/TextResources.h"
 #include "sdk/device/GooglePlayReviewManager.h"
+#include "support/CaseName.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -243,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                                true, false, false, true, false, false, false},
                       FlagCase{"unknown codes count for nothing",
                                [](json& d) { d = UniformAdsConfig(7); }, false, false, false, false,
-                               false, false, false, false, false}));
+                               false, false, false, false, false}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(PlaceholderReaderTest, FlagsOnlyGrow) {
     MakeSdk();

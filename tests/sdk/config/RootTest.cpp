@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/config/AdsConfigDocuments.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -201,12 +202,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"a name that is not text",
                     Bent([](nlohmann::ordered_json& d) { d["Default"]["Name"] = 5; }),
                     RootReadStatus::Malformed, "Default.Name"}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        }
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.what); });
 
 }  // namespace
