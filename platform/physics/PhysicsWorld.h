@@ -54,6 +54,10 @@ class PhysicsWorld : public engine::EngineService {
     std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius,
                                          LayerMask mask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
+    // The same into a list the caller keeps, so a query made every frame
+    // costs no allocation once the list has grown; returns the count.
+    int OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
+                      LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
     bool CheckSphere(glm::vec3 center, float radius, LayerMask mask = kAllLayers,
                      QueryTriggers triggers = QueryTriggers::Collide);
     // The nearest hit along the ray within maxDistance; direction need not be
@@ -71,6 +75,9 @@ class PhysicsWorld : public engine::EngineService {
                                        float maxDistance = std::numeric_limits<float>::infinity(),
                                        LayerMask mask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide);
+    int RaycastAll(glm::vec3 origin, glm::vec3 direction, std::vector<RaycastHit>& out,
+                   float maxDistance = std::numeric_limits<float>::infinity(),
+                   LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
     // One simulation step of dt seconds, then the callbacks. The engine calls
     // it in every fixed step; benchmarks may call it directly.
@@ -110,6 +117,13 @@ class PhysicsWorld : public engine::EngineService {
         glm::vec3 stepPosition{0.f};  // where the last step left it
         glm::vec3 preVelocity{0.f};
     };
+    // One hit of a ray as Bullet reports it.
+    struct RayHit {
+        const btCollisionObject* object;
+        float fraction;
+        glm::vec3 normal;
+        int child;
+    };
 
   private:
     // Two colliders touching, by their serials (a < b). The entries are
@@ -142,7 +156,8 @@ class PhysicsWorld : public engine::EngineService {
     void PlaceLone(Entry& e, bool force);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
     void Deliver(std::vector<Pending>& events);
-    bool Accept(const Entry& e, LayerMask mask, QueryTriggers triggers) const;
+    bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+                 QueryTriggers triggers, bool nearestOnly, float& reach);
 
     engine::Engine& engine_;
     std::uint64_t hook_ = 0;
@@ -160,6 +175,11 @@ class PhysicsWorld : public engine::EngineService {
     std::vector<Pair> contactPairs_;
     std::vector<Pair> scratchTriggers_, scratchContacts_;
     std::vector<Pending> pending_;
+    std::vector<engine::Ref<engine::Component>> receivers_;
+    std::vector<std::pair<Entry*, int>> sphereHits_;
+    std::vector<Collider*> checkScratch_;
+    std::vector<RayHit> rayHits_;
+    glm::vec3 rayFrom_{0.f}, rayDir_{0.f};
     std::uint64_t serialSeq_ = 0;
     long long steps_ = 0;
     float lastDt_ = 0.02f;
