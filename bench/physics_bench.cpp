@@ -94,6 +94,7 @@ BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMicros
 
 void BM_OverlapSphere(benchmark::State& state) {
     Town town;
+    for (int i = 0; i < 60; ++i) town.world->Simulate(0.02f);  // the town has stood a while
     const float radius = static_cast<float>(state.range(0));
     float x = 0.f;
     std::size_t found = 0;
@@ -110,6 +111,7 @@ BENCHMARK(BM_OverlapSphere)->Arg(35)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
     Town town;
+    for (int i = 0; i < 60; ++i) town.world->Simulate(0.02f);
     physics::RaycastHit hit;
     float x = 0.f;
     for (auto _ : state) {

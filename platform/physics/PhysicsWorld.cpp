@@ -36,6 +36,8 @@ constexpr float kContactSlop = 0.01f;
 // moved: it gets no velocity from the jump, so it does not fling what it lands
 // on.
 constexpr float kTeleportDistance = 2.f;
+// Steps a static volume must stand still before queries stop checking it.
+constexpr int kQuietSteps = 50;
 
 }  // namespace
 
@@ -47,7 +49,18 @@ struct LayerFilter : btOverlapFilterCallback {
         auto* e0 = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         auto* e1 = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!e0 || !e1) return true;  // a query's own object
-        if (!e0->hasRigidbody && !e1->hasRigidbody) return false;
+        // As on the platform the game was made for: a trigger needs a body
+        // on one side (kinematic will do), a contact needs one side that
+        // forces move. Two kinematic or static things pass through each
+        // other unremarked, which spares the narrow phase every walker's
+        // capsule against the ground.
+        if (e0->trigger || e1->trigger) {
+            if (!e0->hasRigidbody && !e1->hasRigidbody) return false;
+        } else {
+            const bool d0 = e0->rigidbody && !e0->rigidbody->isKinematic();
+            const bool d1 = e1->rigidbody && !e1->rigidbody->isKinematic();
+            if (!d0 && !d1) return false;
+        }
         if (e0->object == e1->object) return false;
         Rigidbody* o0 = e0->rigidbody
                             ? e0->rigidbody
@@ -322,23 +335,32 @@ void PhysicsWorld::Refresh(Rigidbody& rb) {
 
 // ---- transforms
 
-void PhysicsWorld::PlaceLone(Entry& e, bool force) {
+bool PhysicsWorld::PlaceLone(Entry& e, bool force) {
     const engine::Transform& t = e.object->transform();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
-    if (!force && p == e.lastPosition && q == e.lastRotation) return;
+    if (!force && p == e.lastPosition && q == e.lastRotation) return false;
+    e.quiet = 0;
     e.lastPosition = p;
     e.lastRotation = q;
     glm::vec3 at = p + q * e.collider->center();
     e.co->setWorldTransform(btTransform(Bt(q), Bt(at)));
     if (e.co->getBroadphaseHandle()) world_->updateSingleAabb(e.co);
+    return true;
 }
 
 void PhysicsWorld::SyncTransforms() {
+    Sync(true);
+}
+
+void PhysicsWorld::Sync(bool all) {
     for (auto& ep : entries_) {
         Entry& e = *ep;
         if (e.collider) {
-            PlaceLone(e, false);
+            // A query looks again only at volumes that moved lately; the
+            // thousands of buildings that never move wait for the step.
+            if (!all && e.quiet >= kQuietSteps) continue;
+            if (!PlaceLone(e, false) && all && e.quiet < kQuietSteps) ++e.quiet;
             continue;
         }
         Rigidbody& rb = *e.rigidbody;
@@ -369,7 +391,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Simulate(float dt) {
     if (dt <= 0.f) return;
     lastDt_ = dt;
-    SyncTransforms();
+    Sync(true);
     for (auto& ep : entries_) {
         Entry& e = *ep;
         if (e.rigidbody && !e.rigidbody->kinematic_) {
@@ -592,7 +614,7 @@ int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::vector<Coll
                                 LayerMask mask, QueryTriggers triggers) {
     out.clear();
     if (!(radius > 0.f) || !std::isfinite(radius)) return 0;
-    SyncTransforms();
+    Sync(false);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -624,7 +646,7 @@ bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDista
     const glm::vec3 dir = direction / len;
     // Bullet needs an end point; an endless ray ends beyond any city.
     reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    SyncTransforms();
+    Sync(false);
     const btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
     RayQuery q(QueryFilter{mask, triggers}, nearestOnly, rayHits_);
     world_->rayTest(from, to, q);

@@ -82,8 +82,11 @@ class PhysicsWorld : public engine::EngineService {
     // One simulation step of dt seconds, then the callbacks. The engine calls
     // it in every fixed step; benchmarks may call it directly.
     void Simulate(float dt);
-    // Moves Bullet's copies of static and kinematic colliders to where their
-    // transforms are now (queries do this themselves).
+    // Moves Bullet's copies of every collider and body to where their
+    // transforms are now. The step does it first. Queries do it too, for
+    // bodies and for static volumes that moved in the last second; a static
+    // volume that stood still longer and is then moved by code is found at
+    // its new place from the next step on (or after this call).
     void SyncTransforms();
 
     long long stepCount() const { return steps_; }
@@ -116,6 +119,7 @@ class PhysicsWorld : public engine::EngineService {
         glm::quat lastRotation{1.f, 0.f, 0.f, 0.f};
         glm::vec3 stepPosition{0.f};  // where the last step left it
         glm::vec3 preVelocity{0.f};
+        int quiet = 0;  // steps a static volume has stood still
     };
     // One hit of a ray as Bullet reports it.
     struct RayHit {
@@ -153,7 +157,8 @@ class PhysicsWorld : public engine::EngineService {
     void AddLoneCollider(Collider& collider);
     void RebuildBody(Rigidbody& body);
     void Forget(std::uint64_t serial);
-    void PlaceLone(Entry& e, bool force);
+    bool PlaceLone(Entry& e, bool force);
+    void Sync(bool all);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
     void Deliver(std::vector<Pending>& events);
     bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,

@@ -385,3 +385,23 @@ TEST_F(PhysicsWorldTest, ACallbackThatSwitchesTheOtherObjectOffDoesNotBreakTheSt
 }
 
 }  // namespace
+
+namespace {
+
+class QuietVolumeTest : public EngineTest {};
+
+TEST_F(QuietVolumeTest, AStaticVolumeMovedAfterStandingStillIsFoundFromTheNextStep) {
+    auto& world = eng->Service<physics::PhysicsWorld>();
+    engine::GameObject* sign = eng->CreateObject("Sign");
+    sign->AddComponent<physics::BoxCollider>(glm::vec3(1));
+    StepSeconds(2);
+    sign->transform().SetPosition({30, 0, 0});
+    world.Simulate(0.02f);
+    EXPECT_TRUE(world.CheckSphere({30, 0, 0}, 1.f));
+    StepSeconds(2);
+    sign->transform().SetPosition({60, 0, 0});
+    world.SyncTransforms();
+    EXPECT_TRUE(world.CheckSphere({60, 0, 0}, 1.f));
+}
+
+}  // namespace
