@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -402,6 +403,27 @@ TEST_F(QuietVolumeTest, AStaticVolumeMovedAfterStandingStillIsFoundFromTheNextSt
     sign->transform().SetPosition({60, 0, 0});
     world.SyncTransforms();
     EXPECT_TRUE(world.CheckSphere({60, 0, 0}, 1.f));
+}
+
+}  // namespace
+
+namespace {
+
+class MeshFromRendererTest : public EngineTest {};
+
+TEST_F(MeshFromRendererTest, AMeshColliderTakesTheShapeOfTheRendererOnItsObject) {
+    auto mesh = std::make_shared<media::Mesh>();
+    mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    engine::GameObject* deck = eng->CreateObject("Deck");
+    deck->transform().SetPosition({0, 2, 0});
+    deck->AddComponent<media::MeshRenderer>()->mesh = mesh;
+    auto* collider = deck->AddComponent<physics::MeshCollider>();
+    EXPECT_EQ(collider->vertices().size(), 4u);
+    physics::RaycastHit hit;
+    ASSERT_TRUE(eng->Service<physics::PhysicsWorld>().Raycast({1, 10, 1}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, deck);
+    EXPECT_NEAR(hit.point.y, 2.f, 1e-3f);
 }
 
 }  // namespace
