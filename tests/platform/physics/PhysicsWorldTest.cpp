@@ -427,3 +427,51 @@ TEST_F(MeshFromRendererTest, AMeshColliderTakesTheShapeOfTheRendererOnItsObject)
 }
 
 }  // namespace
+
+namespace {
+
+class PairRulesTest : public EngineTest {
+  protected:
+    engine::GameObject* Body(const std::string& name, glm::vec3 at, bool kinematic,
+                             bool trigger = false) {
+        engine::GameObject* o = eng->CreateObject(name);
+        o->transform().SetPosition(at);
+        // The body first and the collider after: the order must not matter.
+        auto* rb = o->AddComponent<physics::Rigidbody>();
+        rb->SetKinematic(kinematic);
+        rb->SetUseGravity(false);
+        o->AddComponent<physics::SphereCollider>(0.5f)->SetTrigger(trigger);
+        o->AddComponent<Recorder>(calls);
+        return o;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PairRulesTest, TwoKinematicBodiesPassThroughEachOtherUnremarked) {
+    engine::GameObject* a = Body("A", {0, 0, 0}, true);
+    Body("B", {3, 0, 0}, true);
+    for (int i = 0; i < 30; ++i) {
+        a->transform().SetPosition({0.2f * static_cast<float>(i), 0, 0});
+        StepFrames(1);
+    }
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(PairRulesTest, AKinematicBodyInATriggerIsReported) {
+    Body("Zone", {0, 0, 0}, true, true);
+    Body("Walker", {0.5f, 0, 0}, true);
+    StepSeconds(0.1);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Zone enter Walker"), calls.end());
+}
+
+TEST_F(PairRulesTest, ABodyMadeDynamicStartsToCollide) {
+    engine::GameObject* a = Body("A", {0, 0, 0}, true);
+    Body("B", {0.8f, 0, 0}, true);
+    StepSeconds(0.1);
+    EXPECT_TRUE(calls.empty());
+    a->GetComponent<physics::Rigidbody>()->SetKinematic(false);
+    StepSeconds(0.1);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "A hit B"), calls.end());
+}
+
+}  // namespace
