@@ -80,16 +80,23 @@ void DriveVehicle::PlayDrive(const char* state) {
 void DriveVehicle::OnTriggerStay(engine::GameObject& other) {
     if (other.tag() != "HandleTrigger") return;
     if (engine::GameObject* button = getInVehicle.get()) button->SetActive(true);
-    if (!KeyPressedThisFrame()) return;
-    // One chain at a time: a press that reached two triggers (a car and a
-    // bike side by side), or a second step of the same frame, starts nothing
-    // more once a chain runs.
+    standingIn_ = &other;
+    stayFrame_ = gameObject().engine().frameCount();
+}
+
+void DriveVehicle::TryGetIn() {
+    // The touch controls deliver the key after the physics steps of a frame,
+    // so the trigger the player stood in during the last steps is acted on
+    // here, once per frame.
     engine::Engine& e = gameObject().engine();
+    engine::GameObject* trigger = standingIn_.get();
+    if (!trigger || e.frameCount() - stayFrame_ > 3) return;
+    if (!KeyPressedThisFrame()) return;
+    // One chain at a time: nothing starts while either chain runs.
     if (playerCarStatus != PlayerCarStatus::Idle || playerBikeStatus != PlayerBikeStatus::Idle)
         return;
-    if (chainFrame_ == e.frameCount()) return;
-    if (auto* car = other.GetComponentInParent<CarComponents>()) {
-        chainFrame_ = e.frameCount();
+    standingIn_.reset();
+    if (auto* car = trigger->GetComponentInParent<CarComponents>()) {
         carComponents = car;
         FollowlookAtTarget = &car->gameObject();
         CameraSettings = car->cameraViewSetting;
@@ -102,8 +109,7 @@ void DriveVehicle::OnTriggerStay(engine::GameObject& other) {
         AdjustCameraProperties();
         return;
     }
-    if (auto* bike = other.GetComponentInParent<BikeComponents>()) {
-        chainFrame_ = e.frameCount();
+    if (auto* bike = trigger->GetComponentInParent<BikeComponents>()) {
         bikeComponents = bike;
         FollowlookAtTarget = &bike->gameObject();
         CameraSettings = bike->cameraViewSetting;
@@ -117,10 +123,18 @@ void DriveVehicle::OnTriggerStay(engine::GameObject& other) {
 
 void DriveVehicle::OnTriggerExit(engine::GameObject& other) {
     if (other.tag() != "HandleTrigger") return;
+    if (standingIn_.get() == &other) standingIn_.reset();
     if (engine::GameObject* button = getInVehicle.get()) button->SetActive(false);
 }
 
 void DriveVehicle::OnFrame() {
+    bool wasIdle =
+        playerCarStatus == PlayerCarStatus::Idle && playerBikeStatus == PlayerBikeStatus::Idle;
+    TryGetIn();
+    if (wasIdle) {
+        PassDrivingInput();
+        return;
+    }
     if (playerBikeStatus == PlayerBikeStatus::Sit && KeyPressedThisFrame()) {
         GetOutFromBike();
     } else if (playerCarStatus == PlayerCarStatus::Sit && KeyPressedThisFrame()) {

@@ -83,6 +83,7 @@ class DriveVehicle : public engine::Component {
 
   private:
     bool KeyPressedThisFrame();
+    void TryGetIn();
     void PlayDrive(const char* state);
     void Then(tween::Tween& t, void (DriveVehicle::*next)());
     void CarIdleDone();
@@ -98,7 +99,8 @@ class DriveVehicle : public engine::Component {
     void BikeOffDone();
     void PassDrivingInput();
 
-    long long keyFrame_ = -1;    // the frame whose key press was read
-    bool keyPressed_ = false;    // what it read
-    long long chainFrame_ = -1;  // the frame a get-in chain started in
+    long long keyFrame_ = -1;                     // the frame whose key press was read
+    bool keyPressed_ = false;                     // what it read
+    engine::Ref<engine::GameObject> standingIn_;  // the get-in trigger last stayed in
+    long long stayFrame_ = -1;
 };
