@@ -4,7 +4,7 @@
 
 #include "game/GameManager.h"
 #include "game/PoolManager.h"
-#include "game/world/VehicleSeat.h"
+#include "game/world/BikeComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/packages/Health.h"
