@@ -1,3 +1,4 @@
+#include "content/GamePlayAds.h"
 #include "content/Scenes.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/Fader.h"
@@ -35,6 +36,8 @@ void BuildGamePlay(engine::Engine& engine) {
     group->SetInteractable(false);
     group->SetBlocksRaycasts(false);
     fadeCanvas->AddComponent<Fader>()->FadeImage = group;
+
+    BuildGamePlayAds(engine);
 }
 
 }  // namespace content
