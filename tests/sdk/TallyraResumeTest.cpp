@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Prefs.h"
 #include "platform/vendors/admob/AdMobNetwork.h"
+#include "platform/vendors/firebase/Analytics.h"
+#include "platform/vendors/market/AdMarket.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/TallyraSplashFixture.h"
 #include "sdk/ads/AdmobBanners.h"
@@ -188,6 +191,31 @@ TEST_F(TallyraResumeTest, ANativeAdClickKeepsResumeAdsAwayForFifteenSeconds) {
     sdk->enableOpenAdsWhichWereTemporarilyPaused();
     LeaveAndReturn();
     EXPECT_EQ(AppOpenShows(), 1);
+}
+
+TEST_F(TallyraResumeTest, RealPaymentsReachTheLifetimeThresholds) {
+    eng->Service<vendors::market::AdMarket>()
+        .Profile(vendors::market::Network::Max, vendors::market::Format::Interstitial)
+        .revenue = {0.02, 0.02};
+    Tallyra* sdk = AtTheMenu();
+    StepSeconds(31);
+    auto& analytics = eng->Service<vendors::firebase::Analytics>();
+    analytics.ClearEvents();
+    // The launch ad's payment was made on the splash: buffered for AppsFlyer and
+    // ByteBrew, never part of the lifetime total.
+    const double before = sdk->lifetimeRevenue();
+    ASSERT_EQ(before, 0);
+    // The ad break's interstitial and its double ad: 0.04 USD in all.
+    ASSERT_TRUE(sdk->ShowInterestitial(Placeholders::AdBreak, "Ad_Break_Inter", {}));
+    StepSeconds(15);
+    EXPECT_NEAR(sdk->lifetimeRevenue() - before, 0.04, 1e-6);
+    EXPECT_NEAR(engine::Prefs::GetFloat("userLevelLTV", 0), sdk->lifetimeRevenue(), 1e-6);
+    // Every one of the five thresholds is passed once, each by a real payment.
+    for (const char* name :
+         {"AdLTV_OneDay_Top50Percent", "AdLTV_OneDay_Top40Percent", "AdLTV_OneDay_Top30Percent",
+          "AdLTV_OneDay_Top20Percent", "AdLTV_OneDay_Top10Percent"}) {
+        EXPECT_EQ(analytics.EventsNamed(name).size(), 1u) << name;
+    }
 }
 
 }  // namespace

@@ -304,3 +304,58 @@ TEST_F(InterestitialsManagerTest, AnAdmobCloseCallsTheActionOnTheNextFrameOnce) 
 }
 
 }  // namespace
+
+namespace {
+
+struct InterReplyCase {
+    const char* name;
+    vendors::Reply load;
+    bool displayFails;
+};
+
+std::ostream& operator<<(std::ostream& os, const InterReplyCase& c) {
+    return os << c.name;
+}
+
+class InterCallbacksOnce : public InterestitialsManagerTest,
+                           public ::testing::WithParamInterface<InterReplyCase> {};
+
+TEST_P(InterCallbacksOnce, ACloseActionRunsAtMostOnceWhateverTheNetworkAnswers) {
+    const InterReplyCase& c = GetParam();
+    Configure([](nlohmann::ordered_json& d) {
+        SetInter(d, "GamePlay", 1);
+        SetInter(d, "Selection", 2);
+    });
+    for (Network n : {Network::Max, Network::AdMob}) {
+        market().ScriptLoad(n, MarketFormat::Interstitial, c.load);
+        if (c.displayFails) market().ScriptDisplayFailure(n, MarketFormat::Interstitial);
+    }
+    LoadAndWait();
+    StepSeconds(4);
+    for (Placeholders placement : {Placeholders::GamePlay, Placeholders::Selection}) {
+        int closed = 0;
+        Show(placement, [&] { ++closed; });
+        StepSeconds(8);
+        if (placement == Placeholders::GamePlay)
+            inters->MaxOnInterstitialHiddenEvent(kMaxInter1, {});
+        StepFrames(2);
+        EXPECT_LE(closed, 1) << ToString(placement);
+        // A later ad shown with no action of its own calls nothing.
+        LoadAndWait();
+        Show(placement);
+        StepSeconds(8);
+        EXPECT_LE(closed, 1) << ToString(placement);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptedAnswers, InterCallbacksOnce,
+    ::testing::Values(InterReplyCase{"AtOnce", vendors::Reply::AtOnce(), false},
+                      InterReplyCase{"Twice", vendors::Reply::Twice(), false},
+                      InterReplyCase{"Late", vendors::Reply::After(3), false},
+                      InterReplyCase{"Failing", vendors::Reply::Failing("no fill", 3), false},
+                      InterReplyCase{"Never", vendors::Reply::Never(), false},
+                      InterReplyCase{"DisplayFails", vendors::Reply::AtOnce(), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
