@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/vendors/market/AdMarket.h"
+#include "platform/vendors/max/MaxSdk.h"
 
 namespace {
 
@@ -290,6 +291,76 @@ TEST(AdScenarioVerbs, TheShippedAdFaultsScenarioReads) {
     EXPECT_TRUE(
         app::LoadScenario(std::string(CITYRUN_SOURCE_ASSETS) + "/scenarios/ad-faults.txt", error))
         << error;
+}
+
+}  // namespace
+
+namespace {
+
+// Each scripted fault of a scenario reaches the app through the network's
+// own events, as often as scripted.
+TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
+    struct Case {
+        const char* line;
+        const char* format;  // "inter" or "rewarded"
+        int loaded;
+        int loadFailed;
+        int displayFailed;
+        int rewards;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"", "rewarded", 1, 0, 0, 1, 0},
+        {"at 0 max interstitial load twice", "inter", 2, 0, 0, 0, 0},
+        {"at 0 max interstitial load never", "inter", 0, 0, 1, 0, 0},
+        {"at 0 max nofill", "inter", 0, 1, 1, 0, 0},
+        // No fill is decided when a request is made: lifted before it, it is gone.
+        {"at 0 max interstitial nofill\nat 0.5 max fill", "inter", 1, 0, 0, 0, 0},
+        {"at 0 admarket nofill rewarded", "rewarded", 0, 1, 1, 0, 0},
+        {"at 0 max interstitial displayfail", "inter", 1, 0, 1, 0, 0},
+        {"at 0 max rewarded skip", "rewarded", 1, 0, 0, 0, 0},
+        {"at 8 max rewarded click", "rewarded", 1, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        profile = dir / "market.json";
+        std::ofstream(profile) << R"({"max": {"all": {"loadSeconds": 1, "onScreenSeconds": 10}}})";
+        struct Seen {
+            int loaded = 0, loadFailed = 0, displayFailed = 0, rewards = 0, clicks = 0;
+        };
+        auto seen = std::make_shared<Seen>();
+        const bool rewarded = std::string(c.format) == "rewarded";
+        auto setup = [seen, rewarded](engine::Engine& e) {
+            auto& max = e.Service<vendors::max::MaxSdk>();
+            auto& events = rewarded ? max.Rewarded : max.Interstitial;
+            events.OnAdLoadedEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::AdInfo&) { ++seen->loaded; });
+            events.OnAdLoadFailedEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::ErrorInfo&) { ++seen->loadFailed; });
+            events.OnAdDisplayFailedEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::ErrorInfo&,
+                       const vendors::max::AdInfo&) { ++seen->displayFailed; });
+            events.OnAdReceivedRewardEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::Reward&,
+                       const vendors::max::AdInfo&) { ++seen->rewards; });
+            events.OnAdClickedEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::AdInfo&) { ++seen->clicks; });
+            max.InitializeSdk();
+            e.PostAfter(1, [&max, rewarded] {
+                rewarded ? max.LoadRewardedAd("unit") : max.LoadInterstitial("unit");
+            });
+            e.PostAfter(5, [&max, rewarded] {
+                rewarded ? max.ShowRewardedAd("unit") : max.ShowInterstitial("unit");
+            });
+        };
+        auto result = RunFor(20, c.line, setup);
+        ASSERT_EQ(result.exitCode, 0) << result.problem;
+        EXPECT_EQ(seen->loaded, c.loaded);
+        EXPECT_EQ(seen->loadFailed, c.loadFailed);
+        EXPECT_EQ(seen->displayFailed, c.displayFailed);
+        EXPECT_EQ(seen->rewards, c.rewards);
+        EXPECT_EQ(seen->clicks, c.clicks);
+    }
 }
 
 }  // namespace

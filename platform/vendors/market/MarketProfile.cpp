@@ -85,12 +85,17 @@ struct Reader {
     }
 
     bool Apply(const nlohmann::json& obj, FormatProfile& f) {
-        if (!obj.is_object()) return Fail("", "must be an object");
+        if (!obj.is_object()) {
+            if (problem.empty()) problem = where + ": must be an object";
+            return false;
+        }
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             const std::string& key = it.key();
             const nlohmann::json& v = it.value();
             bool ok = true;
-            if (key == "fillRate") {
+            if (key == "comment") {
+                continue;
+            } else if (key == "fillRate") {
                 ok = Number(v, key, 0, 1, f.fillRate);
             } else if (key == "loadSeconds") {
                 ok = RangeOf(v, key, kMaxSeconds, f.loadSeconds);
@@ -226,7 +231,7 @@ std::optional<MarketProfile> MarketProfile::Parse(std::string_view text, const s
                 }
             }
             for (auto fmt = net.value().begin(); fmt != net.value().end(); ++fmt) {
-                if (fmt.key() == "all") continue;
+                if (fmt.key() == "all" || fmt.key() == "comment") continue;
                 auto format = ParseFormat(fmt.key());
                 if (!format)
                     return refuse(net.key() + ".\"" + fmt.key() +

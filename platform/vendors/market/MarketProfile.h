@@ -82,7 +82,8 @@ struct MarketProfile {
     // "all" applies to every format of its network before the format's own
     // entries. Keys of a format: fillRate, loadSeconds, displayFailureRate,
     // onScreenSeconds, watchRate, skipAfterSeconds, clickRate, revenue,
-    // precision, expirySeconds, refreshSeconds, sources. A range is a number
+    // precision, expirySeconds, refreshSeconds, sources; "comment" is allowed
+    // at every level and ignored. A range is a number
     // or [min, max]. Unknown keys, rates outside 0..1, negative or huge times,
     // nesting deeper than a profile needs: refused with the reason, naming
     // `source`. Nothing is changed on a refusal.

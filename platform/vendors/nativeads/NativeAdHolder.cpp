@@ -11,7 +11,13 @@ constexpr double kClickDelaySeconds = 2;
 }  // namespace
 
 void NativeAdHolder::OnEnable() {
-    Request();
+    // The first request goes out on the next frame, so a holder its scene
+    // switches off as it starts asks for nothing.
+    std::weak_ptr<bool> alive = alive_;
+    const std::uint64_t generation = generation_;
+    engine::Engine::Current().Post([this, alive, generation] {
+        if (!alive.expired() && generation == generation_) Request();
+    });
 }
 
 void NativeAdHolder::OnDisable() {

@@ -14,7 +14,7 @@ TEST(MarketProfile, AllAppliesFirstAndAFormatsOwnEntriesWin) {
     std::string error;
     auto p = MarketProfile::Parse(R"({
         "comment": "test",
-        "max": {"interstitial": {"fillRate": 0.5, "loadSeconds": [1, 3]},
+        "max": {"comment": "MAX", "interstitial": {"comment": "x", "fillRate": 0.5, "loadSeconds": [1, 3]},
                 "all": {"fillRate": 0.9, "sources": ["Unity Ads"], "precision": "estimated"}}
     })",
                                   "m.json", &error);
@@ -40,6 +40,7 @@ TEST(MarketProfile, BadProfilesAreRefusedWithTheFileAndTheReason) {
         {"[]", "m.json: must be an object of networks"},
         {R"({"unity": {}})", "\"unity\" is not a network"},
         {R"({"max": {"popup": {}}})", "max.\"popup\" is not an ad format"},
+        {R"({"max": {"banner": 3}})", "max.banner: must be an object"},
         {R"({"max": {"banner": {"fillrate": 1}}})", "max.banner.fillrate: is not a setting"},
         {R"({"max": {"banner": {"fillRate": 1.5}}})", "max.banner.fillRate: must be from 0 to 1"},
         {R"({"max": {"banner": {"fillRate": "high"}}})", "max.banner.fillRate: must be a number"},

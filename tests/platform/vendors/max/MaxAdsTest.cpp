@@ -257,4 +257,37 @@ TEST_F(MaxAdsTest, TheCallHistoryIsCappedButCountsEveryCall) {
     EXPECT_EQ(max().calls().back().unit, "x");
 }
 
+// The double ad: the app shows a second unit from the first one's hidden
+// handler. The screen is free by then; the app comes back for a moment and
+// goes again, as on a phone.
+TEST_F(MaxAdsTest, ASecondAdShownFromTheHiddenHandlerIsDisplayed) {
+    Initialise();
+    max().LoadInterstitial("inter-1");
+    max().LoadInterstitial("inter-2");
+    StepSeconds(1.1);
+    max().Interstitial.OnAdHiddenEvent.Subscribe([this](const std::string& unit, const AdInfo&) {
+        Note("hidden " + unit);
+        if (unit == "inter-1") max().ShowInterstitial("inter-2");
+    });
+    max().Interstitial.OnAdDisplayedEvent.Subscribe(
+        [this](const std::string& unit, const AdInfo&) { Note("displayed " + unit); });
+    max().ShowInterstitial("inter-1");
+    StepSeconds(11);
+    EXPECT_EQ(timeline, (std::vector<std::string>{
+                            "focus lost", "displayed inter-1", "hidden inter-1", "focus gained",
+                            "focus lost", "displayed inter-2", "hidden inter-2", "focus gained"}));
+}
+
+TEST_F(MaxAdsTest, BannersAskedForBeforeInitialisationAreNotCreated) {
+    Watch(max().Banner);
+    max().CreateBanner("banner-1", vendors::max::BannerPosition::TopCenter);
+    max().ShowBanner("banner-1");
+    StepSeconds(2);
+    EXPECT_EQ(max().banner("banner-1"), nullptr);
+    EXPECT_EQ(timeline, (std::vector<std::string>{"load failed banner-1 " +
+                                                  std::to_string(ErrorInfo::SdkNotInitialized)}));
+    EXPECT_EQ(max().CallCount("CreateBanner"), 1);
+    EXPECT_EQ(market().counters(Network::Max, Format::Banner).requests, 0);
+}
+
 }  // namespace

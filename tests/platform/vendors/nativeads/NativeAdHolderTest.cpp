@@ -79,4 +79,11 @@ TEST_F(NativeAdHolderTest, AClickTakesTheAppsFocusUntilThePlayerReturns) {
     EXPECT_EQ(timeline.back(), "focus gained");
 }
 
+TEST_F(NativeAdHolderTest, AHolderSwitchedOffAsItStartsAsksForNothing) {
+    NativeAdHolder* holder = MakeHolder();
+    holder->gameObject().SetActive(false);
+    StepSeconds(2);
+    EXPECT_EQ(market().counters(Network::AdMob, Format::Native).requests, 0);
+}
+
 }  // namespace
