@@ -17,6 +17,7 @@
 #include "platform/engine/MemoryPreferenceStore.h"
 #include "platform/engine/Prefs.h"
 #include "platform/ui/Button.h"
+#include "platform/vendors/max/AdInfo.h"
 #include "sdk/Tallyra.h"
 #include "sdk/ads/InterestitialsManager.h"
 
@@ -106,12 +107,58 @@ void BM_OneInterstitialShowToClose(benchmark::State& state) {
         sdk->lastAdShownTime -= std::chrono::hours(1);
         state.ResumeTiming();
         sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Bench_Inter", {});
-        // Show, payment, reports and close: the frames the ad is on screen.
+        // Show, payment, reports and close, with the frames of the whole game
+        // the ad is on screen for.
         w.eng->StepUntil([&] { return !w.eng->app().focused(); }, 5);
         w.eng->StepUntil([&] { return w.eng->app().focused(); }, 120);
     }
 }
 BENCHMARK(BM_OneInterstitialShowToClose)->Unit(benchmark::kMillisecond);
+
+// The SDK's own share of one interstitial: the show call through its gates,
+// the payment with its four reports ("ad_impression", ByteBrew, Firebase,
+// AppsFlyer) and the close with its reload, without the frames the ad spends
+// on screen.
+void BM_OneInterstitialSdkSide(benchmark::State& state) {
+    World w;
+    if (!w.IntoTheCity()) {
+        state.SkipWithError("the city was never reached");
+        return;
+    }
+    Tallyra* sdk = Tallyra::Instance();
+    InterestitialsManager* inters = InterestitialsManager::Instance();
+    if (!sdk || !inters) {
+        state.SkipWithError("no SDK");
+        return;
+    }
+    vendors::max::AdInfo info;
+    info.AdUnitIdentifier = sdk->ApplovoinInterestitialUnitID;
+    info.AdFormat = "INTER";
+    info.NetworkName = "AppLovin";
+    info.Revenue = 0.004;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Ready (the ad break's own show, if one is on screen, over first),
+        // and far enough from the last ad.
+        w.eng->StepUntil(
+            [&] {
+                return w.eng->app().focused() &&
+                       inters->isInterestitialReadyToShow(Tallyra::Placeholders::GamePlay, false);
+            },
+            120);
+        sdk->lastAdShownTime -= std::chrono::hours(1);
+        state.ResumeTiming();
+        sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Bench_Inter", {});
+        inters->MaxOnAdRevenuePaidEvent(info.AdUnitIdentifier, info);
+        inters->MaxOnInterstitialHiddenEvent(info.AdUnitIdentifier, info);
+        state.PauseTiming();
+        // Let the market finish the show it started, so the next one starts clean.
+        w.eng->StepUntil([&] { return !w.eng->app().focused(); }, 5);
+        w.eng->StepUntil([&] { return w.eng->app().focused(); }, 120);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OneInterstitialSdkSide)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -360,9 +360,9 @@ class Tallyra : public engine::Component {
         std::function<void(vendors::firebase::DefaultsMap&)> _customRemoteValuesFuntion,
         std::function<void()> PullGameLogicRemoteFuntion);
     void setByteFuntionsForGameLogic(std::function<void()> PullGameLogicRemoteFuntion);
-    // The banner positions initialisation hands to the banner managers; held
-    // here while those managers are not part of the build, so the banner shown
-    // at initialisation uses what the game asked for.
+    // The banner positions initialisation hands to the banner managers, kept
+    // here too so a scene without one of the managers still shows the banner
+    // at initialisation where the game asked for it.
     vendors::admob::AdPosition currentAdmobBannerPosition{};
     vendors::max::BannerPosition currentMaxBannerPosition{};
     // ---- end of initialisation and public ad calls
