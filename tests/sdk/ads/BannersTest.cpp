@@ -182,4 +182,32 @@ TEST_F(BannersTest, AMaxBannerPaymentBeforeFirebaseIsReadyReachesOnlyAppsFlyer) 
     EXPECT_EQ(std::count(events.begin(), events.end(), "firebase:AdPaid"), 0);
 }
 
+TEST_F(BannersTest, BannerPaymentsAreReportedInEachNetworksOrder) {
+    MakeFirebaseReady();
+    ConfigureBanners(2, 1);
+    FirebaseManager::Instance()->logBannerAdData = true;
+    auto order = [&](std::size_t from) {
+        std::vector<std::string> out;
+        for (const std::string& e : RecordedSince(from))
+            if (e == "firebase:ad_impression" || e == "firebase:AdPaid" ||
+                e == "appsflyer:ad_revenue")
+                out.push_back(e);
+        return out;
+    };
+    std::size_t from = recorded().size();
+    admobBanners->ShowBanner(AdSize::Banner(), AdPosition::Top, false, false);
+    StepSeconds(1.1);
+    // AdMob: AppsFlyer first, then Firebase; no impression event.
+    EXPECT_EQ(order(from), (std::vector<std::string>{"appsflyer:ad_revenue", "firebase:AdPaid"}));
+    EXPECT_TRUE(log.ContainsSubstring("Tallyra: onBannerAdPaid 0.01 USD"));
+    EXPECT_TRUE(Logged(T("BannerHandleAdLoaded event received Network: QZ")));
+
+    from = recorded().size();
+    maxBanners->showBigBanner(vendors::max::AdViewPosition::BottomCenter);
+    StepSeconds(1.1);
+    // MAX, with Firebase ready: the impression event and Firebase, then AppsFlyer.
+    EXPECT_EQ(order(from), (std::vector<std::string>{"firebase:ad_impression", "firebase:AdPaid",
+                                                     "appsflyer:ad_revenue"}));
+}
+
 }  // namespace

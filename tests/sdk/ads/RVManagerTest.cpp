@@ -53,6 +53,38 @@ TEST_F(RVManagerTest, NoAdReadyCallsTheFailureBeforeReturningReportsOnceAndLoads
               toasts.end());
 }
 
+TEST_F(RVManagerTest, RefusalsBeforeANetworkCallNeitherCallback) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"not initialised", [this] { sdk->AdsSDKInitialized = false; },
+         "SDK is not Initialized. Make sure you have called init function."},
+        {"disabled",
+         [this] {
+             sdk->AdsSDKInitialized = true;
+             nlohmann::ordered_json doc = Document(0);
+             doc["Revive"]["RV"] = {{"Enabled", false}, {"Network", 1}};
+             UseAdsConfig(doc);
+         },
+         "RV are Disabled from Json for Placeholder: Revive"},
+    };
+    ConfigureBoth();
+    LoadAndWait();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        sdk->Placeholder_RV = Placeholders::Revive;
+        EXPECT_FALSE(rv->showRewardedVideoAds([this] { ++completed; }, [this] { ++failed; }));
+        EXPECT_TRUE(Logged(T(c.line)));
+        StepSeconds(6);
+        EXPECT_EQ(completed + failed, 0);
+        EXPECT_EQ(MaxCalls("ShowRewardedAd", kMaxRewarded), 0);
+    }
+}
+
 TEST_F(RVManagerTest, AnAdmobCompletionComesTheFrameAfterTheCloseAMaxOneDuringIt) {
     ConfigureBoth();
     LoadAndWait();
