@@ -32,8 +32,8 @@ enum class AdViewPosition;
 }  // namespace vendors::max
 namespace vendors::play {
 class AppUpdateManager;
-class AppUpdateInfo;
-class AppUpdateOptions;
+struct AppUpdateInfo;
+struct AppUpdateOptions;
 }  // namespace vendors::play
 
 // The SDK object: the one place the game and every SDK class reach the SDK's
@@ -360,9 +360,9 @@ class Tallyra : public engine::Component {
         std::function<void(vendors::firebase::DefaultsMap&)> _customRemoteValuesFuntion,
         std::function<void()> PullGameLogicRemoteFuntion);
     void setByteFuntionsForGameLogic(std::function<void()> PullGameLogicRemoteFuntion);
-    // The banner positions initialisation hands to the banner managers; held
-    // here while those managers are not part of the build, so the banner shown
-    // at initialisation uses what the game asked for.
+    // The banner positions initialisation hands to the banner managers, kept
+    // here too so a scene without one of the managers still shows the banner
+    // at initialisation where the game asked for it.
     vendors::admob::AdPosition currentAdmobBannerPosition{};
     vendors::max::BannerPosition currentMaxBannerPosition{};
     // ---- end of initialisation and public ad calls
@@ -400,7 +400,7 @@ class Tallyra : public engine::Component {
     std::int32_t FocusCounter = 0;
     bool pauseOpenAds = false;
     engine::RoutineHandle OpenAdWaitCoroutineTemp;
-    std::shared_ptr<vendors::play::AppUpdateManager> appUpdateManager;
+    vendors::play::AppUpdateManager* appUpdateManager = nullptr;  // the engine's client
     std::shared_ptr<vendors::play::AppUpdateInfo> appUpdateInfoResult;
     std::shared_ptr<vendors::play::AppUpdateOptions> appUpdateOptions;
     bool logNoInternetOnceOnly = true;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "sdk/ads/AdmobBanners.h"
 #include "sdk/ads/OpenAdsManager.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/TextResources.h"
@@ -234,9 +235,10 @@ bool PlaceholderReader::CopySwitches(bool applyScreenSleep) {
         sdk->AdBreakTimer = c.SDKAdBreakTimer;
         sdk->byPassCutomRateUsDialog = c.byPassCutomRateUsDialog;
     }
-    // ExpandableBanner belongs to the AdMob banner manager, which reads it
-    // from the section itself; the section must still be there.
     if (!configs->Carries(Placeholder::kSimpleBanner)) return false;
+    if (AdmobBanners* banners = AdmobBanners::Instance()) {
+        banners->AreExpandableBanner = configs->SimpleBanner.ExpandableBanner;
+    }
     std::optional<Placeholder> openAdSection = getPlceHolderObj(OpenAdPlaceHolder);
     if (!openAdSection || !openAdSection->Carries(Placeholder::kOpenAd)) return false;
     if (OpenAdsManager* openAds = OpenAdsManager::Instance()) {

@@ -69,6 +69,9 @@ class AdMarketRun : public ::testing::Test {
         options.seconds = seconds;
         options.quiet = true;
         options.scenario.clear();
+        // The game's own splash: the SDK never starts, so the market sees
+        // only the traffic a test makes.
+        options.startScene = "GameSplash";
         if (!scenario.empty()) {
             options.scenario = dir / "scenario.txt";
             std::ofstream(options.scenario) << scenario;
@@ -248,6 +251,7 @@ TEST_F(AdMarketRun, TheEventsFileAndTheReportAgreeOnEveryPayment) {
     options.seconds = 120;
     options.quiet = true;
     options.scenario.clear();
+    options.startScene = "GameSplash";  // only the test's own ads
     options.adMarket = profile;
     options.events = dir / "events.jsonl";
     std::ostringstream out, err;
