@@ -1,3 +1,4 @@
+#include "content/CityScene.h"
 #include "content/Missions.h"
 #include "content/Scenes.h"
 #include "game/EnviormentSceneLoadManager.h"
@@ -19,6 +20,7 @@ void BuildGamePlay(engine::Engine& engine) {
         engine.CreateObject(district, city);
     }
     city->SetActive(false);
+    BuildCityWorld(engine, city);
 
     engine::GameObject* manager = engine.CreateObject("EnviormentSceneLoadManager");
     auto* load = manager->AddComponent<EnviormentSceneLoadManager>();

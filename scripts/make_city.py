@@ -63,8 +63,9 @@ def main(out):
     buildings, walk_areas, walkable = [], [], []
 
     def quad(x0, z0, x1, z1):
-        walkable.extend([[r(x0), 0.0, r(z0)], [r(x1), 0.0, r(z0)], [r(x1), 0.0, r(z1)],
-                         [r(x0), 0.0, r(z0)], [r(x1), 0.0, r(z1)], [r(x0), 0.0, r(z1)]])
+        # Wound so that each face's normal points up.
+        walkable.extend([[r(x0), 0.0, r(z0)], [r(x1), 0.0, r(z1)], [r(x1), 0.0, r(z0)],
+                         [r(x0), 0.0, r(z0)], [r(x0), 0.0, r(z1)], [r(x1), 0.0, r(z1)]])
 
     for bi in range(LINES - 1):
         for bj in range(LINES - 1):

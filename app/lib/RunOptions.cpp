@@ -57,6 +57,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--start-scene", o.startScene, "Scene to start in (default: the game's start)");
     cli.add_option("--remote-config", o.remoteConfig, "Remote-configuration profile (JSON)");
     cli.add_option("--events", o.events, "Write the analytics events to this file (JSON lines)");
+    cli.add_option("--trace", o.trace, "Write positions once a simulated second (JSON lines)");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);

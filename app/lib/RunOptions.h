@@ -20,6 +20,7 @@ struct RunOptions {
     // Taken in for the SDK's stand-ins; setup hooks read them.
     std::string remoteConfig;
     std::string events;
+    std::string trace;  // empty: no position trace
 };
 
 // $XDG_DATA_HOME/cityrun when that is an absolute path, else

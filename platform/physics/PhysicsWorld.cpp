@@ -630,4 +630,63 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     return Raycast(origin, direction, hit, maxDistance, mask, triggers);
 }
 
+namespace {
+
+struct AllRayQuery : btCollisionWorld::AllHitsRayResultCallback {
+    AllRayQuery(const btVector3& from, const btVector3& to,
+                const std::function<bool(const PhysicsWorld::Entry&)>& accept)
+        : AllHitsRayResultCallback(from, to), accepts(accept) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return e && accepts(*e);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        children.push_back(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0);
+        return AllHitsRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const std::function<bool(const PhysicsWorld::Entry&)>& accepts;
+    std::vector<int> children;
+};
+
+}  // namespace
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction,
+                                                 float maxDistance, LayerMask mask,
+                                                 QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    const float len = glm::length(direction);
+    if (!(len > 0.f) || !(maxDistance > 0.f)) return out;
+    glm::vec3 dir = direction / len;
+    float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    SyncTransforms();
+    btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
+    std::function<bool(const Entry&)> accept = [&](const Entry& e) {
+        return Accept(e, mask, triggers);
+    };
+    AllRayQuery q(from, to, accept);
+    world_->rayTest(from, to, q);
+    for (int i = 0; i < q.m_collisionObjects.size(); ++i) {
+        const Entry* e = EntryOf(q.m_collisionObjects[i]);
+        if (!e) continue;
+        RaycastHit hit;
+        hit.point = Glm(q.m_hitPointWorld[i]);
+        hit.normal = Glm(q.m_hitNormalWorld[i]);
+        hit.distance = q.m_hitFractions[i] * reach;
+        hit.collider = ColliderOf(*e, q.children[static_cast<std::size_t>(i)]);
+        hit.gameObject = e->object;
+        if (!hit.collider) continue;
+        auto same = std::find_if(out.begin(), out.end(),
+                                 [&](const RaycastHit& h) { return h.collider == hit.collider; });
+        if (same == out.end()) {
+            out.push_back(hit);
+        } else if (hit.distance < same->distance) {
+            *same = hit;
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out;
+}
+
 }  // namespace physics

@@ -65,6 +65,13 @@ class PhysicsWorld : public engine::EngineService {
                  float maxDistance = std::numeric_limits<float>::infinity(),
                  LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
+    // Every hit along the ray within maxDistance, nearest first, one per
+    // collider.
+    std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction,
+                                       float maxDistance = std::numeric_limits<float>::infinity(),
+                                       LayerMask mask = kAllLayers,
+                                       QueryTriggers triggers = QueryTriggers::Collide);
+
     // One simulation step of dt seconds, then the callbacks. The engine calls
     // it in every fixed step; benchmarks may call it directly.
     void Simulate(float dt);
