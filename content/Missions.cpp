@@ -32,8 +32,6 @@
 #include "game/missions/TimelineEvents.h"
 #include "game/missions/TimelineManager.h"
 #include "game/missions/TriggerEvents.h"
-#include "game/ui/GunPickUp.h"
-#include "game/ui/HealthItem.h"
 #include "game/ui/HudLinks.h"
 #include "game/ui/MobileManager.h"
 #include "game/ui/UiManager.h"
@@ -44,6 +42,11 @@
 #include "platform/media/TimelinePlayer.h"
 #include "platform/media/VirtualCamera.h"
 #include "platform/packages/Health.h"
+#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/GenericAction.h"
+#include "platform/packages/character/GenericActionTrigger.h"
+#include "platform/packages/character/HealthItem.h"
+#include "platform/packages/character/ThirdPersonController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/Button.h"
@@ -304,6 +307,7 @@ std::vector<engine::Ref<GameObject>> Guards(engine::Engine& e, GameObject* root,
         GameObject* guard = Place(e, std::string(prefix) + id, root, Vec(p));
         guard->SetTag(tag);
         guard->AddComponent<packages::Health>()->SetMaxHealth(150.f);
+        guard->AddComponent<packages::AIController>()->kind = packages::AIController::Kind::Shooter;
         guards.emplace_back(guard);
         places.emplace_back(place);
     }
@@ -513,12 +517,29 @@ void BuildPickups(engine::Engine& e, GameObject* world, const json& list) {
             cash->value = p.value("value", 20);
             cash->WithAd = p.value("withAd", false);
         } else if (kind == "health") {
-            Zone(e, "HealthPickUp" + id, world, at, glm::vec3(2.f))->AddComponent<HealthItem>();
+            GameObject* o = Zone(e, "HealthPickUp" + id, world, at, glm::vec3(2.f));
+            auto* item = o->AddComponent<packages::HealthItem>();
+            engine::Ref<GameObject> self = o;
+            item->OnReached.Add([self] {
+                UiManager* hud = UiManager::Instance();
+                if (hud && self) hud->EnableGetHealthPanel(self.get());
+            });
         } else if (kind == "gun") {
-            auto* gun =
-                Zone(e, "GunPickUp" + id, world, at, glm::vec3(2.f))->AddComponent<GunPickUp>();
+            GameObject* o = Zone(e, "GunPickUp" + id, world, at, glm::vec3(2.f));
+            auto* gun = o->AddComponent<packages::GenericActionTrigger>();
             gun->WithAd = p.value("withAd", false);
-            gun->Weapon = p.value("weapon", std::string("Pistol"));
+            gun->actionAnimation = "PickUp";
+            std::string weapon = p.value("weapon", std::string("Pistol"));
+            engine::Ref<GameObject> self = o;
+            // The action key in the pickup asks the HUD; the action itself
+            // (free, paid or watched for) gives the gun.
+            gun->OnPressActionInput.Add([] {
+                if (UiManager* hud = UiManager::Instance()) hud->PickGunTrigger();
+            });
+            gun->OnDoAction.Add([self, weapon] {
+                Log::Debug("Missions: " + weapon + " picked up");
+                if (self) self->SetActive(false);
+            });
         } else {
             Log::Error("Missions: unknown pickup \"" + kind + "\" skipped");
         }
@@ -641,11 +662,29 @@ void WireHudOffers(engine::Engine& e) {
         hud->AddHealthParticles = e.CreateObject("AddHealthParticles", &hud->gameObject())
                                       ->AddComponent<media::ParticleSystem>();
     }
-    if (!hud->PlayerHealthController) {
-        if (GameManager* game = GameManager::Instance()) {
-            if (GameObject* player = game->Player.get()) {
-                hud->PlayerHealthController = player->GetComponent<packages::Health>();
-            }
+    GameManager* game = GameManager::Instance();
+    GameObject* player = game ? game->Player.get() : nullptr;
+    if (player) {
+        if (!hud->PlayerHealthController) {
+            hud->PlayerHealthController = player->GetComponent<packages::Health>();
+        }
+        if (!hud->Genericaction) {
+            auto* action = player->GetComponent<packages::GenericAction>();
+            hud->Genericaction = action ? action : player->AddComponent<packages::GenericAction>();
+        }
+        if (MobileManager* phone = MobileManager::Instance()) {
+            engine::Ref<packages::ThirdPersonController> motor =
+                player->GetComponent<packages::ThirdPersonController>();
+            // The package has a walking and a running pace and one jump
+            // height; the phone's running and sprint speeds are those two.
+            phone->PlayerController.SetSpeeds = [motor](float running, float sprint) {
+                if (!motor) return;
+                motor->walkSpeed = running;
+                motor->runSpeed = sprint;
+            };
+            phone->PlayerController.SetJump = [motor](float jumpHeight, float) {
+                if (motor) motor->jumpHeight = jumpHeight;
+            };
         }
     }
 }
