@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
+#include "content/AudioClips.h"
 #include "content/CityHud.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/GameManager.h"
@@ -221,6 +222,7 @@ Activity* MissionRoot(engine::Engine& e, GameObject* parent, const json& m) {
 
 CheckPoints* Course(engine::Engine& e, GameObject* root, const json& points) {
     auto* course = root->AddComponent<CheckPoints>();
+    course->CheckPointAudio = Clip("coin_pickup");
     int n = 0;
     for (const json& p : points) {
         GameObject* point = Zone(e, "CheckPoint" + std::to_string(n++), root, Vec(p));
