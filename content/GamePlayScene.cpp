@@ -1,4 +1,5 @@
 #include "content/CityScene.h"
+#include "content/GamePlayAds.h"
 #include "content/Missions.h"
 #include "content/Scenes.h"
 #include "game/EnviormentSceneLoadManager.h"
@@ -37,6 +38,8 @@ void BuildGamePlay(engine::Engine& engine) {
     group->SetInteractable(false);
     group->SetBlocksRaycasts(false);
     fadeCanvas->AddComponent<Fader>()->FadeImage = group;
+
+    BuildGamePlayAds(engine);
 }
 
 }  // namespace content

@@ -8,6 +8,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/vendors/nativeads/NativeAdHolder.h"
+#include "sdk/ads/Tallyra_NativeAdsHandler.h"
 
 namespace content {
 namespace {
@@ -54,6 +56,14 @@ void BuildMainMenu(engine::Engine& engine) {
     menu->RateUsURL = links.StoreLink;
     menu->PrivacyPolicyURL = links.PrivacyPolicyLink;
     menu->MoreGamesURL = links.MoreGamesLink;
+
+    // The menu's native ad: the handler switches its holder on when the ads
+    // configuration allows native ads, so it starts switched off.
+    engine::GameObject* native = engine.CreateObject("NativeAdHolder", canvas);
+    auto* holder = native->AddComponent<vendors::nativeads::NativeAdHolder>();
+    holder->adUnitId = sdk::LoadNativeAdUnit();
+    native->SetActive(false);
+    canvas->AddComponent<Tallyra_NativeAdsHandler>()->nativeAdHolder = holder;
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Text.h"
+#include "platform/vendors/play/AppUpdateManager.h"
 #include "sdk/config/PlaceholderReader.h"
 
 engine::Ref<Tallyra> Tallyra::_Instance;
@@ -164,28 +165,47 @@ bool Tallyra::getShowMultipleOpenAds() {
 }
 
 void Tallyra::startCheckingForAnUpdate() {
-    // This platform has no store to ask: the check ends where a real store
-    // would report that it cannot give the update information.
+    appUpdateManager = &gameObject().engine().Service<vendors::play::AppUpdateManager>();
     StartRoutine(CheckForUpdate());
 }
 
 engine::Routine Tallyra::CheckForUpdate() {
-    co_await engine::NextFrame{};
-    log("App Update Check Failed with Error: ErrorUnknown");
+    if (!appUpdateManager) co_return;
+    auto operation = appUpdateManager->GetAppUpdateInfo();
+    while (!operation->IsDone()) co_await engine::NextFrame{};
+    if (!operation->IsSuccessful()) {
+        log(std::string("App Update Check Failed with Error: ") + ToString(operation->Error()));
+        co_return;
+    }
+    appUpdateInfoResult = std::make_shared<vendors::play::AppUpdateInfo>(operation->GetResult());
+    appUpdateOptions = std::make_shared<vendors::play::AppUpdateOptions>(
+        vendors::play::AppUpdateOptions::FlexibleAppUpdateOptions(false));
+    const auto& staleness = appUpdateInfoResult->ClientVersionStalenessDays;
+    log("App Update Check is Successful.Starting Update Logic with Staneless Days: " +
+        (staleness ? std::to_string(*staleness) : std::string()) +
+        " and Priroty: " + std::to_string(appUpdateInfoResult->UpdatePriority));
+    StartRoutine(StartFlexibleUpdate());
 }
 
 engine::Routine Tallyra::StartFlexibleUpdate() {
+    if (!appUpdateManager || !appUpdateInfoResult || !appUpdateOptions) co_return;
+    auto request = appUpdateManager->StartUpdate(*appUpdateInfoResult, *appUpdateOptions);
     log("App Update Started.");
     pauseOpenAdsTemporarily();
-    co_await engine::NextFrame{};
+    // Whatever the store made of it, a request that is done moves on: a
+    // declined or failed update still reaches the completion step.
+    while (!request->IsDone()) co_await engine::NextFrame{};
     log("App Update Finished.");
     StartRoutine(CompleteFlexibleUpdate());
 }
 
 engine::Routine Tallyra::CompleteFlexibleUpdate() {
     enableOpenAdsWhichWereTemporarilyPaused();
-    co_await engine::NextFrame{};
-    log("Update Failed with Error: ErrorUnknown");
+    if (!appUpdateManager) co_return;
+    auto operation = appUpdateManager->CompleteUpdate();
+    while (!operation->IsDone()) co_await engine::NextFrame{};
+    // A completion that succeeds restarts the app; getting here means it did not.
+    log(std::string("Update Failed with Error: ") + ToString(operation->Error()));
 }
 
 void Tallyra::setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool runOnlyOnce) {
@@ -193,6 +213,9 @@ void Tallyra::setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool 
         log("AdBreak is Disabled..Make sure it is enabled.");
         return;
     }
+    // A timer already running would go on calling back with no handle left
+    // to stop it by, so it ends before the next one starts.
+    if (adBreakCoroutine) StopRoutine(adBreakCoroutine);
     adBreakCallBack = std::move(YourAdBreakFuntion);
     adBreakCoroutine = StartRoutine(AdBreakCoroutine(runOnlyOnce));
     adBreakTimerStarted_ = true;

@@ -32,8 +32,8 @@ enum class AdViewPosition;
 }  // namespace vendors::max
 namespace vendors::play {
 class AppUpdateManager;
-class AppUpdateInfo;
-class AppUpdateOptions;
+struct AppUpdateInfo;
+struct AppUpdateOptions;
 }  // namespace vendors::play
 
 // The SDK object: the one place the game and every SDK class reach the SDK's
@@ -400,7 +400,7 @@ class Tallyra : public engine::Component {
     std::int32_t FocusCounter = 0;
     bool pauseOpenAds = false;
     engine::RoutineHandle OpenAdWaitCoroutineTemp;
-    std::shared_ptr<vendors::play::AppUpdateManager> appUpdateManager;
+    vendors::play::AppUpdateManager* appUpdateManager = nullptr;  // the engine's client
     std::shared_ptr<vendors::play::AppUpdateInfo> appUpdateInfoResult;
     std::shared_ptr<vendors::play::AppUpdateOptions> appUpdateOptions;
     bool logNoInternetOnceOnly = true;

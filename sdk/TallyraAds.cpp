@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -16,6 +17,11 @@
 #include "platform/vendors/android/JavaBridge.h"
 #include "platform/vendors/max/BannerPosition.h"
 #include "sdk/Tallyra.h"
+#include "sdk/ads/AdmobBanners.h"
+#include "sdk/ads/AdmobRVInter.h"
+#include "sdk/ads/InterestitialsManager.h"
+#include "sdk/ads/MaxBanners.h"
+#include "sdk/ads/RVManager.h"
 #include "sdk/analytics/ByteBrewHelper.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/PlaceholderReader.h"
@@ -23,9 +29,9 @@
 
 namespace {
 
-// The format managers are not part of this build. A call that would reach one
-// fails the way a call into a missing object fails, so the show call's own
-// catch reports it and nothing reaches the game.
+// A scene without one of the format managers: the call fails the way a call
+// into a missing object fails, so the show call's own catch reports it and
+// nothing reaches the game.
 [[noreturn]] void MissingManager(const std::string& name) {
     throw std::runtime_error(name + " does not exist.");
 }
@@ -87,6 +93,11 @@ void Tallyra::initTallyra(vendors::admob::AdPosition AdmobBannerPosition,
     engine::Log::Debug("SDK VERSION: " + sdkVersion);
     currentMaxBannerPosition = bannerPosition;
     currentAdmobBannerPosition = AdmobBannerPosition;
+    if (MaxBanners* max = MaxBanners::Instance()) max->CurrentSimpleBannerPosition = bannerPosition;
+    if (AdmobBanners* admob = AdmobBanners::Instance()) {
+        admob->CurrentSimpleBannerPosition = AdmobBannerPosition;
+        admob->CurrentSimpleBannerSize = vendors::admob::AdSize::Banner();
+    }
     initAdsSDKs();
 }
 
@@ -127,8 +138,13 @@ void Tallyra::initAdsSDKs() {
     const bool askedBefore = registered && registered->bannerCalledBeforeInit;
     if (EnableBannerOnInit || askedBefore) {
         log("Show Banner Called Before Init.");
-        ShowBanner(Placeholder_Banner, banner_subPlaceholder(), vendors::admob::AdSize::Banner(),
-                   currentAdmobBannerPosition, currentMaxBannerPosition, mBannerExpandable);
+        AdmobBanners* admob = AdmobBanners::Instance();
+        MaxBanners* max = MaxBanners::Instance();
+        ShowBanner(Placeholder_Banner, banner_subPlaceholder(),
+                   admob ? admob->CurrentSimpleBannerSize : vendors::admob::AdSize::Banner(),
+                   admob ? admob->CurrentSimpleBannerPosition : currentAdmobBannerPosition,
+                   max ? max->CurrentSimpleBannerPosition : currentMaxBannerPosition,
+                   mBannerExpandable);
         if (registered) registered->bannerCalledBeforeInit = false;
         bannerCalledBeforeInit = false;
         if (SDKInitSuccessCallback) SDKInitSuccessCallback();
@@ -145,9 +161,9 @@ void Tallyra::setSDKInitCallback(std::function<void()> _sdkInitCallBack) {
 // ---- show calls
 
 void Tallyra::ShowBanner(Placeholders BannerAdPlaceholderName, const std::string& subPlaceholder,
-                         const vendors::admob::AdSize& /*AdmobAdsize*/,
-                         vendors::admob::AdPosition /*AdmobAdPosition*/,
-                         vendors::max::BannerPosition /*bannerPosition*/, bool isBannerExpandable) {
+                         const vendors::admob::AdSize& AdmobAdsize,
+                         vendors::admob::AdPosition AdmobAdPosition,
+                         vendors::max::BannerPosition bannerPosition, bool isBannerExpandable) {
     try {
         if (!checkForInternetOnly()) {
             log("No Internet to Show Banner Ads");
@@ -176,25 +192,22 @@ void Tallyra::ShowBanner(Placeholders BannerAdPlaceholderName, const std::string
         }
 
         if (banner.bannerNetwork() == AdType::AdNetwork::AdMob) {
-            MissingManager("AdmobBanners");
-        }
-        // MAX remembers a banner asked for before initialisation and shows it
-        // when the SDK is initialised; that much holds without its manager.
-        if (!AdsSDKInitialized) {
-            bannerCalledBeforeInit = true;
-            log(" Calling Show Banner SDK is not Initialized. Make sure you have called init "
-                "funtion.");
+            AdmobBanners* admob = AdmobBanners::Instance();
+            if (!admob) MissingManager("AdmobBanners");
+            admob->ShowBanner(AdmobAdsize, AdmobAdPosition, isBannerExpandable, banner.Adaptive);
             return;
         }
-        MissingManager("MaxBanners");
+        MaxBanners* max = MaxBanners::Instance();
+        if (!max) MissingManager("MaxBanners");
+        max->ShowBanner(bannerPosition, banner.Adaptive);
     } catch (const std::exception& error) {
         log(std::string("Exception While Showing Banner ") + error.what());
     }
 }
 
 void Tallyra::showBigBanner(Placeholders BannerAdPlaceholderName, const std::string& subPlaceholder,
-                            vendors::admob::AdPosition /*AdmobAdPosition*/,
-                            vendors::max::AdViewPosition /*bannerPosition*/) {
+                            vendors::admob::AdPosition AdmobAdPosition,
+                            vendors::max::AdViewPosition bannerPosition) {
     try {
         if (!checkForInternetOnly()) {
             log("No Internet to Show MRect Banner Ads");
@@ -223,15 +236,22 @@ void Tallyra::showBigBanner(Placeholders BannerAdPlaceholderName, const std::str
             return;
         }
 
-        if (medRect.bannerNetwork() == AdType::AdNetwork::AdMob) MissingManager("AdmobBanners");
-        MissingManager("MaxBanners");
+        if (medRect.bannerNetwork() == AdType::AdNetwork::AdMob) {
+            AdmobBanners* admob = AdmobBanners::Instance();
+            if (!admob) MissingManager("AdmobBanners");
+            admob->showBigBanner(AdmobAdPosition);
+            return;
+        }
+        MaxBanners* max = MaxBanners::Instance();
+        if (!max) MissingManager("MaxBanners");
+        max->showBigBanner(bannerPosition);
     } catch (const std::exception& error) {
         log(std::string("Exception While Showing BigBanner ") + error.what());
     }
 }
 
 bool Tallyra::ShowInterestitial(Placeholders placeHolderName, const std::string& subPlaceholder,
-                                std::function<void()> /*interAdClosed*/) {
+                                std::function<void()> interAdClosed) {
     try {
         if (!checkForNoInternetDialog()) {
             log("No Internet to Show Inter Ads");
@@ -245,7 +265,9 @@ bool Tallyra::ShowInterestitial(Placeholders placeHolderName, const std::string&
             QuitNotInitialized(*this);
             return false;
         }
-        MissingManager("InterestitialsManager");
+        InterestitialsManager* manager = InterestitialsManager::Instance();
+        if (!manager) MissingManager("InterestitialsManager");
+        return manager->ShowInterestitial(std::move(interAdClosed));
     } catch (const std::exception& error) {
         log(std::string("Exception While Showing Inter ") + error.what());
         return false;
@@ -253,8 +275,8 @@ bool Tallyra::ShowInterestitial(Placeholders placeHolderName, const std::string&
 }
 
 void Tallyra::showRewardedVideoAds(Placeholders placeHolderName, const std::string& subPlaceholder,
-                                   std::function<void()> /*rewardedAdCompleted*/,
-                                   std::function<void()> /*rewardedFailedCallback*/) {
+                                   std::function<void()> rewardedAdCompleted,
+                                   std::function<void()> rewardedFailedCallback) {
     try {
         Placeholder_RV = placeHolderName;
         SetRV_subPlaceholder(subPlaceholder);
@@ -269,8 +291,16 @@ void Tallyra::showRewardedVideoAds(Placeholders placeHolderName, const std::stri
                 "Rewarded Videos are Not Available. Check your Internet Connection.");
             return;
         }
-        log("RV MANAGER IS NULL.");
-        MissingManager("RVManager");
+        RVManager* manager = RVManager::Instance();
+        if (!manager) {
+            log("RV MANAGER IS NULL.");
+            MissingManager("RVManager");
+        }
+        if (!manager->showRewardedVideoAds(std::move(rewardedAdCompleted),
+                                           std::move(rewardedFailedCallback))) {
+            _ShowAndroidToastMessage(
+                "Rewarded Videos are Not Available. Check your internet connection.");
+        }
     } catch (const std::exception& error) {
         log(std::string("Exception While Showing RVs ") + error.what());
     }
@@ -299,7 +329,16 @@ void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPl
             log("Rewarded Inters are Nor Admob or They are Not Enabled.");
             return;
         }
-        if (rvInter.rvInterOnAdmob()) MissingManager("AdmobRVInter");
+        if (rvInter.rvInterOnAdmob()) {
+            AdmobRVInter* manager = AdmobRVInter::Instance();
+            if (!manager) MissingManager("AdmobRVInter");
+            if (!manager->showAdmobRVInter(placeHolderName, std::move(rewardedAdCompleted),
+                                           std::move(rewardedFailedCallback))) {
+                _ShowAndroidToastMessage(
+                    "Rewarded Videos are Not Available. Check your Internet Connection.");
+            }
+            return;
+        }
         showRewardedVideoAds(placeHolderName, subPlaceholder, std::move(rewardedAdCompleted),
                              std::move(rewardedFailedCallback));
     } catch (const std::exception& error) {
@@ -307,30 +346,50 @@ void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPl
     }
 }
 
-// ---- hide and availability. Without their managers there is nothing to hide
-// and nothing available; that is said, not thrown at the caller.
+// ---- hide and availability. A manager missing from the scene has nothing to
+// hide and nothing available; that is said, not thrown at the caller.
 
 void Tallyra::hideBanner() {
-    log("Banner managers do not exist. Nothing to hide.");
+    AdmobBanners* admob = AdmobBanners::Instance();
+    MaxBanners* max = MaxBanners::Instance();
+    if (!admob && !max) log("Banner managers do not exist. Nothing to hide.");
+    if (admob) admob->hideBanner();
+    if (max) max->hideBanner();
 }
 
 void Tallyra::hideBigBanner() {
-    log("MedRect managers do not exist. Nothing to hide.");
+    AdmobBanners* admob = AdmobBanners::Instance();
+    MaxBanners* max = MaxBanners::Instance();
+    if (!admob && !max) log("MedRect managers do not exist. Nothing to hide.");
+    if (admob) admob->hideBigBanner();
+    if (max) max->hideBigBanner();
 }
 
-bool Tallyra::isInterestitialAvailable(Placeholders /*placeholder*/, bool /*loadNewRV*/) {
-    log("InterestitialsManager does not exist. No Inter Available.");
-    return false;
+bool Tallyra::isInterestitialAvailable(Placeholders placeholder, bool loadNewRV) {
+    InterestitialsManager* manager = InterestitialsManager::Instance();
+    if (!manager) {
+        log("InterestitialsManager does not exist. No Inter Available.");
+        return false;
+    }
+    return manager->isInterestitialReadyToShow(placeholder, loadNewRV);
 }
 
-bool Tallyra::isRewardedVideoAvailable(Placeholders /*placeholder*/, bool /*loadNewInter*/) {
-    log("RV MANAGER IS NULL.");
-    return false;
+bool Tallyra::isRewardedVideoAvailable(Placeholders placeholder, bool loadNewInter) {
+    RVManager* manager = RVManager::Instance();
+    if (!manager) {
+        log("RV MANAGER IS NULL.");
+        return false;
+    }
+    return manager->isRewardedVideoAdAvailable(placeholder, loadNewInter);
 }
 
 bool Tallyra::isRewardedInterestitialAvailble() {
-    log("AdmobRVInter does not exist. No RV Inter Available.");
-    return false;
+    AdmobRVInter* manager = AdmobRVInter::Instance();
+    if (!manager) {
+        log("AdmobRVInter does not exist. No RV Inter Available.");
+        return false;
+    }
+    return manager->isRewardedIntertitialAvailable();
 }
 
 bool Tallyra::canShowInterBecauseOfTimeCheck() {

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "content/Assets.h"
+#include "platform/vendors/market/MarketProfile.h"
 
 namespace app {
 
@@ -58,6 +59,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--remote-config", o.remoteConfig, "Remote-configuration profile (JSON)");
     cli.add_option("--events", o.events, "Write the analytics events to this file (JSON lines)");
     cli.add_option("--trace", o.trace, "Write positions once a simulated second (JSON lines)");
+    // Read here, so a bad profile stops the run before the data folder is touched.
+    cli.add_option("--ad-market", o.adMarket, "Ad market profile of both ad networks (JSON)")
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                std::string error;
+                return vendors::market::MarketProfile::Load(path, &error) ? std::string() : error;
+            },
+            "FILE"));
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);

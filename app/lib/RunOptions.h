@@ -21,6 +21,7 @@ struct RunOptions {
     std::string remoteConfig;
     std::string events;
     std::string trace;  // empty: no position trace
+    std::string adMarket;  // ad market profile; empty: assets/ad-market.json
 };
 
 // $XDG_DATA_HOME/cityrun when that is an absolute path, else

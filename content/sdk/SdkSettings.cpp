@@ -115,4 +115,12 @@ MenuLinks LoadMenuLinks() {
     return out;
 }
 
+std::string LoadNativeAdUnit() {
+    std::string unit;
+    auto doc = SettingsDocument();
+    if (!doc) return unit;
+    Read(Section(*doc, "admob"), "admob", "native", unit);
+    return unit;
+}
+
 }  // namespace content::sdk

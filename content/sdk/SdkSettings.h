@@ -23,4 +23,7 @@ struct MenuLinks {
 };
 MenuLinks LoadMenuLinks();
 
+// The AdMob unit of the main menu's native ad.
+std::string LoadNativeAdUnit();
+
 }  // namespace content::sdk

@@ -8,7 +8,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "sdk/Tallyra.h"
+#include "sdk/ads/AdmobBanners.h"
+#include "sdk/ads/AdmobRVInter.h"
+#include "sdk/ads/InterestitialsManager.h"
+#include "sdk/ads/MaxBanners.h"
 #include "sdk/ads/OpenAdsManager.h"
+#include "sdk/ads/RVManager.h"
 #include "sdk/analytics/ByteBrewHelper.h"
 #include "sdk/analytics/Tallyra_AppsFlyer.h"
 #include "sdk/device/QualityAdjuster.h"
@@ -21,7 +26,8 @@ namespace {
 constexpr const char* kMainMenuScene = "MainMenu";
 constexpr bool kEnableByteBrew = true;
 constexpr bool kEnableAppsflyer = true;
-constexpr bool kEnableBannerOnInit = false;
+// The main menu's first visit starts the ad side, and its banner comes with it.
+constexpr bool kEnableBannerOnInit = true;
 constexpr bool kIsChildDirected = false;
 
 engine::GameObject* Dialog(engine::Engine& e, const char* name, engine::GameObject* parent) {
@@ -55,6 +61,10 @@ void BuildTallyraSplash(engine::Engine& e) {
     // Children of the SDK object go wherever it goes: all of them are kept
     // across loads with it.
     e.CreateObject("OpenAdsManager", root)->AddComponent<OpenAdsManager>();
+    e.CreateObject("InterestitialsManager", root)->AddComponent<InterestitialsManager>();
+    e.CreateObject("RVManager", root)->AddComponent<RVManager>();
+    e.CreateObject("AdmobBanners", root)->AddComponent<AdmobBanners>();
+    e.CreateObject("MaxBanners", root)->AddComponent<MaxBanners>();
     e.CreateObject("QualityAdjuster", root)->AddComponent<QualityAdjuster>();
     e.CreateObject("RemoteValues", root)->AddComponent<RemoteValues>();
 
@@ -73,9 +83,10 @@ void BuildTallyraSplash(engine::Engine& e) {
     sdk->OpenAdBG = openAdBg;
     sdk->RateUsDialog = Dialog(e, "RateUsDialog", root);
     sdk->NoInternetDialog = Dialog(e, "NoInternetDialog", root);
-    // The rewarded-interstitial manager joins this object when AdMob carries
-    // rewarded interstitials.
+    // Switched on by the open-ad manager when AdMob carries rewarded
+    // interstitials; its manager wakes with it.
     engine::GameObject* rvInter = e.CreateObject("RVInter", root);
+    rvInter->AddComponent<AdmobRVInter>();
     rvInter->SetActive(false);
     sdk->RVInterObj = rvInter;
 

@@ -1,23 +1,36 @@
 #include "sdk/ads/OpenAdsManager.h"
 
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <optional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/vendors/admob/AppOpenAd.h"
 #include "platform/vendors/admob/MobileAds.h"
 #include "platform/vendors/appsflyer/AppsFlyer.h"
 #include "platform/vendors/consent/ConsentInformation.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/Tallyra.h"
+#include "sdk/ads/AdManagerRules.h"
+#include "sdk/ads/AdmobBanners.h"
+#include "sdk/ads/AdmobRVInter.h"
+#include "sdk/ads/InterestitialsManager.h"
+#include "sdk/ads/MaxBanners.h"
+#include "sdk/ads/RVManager.h"
 #include "sdk/analytics/FirebaseManager.h"
+#include "sdk/analytics/Tallyra_AppsFlyer.h"
+#include "sdk/config/AdData.h"
 #include "sdk/config/PlaceholderReader.h"
 
 engine::Ref<OpenAdsManager> OpenAdsManager::_Instance;
 
 namespace {
+
+constexpr float kBuiltInMaxWait = 10.f;
 
 engine::Clock::TimePoint UtcNow() {
     return engine::Engine::Current().clock().UtcNow();
@@ -116,7 +129,15 @@ void OpenAdsManager::OnFrame() {
 
 engine::Routine OpenAdsManager::MaxWaitToSwitchScenes() {
     Tallyra* sdk = Tallyra::Instance();
-    const float wait = sdk ? sdk->maxWaitToShowOpenAd : 10.f;
+    float wait = sdk ? sdk->maxWaitToShowOpenAd : kBuiltInMaxWait;
+    // A wait below zero or not a number at all (a garbage remote value, a
+    // scene set by hand) would leave the splash at once or never; the
+    // built-in wait stands in for it.
+    if (!std::isfinite(wait) || wait < 0.f) {
+        log("maxWaitToShowOpenAd " + engine::ToText(wait) + " is not a usable wait. Using " +
+            engine::ToText(kBuiltInMaxWait) + "S");
+        wait = kBuiltInMaxWait;
+    }
     co_await engine::WaitSeconds{wait};
     if (!SplashShown()) co_return;
     log("Scene Switched after Waiting for Ad. " + engine::ToText(wait) + "S");
@@ -267,32 +288,49 @@ void OpenAdsManager::OnAdmobSdkInitialized(const vendors::admob::InitializationS
 void OpenAdsManager::loadIntersAndRVs() {
     PlaceholderReader* reader = PlaceholderReader::Instance();
     if (!reader) return;
-    // The format managers are not part of this build yet; each first load is
-    // asked for and reported as going nowhere, so adding a manager later only
-    // changes where the call lands.
+    // A scene without one of the managers loads what it has and says what
+    // it lacks.
+    auto loadInters = [this] {
+        if (InterestitialsManager* inters = InterestitialsManager::Instance()) {
+            inters->loadInterestitials();
+        } else {
+            log("INTER MANAGER IS NULL.");
+        }
+    };
+    auto loadRVs = [this] {
+        if (RVManager* rvs = RVManager::Instance()) {
+            rvs->loadRewardedVideoAds();
+        } else {
+            log("RV MANAGER IS NULL.");
+        }
+    };
     if (MaxSDKInitted && !AdLoadCallSentForMax) {
         if (reader->areInterMax) {
             log("Call sent to load Max Inter");
-            log("INTER MANAGER IS NULL.");
+            loadInters();
         }
         if (reader->areRewardedMax) {
             log("Call sent to load Max RV");
-            log("RV MANAGER IS NULL.");
+            loadRVs();
         }
         AdLoadCallSentForMax = true;
     }
     if (AdmobSDKInitted && !AdLoadCallSentForAdmob) {
         if (reader->areInterAdmob) {
             log("Call sent to load Admob Inter");
-            log("INTER MANAGER IS NULL.");
+            loadInters();
         }
         if (reader->areRewardedAdmob) {
             log("Call sent to load Admob RV");
-            log("RV MANAGER IS NULL.");
+            loadRVs();
         }
         if (RVIntersOnAdmob(*reader)) {
             log("Call sent to load Admob RV Inter");
-            log("RV INTER MANAGER IS NULL.");
+            if (AdmobRVInter* rvInter = AdmobRVInter::Instance()) {
+                rvInter->loadAdmobRVInter();
+            } else {
+                log("RV INTER MANAGER IS NULL.");
+            }
         }
         AdLoadCallSentForAdmob = true;
     }
@@ -335,54 +373,379 @@ void OpenAdsManager::RegisterMaxAppOpenCallbacks() {
         });
 }
 
-// ---- app-open ads: not part of this build. Each entry point says so and
-// leaves the state alone, so the start-up falls back on the max wait.
+// ---- app-open ads
+
+bool OpenAdsManager::OpenAdsOnMax() const {
+    PlaceholderReader* reader = PlaceholderReader::Instance();
+    const std::optional<Placeholder> openAds =
+        reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
+    return openAds && openAds->OpenAd.Network == AdType::NetworkMax;
+}
+
+void OpenAdsManager::SetBackground(bool active) {
+    Tallyra* sdk = Tallyra::Instance();
+    if (sdk && sdk->OpenAdBG) sdk->OpenAdBG->SetActive(active);
+}
+
+void OpenAdsManager::LeaveSplash(const char* reason) {
+    if (!SplashShown()) return;
+    menuCallingPlace = reason;
+    shouldSetMainMenu = true;
+    if (CR_MaxWaitToSwitchScenes) StopRoutine(CR_MaxWaitToSwitchScenes);
+    CR_MaxWaitToSwitchScenes = {};
+}
+
+void OpenAdsManager::RetryPreload() {
+    if (!preLoadOpenAd || OpenAdFailedCounter > 2) return;
+    loadOpenAdsForPreloading = true;
+    log("OpenAd Pre Loading is Enabled, Loading OpenAd");
+    ++OpenAdFailedCounter;
+}
+
+void OpenAdsManager::HideBannersForOpenAd() {
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return;
+    if (sdk->bannerBeingShown) {
+        sdk->OpenAdCheck_BannerBeingShown = true;
+        sdk->hideBanner();
+    }
+    if (sdk->BigbannerBeingShown) {
+        sdk->OpenAdCheck_BigBannerBeingShown = true;
+        sdk->hideBigBanner();
+    }
+}
+
+void OpenAdsManager::ShowBannersAfterOpenAd() {
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return;
+    AdmobBanners* admob = AdmobBanners::Instance();
+    MaxBanners* max = MaxBanners::Instance();
+    if (sdk->OpenAdCheck_BannerBeingShown) {
+        sdk->OpenAdCheck_BannerBeingShown = false;
+        sdk->ShowBanner(
+            sdk->Placeholder_Banner, sdk->banner_subPlaceholder(),
+            admob ? admob->CurrentSimpleBannerSize : vendors::admob::AdSize::Banner(),
+            admob ? admob->CurrentSimpleBannerPosition : vendors::admob::AdPosition::Top,
+            max ? max->CurrentSimpleBannerPosition : vendors::max::BannerPosition::TopCenter,
+            sdk->mBannerExpandable);
+    }
+    if (sdk->OpenAdCheck_BigBannerBeingShown) {
+        sdk->OpenAdCheck_BigBannerBeingShown = false;
+        sdk->showBigBanner(
+            sdk->Placeholder_BigBanner, sdk->Bigbanner_subPlaceholder(),
+            admob ? admob->CurrentBigBannerPosition : vendors::admob::AdPosition::BottomLeft,
+            max ? max->CurrentBigBannerPosition : vendors::max::AdViewPosition::BottomLeft);
+    }
+}
 
 void OpenAdsManager::LoadOpenAds(bool isStartUpOpenAd) {
-    log(std::string("LoadOpenAds is not available in this build. StartUp: ") +
-        engine::ToText(isStartUpOpenAd));
+    isStartOpenAd = isStartUpOpenAd;
+    if (AdManagerRules::PoorDeviceGateHolds()) {
+        if (isStartUpOpenAd) {
+            if (CR_MaxWaitToSwitchScenes) StopRoutine(CR_MaxWaitToSwitchScenes);
+            CR_MaxWaitToSwitchScenes = {};
+            menuCallingPlace = "QualityPooer";
+            shouldSetMainMenu = true;
+        }
+        return;
+    }
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return;
+    if (OpenAdsOnMax()) {
+        log("Max OpenAd Logic Started.");
+        gameObject().engine().Service<vendors::max::MaxSdk>().LoadAppOpenAd(sdk->ApplovinOpenAdID);
+        return;
+    }
+    adRequest = std::make_shared<vendors::admob::AdRequest>();
+    const std::uint64_t serial = ++admobLoadSerial_;
+    engine::Ref<OpenAdsManager> self(this);
+    vendors::admob::AppOpenAd::Load(
+        gameObject().engine(), sdk->AdmobOpenAdID, *adRequest,
+        [self, serial](std::shared_ptr<vendors::admob::AppOpenAd> ad,
+                       const vendors::admob::LoadAdError* error) {
+            OpenAdsManager* m = self.get();
+            if (!m || serial != m->admobLoadSerial_ || m->admobLoadAnswered_ == serial) {
+                if (ad) ad->Destroy();
+                return;
+            }
+            m->admobLoadAnswered_ = serial;
+            m->openAdLoadCallback(std::move(ad), error);
+        });
+    log("Loading Admob OpenAds!");
+}
+
+void OpenAdsManager::openAdLoadCallback(std::shared_ptr<vendors::admob::AppOpenAd> ad,
+                                        const vendors::admob::AdError* error) {
+    if (!ad || error) {
+        log("Failed to load the open ad. (reason: {0}) " +
+            (error ? error->GetMessage() : std::string()));
+        SetBackground(false);
+        LeaveSplash("openAdLoadCallbackFailed");
+        return;
+    }
+    engine::Log::Debug("Admob App open ad loaded with response : " +
+                       ad->GetResponseInfo().ToString());
+    if (appOpenAd && appOpenAd != ad && !appOpenAd->IsShowing()) appOpenAd->Destroy();
+    appOpenAd = std::move(ad);
+    RegisterEventHandlers(appOpenAd);
+    onOpenAdLoaded({}, {});
+}
+
+void OpenAdsManager::RegisterEventHandlers(const std::shared_ptr<vendors::admob::AppOpenAd>& ad) {
+    engine::Ref<OpenAdsManager> self(this);
+    const vendors::admob::AppOpenAd* raw = ad.get();
+    ad->OnAdPaid.Subscribe([self](const vendors::admob::AdValue& value) {
+        if (auto* m = self.get()) m->OnAdmobPaid(value);
+    });
+    ad->OnAdImpressionRecorded.Subscribe(
+        [] { engine::Log::Debug("App open ad recorded an impression."); });
+    ad->OnAdClicked.Subscribe([] {
+        engine::Log::Debug("App open ad was clicked.");
+        Tallyra* sdk = Tallyra::Instance();
+        FirebaseManager* firebase = FirebaseManager::Instance();
+        if (sdk && firebase)
+            firebase->logAdmobData(FirebaseManager::AdStatus::AdClick,
+                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
+                                   "OpenAd", nullptr);
+    });
+    ad->OnAdFullScreenContentOpened.Subscribe([self, raw] {
+        if (auto* m = self.get()) m->OnAdmobOpened(raw);
+    });
+    ad->OnAdFullScreenContentClosed.Subscribe([self, raw] {
+        if (auto* m = self.get()) m->OnAdmobClosed(raw);
+    });
+    ad->OnAdFullScreenContentFailed.Subscribe([self, raw](const vendors::admob::AdError& error) {
+        if (auto* m = self.get()) m->OnAdmobFailedToShow(raw, error.GetMessage());
+    });
 }
 
 void OpenAdsManager::showOpenAds() {
-    log("showOpenAds is not available in this build.");
+    SendStartTimeEvent();
+    if (TimerOverForOpenAdToShow) {
+        log("Timer Over For OpenAd To Show");
+        TimerOverForOpenAdToShow = false;
+        return;
+    }
+    if (AdManagerRules::PoorDeviceGateHolds()) return;
+    Tallyra* sdk = Tallyra::Instance();
+    FirebaseManager* firebase = FirebaseManager::Instance();
+    if (!sdk) return;
+    if (OpenAdsOnMax()) {
+        auto& max = gameObject().engine().Service<vendors::max::MaxSdk>();
+        if (max.IsAppOpenAdReady(sdk->ApplovinOpenAdID)) {
+            log("Open Ad Show call Started.");
+            if (isShowingOpenAd) {
+                log("Open Ad Not Available, Already Showing. Returning.");
+                return;
+            }
+            if (firebase)
+                firebase->logMaxAdData(FirebaseManager::AdStatus::AdRequest,
+                                       FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
+                                       "OpenAd", nullptr);
+            HideBannersForOpenAd();
+            max.ShowAppOpenAd(sdk->ApplovinOpenAdID);
+            SetBackground(true);
+            return;
+        }
+        log("Cannot Show OpenAd, Either its Null of Its Not Loaded.");
+        SetBackground(false);
+        LeaveSplash("ShowOpenAd-MaxNotReady");
+    } else {
+        if (firebase)
+            firebase->logAdmobData(FirebaseManager::AdStatus::AdRequest,
+                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
+                                   "OpenAd", nullptr);
+        if (appOpenAd && appOpenAd->CanShowAd() && !isShowingOpenAd) {
+            SetBackground(true);
+            HideBannersForOpenAd();
+            admobShown_ = appOpenAd.get();
+            appOpenAd->Show();
+            return;
+        }
+        SetBackground(false);
+        log("App open ad is not ready yet.");
+    }
+    if (preLoadOpenAd) LoadOpenAds(false);
 }
 
-void OpenAdsManager::checkForOpenAdsOnStateChanged(bool /*focus*/) {
-    log("checkForOpenAdsOnStateChanged is not available in this build.");
+void OpenAdsManager::OnAdmobOpened(const vendors::admob::AppOpenAd* ad) {
+    if (ad != admobShown_) return;
+    isShowingOpenAd = true;
+    log("Displayed app open ad with Network QZ");
+}
+
+void OpenAdsManager::OnAdmobClosed(const vendors::admob::AppOpenAd* ad) {
+    // One close per show, whatever the network repeats.
+    if (ad != admobShown_) return;
+    admobShown_ = nullptr;
+    Tallyra* sdk = Tallyra::Instance();
+    log("Closed app open ad");
+    SetBackground(false);
+    isShowingOpenAd = false;
+    if (sdk) sdk->lastAdShownTime = UtcNow();
+    ShowBannersAfterOpenAd();
+    if (SplashShown()) {
+        if (CR_MaxWaitToSwitchScenes) StopRoutine(CR_MaxWaitToSwitchScenes);
+        CR_MaxWaitToSwitchScenes = {};
+        menuCallingPlace = "OnAdFullScreenContentClosed";
+        shouldSetMainMenu = true;
+        // The launch ad does not count towards the interstitial spacing.
+        if (sdk) sdk->lastAdShownTime = UtcNow() - std::chrono::seconds(sdk->adTimerInter);
+    }
+    appOpenAd.reset();
+    if (preLoadOpenAd) {
+        loadOpenAdsForPreloading = true;
+        log("OpenAd Pre Loading is Enabled, Loading OpenAd");
+    }
+}
+
+void OpenAdsManager::OnAdmobFailedToShow(const vendors::admob::AppOpenAd* ad,
+                                         const std::string& message) {
+    if (ad != admobShown_) return;
+    admobShown_ = nullptr;
+    log("Failed to present the ad (reason: {0}) " + message);
+    SetBackground(false);
+    ShowBannersAfterOpenAd();
+    LeaveSplash("OnAdFullScreenContentFailed");
+    isShowingOpenAd = false;
+    RetryPreload();
+}
+
+void OpenAdsManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return;
+    if (sdk->isSceneMainMenu()) {
+        Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, FirebaseManager::AdFormats::OpenAd);
+        if (FirebaseManager* firebase = FirebaseManager::Instance())
+            firebase->logAdmobData(FirebaseManager::AdStatus::AdPaid,
+                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
+                                   "OpenAd", &value);
+        return;
+    }
+    sdk->setBufferDataObjs(AdData::ForAdmob(
+        FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
+        sdk->Placeholder_OpenAd, "OpenAd", std::make_shared<const vendors::admob::AdValue>(value)));
+}
+
+void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
+    if (AdManagerRules::PoorDeviceGateHolds()) return;
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return;
+    if (focus && sdk->getShowMultipleOpenAds() && shouldShowOpenAdOnAppStateChanged() &&
+        !sdk->AdShowingAtTheMoment) {
+        sdk->Placeholder_OpenAd = Tallyra::Placeholders::Revive;
+        SetBackground(true);
+        TimerOverForOpenAdToShow = false;
+        if (preLoadOpenAd) {
+            ShowOpenAd = true;
+        } else {
+            LoadOpenAds(false);
+        }
+        log("Showing OpenAd on State Changed with Preload Value " + engine::ToText(preLoadOpenAd));
+        return;
+    }
+    const bool multiple = sdk->getShowMultipleOpenAds();
+    const bool gate = shouldShowOpenAdOnAppStateChanged();
+    log("Cannot Show Open Ads on State Changed." + engine::ToText(multiple) + " : " +
+        engine::ToText(gate) + " : " + engine::ToText(!sdk->AdShowingAtTheMoment));
+    SetBackground(false);
 }
 
 bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() const {
-    return false;
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return false;
+    const double since = std::chrono::duration<double>(UtcNow() - sdk->lastAdShownTime).count();
+    const_cast<OpenAdsManager*>(this)->log(
+        "Pause OpenAds Value is:" + engine::ToText(sdk->isOpenAdsPaused()) +
+        " & LastAdShow Time: " + engine::ToText(since));
+    if (!(since > 30.0) || sdk->isOpenAdsPaused()) return false;
+    PlaceholderReader* reader = PlaceholderReader::Instance();
+    const std::optional<Placeholder> openAds =
+        reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
+    const std::int32_t resumeSession = openAds ? openAds->OpenAd.ResumeOpenAdSessionNumber : 0;
+    return sdk->SDKsessionNumber >= resumeSession;
 }
+
+// ---- MAX app-open events
 
 void OpenAdsManager::onOpenAdLoaded(const std::string&, const vendors::max::AdInfo&) {
-    log("onOpenAdLoaded");
+    loadTime = UtcNow();
+    if (isStartOpenAd) {
+        ShowOpenAd = true;
+        isStartOpenAd = false;
+    } else if (!preLoadOpenAd) {
+        ShowOpenAd = true;
+    }
+    OpenAdFailedCounter = 0;
 }
 
-void OpenAdsManager::onOpenAdFailed(const std::string&, const vendors::max::ErrorInfo&) {
-    log("onOpenAdFailed");
+void OpenAdsManager::onOpenAdFailed(const std::string&, const vendors::max::ErrorInfo& errorInfo) {
+    log("Failed to load the open ad. (reason: {0}) " + errorInfo.Message);
+    SetBackground(false);
+    LeaveSplash("onOpenAdFailed");
+    RetryPreload();
 }
 
 void OpenAdsManager::HandleAdDidPresentFullScreenContent(const std::string&,
-                                                         const vendors::max::AdInfo&) {
-    log("HandleAdDidPresentFullScreenContent");
+                                                         const vendors::max::AdInfo& adInfo) {
+    if (!SplashShown()) SetBackground(false);
+    isShowingOpenAd = true;
+    log("Displayed app open ad with network: " + adInfo.NetworkName);
 }
 
-void OpenAdsManager::HandleAdFailedToPresentFullScreenContent(const std::string&,
-                                                              const vendors::max::ErrorInfo&,
-                                                              const vendors::max::AdInfo&) {
-    log("HandleAdFailedToPresentFullScreenContent");
+void OpenAdsManager::HandleAdFailedToPresentFullScreenContent(
+    const std::string&, const vendors::max::ErrorInfo& errorInfo, const vendors::max::AdInfo&) {
+    log("Failed to present the ad (reason: {0}) " + errorInfo.Message);
+    isShowingOpenAd = false;
+    ShowBannersAfterOpenAd();
+    LeaveSplash("HandleAdFailedToPresentFullScreenContent");
+    SetBackground(false);
 }
 
 void OpenAdsManager::HandleAdDidDismissFullScreenContent(const std::string&,
                                                          const vendors::max::AdInfo&) {
-    log("HandleAdDidDismissFullScreenContent");
+    // A close of an ad that is not on screen is a repeated report.
+    if (!isShowingOpenAd) return;
+    Tallyra* sdk = Tallyra::Instance();
+    log("Closed app open ad");
+    SetBackground(false);
+    isShowingOpenAd = false;
+    if (SplashShown()) {
+        menuCallingPlace = "HandleAdDidDismissFullScreenContent";
+        shouldSetMainMenu = true;
+        if (sdk) sdk->lastAdShownTime = UtcNow() - std::chrono::seconds(sdk->adTimerInter);
+        if (CR_MaxWaitToSwitchScenes) StopRoutine(CR_MaxWaitToSwitchScenes);
+        CR_MaxWaitToSwitchScenes = {};
+    } else {
+        if (sdk) sdk->lastAdShownTime = UtcNow();
+        log("Setting LAST at HandleAdDidDismissFullScreenContent else ");
+    }
+    ShowBannersAfterOpenAd();
+    RetryPreload();
 }
 
-void OpenAdsManager::onClick(const std::string&, const vendors::max::AdInfo&) {
-    log("onClick");
+void OpenAdsManager::onClick(const std::string&, const vendors::max::AdInfo& adInfo) {
+    Tallyra* sdk = Tallyra::Instance();
+    FirebaseManager* firebase = FirebaseManager::Instance();
+    if (sdk && firebase)
+        firebase->logMaxAdData(FirebaseManager::AdStatus::AdClick,
+                               FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
+                               "OpenAd", &adInfo);
 }
 
-void OpenAdsManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max::AdInfo&) {
-    log("OnAdRevenuePaidEvent");
+void OpenAdsManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
+    AdManagerRules::LogMaxAdImpression(adInfo);
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return;
+    if (sdk->isSceneMainMenu()) {
+        Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, FirebaseManager::AdFormats::OpenAd);
+        if (FirebaseManager* firebase = FirebaseManager::Instance())
+            firebase->logMaxAdData(FirebaseManager::AdStatus::AdPaid,
+                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
+                                   "OpenAd", &adInfo);
+        return;
+    }
+    sdk->setBufferDataObjs(AdData::ForMax(
+        FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
+        sdk->Placeholder_OpenAd, "OpenAd", std::make_shared<const vendors::max::AdInfo>(adInfo)));
 }

@@ -12,6 +12,8 @@
 namespace vendors::admob {
 class AppOpenAd;
 class AdRequest;
+class AdError;
+struct AdValue;
 struct InitializationStatus;
 }  // namespace vendors::admob
 namespace vendors::max {
@@ -47,8 +49,7 @@ class OpenAdsManager : public engine::Component {
     engine::Routine MaxWaitToSwitchScenes();
     engine::Routine DelayedLoadMenu();
 
-    // ---- app-open ads (loading and showing arrive with the app-open manager's
-    // own work; until then these log and do nothing)
+    // ---- app-open ads
     void LoadOpenAds(bool isStartUpOpenAd);
     void showOpenAds();
     void checkForOpenAdsOnStateChanged(bool focus);
@@ -66,6 +67,11 @@ class OpenAdsManager : public engine::Component {
                                              const vendors::max::AdInfo& adInfo);
     void onClick(const std::string& adUnitId, const vendors::max::AdInfo& adInfo);
     void OnAdRevenuePaidEvent(const std::string& adUnitId, const vendors::max::AdInfo& adInfo);
+
+    // Completion of an AdMob app-open load; error is nullptr on success.
+    void openAdLoadCallback(std::shared_ptr<vendors::admob::AppOpenAd> ad,
+                            const vendors::admob::AdError* error);
+    void RegisterEventHandlers(const std::shared_ptr<vendors::admob::AppOpenAd>& ad);
 
     // ---- state (read and written by the SDK object and the app-open logic)
     bool AdmobSDKInitted = false;
@@ -106,8 +112,24 @@ class OpenAdsManager : public engine::Component {
     // unless the splash has been left or one is already on its way.
     void LeaveWithoutLaunchAd();
     void RegisterMaxAppOpenCallbacks();
+    // Leaves the splash with this reason when it is shown; stops the max wait.
+    void LeaveSplash(const char* reason);
+    void RetryPreload();
+    void HideBannersForOpenAd();
+    void ShowBannersAfterOpenAd();
+    bool OpenAdsOnMax() const;
+    void OnAdmobOpened(const vendors::admob::AppOpenAd* ad);
+    void OnAdmobClosed(const vendors::admob::AppOpenAd* ad);
+    void OnAdmobFailedToShow(const vendors::admob::AppOpenAd* ad, const std::string& message);
+    void OnAdmobPaid(const vendors::admob::AdValue& value);
+    void SetBackground(bool active);
 
     static engine::Ref<OpenAdsManager> _Instance;
     bool maxInitHooked_ = false;
     bool maxAppOpenHooked_ = false;
+    // Only the first answer to the latest AdMob load counts.
+    std::uint64_t admobLoadSerial_ = 0;
+    std::uint64_t admobLoadAnswered_ = 0;
+    // The AdMob ad on screen: its close or failure counts once.
+    const vendors::admob::AppOpenAd* admobShown_ = nullptr;
 };

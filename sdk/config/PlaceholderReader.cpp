@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/Log.h"
+#include "sdk/ads/AdmobBanners.h"
 #include "sdk/ads/OpenAdsManager.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/TextResources.h"
@@ -180,8 +181,8 @@ bool PlaceholderReader::CopySwitches() {
         sdk->UserReviewLevelNo = c.UserReviewLevelNo;
     }
     // ReviewDialogType and SDKEnableInAppReview are the store-review
-    // manager's, ExpandableBanner the AdMob banner manager's. Neither manager
-    // is in the app yet, so those three stay in the document for them.
+    // manager's; that manager is not in the app yet, so those two stay in the
+    // document for it.
     if (firebase) {
         firebase->EnableNativeAds = c.EnableNativeAds;
         firebase->EnableQualityAdjuster = c.EnableQualityAdjuster;
@@ -201,6 +202,9 @@ bool PlaceholderReader::CopySwitches() {
         sdk->EnableAdBreak = c.SDKEnableAdBreak;
         sdk->AdBreakTimer = c.SDKAdBreakTimer;
         sdk->byPassCutomRateUsDialog = c.byPassCutomRateUsDialog;
+    }
+    if (AdmobBanners* banners = AdmobBanners::Instance()) {
+        banners->AreExpandableBanner = configs->SimpleBanner.ExpandableBanner;
     }
     if (OpenAdsManager* openAds = OpenAdsManager::Instance()) {
         openAds->preLoadOpenAd = openAdSection->OpenAd.PreLoadOpenAd;

@@ -84,8 +84,8 @@ const GateCase kCases[] = {
      "Banners are Disabled from Json", false, 1, false},
     {"BannerSessionTooLow", Call::Banner, true, false, Net::Online,
      "Banners Cannot be Shown Due to Session Number.2/1", false, 1, true, 2},
-    {"BannerBeforeInitOnMaxIsRemembered", Call::Banner, false, false, Net::Online,
-     " Calling Show Banner SDK is not Initialized. Make sure you have called init funtion."},
+    // Remembering a MAX banner asked for before initialisation is the MAX
+    // banner manager's (tests/sdk/ads/BannersTest.cpp).
     {"BannerBeforeInitOnAdmobGoesStraightOn", Call::Banner, false, false, Net::Online,
      "Exception While Showing Banner AdmobBanners does not exist.", false, 2},
     {"BannerOnMax", Call::Banner, true, false, Net::Online,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vendors/max/MaxSdk.h"
+#include "sdk/ads/MaxBanners.h"
 #include "sdk/ads/SdkAdsFixture.h"
 
 namespace {
@@ -144,16 +146,21 @@ class TallyraAdsInitBanner : public TallyraAdsInit {
 };
 
 TEST_F(TallyraAdsInitBanner, MaxBannerAskedBeforeInitIsRememberedAndShownAtInit) {
+    eng->CreateObject("MaxBanners", root)->AddComponent<MaxBanners>();
+    StepFrames(1);
     UseBannerOn(1);
     AskForBanner();
     EXPECT_TRUE(sdk->bannerCalledBeforeInit);
-    EXPECT_FALSE(log.ContainsSubstring("MaxBanners does not exist"));
+    auto& max = eng->Service<vendors::max::MaxSdk>();
+    EXPECT_EQ(max.CallCount("CreateBanner"), 0);
 
     log.Clear();
     Initialise();
     EXPECT_TRUE(Logged(T("Show Banner Called Before Init.")));
-    // The remembered request goes to the MAX banner manager now.
-    EXPECT_TRUE(Logged(T("Exception While Showing Banner MaxBanners does not exist.")));
+    // The remembered request reaches MAX now, at the position initialisation set.
+    EXPECT_EQ(max.CallCount("CreateBanner"), 1);
+    EXPECT_EQ(MaxBanners::Instance()->CurrentSimpleBannerPosition,
+              vendors::max::BannerPosition::TopRight);
     EXPECT_FALSE(sdk->bannerCalledBeforeInit);
     EXPECT_EQ(sdk->Placeholder_Banner, Tallyra::Placeholders::Menu);
     EXPECT_EQ(sdk->banner_subPlaceholder(), "Main_Menu_Banner");

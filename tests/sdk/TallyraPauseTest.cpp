@@ -1,5 +1,6 @@
 #include <string>
 
+#include "platform/vendors/market/AdMarket.h"
 #include "sdk/TallyraSplashFixture.h"
 
 namespace {
@@ -8,6 +9,9 @@ class TallyraPauseTest : public TallyraSplashFixture {
   protected:
     Tallyra* Started() {
         consent().updateReply = vendors::consent::Reply::Never();
+        // No launch ad: its trip away from the app would be a return of its own.
+        eng->Service<vendors::market::AdMarket>().SetNoFill(vendors::market::Network::AdMob,
+                                                            std::nullopt, true);
         Tallyra* sdk = Launch();
         StepFrames(2);
         return sdk;

@@ -8,6 +8,7 @@
 #include "platform/vendors/appsflyer/AdRevenue.h"
 #include "platform/vendors/bytebrew/ByteBrew.h"
 #include "platform/vendors/firebase/Analytics.h"
+#include "platform/vendors/market/AdMarket.h"
 #include "sdk/TallyraSplashFixture.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/AdData.h"
@@ -321,6 +322,9 @@ TEST_F(TallyraBufferToByteBrewTest, SplashPaymentsReachByteBrewOnceItHasStartedI
 TEST_F(TallyraBufferToByteBrewTest, ByteBrewThatIsSlowToStartStillGetsThePaymentsLater) {
     bytebrew().initialiseAfterSeconds = -1;
     consent().updateReply = vendors::consent::Reply::Never();
+    // Only the payments the test buffers: no launch ad of its own.
+    eng->Service<vendors::market::AdMarket>().SetNoFill(vendors::market::Network::AdMob,
+                                                        std::nullopt, true);
     Tallyra* sdk = Launch();
     StepFrames(2);
     BufferAdmobThenMax(*sdk);

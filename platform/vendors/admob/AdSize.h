@@ -17,6 +17,10 @@ class AdSize {
     static constexpr AdSize MediumRectangle() { return {300, 250}; }
     static constexpr AdSize IABBanner() { return {468, 60}; }
     static constexpr AdSize Leaderboard() { return {728, 90}; }
+    // The anchored adaptive banner for the screen's current orientation at
+    // `width` density-independent pixels (FullWidth: the whole screen); its
+    // height follows the width as AdMob's adaptive sizes do, 50 to 90.
+    static AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width);
 
     constexpr int Width() const { return width_; }
     constexpr int Height() const { return height_; }

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vendors/admob/AdMobNetwork.h"
 #include "platform/vendors/admob/MobileAds.h"
 #include "platform/vendors/appsflyer/AppsFlyer.h"
 #include "platform/vendors/consent/ConsentInformation.h"
+#include "platform/vendors/market/AdMarket.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/ads/OpenAdsManager.h"
 #include "sdk/ads/SdkAdsFixture.h"
@@ -339,6 +341,9 @@ TEST_P(OpenAdsManagerMaxWait, LaunchAdThatNeverArrivesLeavesAfterTheLongestWait)
     MakeFirebaseReady();
     UseAdsConfig(Config(false, true, true));
     sdk->maxWaitToShowOpenAd = c.seconds;
+    // The launch ad never comes.
+    eng->Service<vendors::market::AdMarket>().ScriptLoad(
+        vendors::market::Network::AdMob, vendors::market::Format::AppOpen, vendors::Reply::Never());
     StartClock();
     const double start = eng->gameTime();
     HandOver();
@@ -365,6 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenAdsManagerTest, MaxWaitCountsGameTime) {
     UseAdsConfig(Config(false, true, true));
+    eng->Service<vendors::market::AdMarket>().ScriptLoad(
+        vendors::market::Network::AdMob, vendors::market::Format::AppOpen, vendors::Reply::Never());
     HandOver();
     eng->SetTimeScale(0);
     StepSeconds(20);
@@ -378,7 +385,9 @@ TEST_F(OpenAdsManagerTest, LaunchAdWantedAsksForTheLaunchLoadOnTheNetworkThatCar
     UseAdsConfig(Config(true, true, true, 1));
     HandOver();
     StepSeconds(1);
-    EXPECT_EQ(LoggedCount(M("LoadOpenAds is not available in this build. StartUp: True")), 1);
+    EXPECT_EQ(LoggedCount(M("Max OpenAd Logic Started.")), 1);
+    EXPECT_EQ(max().CallCount("LoadAppOpenAd"), 1);
+    EXPECT_EQ(eng->Service<vendors::admob::AdMobNetwork>().CallCount("AppOpenAd.Load"), 0);
 }
 
 TEST_F(OpenAdsManagerTest, StartTimeIsSentOnceEvenWhenBothNetworksReportAndTheWaitRunsOut) {

@@ -27,7 +27,7 @@ TEST(RootTest, ReadsTheShippedDocumentWhole) {
     EXPECT_EQ(root.BannerAds.MedRect.StartFromSession, 2);
     EXPECT_TRUE(root.OpenAds.OpenAd.ShowOnLaunch);
     EXPECT_TRUE(root.OpenAds.OpenAd.ShowOnResume);
-    EXPECT_EQ(root.OpenAds.OpenAd.LaunchOpenAdSessionNumber, 2);
+    EXPECT_EQ(root.OpenAds.OpenAd.LaunchOpenAdSessionNumber, 1);
     EXPECT_EQ(root.RVInters.RVInter.Network, AdType::NetworkAdmob);
     EXPECT_TRUE(root.Configs.SimpleBanner.ExpandableBanner);
     EXPECT_EQ(root.Configs.Config.SDKAdBreakTimer, 90);

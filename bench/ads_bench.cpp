@@ -1,0 +1,118 @@
+// What the ads cost: an hour of play with ad breaks, resume ads, banners and
+// rewarded requests, in simulated seconds per wall second, and the CPU time of
+// one interstitial from the show through its payment, its reports and its
+// close.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/lib/RunOptions.h"
+#include "app/lib/SetupHooks.h"
+#include "content/Scenes.h"
+#include "content/sdk/TallyraSplashScene.h"
+#include "game/ui/AddsCalling.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/MemoryPreferenceStore.h"
+#include "platform/engine/Prefs.h"
+#include "platform/ui/Button.h"
+#include "sdk/Tallyra.h"
+#include "sdk/ads/InterestitialsManager.h"
+
+namespace {
+
+struct World {
+    engine::MemoryPreferenceStore prefs;
+    std::unique_ptr<engine::Engine> eng;
+
+    World() {
+        engine::Prefs::SetStore(&prefs);
+        engine::Log::SetSink({});
+        eng = std::make_unique<engine::Engine>();
+        content::RegisterScenes(*eng);
+        app::RunOptions options;
+        for (auto& hook : app::SetupHooks::All()) hook.hook(*eng, options);
+    }
+    ~World() {
+        eng.reset();
+        engine::Prefs::SetStore(nullptr);
+    }
+
+    // Splash, launch ad, menu with its banner, a tap on play, the city.
+    bool IntoTheCity() {
+        eng->LoadSceneNow(content::sdk::kTallyraSplashScene);
+        if (!eng->StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 60)) return false;
+        eng->StepSeconds(2);
+        for (ui::Button* button : eng->FindAll<ui::Button>()) {
+            if (button->gameObject().name() == "PlayButton") {
+                button->Click();
+                break;
+            }
+        }
+        return eng->StepUntil([&] { return AddsCalling::Instance() != nullptr; }, 60);
+    }
+};
+
+void BM_HourOfPlayWithAds(benchmark::State& state) {
+    double simulated = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        World w;
+        if (!w.IntoTheCity()) {
+            state.SkipWithError("the city was never reached");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double from = w.eng->realTime();
+        for (int minute = 0; minute < 60; ++minute) {
+            w.eng->StepSeconds(50);
+            // A rewarded request, and a trip away from the app and back.
+            if (AddsCalling* facade = AddsCalling::Instance())
+                facade->ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "FreeCash_RV", {}, {});
+            w.eng->StepSeconds(5);
+            w.eng->SetFocus(false);
+            w.eng->StepSeconds(2);
+            w.eng->SetFocus(true);
+            w.eng->StepSeconds(3);
+        }
+        simulated += w.eng->realTime() - from;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["sim_seconds_per_wall_second"] = wall > 0 ? simulated / wall : 0;
+}
+BENCHMARK(BM_HourOfPlayWithAds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OneInterstitialShowToClose(benchmark::State& state) {
+    World w;
+    if (!w.IntoTheCity()) {
+        state.SkipWithError("the city was never reached");
+        return;
+    }
+    Tallyra* sdk = Tallyra::Instance();
+    InterestitialsManager* inters = InterestitialsManager::Instance();
+    if (!sdk || !inters) {
+        state.SkipWithError("no SDK");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Ready, and far enough from the last ad.
+        w.eng->StepUntil(
+            [&] {
+                return inters->isInterestitialReadyToShow(Tallyra::Placeholders::GamePlay, true);
+            },
+            120);
+        sdk->lastAdShownTime -= std::chrono::hours(1);
+        state.ResumeTiming();
+        sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Bench_Inter", {});
+        // Show, payment, reports and close: the frames the ad is on screen.
+        w.eng->StepUntil([&] { return !w.eng->app().focused(); }, 5);
+        w.eng->StepUntil([&] { return w.eng->app().focused(); }, 120);
+    }
+}
+BENCHMARK(BM_OneInterstitialShowToClose)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace vendors::nativeads {
+class NativeAdHolder;
+}
+namespace vendors::admob {
+struct AdValue;
+}
+
+// Connects one holder of the native-ads package to the SDK: switched on or
+// off when it starts by the ads configuration's native-ads switch, its clicks
+// pause app-open ads for a while, its payments are reported.
+class Tallyra_NativeAdsHandler : public engine::Component {
+  public:
+    // Scene value.
+    engine::Ref<vendors::nativeads::NativeAdHolder> nativeAdHolder;
+
+    void OnAdPaid(const vendors::admob::AdValue& value);
+    void AdFailed();
+    void AdLoaded();
+    void AdClicked();
+
+  protected:
+    void OnStart() override;
+};

@@ -1,0 +1,366 @@
+// The ad market in whole runs of cityrun: the --ad-market option, the ad
+// scenario lines of both networks and the report's "ads" object.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/TempDir.h"
+#include "app/lib/RunOptions.h"
+#include "app/lib/Runner.h"
+#include "app/lib/Scenario.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/vendors/market/AdMarket.h"
+#include "platform/vendors/max/MaxSdk.h"
+
+namespace {
+
+using vendors::market::AdMarket;
+using vendors::market::Format;
+using vendors::market::Network;
+
+int Main(std::vector<std::string> args, std::string& err) {
+    std::vector<const char*> argv{"cityrun"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, errs;
+    int code = app::Main(static_cast<int>(argv.size()), argv.data(), out, errs);
+    err = errs.str();
+    return code;
+}
+
+TEST(AdMarketOption, ABadProfileStopsTheRunBeforeTheDataFolderIsMade) {
+    struct Case {
+        const char* text;  // null: no file at all
+        const char* says;
+    };
+    const Case cases[] = {
+        {nullptr, "cannot be read"},
+        {"{\"max\": {\"banner\": {\"fillRate\": 2}}}", "max.banner.fillRate"},
+        {"{\"max\": ", "not valid JSON"},
+        {"[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]", "nested deeper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        TempDir dir;
+        const std::string profile = dir / "market.json";
+        if (c.text) std::ofstream(profile) << c.text;
+        std::string err;
+        const std::string data = dir / "data";
+        EXPECT_EQ(Main({"--ad-market", profile, "--data-dir", data, "--seconds", "1"}, err), 2);
+        EXPECT_NE(err.find("--ad-market"), std::string::npos) << err;
+        EXPECT_NE(err.find(profile), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(data));
+    }
+}
+
+class AdMarketRun : public ::testing::Test {
+  protected:
+    app::RunResult RunFor(double seconds, const std::string& scenario = {},
+                          std::function<void(engine::Engine&)> setup = {},
+                          std::function<void(engine::Engine&)> atEnd = {}) {
+        app::RunOptions options = app::DefaultRunOptions();
+        options.dataDir = dir / "data";
+        options.seconds = seconds;
+        options.quiet = true;
+        options.scenario.clear();
+        // The game's own splash: the SDK never starts, so the market sees
+        // only the traffic a test makes.
+        options.startScene = "GameSplash";
+        if (!scenario.empty()) {
+            options.scenario = dir / "scenario.txt";
+            std::ofstream(options.scenario) << scenario;
+        }
+        if (!profile.empty()) options.adMarket = profile;
+        std::ostringstream out, err;
+        app::RunEnvironment env;
+        env.out = &out;
+        env.err = &err;
+        if (setup) {
+            env.setupHooks.push_back([setup](engine::Engine& e, const app::RunOptions&) {
+                setup(e);
+                return std::string();
+            });
+        }
+        env.atEnd = std::move(atEnd);
+        return app::Run(options, env);
+    }
+
+    TempDir dir;
+    std::string profile;
+};
+
+TEST_F(AdMarketRun, TheChosenProfileAndTheSeedAreInForce) {
+    profile = dir / "market.json";
+    std::ofstream(profile) << R"({"max": {"interstitial": {"fillRate": 0.25}}})";
+    double fillRate = -1;
+    std::uint64_t seed = 1;
+    RunFor(0.1, {}, {}, [&](engine::Engine& e) {
+        auto& m = e.Service<AdMarket>();
+        fillRate = m.Profile(Network::Max, Format::Interstitial).fillRate;
+        seed = m.seed();
+    });
+    EXPECT_DOUBLE_EQ(fillRate, 0.25);
+    EXPECT_EQ(seed, 0u);
+}
+
+TEST_F(AdMarketRun, TheReportCountsWhatTheMarketSaw) {
+    profile = dir / "market.json";
+    std::ofstream(profile) << R"({"max": {"all": {"loadSeconds": 1, "revenue": 0.005}}})";
+    auto setup = [](engine::Engine& e) {
+        // Two requests at 1 s: the scenario fails one of them.
+        e.PostAfter(1, [&e] {
+            auto& m = e.Service<AdMarket>();
+            for (int i = 0; i < 2; ++i) {
+                m.Request(Network::Max, Format::Interstitial, "unit",
+                          [&m](const vendors::market::Creative& c) { m.Present(c, {}); }, {});
+            }
+        });
+    };
+    auto result = RunFor(20, "at 0 max interstitial load fail\n", setup);
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    const nlohmann::json& ads = result.report.at("ads");
+    const nlohmann::json& inter = ads.at("formats").at("interstitial").at("max");
+    EXPECT_EQ(inter.at("requests"), 2);
+    EXPECT_EQ(inter.at("loads"), 2);
+    EXPECT_EQ(inter.at("fills"), 1);
+    EXPECT_EQ(inter.at("noFills"), 1);
+    EXPECT_EQ(inter.at("shows"), 1);
+    EXPECT_EQ(inter.at("completions"), 1);
+    EXPECT_DOUBLE_EQ(inter.at("revenue").get<double>(), 0.005);
+    EXPECT_DOUBLE_EQ(ads.at("revenue").get<double>(), 0.005);
+    EXPECT_EQ(ads.at("totals").at("requests"), 2);
+    EXPECT_TRUE(ads.at("formats").at("rewardedinterstitial").contains("admob"));
+    EXPECT_FALSE(ads.at("formats").at("rewardedinterstitial").contains("max"));
+    EXPECT_TRUE(ads.contains("lifetimeRevenue"));
+}
+
+TEST_F(AdMarketRun, TheReportCarriesTheSavedLifetimeRevenue) {
+    auto result =
+        RunFor(0.1, {}, [](engine::Engine&) { engine::Prefs::SetFloat("userLevelLTV", 1.25f); });
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    EXPECT_DOUBLE_EQ(result.report.at("ads").at("lifetimeRevenue").get<double>(), 1.25);
+}
+
+TEST(AdScenarioVerbs, AdLinesAreReadAndBadOnesNamed) {
+    struct Case {
+        const char* line;
+        bool good;
+    };
+    const Case cases[] = {
+        {"at 10 admob interstitial nofill", true},
+        {"at 10 admob nofill", true},
+        {"at 10 max fill", true},
+        {"at 10 max banner fill", true},
+        {"at 0 max rewarded load never", true},
+        {"at 0 max rewarded load twice", true},
+        {"at 0 admob appopen load twice 2", true},
+        {"at 0 admob interstitial load late 3", true},
+        {"at 0 admob interstitial load error \"busy\"", true},
+        {"at 0 max interstitial displayfail", true},
+        {"at 0 admob appopen displayfail \"no activity\"", true},
+        {"at 0 admob rewarded skip", true},
+        {"at 0 admob rewardedinterstitial watch", true},
+        {"at 0 max mrec click", true},
+        {"at 0 admob native click", true},
+        {"at 5 admarket nofill", true},
+        {"at 5 admarket nofill rewarded", true},
+        {"at 5 admarket fill all", true},
+        {"at 0 max init never", true},
+        {"at 0 appupdate available", true},
+        {"at 0 appupdate available 12 3", true},
+        {"at 0 appupdate none", true},
+        {"at 0 appupdate error ErrorApiNotAvailable", true},
+        {"at 0 appupdate decline", true},
+        {"at 0 appupdate installfail", true},
+        {"at 0 appupdate error NoError", false},
+        {"at 0 appupdate error Broken", false},
+        {"at 0 appupdate available soon", false},
+        {"at 0 appupdate available 1 9", false},
+        {"at 0 max native nofill", false},
+        {"at 0 max rewardedinterstitial skip", false},
+        {"at 0 admob popup nofill", false},
+        {"at 0 admob interstitial skip", false},
+        {"at 0 admob banner displayfail", false},
+        {"at 0 admob interstitial load", false},
+        {"at 0 admob interstitial load sometimes", false},
+        {"at 0 max rewarded click now", false},
+        {"at 0 max interstitial", false},
+        {"at 0 admarket nofill popup", false},
+        {"at 0 admarket empty", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        auto scenario = app::ParseScenario(c.line, "ads.txt", error);
+        EXPECT_EQ(static_cast<bool>(scenario), c.good) << error;
+        if (!c.good) {
+            EXPECT_NE(error.find("ads.txt:1"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST_F(AdMarketRun, ScenarioLinesActOnTheMarketAtTheirTime) {
+    bool noFillAtEnd = false;
+    bool otherFormat = true;
+    auto result = RunFor(3,
+                         "at 1 max interstitial nofill\n"
+                         "at 2 admarket fill interstitial\n"
+                         "at 2.5 admob nofill\n",
+                         {}, [&](engine::Engine& e) {
+                             auto& m = e.Service<AdMarket>();
+                             noFillAtEnd = m.noFill(Network::Max, Format::Interstitial);
+                             otherFormat = m.noFill(Network::AdMob, Format::Banner);
+                         });
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    EXPECT_FALSE(noFillAtEnd);
+    EXPECT_TRUE(otherFormat);
+}
+
+}  // namespace
+
+namespace {
+
+// Every payment the market makes is a line of the events file, and the
+// report's revenue is their sum.
+TEST_F(AdMarketRun, TheEventsFileAndTheReportAgreeOnEveryPayment) {
+    profile = dir / "market.json";
+    std::ofstream(profile) << R"({"admob": {"all": {"revenue": [0.001, 0.02]}},
+                                  "max": {"all": {"revenue": [0.001, 0.02]}}})";
+    auto setup = [](engine::Engine& e) {
+        // One full-screen ad every 10 s, each on screen for 5 s.
+        double at = 1;
+        for (Format f : {Format::Interstitial, Format::Rewarded, Format::AppOpen}) {
+            for (Network n : {Network::AdMob, Network::Max}) {
+                e.PostAfter(at, [&e, n, f] {
+                    auto& m = e.Service<AdMarket>();
+                    m.Request(n, f, "unit",
+                              [&m](const vendors::market::Creative& c) { m.Present(c, {}); }, {});
+                });
+                at += 10;
+            }
+        }
+    };
+    app::RunOptions options = app::DefaultRunOptions();
+    options.dataDir = dir / "data";
+    options.seconds = 120;
+    options.quiet = true;
+    options.scenario.clear();
+    options.startScene = "GameSplash";  // only the test's own ads
+    options.adMarket = profile;
+    options.events = dir / "events.jsonl";
+    std::ostringstream out, err;
+    app::RunEnvironment env;
+    env.out = &out;
+    env.err = &err;
+    env.setupHooks.push_back([setup](engine::Engine& e, const app::RunOptions&) {
+        setup(e);
+        return std::string();
+    });
+    app::RunResult result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+
+    std::ifstream in(options.events);
+    std::string line;
+    int payments = 0;
+    double revenue = 0;
+    while (std::getline(in, line)) {
+        auto event = nlohmann::json::parse(line);
+        if (event["name"] != "paid") continue;
+        ++payments;
+        for (const auto& p : event["params"])
+            if (p["name"] == "revenue") revenue += p["value"].get<double>();
+    }
+    const nlohmann::json& ads = result.report.at("ads");
+    EXPECT_EQ(payments, 6);
+    EXPECT_EQ(ads.at("totals").at("impressions"), payments);
+    EXPECT_NEAR(ads.at("revenue").get<double>(), revenue, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdScenarioVerbs, TheShippedAdFaultsScenarioReads) {
+    std::string error;
+    EXPECT_TRUE(
+        app::LoadScenario(std::string(CITYRUN_SOURCE_ASSETS) + "/scenarios/ad-faults.txt", error))
+        << error;
+}
+
+}  // namespace
+
+namespace {
+
+// Each scripted fault of a scenario reaches the app through the network's
+// own events, as often as scripted.
+TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
+    struct Case {
+        const char* line;
+        const char* format;  // "inter" or "rewarded"
+        int loaded;
+        int loadFailed;
+        int displayFailed;
+        int rewards;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"", "rewarded", 1, 0, 0, 1, 0},
+        {"at 0 max interstitial load twice", "inter", 2, 0, 0, 0, 0},
+        {"at 0 max interstitial load never", "inter", 0, 0, 1, 0, 0},
+        {"at 0 max nofill", "inter", 0, 1, 1, 0, 0},
+        // No fill is decided when a request is made: lifted before it, it is gone.
+        {"at 0 max interstitial nofill\nat 0.5 max fill", "inter", 1, 0, 0, 0, 0},
+        {"at 0 admarket nofill rewarded", "rewarded", 0, 1, 1, 0, 0},
+        {"at 0 max interstitial displayfail", "inter", 1, 0, 1, 0, 0},
+        {"at 0 max rewarded skip", "rewarded", 1, 0, 0, 0, 0},
+        {"at 8 max rewarded click", "rewarded", 1, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        profile = dir / "market.json";
+        std::ofstream(profile) << R"({"max": {"all": {"loadSeconds": 1, "onScreenSeconds": 10}}})";
+        struct Seen {
+            int loaded = 0, loadFailed = 0, displayFailed = 0, rewards = 0, clicks = 0;
+        };
+        auto seen = std::make_shared<Seen>();
+        const bool rewarded = std::string(c.format) == "rewarded";
+        auto setup = [seen, rewarded](engine::Engine& e) {
+            auto& max = e.Service<vendors::max::MaxSdk>();
+            auto& events = rewarded ? max.Rewarded : max.Interstitial;
+            events.OnAdLoadedEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::AdInfo&) { ++seen->loaded; });
+            events.OnAdLoadFailedEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::ErrorInfo&) { ++seen->loadFailed; });
+            events.OnAdDisplayFailedEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::ErrorInfo&,
+                       const vendors::max::AdInfo&) { ++seen->displayFailed; });
+            events.OnAdReceivedRewardEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::Reward&,
+                       const vendors::max::AdInfo&) { ++seen->rewards; });
+            events.OnAdClickedEvent.Subscribe(
+                [seen](const std::string&, const vendors::max::AdInfo&) { ++seen->clicks; });
+            max.InitializeSdk();
+            e.PostAfter(1, [&max, rewarded] {
+                rewarded ? max.LoadRewardedAd("unit") : max.LoadInterstitial("unit");
+            });
+            e.PostAfter(5, [&max, rewarded] {
+                rewarded ? max.ShowRewardedAd("unit") : max.ShowInterstitial("unit");
+            });
+        };
+        auto result = RunFor(20, c.line, setup);
+        ASSERT_EQ(result.exitCode, 0) << result.problem;
+        EXPECT_EQ(seen->loaded, c.loaded);
+        EXPECT_EQ(seen->loadFailed, c.loadFailed);
+        EXPECT_EQ(seen->displayFailed, c.displayFailed);
+        EXPECT_EQ(seen->rewards, c.rewards);
+        EXPECT_EQ(seen->clicks, c.clicks);
+    }
+}
+
+}  // namespace
