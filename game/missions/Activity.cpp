@@ -1,5 +1,6 @@
 #include "game/missions/Activity.h"
 
+#include "game/missions/ActivityManager.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/GameObject.h"
 
@@ -9,6 +10,7 @@ void Activity::OnCreate() {
 }
 
 void Activity::OnEnable() {
+    if (ActivityManager* missions = ActivityManager::Instance()) missions->RecordAccepted(*this);
     In_It.Invoke();
 }
 

@@ -81,6 +81,10 @@ void ActivityManager::Unlink() {
     MissionLink::CurrentActivityObject = nullptr;
 }
 
+void ActivityManager::RecordAccepted(const Activity& mission) {
+    history_.push_back({mission.LevelName, GameData::CurrentActivity(), "accepted", ""});
+}
+
 void ActivityManager::InIt() {
     if (BGMusicManager* music = BGMusicManager::Instance.get()) music->ChangeToOrignalBG();
     Start_Activity();

@@ -40,6 +40,8 @@ class ActivityManager : public engine::Component {
         std::string reason;
     };
     const std::vector<Outcome>& history() const { return history_; }
+    // A mission's object came on: the player took the offer.
+    void RecordAccepted(const Activity& mission);
 
   protected:
     void OnCreate() override;

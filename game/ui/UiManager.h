@@ -12,6 +12,8 @@
 #include "platform/media/AudioClip.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/packages/Health.h"
+#include "platform/packages/character/GenericActionTrigger.h"  // before GenericAction.h, which needs it whole
+#include "platform/packages/character/GenericAction.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -106,11 +108,8 @@ class UiManager : public engine::Component {
     // ---- pickup offers and coin spending (UiManagerOffers.cpp)
     engine::Ref<media::ParticleSystem> CashPickUpParticles;
     engine::Ref<media::ParticleSystem> AddHealthParticles;
-    // What the player's generic action does when a gun is given: the gun
-    // pickup's events and its animation, wired by the scene.
-    std::function<void()> Genericaction;
-    // Whether the gun pickup the player stands in is an offer.
-    std::function<bool()> GenericactionWithAd;
+    // The player's generic action: it knows the gun pickup he stands in.
+    engine::Ref<packages::GenericAction> Genericaction;
     void CashPickUp(std::int32_t value, bool WithAd, engine::GameObject* Collectable);
     void addCash(engine::GameObject* Colectable);
     void GetCashwithAD();

@@ -10,6 +10,7 @@
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/packages/character/GenericActionTrigger.h"
 
 using engine::Log;
 
@@ -144,8 +145,9 @@ void UiManager::OffGetHealthPanel() {
 
 void UiManager::PickGunTrigger() {
     ButtonClickSound();
-    bool offer = GenericactionWithAd && GenericactionWithAd();
-    if (!offer) {
+    packages::GenericAction* action = Genericaction.get();
+    packages::GenericActionTrigger* pickup = action ? action->currentTrigger() : nullptr;
+    if (!pickup || !pickup->WithAd) {
         PickGun();
         return;
     }
@@ -162,11 +164,14 @@ void UiManager::OnOffPickGunAddPanel(bool status) {
 }
 
 void UiManager::PickGun() {
-    if (Genericaction) {
-        Genericaction();
-    } else {
+    packages::GenericAction* action = Genericaction.get();
+    if (!action) {
         Log::Error("UiManager: no generic action to give the gun");
+        return;
     }
+    // The pickup's own events give the gun; then the player's animation.
+    action->FireCurrentAction();
+    action->PlayActionAnimation();
 }
 
 void UiManager::WatchadToGetGun() {

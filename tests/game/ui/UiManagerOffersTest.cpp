@@ -4,6 +4,8 @@
 #include "game/RemoteValues.h"
 #include "game/ui/UiManager.h"
 #include "platform/packages/Health.h"
+#include "platform/packages/character/GenericAction.h"
+#include "platform/packages/character/GenericActionTrigger.h"
 #include "support/MissionFixture.h"
 
 namespace {
@@ -13,10 +15,16 @@ class UiManagerOffersTest : public MissionTest {
     UiManagerOffersTest() {
         RemoteValues::GunPickDefaultCash = 100;
         RemoteValues::GunPickIncreaseCash = 20;
-        playerHealth = eng->CreateObject("Player")->AddComponent<packages::Health>();
+        engine::GameObject* player = eng->CreateObject("Player");
+        player->SetTag("Player");
+        playerHealth = player->AddComponent<packages::Health>();
         hud->PlayerHealthController = playerHealth;
-        hud->Genericaction = [this] { ++gunsGiven; };
-        hud->GenericactionWithAd = [this] { return gunWithAd; };
+        action = player->AddComponent<packages::GenericAction>();
+        hud->Genericaction = action;
+        gun = eng->CreateObject("GunPickUp")->AddComponent<packages::GenericActionTrigger>();
+        gun->WithAd = true;
+        gun->OnDoAction.Add([this] { ++gunsGiven; });
+        action->SetCurrentTrigger(gun);
         pickup = eng->CreateObject("HealthPickup");
         StepFrames(1);  // the HUD starts: the gun price is set
     }
@@ -28,8 +36,9 @@ class UiManagerOffersTest : public MissionTest {
 
     packages::Health* playerHealth = nullptr;
     engine::GameObject* pickup = nullptr;
+    packages::GenericAction* action = nullptr;
+    packages::GenericActionTrigger* gun = nullptr;
     int gunsGiven = 0;
-    bool gunWithAd = true;
 };
 
 TEST_F(UiManagerOffersTest, HealthForCoinsOnlyWithEnough) {
@@ -124,7 +133,7 @@ TEST_F(UiManagerOffersTest, GunsForAVideoOrFreeOrDeclined) {
     EXPECT_EQ(LastAd()->sub, "Avoid_Gun_Reward");
     EXPECT_FALSE(Shown("PickGunAdPanel"));
 
-    gunWithAd = false;
+    gun->WithAd = false;
     std::size_t asked = ads.size();
     hud->PickGunTrigger();
     EXPECT_EQ(gunsGiven, 2);
