@@ -145,6 +145,7 @@ PhysicsWorld::Entry* PhysicsWorld::AddEntry(std::uint64_t serial, engine::GameOb
     entry->lastRotation = object->transform().rotation();
     entry->stepPosition = entry->lastPosition;
     co->setUserPointer(entry.get());
+    awakeStale_ = true;
     Entry* raw = entry.get();
     auto at = std::lower_bound(
         entries_.begin(), entries_.end(), serial,
@@ -168,6 +169,7 @@ void PhysicsWorld::RemoveEntry(btCollisionObject* co) {
     if (!e) return;
     world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
+    awakeStale_ = true;
     std::erase_if(entries_, [e](const std::unique_ptr<Entry>& x) { return x.get() == e; });
 }
 
@@ -353,36 +355,59 @@ void PhysicsWorld::SyncTransforms() {
     Sync(true);
 }
 
+void PhysicsWorld::SyncBody(Entry& e) {
+    Rigidbody& rb = *e.rigidbody;
+    btRigidBody* body = rb.body_.get();
+    const engine::Transform& t = e.object->transform();
+    glm::vec3 p = t.position();
+    glm::quat q = t.rotation();
+    const bool moved = glm::any(glm::greaterThan(glm::abs(p - e.lastPosition), glm::vec3(1e-5f))) ||
+                       std::abs(glm::dot(q, e.lastRotation)) < 1.f - 1e-7f;
+    if (!moved) return;
+    e.lastPosition = p;
+    e.lastRotation = q;
+    btTransform pose(Bt(q), Bt(p));
+    body->setWorldTransform(pose);
+    rb.motion_->setWorldTransform(pose);
+    if (!rb.kinematic_ || glm::length(p - e.stepPosition) > kTeleportDistance) {
+        body->setInterpolationWorldTransform(pose);
+        if (rb.kinematic_) e.stepPosition = p;
+    }
+    body->activate(true);
+    if (body->getBroadphaseHandle()) world_->updateSingleAabb(body);
+}
+
 void PhysicsWorld::Sync(bool all) {
-    for (auto& ep : entries_) {
-        Entry& e = *ep;
-        if (e.collider) {
-            // A query looks again only at volumes that moved lately; the
-            // thousands of buildings that never move wait for the step.
-            if (!all && e.quiet >= kQuietSteps) continue;
-            if (!PlaceLone(e, false) && all && e.quiet < kQuietSteps) ++e.quiet;
-            continue;
+    if (all) {
+        // Every entry, and the list of those a query must look at again:
+        // bodies, and volumes that moved lately. The thousands of buildings
+        // that never move wait for the step.
+        awake_.clear();
+        for (auto& ep : entries_) {
+            Entry& e = *ep;
+            if (e.collider) {
+                if (!PlaceLone(e, false) && e.quiet < kQuietSteps) ++e.quiet;
+            } else {
+                SyncBody(e);
+            }
+            if (!e.collider || e.quiet < kQuietSteps) awake_.push_back(&e);
         }
-        Rigidbody& rb = *e.rigidbody;
-        btRigidBody* body = rb.body_.get();
-        const engine::Transform& t = e.object->transform();
-        glm::vec3 p = t.position();
-        glm::quat q = t.rotation();
-        const bool moved =
-            glm::any(glm::greaterThan(glm::abs(p - e.lastPosition), glm::vec3(1e-5f))) ||
-            std::abs(glm::dot(q, e.lastRotation)) < 1.f - 1e-7f;
-        if (!moved) continue;
-        e.lastPosition = p;
-        e.lastRotation = q;
-        btTransform pose(Bt(q), Bt(p));
-        body->setWorldTransform(pose);
-        rb.motion_->setWorldTransform(pose);
-        if (!rb.kinematic_ || glm::length(p - e.stepPosition) > kTeleportDistance) {
-            body->setInterpolationWorldTransform(pose);
-            if (rb.kinematic_) e.stepPosition = p;
+        awakeStale_ = false;
+        return;
+    }
+    if (awakeStale_) {
+        awake_.clear();
+        for (auto& ep : entries_) {
+            if (!ep->collider || ep->quiet < kQuietSteps) awake_.push_back(ep.get());
         }
-        body->activate(true);
-        if (body->getBroadphaseHandle()) world_->updateSingleAabb(body);
+        awakeStale_ = false;
+    }
+    for (Entry* e : awake_) {
+        if (e->collider) {
+            PlaceLone(*e, false);
+        } else {
+            SyncBody(*e);
+        }
     }
 }
 

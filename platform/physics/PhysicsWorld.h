@@ -159,6 +159,7 @@ class PhysicsWorld : public engine::EngineService {
     void Forget(std::uint64_t serial);
     bool PlaceLone(Entry& e, bool force);
     void Sync(bool all);
+    void SyncBody(Entry& e);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
     void Deliver(std::vector<Pending>& events);
     bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
@@ -176,6 +177,8 @@ class PhysicsWorld : public engine::EngineService {
     glm::vec3 gravity_{0.f, -9.81f, 0.f};
     std::array<std::uint32_t, 32> ignore_{};       // bit b of row a: a and b ignore each other
     std::vector<std::unique_ptr<Entry>> entries_;  // by serial
+    std::vector<Entry*> awake_;                    // what a query syncs
+    bool awakeStale_ = true;
     std::vector<Pair> triggerPairs_;
     std::vector<Pair> contactPairs_;
     std::vector<Pair> scratchTriggers_, scratchContacts_;
