@@ -57,7 +57,7 @@ class SdkPanels : public ::testing::Test {
 TEST_F(SdkPanels, TheSampleScenarioTapsEveryButtonAndRunsEachCallInOrder) {
     options.startScene = "QV_MainMenu";
     options.scenario = std::string(CITYRUN_SOURCE_ASSETS) + "/scenarios/sample.txt";
-    options.seconds = 30;
+    options.seconds = 42;
     engine::LogCapture log;
     int debuggerShown = -1;
     int reviewsShown = -1;

@@ -246,8 +246,9 @@ TEST_F(RateUsTest, ARefusedOrUnansweredLaunchReleasesTheOpenAdPause) {
             EXPECT_FALSE(review().ShowRateUsDialog());  // used up
         }
         EXPECT_TRUE(sdk->isOpenAdsPaused());
-        StepSeconds(16);
-        EXPECT_FALSE(sdk->isOpenAdsPaused());
+        // The launch app-open ad may close meanwhile, and its return to the
+        // app restarts the 15 s release; two releases' time is the bound.
+        EXPECT_TRUE(StepUntil([&] { return !sdk->isOpenAdsPaused(); }, 31));
         Relaunch(1);
     }
 }
