@@ -80,6 +80,7 @@ def play_lines(rng):
         (2, False, lambda: "fps {}".format(rng.choice([12, 20, 30, 45, 60]))),
         (2, False, lambda: "memory {} {}".format(rng.choice([150, 300, 800, 1500]), rng.choice([2048, 4096, 8192]))),
         (4, False, lambda: "tap " + rng.choice(["PlayButton", "PlayButton", "BackButton", "SettingsButton"])),
+        (2, False, lambda: "nointernet " + rng.choice(["retry", "retry", "quit"])),
     ]
 
 
@@ -108,6 +109,10 @@ def write_scenario(rng, seconds, path):
         p, text = pick(rng, play_lines(rng))
         lines.append((round(rng.uniform(0, seconds), 2), text))
         provoked |= p
+    # The session ends with the network back and a retry on the no-internet
+    # dialog, so a dialog that is still up must give the game its speed back.
+    lines.append((max(0.0, seconds - 8), "network wifi"))
+    lines.append((max(0.0, seconds - 5), "nointernet retry"))
     lines.sort(key=lambda x: x[0])
     with open(path, "w") as f:
         f.write("# soak session\n")

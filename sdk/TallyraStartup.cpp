@@ -376,8 +376,16 @@ void Tallyra::DrainByteBrewBacklog() {
     if (!helper) return;
     // Asked of ByteBrew itself: the connector's own test would start ByteBrew
     // again on every frame this waits.
-    if (!gameObject().engine().Service<vendors::bytebrew::ByteBrew>().IsByteBrewInitialized())
+    // A ByteBrew that throws is one that has not started yet: the records
+    // stay queued for a later frame instead of ending the app.
+    try {
+        if (!gameObject().engine().Service<vendors::bytebrew::ByteBrew>().IsByteBrewInitialized())
+            return;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("ByteBrew could not be asked whether it has started (") +
+                           e.what() + "); buffered revenue waits");
         return;
+    }
     auto records = std::move(byteBrewBacklog_);
     byteBrewBacklog_.clear();
     for (const auto& record : records) {

@@ -338,3 +338,26 @@ TEST_F(TallyraBufferToByteBrewTest, ByteBrewThatIsSlowToStartStillGetsThePayment
 }
 
 }  // namespace
+
+namespace {
+
+// A ByteBrew that throws while the splash's payments wait for it must neither
+// end the app nor lose them.
+TEST_F(TallyraBufferToByteBrewTest, AByteBrewThatThrowsWhileTheBufferWaitsKeepsThePayments) {
+    consent().updateReply = vendors::consent::Reply::Never();
+    eng->Service<vendors::market::AdMarket>().SetNoFill(vendors::market::Network::AdMob,
+                                                        std::nullopt, true);
+    Tallyra* sdk = Launch();
+    StepFrames(2);
+    BufferAdmobThenMax(*sdk);
+    // Both asks of the first two frames throw; ByteBrew itself then starts.
+    bytebrew().FailNextCalls(2);
+    sdk->setMainmenuScene("Test");
+    StepSeconds(5);
+    EXPECT_TRUE(
+        Logged("ByteBrew could not be asked whether it has started (bytebrew unavailable); "
+               "buffered revenue waits"));
+    EXPECT_EQ(ByteBrewPayments(), (std::vector<std::string>{"Default/OpenAd", "Revive/OpenAd"}));
+}
+
+}  // namespace
