@@ -154,8 +154,7 @@ void BM_SdkStartupToMainMenu(benchmark::State& state) {
 BENCHMARK(BM_SdkStartupToMainMenu)->Unit(benchmark::kMillisecond);
 
 // One progression report as the game sends it: copied to ByteBrew and
-// AppsFlyer, then to Firebase, once all three are up. The stand-ins keep a
-// record of every event, so the count is bounded.
+// AppsFlyer, then to Firebase, once all three are up.
 void BM_AnalyticsReportThroughAllServices(benchmark::State& state) {
     World w;
     w.eng->LoadSceneNow("TallyraSplash");

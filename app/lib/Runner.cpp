@@ -161,6 +161,10 @@ std::string CheckOutputFile(const char* option, const std::string& path) {
 std::string CheckOptions(const RunOptions& o) {
     if (std::string problem = CheckRunLength(o.seconds, o.fps); !problem.empty()) return problem;
     if (o.dataDir.empty()) return "--data-dir must not be empty";
+    if (std::error_code ec;
+        std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+        return "--data-dir " + o.dataDir + ": is a file, not a folder";
+    }
     for (const auto& [option, path] :
          {std::pair{"--scenario", &o.scenario}, std::pair{"--device", &o.device},
           std::pair{"--remote-config", &o.remoteConfig}}) {

@@ -116,6 +116,11 @@ class RecordLog {
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, static_cast<std::ptrdiff_t>(size_)); }
 
+    // The kept records, oldest first, are these.
+    friend bool operator==(const RecordLog& log, const std::vector<T>& records) {
+        return std::equal(log.begin(), log.end(), records.begin(), records.end());
+    }
+
     // Forgets every record, and lets go of whatever they held.
     void clear() {
         slots_.clear();

@@ -81,7 +81,8 @@ TEST_P(Refused, ExitsWithTwoSayingWhyAndLeavesNoData) {
     }
     EXPECT_LT(o.err.size(), 400u) << o.err;
     EXPECT_EQ(o.out, "");
-    EXPECT_FALSE(fs::exists(dataDir())) << "a refused run must not create its data directory";
+    EXPECT_FALSE(fs::is_directory(dataDir())) << "a refused run must not create its data directory";
+    EXPECT_FALSE(fs::exists(dir / "events.jsonl")) << "nor any file it would write";
 }
 
 std::string Nested(int depth) {
@@ -149,6 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                                             return {"--events", t.Folder("events")};
                                         },
                     {"--events {dir}/events: is a folder"}},
+        RefusedCase{"data dir is a file",
+                    [](BadInput& t) -> std::
+                                        vector<std::string> {
+                                            t.Write("data",
+                                                    "x");  // where the data directory should be
+                                            return {"--events", t.dir / "events.jsonl"};
+                                        },
+                    {"--data-dir {dir}/data: is a file, not a folder"}},
         RefusedCase{"seconds that never end",
                     [](BadInput&) -> std::
                                       vector<std::string> {

@@ -95,8 +95,8 @@ class AppsFlyer : public engine::EngineService {
     const ConsentData& consent() const { return consent_; }
     const std::string& devKey() const { return devKey_; }
     const std::string& appId() const { return appId_; }
-    const std::vector<std::string>& uninstallTokens() const { return uninstallTokens_; }
-    const std::vector<std::string>& debugLog() const { return debugLog_; }
+    const RecordLog<std::string>& uninstallTokens() const { return uninstallTokens_; }
+    const RecordLog<std::string>& debugLog() const { return debugLog_; }
 
   private:
     using ListenerHandler = std::function<void(const std::string&)> ConversionDataListener::*;
@@ -115,8 +115,8 @@ class AppsFlyer : public engine::EngineService {
     ConsentData consent_;
     std::string devKey_;
     std::string appId_;
-    std::vector<std::string> uninstallTokens_;
-    std::vector<std::string> debugLog_;
+    RecordLog<std::string> uninstallTokens_;
+    RecordLog<std::string> debugLog_;
     std::string appsFlyerId_;
 };
 

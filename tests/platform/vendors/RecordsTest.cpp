@@ -47,7 +47,7 @@ TEST(RecordLog, ANewRecordReusesTheSlotOfTheOneItDrops) {
     const char* buffer = log.front().name.data();
     Sent& slot = log.Next();
     EXPECT_EQ(slot.n, 1);
-    slot.name.assign("c");
+    slot.name.assign(1, 'c');
     slot.n = 3;
     EXPECT_EQ(log.back().name.data(), buffer);
     EXPECT_EQ(Numbers(log), (std::vector<int>{2, 3}));
