@@ -168,16 +168,18 @@ bool LoadCity(const std::string& path, CityData& out, std::string& problem) {
 }
 
 const CityData* DefaultCity() {
-    static const CityData* city = []() -> const CityData* {
-        static CityData data;
+    // Read once per assets folder: a test may point the assets elsewhere.
+    static std::string loadedFrom;
+    static CityData data;
+    static bool ok = false;
+    std::string path = AssetPath("city.json");
+    if (path != loadedFrom) {
+        loadedFrom = path;
         std::string problem;
-        if (!LoadCity(AssetPath("city.json"), data, problem)) {
-            engine::Log::Error("city: " + problem);
-            return nullptr;
-        }
-        return &data;
-    }();
-    return city;
+        ok = LoadCity(path, data, problem);
+        if (!ok) engine::Log::Error("city: " + problem);
+    }
+    return ok ? &data : nullptr;
 }
 
 }  // namespace content
