@@ -14,6 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -24,20 +25,25 @@ struct Town {
     std::unique_ptr<engine::Engine> eng;
     physics::PhysicsWorld* world = nullptr;
 
-    Town() {
+    explicit Town(bool planeGround = false) {
         engine::Prefs::SetStore(&prefs);
         eng = std::make_unique<engine::Engine>();
         world = &eng->Service<physics::PhysicsWorld>();
         engine::GameObject* g = eng->CreateObject("Ground");
-        g->transform().SetPosition({500, -0.5f, 500});
-        g->AddComponent<physics::BoxCollider>(glm::vec3(1100, 1, 1100));
+        if (planeGround) {
+            g->AddComponent<physics::PlaneCollider>();
+        } else {
+            g->transform().SetPosition({500, -0.5f, 500});
+            g->AddComponent<physics::BoxCollider>(glm::vec3(1100, 1, 1100));
+        }
         // 10 by 10 blocks of four buildings each, and a trigger volume (a
         // waypoint area) on every pavement corner.
         for (int i = 0; i < 10; ++i) {
             for (int j = 0; j < 10; ++j) {
                 for (int k = 0; k < 4; ++k) {
                     engine::GameObject* b = eng->CreateObject("Building");
-                    b->transform().SetPosition({i * 100.f + 30.f + (k % 2) * 40.f, 10.f, j * 100.f + 30.f + (k / 2) * 40.f});
+                    b->transform().SetPosition({i * 100.f + 30.f + (k % 2) * 40.f, 10.f,
+                                                j * 100.f + 30.f + (k / 2) * 40.f});
                     b->AddComponent<physics::BoxCollider>(glm::vec3(35, 20, 35));
                 }
                 engine::GameObject* area = eng->CreateObject("Area");
@@ -53,8 +59,9 @@ struct Town {
     }
 };
 
+// Second argument 1: the ground is a plane rather than a box.
 void BM_PhysicsStep(benchmark::State& state) {
-    Town town;
+    Town town(state.range(1) != 0);
     // People (kinematic capsules, walked by code) and loose dynamic things
     // (boxes and balls, some falling, most at rest), along the streets.
     const int n = static_cast<int>(state.range(0));
@@ -62,7 +69,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         engine::GameObject* o = town.eng->CreateObject("Body");
         const float x = static_cast<float>(i % 10) * 100.f + 2.f + static_cast<float>(i % 7);
-        const float z = static_cast<float>(i / 10 % 10) * 100.f + static_cast<float>(i / 100) * 3.f + 2.f;
+        const float z =
+            static_cast<float>(i / 10 % 10) * 100.f + static_cast<float>(i / 100) * 3.f + 2.f;
         o->transform().SetPosition({x, i % 3 == 0 ? 0.f : 1.f + static_cast<float>(i % 5), z});
         if (i % 3 == 0) {
             o->SetLayer(9);
@@ -90,7 +98,12 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     state.counters["bodies"] = static_cast<double>(town.world->bodyCount());
 }
-BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)
+    ->Args({100, 0})
+    ->Args({300, 0})
+    ->Args({600, 0})
+    ->Args({300, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapSphere(benchmark::State& state) {
     Town town;
@@ -122,7 +135,7 @@ void BM_Raycast(benchmark::State& state) {
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
 
 void BM_AIVehiclesStep(benchmark::State& state) {
-    Town town;
+    Town town(state.range(1) != 0);
     auto& lanes = town.eng->Service<packages::LaneNetwork>();
     for (int i = 0; i <= 10; ++i) {
         const float c = static_cast<float>(i) * 100.f;
@@ -134,8 +147,10 @@ void BM_AIVehiclesStep(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         town.eng->BeginBuild();
         engine::GameObject* car = town.eng->CreateObject("Car");
-        car->transform().SetPosition({static_cast<float>(i % 11) * 100.f + 3.f, 0.1f, 20.f + static_cast<float>(i / 11) * 40.f});
-        car->AddComponent<physics::BoxCollider>(glm::vec3(1.8f, 1.0f, 4.2f))->SetCenter({0, 0.9f, 0});
+        car->transform().SetPosition({static_cast<float>(i % 11) * 100.f + 3.f, 0.1f,
+                                      20.f + static_cast<float>(i / 11) * 40.f});
+        car->AddComponent<physics::BoxCollider>(glm::vec3(1.8f, 1.0f, 4.2f))
+            ->SetCenter({0, 0.9f, 0});
         car->AddComponent<physics::Rigidbody>()->SetMass(1200.f);
         car->AddComponent<packages::VehiclePhysics>();
         car->AddComponent<packages::AIVehicle>();
@@ -146,7 +161,12 @@ void BM_AIVehiclesStep(benchmark::State& state) {
     state.counters["cars"] = n;
 }
 // One frame of the engine (a fixed step in most frames), cars driving.
-BENCHMARK(BM_AIVehiclesStep)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AIVehiclesStep)
+    ->Args({20, 0})
+    ->Args({60, 0})
+    ->Args({20, 1})
+    ->Args({60, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/EngineTest.h"
@@ -472,6 +473,29 @@ TEST_F(PairRulesTest, ABodyMadeDynamicStartsToCollide) {
     a->GetComponent<physics::Rigidbody>()->SetKinematic(false);
     StepSeconds(0.1);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "A hit B"), calls.end());
+}
+
+}  // namespace
+
+namespace {
+
+class PlaneGroundTest : public EngineTest {};
+
+TEST_F(PlaneGroundTest, APlaneIsEndlessGroundAtItsHeight) {
+    engine::GameObject* ground = eng->CreateObject("Ground");
+    ground->transform().SetPosition({0, 2, 0});
+    ground->AddComponent<physics::PlaneCollider>();
+    engine::GameObject* ball = eng->CreateObject("Ball");
+    ball->transform().SetPosition({5000, 6, -3000});
+    ball->AddComponent<physics::SphereCollider>(0.5f);
+    ball->AddComponent<physics::Rigidbody>();
+    StepSeconds(3);
+    EXPECT_NEAR(ball->transform().position().y, 2.5f, 0.05f);
+    physics::RaycastHit hit;
+    ASSERT_TRUE(eng->Service<physics::PhysicsWorld>().Raycast({-800, 10, 40}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, ground);
+    EXPECT_NEAR(hit.distance, 8.f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-4f);
 }
 
 }  // namespace
