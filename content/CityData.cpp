@@ -67,6 +67,8 @@ void ReadValues(const json& v, CityValues& out) {
     const json& traffic = v.at("traffic");
     Read(traffic, "cars", out.trafficCars);
     Read(traffic, "bikes", out.trafficBikes);
+    Read(traffic, "swapCars", out.swapTrafficCars);
+    Read(traffic, "swapBikes", out.swapTrafficBikes);
     Read(traffic, "carHealth", out.carHealth);
     Read(traffic, "bikeHealth", out.bikeHealth);
     Read(traffic, "speed", out.trafficSpeed);

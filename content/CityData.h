@@ -79,6 +79,8 @@ struct CityValues {
     float catchRadius = 10.f;
     int trafficCars = 0;
     int trafficBikes = 0;
+    int swapTrafficCars = 0;  // traffic taken by a swap for a drivable twin
+    int swapTrafficBikes = 0;
     float carHealth = 500.f;
     float bikeHealth = 250.f;
     float trafficSpeed = 11.f;

@@ -28,6 +28,8 @@
 #include "platform/packages/character/ShooterMeleeInput.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/character/WaypointArea.h"
+#include "platform/packages/enterexit/EnterExitPlayer.h"
+#include "platform/packages/enterexit/EnterExitVehicle.h"  // before the player, which needs it whole
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -212,6 +214,7 @@ void BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
     UiManager* hud = BuildHud(e);
     hud->gameObject().transform().root()->transform().SetParent(root);
     BuildVehicles(e, root, *city);
+    BuildTrafficSwaps(e, root, *city, hud);
     BuildPolice(e, root, city->values);
     auto* wiring = e.CreateObject("CityWiring", root)->AddComponent<CityWiring>();
     wiring->budget = BuildPedestrianBudget(e, root, city->values);
@@ -259,6 +262,7 @@ void BuildCityController(engine::Engine& e, engine::GameObject* player) {
         vehicleCam->SetEnabled(false);
         drive->characterComponents.VehicleCamera = vehicleCam;
     }
+    player->AddComponent<packages::EnterExitPlayer>();
     auto* sensor = player->AddComponent<PoliceVehicleCatch>();
     sensor->vehicleTags = v.policeVehicleTags;
     sensor->PoliceLayer = v.Mask("Police");

@@ -169,7 +169,7 @@ def main(out):
             "police": {"alertThreshold": [6.0, 8.0, 10.0, 14.0, 18.0], "health": 150.0,
                        "sounds": ["police_siren_1", "police_siren_2", "police_radio"],
                        "catchRadius": 10.0},
-            "traffic": {"cars": 8, "bikes": 3, "carHealth": 500.0, "bikeHealth": 250.0,
+            "traffic": {"cars": 8, "bikes": 3, "swapCars": 3, "swapBikes": 1, "carHealth": 500.0, "bikeHealth": 250.0,
                         "speed": 11.0},
             "vehicles": {"damageThreshold": 10.0, "carFieldOfView": 55.0,
                          "bikeFieldOfView": 60.0, "cameraHeight": 3.0, "cameraDistance": 7.0},

@@ -12,6 +12,7 @@
 #include "content/Assets.h"
 #include "game/ui/UiManager.h"
 #include "game/world/PoliceManager.h"
+#include "game/world/TrafficInteractionManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LogCapture.h"
 
@@ -46,6 +47,11 @@ TEST(CityScenario, KillsTakesACarRamsReachesThreeStarsAndIsBusted) {
         ASSERT_NE(hud, nullptr);
         busted = hud->BustedPanel->activeSelf();
         failPanel = hud->LevelFailPanel->activeSelf();
+        // The traffic that is taken by a swap is there with its twins.
+        TrafficInteractionManager* swaps = TrafficInteractionManager::Instance();
+        ASSERT_NE(swaps, nullptr);
+        EXPECT_EQ(swaps->Vehicles.size(), 4u);
+        EXPECT_TRUE(swaps->SwapPlayer);
     };
     engine::LogCapture log;
     app::RunResult result = app::Run(options, env);
