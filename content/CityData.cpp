@@ -85,7 +85,6 @@ void ReadValues(const json& v, CityValues& out) {
     Read(heli, "radius", out.radius);
     Read(heli, "fallSpeed", out.fallSpeed);
     Read(heli, "shootInterval", out.shootInterval);
-    Read(heli, "fromLevel", out.helicopterFromLevel);
     if (v.contains("minimap")) out.minimapOffset = Vec(v.at("minimap").at("offset"));
 }
 

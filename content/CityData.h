@@ -95,7 +95,6 @@ struct CityValues {
     float radius = 30.f;
     float fallSpeed = 10.f;
     float shootInterval = 3.f;
-    int helicopterFromLevel = 3;
     glm::vec3 minimapOffset{0.f, 50.f, 0.f};
 
     // The layer's number, or -1 (logged) when the file names no such layer.

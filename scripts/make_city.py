@@ -174,8 +174,7 @@ def main(out):
             "vehicles": {"damageThreshold": 10.0, "carFieldOfView": 55.0,
                          "bikeFieldOfView": 60.0, "cameraHeight": 3.0, "cameraDistance": 7.0},
             "helicopter": {"hoverHeight": 50.0, "moveSpeed": 5.0, "rotateSpeed": 20.0,
-                           "radius": 30.0, "fallSpeed": 10.0, "shootInterval": 3.0,
-                           "fromLevel": 3},
+                           "radius": 30.0, "fallSpeed": 10.0, "shootInterval": 3.0},
             "minimap": {"offset": [0.0, 50.0, 0.0]}
         },
     }
