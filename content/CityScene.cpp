@@ -28,6 +28,8 @@
 #include "platform/packages/character/ShooterMeleeInput.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/character/WaypointArea.h"
+#include "platform/packages/enterexit/EnterExitPlayer.h"
+#include "platform/packages/enterexit/EnterExitVehicle.h"  // before the player, which needs it whole
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -106,7 +108,7 @@ class CityWiring : public engine::Component {
 void BuildVehicles(engine::Engine& e, engine::GameObject* root, const CityData& city) {
     const CityValues& v = city.values;
     BuildCityLanes(e, city);
-    engine::GameObject* parked = e.CreateObject("ParkedVehicles", root);
+    engine::GameObject* parked = root;
     int n = 0;
     for (const CityVehicle& p : city.parkedVehicles) {
         std::string name = (p.bike ? "ParkedBike" : "ParkedCar") + std::to_string(n++);
@@ -117,7 +119,7 @@ void BuildVehicles(engine::Engine& e, engine::GameObject* root, const CityData& 
         }
     }
     // Traffic starts spread over the lanes, every few lanes one vehicle.
-    engine::GameObject* traffic = e.CreateObject("Traffic", root);
+    engine::GameObject* traffic = root;
     int total = v.trafficCars + v.trafficBikes;
     for (int i = 0; i < total && !city.lanes.empty(); ++i) {
         const CityLane& lane = city.lanes[(static_cast<std::size_t>(i) * 37) % city.lanes.size()];
@@ -159,11 +161,10 @@ AIContoller* BuildPedestrianBudget(engine::Engine& e, engine::GameObject* root,
     return budget;
 }
 
-void BuildAreas(engine::Engine& e, engine::GameObject* root, const std::vector<CityArea>& areas,
-                const char* group, int layer) {
-    engine::GameObject* parent = e.CreateObject(group, root);
+// Waypoint areas are static, at the scene's root like the buildings.
+void BuildAreas(engine::Engine& e, const std::vector<CityArea>& areas, int layer) {
     for (const CityArea& a : areas) {
-        engine::GameObject* o = e.CreateObject(a.name, parent);
+        engine::GameObject* o = e.CreateObject(a.name);
         o->SetLayer(layer);
         o->transform().SetPosition(a.center);
         o->AddComponent<physics::BoxCollider>(a.size)->SetTrigger(true);
@@ -203,14 +204,17 @@ void BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
         engine::Log::Error("GamePlay: no city to build");
         return;
     }
-    engine::GameObject* root = e.CreateObject("City", cityRoot);
+    engine::GameObject* root = cityRoot;
     e.Service<nav::NavMeshService>().SetMesh(CityNavMesh(*city));
-    BuildCityGeometry(e, root, *city);
-    BuildAreas(e, root, city->sidewalkAreas, "Sidewalks", city->values.Layer("Walkways"));
-    BuildAreas(e, root, city->policeSpawnAreas, "PoliceSpawns", city->values.Layer("PoliceSpawn"));
+    // Static parts at the scene's root (see BuildCityGeometry); the living
+    // city under its root, which wakes with the controller scene.
+    BuildCityGeometry(e, nullptr, *city);
+    BuildAreas(e, city->sidewalkAreas, city->values.Layer("Walkways"));
+    BuildAreas(e, city->policeSpawnAreas, city->values.Layer("PoliceSpawn"));
     UiManager* hud = BuildHud(e);
     hud->gameObject().transform().root()->transform().SetParent(root);
     BuildVehicles(e, root, *city);
+    BuildTrafficSwaps(e, root, *city, hud);
     BuildPolice(e, root, city->values);
     auto* wiring = e.CreateObject("CityWiring", root)->AddComponent<CityWiring>();
     wiring->budget = BuildPedestrianBudget(e, root, city->values);
@@ -258,6 +262,7 @@ void BuildCityController(engine::Engine& e, engine::GameObject* player) {
         vehicleCam->SetEnabled(false);
         drive->characterComponents.VehicleCamera = vehicleCam;
     }
+    player->AddComponent<packages::EnterExitPlayer>();
     auto* sensor = player->AddComponent<PoliceVehicleCatch>();
     sensor->vehicleTags = v.policeVehicleTags;
     sensor->PoliceLayer = v.Mask("Police");

@@ -1,9 +1,12 @@
 #include "app/lib/verbs/WorldPilot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "game/GameManager.h"
 #include "game/world/DestroyGameObject.h"
+#include "game/world/VehicleCrew.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/nav/NavMeshService.h"
@@ -11,6 +14,7 @@
 #include "platform/packages/VirtualAxes.h"
 #include "platform/packages/VirtualKeys.h"
 #include "platform/packages/character/ThirdPersonController.h"
+#include "platform/packages/vehicles/AIVehicle.h"
 
 namespace app {
 
@@ -58,15 +62,9 @@ void WorldPilot::DriveTo(glm::vec2 xz) {
     Log::Debug("Pilot: driving to " + Where(goal_));
 }
 
-void WorldPilot::AttackNearest(bool police) {
-    engine::GameObject* player = Player();
-    if (!player) {
-        Log::Debug("Pilot: no player to attack with");
-        return;
-    }
-    glm::vec3 at = player->transform().position();
+engine::GameObject* WorldPilot::NearestVictim(glm::vec3 at, bool police, float* distance) const {
     float best = std::numeric_limits<float>::max();
-    victim_.reset();
+    engine::GameObject* found = nullptr;
     for (DestroyGameObject* d : engine_.FindAll<DestroyGameObject>()) {
         if (police ? !d->PoliceUnit : !d->human) continue;
         auto* hp = d->GetComponent<packages::Health>();
@@ -74,9 +72,70 @@ void WorldPilot::AttackNearest(bool police) {
         float dist = glm::distance(at, d->transform().position());
         if (dist < best) {
             best = dist;
-            victim_ = &d->gameObject();
+            found = &d->gameObject();
         }
     }
+    if (distance) *distance = best;
+    return found;
+}
+
+engine::GameObject* WorldPilot::Vehicle(engine::GameObject& player) const {
+    for (engine::GameObject* p = player.transform().parent(); p; p = p->transform().parent()) {
+        if (p->GetComponent<packages::AIVehicle>()) return p;
+    }
+    return nullptr;
+}
+
+void WorldPilot::EnterNearest(bool bike) {
+    engine::GameObject* player = Player();
+    if (!player) return;
+    glm::vec3 at = player->transform().position();
+    float best = std::numeric_limits<float>::max();
+    door_.reset();
+    for (packages::AIVehicle* v : engine_.FindAll<packages::AIVehicle>()) {
+        if (v->isBike != bike || v->status() == packages::AIVehicle::kAIDriving) continue;
+        auto* crew = v->GetComponent<VehicleCrew>();
+        engine::GameObject* door = crew ? crew->handleTrigger.get() : nullptr;
+        if (!door) continue;
+        float dist = glm::distance(at, door->transform().position());
+        if (dist < best) {
+            best = dist;
+            door_ = door;
+        }
+    }
+    if (!door_) {
+        Log::Debug(std::string("Pilot: no standing ") + (bike ? "bike" : "car") + " to take");
+        return;
+    }
+    mode_ = Mode::Enter;
+    goal_ = door_->transform().position();
+    nextPath_ = 0;
+    Log::Debug("Pilot: going for " + door_->transform().parent()->name() + " " +
+               engine::ToText(std::round(best)) + " m away");
+}
+
+void WorldPilot::RamNearest(bool police) {
+    engine::GameObject* player = Player();
+    if (!player || !Vehicle(*player)) {
+        Log::Debug("Pilot: not in a vehicle to ram with");
+        return;
+    }
+    mode_ = Mode::Ram;
+    police_ = police;
+    until_ = engine_.gameTime() + 15.0;
+    Log::Debug(std::string("Pilot: ramming the nearest ") +
+               (police ? "police unit" : "pedestrian"));
+}
+
+void WorldPilot::AttackNearest(bool police) {
+    engine::GameObject* player = Player();
+    if (!player) {
+        Log::Debug("Pilot: no player to attack with");
+        return;
+    }
+    glm::vec3 at = player->transform().position();
+    float best = 0.f;
+    victim_ = NearestVictim(at, police, &best);
     if (!victim_) {
         Log::Debug(std::string("Pilot: no ") + (police ? "police unit" : "pedestrian") +
                    " to attack");
@@ -125,26 +184,42 @@ void WorldPilot::Tick() {
         case Mode::Drive:
             TickDrive(*player);
             break;
+        case Mode::Enter:
+            TickEnter(*player);
+            break;
+        case Mode::Ram:
+            TickRam(*player);
+            break;
         case Mode::Idle:
             break;
     }
 }
 
 bool WorldPilot::Steer(engine::GameObject& player, glm::vec3 goal, float arrive) {
-    auto* controller = player.GetComponent<packages::ThirdPersonController>();
-    if (!controller || !controller->isActiveAndEnabled()) return false;
+    // The stick, in world axes (x east, y north), and the run key held.
+    auto& axes = engine_.Service<packages::VirtualAxes>();
     glm::vec3 at = player.transform().position();
     glm::vec2 d(goal.x - at.x, goal.z - at.z);
     float len = glm::length(d);
     if (len <= arrive) {
-        controller->SetMoveInput(glm::vec2(0.f));
+        axes.SetAxis("Horizontal", 0.f);
+        axes.SetAxis("Vertical", 0.f);
         return true;
     }
-    controller->SetMoveInput(d / len, true);
+    axes.SetAxis("Horizontal", d.x / len);
+    axes.SetAxis("Vertical", d.y / len);
+    engine_.Service<packages::VirtualKeys>().SetKey("Run", true);
     return false;
 }
 
 void WorldPilot::TickWalk(engine::GameObject& player) {
+    if (TickWalkTo(player, 1.f)) {
+        Log::Debug("Pilot: walked to " + Where(player.transform().position()));
+        Idle();
+    }
+}
+
+bool WorldPilot::TickWalkTo(engine::GameObject& player, float arrive) {
     glm::vec3 at = player.transform().position();
     double now = engine_.gameTime();
     if (now >= nextPath_) {
@@ -166,10 +241,8 @@ void WorldPilot::TickWalk(engine::GameObject& player) {
     }
     bool last = corner_ + 1 >= path_.corners.size();
     glm::vec3 next = path_.corners.empty() ? goal_ : path_.corners[corner_];
-    if (Steer(player, next, last ? 1.f : 0.f) && last) {
-        Log::Debug("Pilot: walked to " + Where(at));
-        Idle();
-    }
+    if (last) next = goal_;
+    return Steer(player, next, last ? arrive : 0.f) && last;
 }
 
 void WorldPilot::TickAttack(engine::GameObject& player) {
@@ -185,17 +258,100 @@ void WorldPilot::TickAttack(engine::GameObject& player) {
     if (!controller) return;
     glm::vec3 at = player.transform().position();
     glm::vec3 there = victim->transform().position();
-    if (Steer(player, there, 0.9f * controller->attackRange)) {
+    auto& keys = engine_.Service<packages::VirtualKeys>();
+    if (Steer(player, there, 0.8f * controller->attackRange)) {
         glm::vec3 d = there - at;
         float yaw = glm::degrees(std::atan2(d.x, d.z));
         player.transform().SetEulerAngles(glm::vec3(0.f, yaw, 0.f));
-        controller->Attack();
+        // Tapped: down one frame, up the next.
+        keys.SetKey("Attack", !keys.GetKey("Attack"));
+    } else {
+        keys.SetKey("Attack", false);
     }
 }
 
-void WorldPilot::TickDrive(engine::GameObject& /*player*/) {
-    Log::Debug("Pilot: nothing to drive");
-    Idle();
+void WorldPilot::TickEnter(engine::GameObject& player) {
+    engine::GameObject* door = door_.get();
+    if (!door) {
+        Idle();
+        return;
+    }
+    if (Vehicle(player)) {
+        Log::Debug("Pilot: in " + Vehicle(player)->name());
+        Idle();
+        return;
+    }
+    goal_ = door->transform().position();
+    glm::vec3 at = player.transform().position();
+    if (glm::length(glm::vec2(goal_.x - at.x, goal_.z - at.z)) < 0.5f) {
+        auto& axes = engine_.Service<packages::VirtualAxes>();
+        axes.SetAxis("Horizontal", 0.f);
+        axes.SetAxis("Vertical", 0.f);
+        if (releaseKeyAt_ < 0 && engine_.frameCount() % 30 == 0) PressVehicleKey();
+        return;
+    }
+    TickWalkTo(player, 0.3f);
+}
+
+void WorldPilot::TickRam(engine::GameObject& player) {
+    engine::GameObject* vehicle = Vehicle(player);
+    auto& axes = engine_.Service<packages::VirtualAxes>();
+    if (!vehicle || engine_.gameTime() > until_) {
+        Log::Debug(std::string("Pilot: ramming over") +
+                   (rammed_ ? " with a hit" : " without a hit"));
+        axes.SetAxis("Vertical", 0.f);
+        axes.SetAxis("Horizontal", 0.f);
+        rammed_ = false;
+        Idle();
+        return;
+    }
+    glm::vec3 at = vehicle->transform().position();
+    engine::GameObject* target = NearestVictim(at, police_, nullptr);
+    if (!target) {
+        until_ = 0;
+        return;
+    }
+    glm::vec3 d = target->transform().position() - at;
+    glm::vec3 f = vehicle->transform().forward();
+    float cross = f.z * d.x - f.x * d.z;  // > 0: the target is to the right
+    float dot = f.x * d.x + f.z * d.z;
+    float angle = std::atan2(cross, dot);
+    // Always forward, the wheel towards the target: one behind is reached by
+    // coming round, fast enough to hurt.
+    axes.SetAxis("Horizontal", std::clamp(angle * 2.f, -1.f, 1.f));
+    axes.SetAxis("Vertical", 1.f);
+    // A hit shows as the last target hurt, or gone down.
+    if (engine::GameObject* last = victim_.get(); last && last != target) {
+        auto* lastHp = last->GetComponent<packages::Health>();
+        if (!lastHp || lastHp->isDead() || !last->activeInHierarchy()) {
+            rammed_ = true;
+            Log::Debug("Pilot: rammed " + last->name());
+        }
+    }
+    victim_ = target;
+    auto* hp = target->GetComponent<packages::Health>();
+    if (hp && hp->currentHealth() < hp->maxHealth()) rammed_ = true;
+}
+
+void WorldPilot::TickDrive(engine::GameObject& player) {
+    engine::GameObject* vehicle = Vehicle(player);
+    auto* ai = vehicle ? vehicle->GetComponent<packages::AIVehicle>() : nullptr;
+    if (!ai) {
+        Log::Debug("Pilot: not in a vehicle to drive");
+        Idle();
+        return;
+    }
+    if (!ai->hasRoute() && !ai->arrived()) {
+        if (!ai->DriveTo(goal_)) {
+            Log::Debug("Pilot: no way along the lanes to " + Where(goal_));
+            Idle();
+        }
+        return;
+    }
+    if (ai->arrived()) {
+        Log::Debug("Pilot: drove to " + Where(vehicle->transform().position()));
+        Idle();
+    }
 }
 
 }  // namespace app

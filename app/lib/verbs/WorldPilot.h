@@ -24,18 +24,28 @@ class WorldPilot : public engine::EngineService {
     void WalkTo(glm::vec2 xz);
     void DriveTo(glm::vec2 xz);
     void AttackNearest(bool police);
+    // Walks to the door of the nearest car (or bike) and presses the key.
+    void EnterNearest(bool bike);
+    // Drives the vehicle the player sits in at the nearest police unit or
+    // pedestrian, full throttle, steering for it.
+    void RamNearest(bool police);
     void PressVehicleKey();
     void SetAxis(const std::string& axis, float value);
     void Brake(bool on);
     void Stop();
 
   private:
-    enum class Mode { Idle, Walk, Attack, Drive };
+    enum class Mode { Idle, Walk, Attack, Drive, Enter, Ram };
 
     void Tick();
     void TickWalk(engine::GameObject& player);
+    bool TickWalkTo(engine::GameObject& player, float arrive);
     void TickAttack(engine::GameObject& player);
     void TickDrive(engine::GameObject& player);
+    void TickEnter(engine::GameObject& player);
+    void TickRam(engine::GameObject& player);
+    engine::GameObject* NearestVictim(glm::vec3 at, bool police, float* distance) const;
+    engine::GameObject* Vehicle(engine::GameObject& player) const;
     bool Steer(engine::GameObject& player, glm::vec3 goal, float arrive);
     void Idle();
     engine::GameObject* Player() const;
@@ -49,6 +59,9 @@ class WorldPilot : public engine::EngineService {
     double nextPath_ = 0;
     bool police_ = false;
     engine::Ref<engine::GameObject> victim_;
+    engine::Ref<engine::GameObject> door_;
+    double until_ = 0;
+    bool rammed_ = false;
     long long releaseKeyAt_ = -1;
 };
 

@@ -2,7 +2,11 @@
 // drive him:
 //   at 5 walk 640 700          along the nav mesh to x 640, z 700
 //   at 20 attack pedestrian    the nearest pedestrian (or: police), until dead
+//   at 25 enter car            walks to the nearest standing car's door (or
+//                              bike's) and presses the vehicle key there
 //   at 30 vehicle              the vehicle key (F), pressed for one frame
+//   at 32 ram police           drives at the nearest police unit (or
+//                              pedestrian), for up to 15 s
 //   at 31 throttle 1           the driving pedals and wheel, -1 to 1
 //   at 31 steer -0.5
 //   at 40 brake on|off
@@ -78,6 +82,32 @@ const app::ScenarioVerbRegistrar kAttack(
         };
     },
     "attack pedestrian|police");
+
+const app::ScenarioVerbRegistrar kEnter(
+    "enter",
+    [](const std::vector<std::string>& args, std::string& problem) -> ScenarioAction {
+        if (args.size() != 1 || (args[0] != "car" && args[0] != "bike")) {
+            problem = "enter takes car or bike";
+            return {};
+        }
+        return [bike = args[0] == "bike"](const ScenarioStep& step) {
+            step.engine.Service<WorldPilot>().EnterNearest(bike);
+        };
+    },
+    "enter car|bike");
+
+const app::ScenarioVerbRegistrar kRam(
+    "ram",
+    [](const std::vector<std::string>& args, std::string& problem) -> ScenarioAction {
+        if (args.size() != 1 || (args[0] != "pedestrian" && args[0] != "police")) {
+            problem = "ram takes pedestrian or police";
+            return {};
+        }
+        return [police = args[0] == "police"](const ScenarioStep& step) {
+            step.engine.Service<WorldPilot>().RamNearest(police);
+        };
+    },
+    "ram pedestrian|police");
 
 const app::ScenarioVerbRegistrar kVehicle(
     "vehicle",
