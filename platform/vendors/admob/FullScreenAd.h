@@ -42,6 +42,7 @@ class FullScreenAd {
     const std::string& GetAdUnitID() const { return unit_; }
     const ResponseInfo& GetResponseInfo() const { return responseInfo_; }
     const market::Creative& creative() const { return creative_; }
+    market::Format format() const { return format_; }
 
   protected:
     FullScreenAd(engine::Engine& engine, market::Format format, const char* typeName,
