@@ -1,20 +1,26 @@
-// Whole-program costs: a steady gameplay frame, the heap traffic of one, and
-// the SDK's start-up from its splash to the main menu.
+// Whole-program costs: a steady gameplay frame and the heap traffic of one,
+// ten simulated hours of memory, and the SDK's start-up from its splash to
+// the main menu.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 #include "app/lib/RunOptions.h"
+#include "app/lib/Scenario.h"
 #include "app/lib/SetupHooks.h"
+#include "content/Assets.h"
 #include "content/Scenes.h"
 #include "game/GameManager.h"
-#include "sdk/analytics/FirebaseManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MemoryPreferenceStore.h"
 #include "platform/engine/Prefs.h"
+#include "sdk/analytics/FirebaseManager.h"
 
 // Every allocation of the process is counted, so a benchmark can report how
 // many a steady frame makes. The replaced pair is malloc/free underneath,
@@ -29,8 +35,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -42,6 +52,10 @@ struct World {
         engine::Prefs::SetStore(&prefs);
         engine::Log::SetSink({});
         eng = std::make_unique<engine::Engine>();
+        // The phone a plain cityrun plays on.
+        if (auto device = engine::Device::Load(content::AssetPath("device.json"), nullptr)) {
+            eng->device() = *device;
+        }
         content::RegisterScenes(*eng);
         app::RunOptions options;
         for (auto& hook : app::SetupHooks::All()) hook.hook(*eng, options);
@@ -50,14 +64,44 @@ struct World {
         eng.reset();
         engine::Prefs::SetStore(nullptr);
     }
+
+    // As a plain cityrun goes: the SDK's splash, the main menu, the default
+    // scenario's tap on Play, the city; then past the start-up fades and the
+    // SDK's first rounds of periodic work, so what follows is the steady state.
+    bool PlayFromTheSplash(double settleSeconds) {
+        std::string error;
+        auto scenario = app::LoadScenario(content::AssetPath("scenarios/default.txt"), error);
+        if (!scenario) return false;
+        app::ScheduleScenario(*scenario, *eng);
+        eng->LoadSceneNow("TallyraSplash");
+        if (!eng->StepUntil([] { return GameManager::Instance() != nullptr; }, 120)) return false;
+        eng->StepSeconds(settleSeconds);
+        return true;
+    }
 };
 
+// Pages of the process in memory now, in bytes.
+long long ResidentBytes() {
+    long long pages = 0;
+    long long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// One steady frame of the city with the SDK's periodic work in it (the
+// quality adjuster's checks every 30 s and 70 s, the resume check, ...). The
+// steady state starts once the stand-ins' record logs are full and every new
+// record reuses the slot of one it drops: two simulated hours in.
 void BM_GamePlayFrame(benchmark::State& state) {
     World w;
-    w.eng->LoadSceneNow("GamePlay");
-    w.eng->StepUntil([] { return GameManager::Instance() != nullptr; }, 30);
-    w.eng->StepSeconds(10);  // past the start-up fades
-    long long before = g_allocations.load();
+    if (!w.PlayFromTheSplash(7200)) {
+        state.SkipWithError("the city was never reached");
+        return;
+    }
+    const long long before = g_allocations.load();
     long long frames = 0;
     for (auto _ : state) {
         w.eng->Step();
@@ -67,6 +111,37 @@ void BM_GamePlayFrame(benchmark::State& state) {
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_GamePlayFrame);
+
+// Ten simulated hours of the city after start-up: what the heap and the
+// resident memory do over a long session. The first hour fills the bounded
+// record logs; after it nothing should grow.
+void BM_TenHoursInTheCity(benchmark::State& state) {
+    for (auto _ : state) {
+        World w;
+        if (!w.PlayFromTheSplash(60)) {
+            state.SkipWithError("the city was never reached");
+            return;
+        }
+        const long long framesBefore = w.eng->frameCount();
+        const long long residentAtStart = ResidentBytes();
+        w.eng->StepSeconds(3600);
+        const long long residentAfterOneHour = ResidentBytes();
+        const long long allocationsAfterOneHour = g_allocations.load();
+        const long long framesAfterOneHour = w.eng->frameCount();
+        for (int hour = 1; hour < 10; ++hour) w.eng->StepSeconds(3600);
+        const long long frames = w.eng->frameCount() - framesAfterOneHour;
+        state.counters["frames"] = static_cast<double>(w.eng->frameCount() - framesBefore);
+        state.counters["allocs_per_frame_hours_1_to_10"] =
+            static_cast<double>(g_allocations.load() - allocationsAfterOneHour) /
+            static_cast<double>(frames);
+        state.counters["rss_start_MB"] = static_cast<double>(residentAtStart) / 1048576.0;
+        state.counters["rss_growth_hour_0_to_1_KB"] =
+            static_cast<double>(residentAfterOneHour - residentAtStart) / 1024.0;
+        state.counters["rss_growth_hours_1_to_10_KB"] =
+            static_cast<double>(ResidentBytes() - residentAfterOneHour) / 1024.0;
+    }
+}
+BENCHMARK(BM_TenHoursInTheCity)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_SdkStartupToMainMenu(benchmark::State& state) {
     for (auto _ : state) {

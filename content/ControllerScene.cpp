@@ -1,6 +1,7 @@
 #include <string>
 
 #include "content/AudioClips.h"
+#include "content/CityScene.h"
 #include "content/SceneValues.h"
 #include "content/Scenes.h"
 #include "game/BGMusicManager.h"
@@ -44,28 +45,6 @@ void BuildMusic(engine::Engine& engine) {
     for (auto name : values::kCarBGClips) music->CarBGClip.push_back(Clip(name));
     for (auto name : values::kMaleHurtClips) music->MaleHurtClip.push_back(Clip(name));
     for (auto name : values::kFemaleHurtClips) music->FeMaleHurtClip.push_back(Clip(name));
-}
-
-void BuildPools(engine::Engine& engine) {
-    engine::GameObject* root = engine.CreateObject("PoolManager");
-    auto* pools = root->AddComponent<PoolManager>();
-    for (const values::PoolValue& v : values::kPools) {
-        std::string name(v.templateName);
-        bool isCharacter = v.key <= PoolManager::PoolKey::RifleUnit;
-        bool isPolice = v.key >= PoolManager::PoolKey::MeleeUnit && isCharacter;
-        PoolEntry entry;
-        entry.poolKey = v.key;
-        entry.initialPoolSize = v.initialPoolSize;
-        // Stand-in bodies: the pools only need something to switch on and off
-        // until the real characters and wrecks exist.
-        entry.templates.emplace_back(name, [isCharacter, isPolice](engine::GameObject& made) {
-            if (!isCharacter) return;
-            made.SetTag(isPolice ? "Police" : "NPC");
-            made.AddComponent<packages::Health>()->SetMaxHealth(
-                isPolice ? values::kPoliceHealth : values::kPedestrianHealth);
-        });
-        pools->poolEntries.push_back(std::move(entry));
-    }
 }
 
 }  // namespace
@@ -122,7 +101,7 @@ void BuildController(engine::Engine& engine) {
     });
 
     BuildMusic(engine);
-    BuildPools(engine);
+    BuildCityController(engine, player);
 
     auto* quality =
         engine.CreateObject("QualitySettingsManager")->AddComponent<QualitySettingsManager>();

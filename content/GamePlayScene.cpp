@@ -1,4 +1,6 @@
+#include "content/CityScene.h"
 #include "content/GamePlayAds.h"
+#include "content/Missions.h"
 #include "content/Scenes.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/Fader.h"
@@ -19,12 +21,12 @@ void BuildGamePlay(engine::Engine& engine) {
         engine.CreateObject(district, city);
     }
     city->SetActive(false);
+    BuildCityWorld(engine, city);
 
     engine::GameObject* manager = engine.CreateObject("EnviormentSceneLoadManager");
     auto* load = manager->AddComponent<EnviormentSceneLoadManager>();
     load->Enviorment = city;
-    // In_IT starts the missions; it stays empty until the mission sequence is
-    // part of the game, and firing an empty event does nothing.
+    BuildMissions(engine, *load);  // In_IT starts the missions
 
     // The play scene's fade panel: it clears once as the city opens and
     // covers the screen when asked (a respawn out of the water).

@@ -3,8 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "game/PoolManager.h"
-
 // The values the scenes set on their objects. They are the designers' knobs,
 // kept here and not in the classes, so a retune touches no game code.
 namespace content::values {
@@ -25,27 +23,7 @@ inline constexpr float kMainCameraFieldOfView = 60.f;
 inline constexpr int kLowRamThresholdMB = 4096;
 inline constexpr int kMediumRamThresholdMB = 6144;
 
-// ---- pools, one per key in key order
-struct PoolValue {
-    PoolManager::PoolKey key;
-    std::string_view templateName;
-    int initialPoolSize;
-};
-inline constexpr std::array<PoolValue, 10> kPools{{
-    {PoolManager::PoolKey::NPC, "Pedestrian", 12},
-    {PoolManager::PoolKey::BikeDriver, "BikeRider", 3},
-    {PoolManager::PoolKey::CarDriver, "CarDriver", 5},
-    {PoolManager::PoolKey::MeleeUnit, "PoliceMelee", 3},
-    {PoolManager::PoolKey::PistolUnit, "PolicePistol", 4},
-    {PoolManager::PoolKey::ShotGunUnit, "PoliceShotgun", 2},
-    {PoolManager::PoolKey::RifleUnit, "PoliceRifle", 2},
-    {PoolManager::PoolKey::CashPickUp, "CashPickUp", 4},
-    {PoolManager::PoolKey::DestroyedCar, "DestroyedCar", 3},
-    {PoolManager::PoolKey::DestroyedBike, "DestroyedBike", 2},
-}};
-// Health of the pooled characters and wrecks' remaining hit points.
-inline constexpr float kPedestrianHealth = 100.f;
-inline constexpr float kPoliceHealth = 150.f;
+// ---- pools: sizes and templates come with the city (assets/city.json)
 
 // ---- music and sounds: clip names, looked up in the clip table
 inline constexpr std::string_view kButtonClip = "ui_button";

@@ -42,6 +42,9 @@ int GameData::PlayerCoins() {
     return Prefs::GetInt("Coins", 50);
 }
 void GameData::SetPlayerCoins(int value) {
+    long long change = static_cast<long long>(value) - PlayerCoins();
+    if (change > 0) CoinsEarned += change;
+    if (change < 0) CoinsSpent -= change;
     Prefs::SetInt("Coins", value);
 }
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the optimised program and plays the default scenario; extra
-# arguments go to cityrun (try --help).
+# arguments go to cityrun (try --help). Paths among them (--report r.json,
+# --data-dir d) are taken from where you stand, not from the project's folder.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target cityrun
-exec build/release/cityrun "$@"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/deps.sh"
+(
+  cd "$root"
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target cityrun
+)
+exec "$root/build/release/cityrun" "$@"

@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test.
+# Builds everything with the sanitizers and runs every test; extra arguments
+# go to ctest (e.g. -R Runner), run from where you stand.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake --preset debug >/dev/null
-cmake --build --preset debug
-ctest --preset debug
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/deps.sh"
+(
+  cd "$root"
+  cmake --preset debug >/dev/null
+  cmake --build --preset debug
+)
+ctest --test-dir "$root/build/debug" --output-on-failure --no-tests=error -j "${CITYRUN_TEST_JOBS:-8}" "$@"
 # The benchmarks are built (not run) so they cannot rot unnoticed.
-cmake --preset release >/dev/null
-cmake --build --preset release
+(
+  cd "$root"
+  cmake --preset release >/dev/null
+  cmake --build --preset release
+)
+# The short forms of the stress tools: three simulated hours of random play on
+# the optimised program, and a minute of fuzzing per document reader.
+# CITYRUN_QUICK=1 leaves them out.
+if [ "${CITYRUN_QUICK:-0}" != 1 ]; then
+  python3 "$root/scripts/soak.py" --hours 3 --seed "${CITYRUN_SOAK_SEED:-1}"
+  bash "$root/scripts/fuzz.sh" --seconds "${CITYRUN_FUZZ_SECONDS:-60}"
+fi

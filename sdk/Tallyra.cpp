@@ -5,6 +5,7 @@
 #include "platform/engine/Text.h"
 #include "platform/vendors/play/AppUpdateManager.h"
 #include "sdk/config/PlaceholderReader.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 
 engine::Ref<Tallyra> Tallyra::_Instance;
 
@@ -82,9 +83,9 @@ void Tallyra::OnFrame() {
 }
 
 void Tallyra::OpenStoreReview() {
-    // The store review flow is not part of this build; the flag is consumed so
-    // it does not fire later when a review manager joins.
-    log("GooglePlayReviewManager is Null. Store Review cannot be opened.");
+    // A scene without a review manager has no store review to open.
+    if (GooglePlayReviewManager* review = GooglePlayReviewManager::Instance())
+        review->ShowRateUsDialog();
 }
 
 void Tallyra::OnFocus(bool focus) {

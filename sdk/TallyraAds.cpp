@@ -25,6 +25,7 @@
 #include "sdk/analytics/ByteBrewHelper.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/PlaceholderReader.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 #include "sdk/device/QualityAdjuster.h"
 
 namespace {
@@ -36,10 +37,10 @@ namespace {
     throw std::runtime_error(name + " does not exist.");
 }
 
-// The store-review manager is not part of this build either; without it the
-// review system counts as switched off.
+// Without a store-review manager the review system counts as switched off.
 bool InAppReviewEnabled() {
-    return false;
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+    return review && review->EnableInAppReview;
 }
 
 engine::Engine& CurrentEngine() {
@@ -106,20 +107,17 @@ void Tallyra::initAdsSDKs() {
     const bool android = e.app().isAndroid();
 
     if (EnableQualityControl) {
-        // A plugin that is missing or fails must not take the game's first
-        // menu down with it; the SDK goes on without quality control.
-        try {
-            auto& bridge = e.Service<vendors::android::JavaBridge>();
-            bridge.CallStatic(vendors::android::JavaBridge::kQualityControl, "create");
-            bridge.CallStatic(vendors::android::JavaBridge::kQualityControl, "start");
-            log("QC Started");
-        } catch (const std::exception& error) {
-            log(std::string("QC Failed to Start: ") + error.what());
-        }
+        // Initialisation catches nothing: a failing plugin reaches the caller,
+        // and the ad side stays uninitialised.
+        auto& bridge = e.Service<vendors::android::JavaBridge>();
+        bridge.CallStatic(vendors::android::JavaBridge::kQualityControl, "create");
+        bridge.CallStatic(vendors::android::JavaBridge::kQualityControl, "start");
+        log("QC Started");
     }
 
     if (android && !PoorDeviceGateHolds(*this)) {
-        log("Review Manager is not available. Review Flow is not Preloaded.");
+        if (GooglePlayReviewManager* review = GooglePlayReviewManager::Instance())
+            review->loadData();
     }
 
     runOnce = true;
@@ -419,16 +417,23 @@ bool Tallyra::checkForNoInternetDialog() {
     if (!NoInternetDialog) {
         // Slowing the game with no dialog to retry from would leave it
         // crawling for good; the request is refused at normal speed instead.
-        log("NoInternetDialog is missing. Cannot ask the player to retry.");
+        engine::Log::Error("The no-internet dialog is missing; the request is refused.");
         return false;
     }
+    engine::Engine& e = gameObject().engine();
+    // The speed to go back to is the one found when the dialog opened (a
+    // panel may have paused the game); a request while it is already open
+    // keeps that, rather than taking the dialog's own 0.1 for it.
+    if (!NoInternetDialog->activeSelf()) timeScaleBeforeNoInternet_ = e.timeScale();
     NoInternetDialog->SetActive(true);
-    gameObject().engine().SetTimeScale(0.1f);
+    e.SetTimeScale(0.1f);
     return false;
 }
 
 void Tallyra::disableNoInternetDialog() {
-    gameObject().engine().SetTimeScale(1.f);
+    const bool open = NoInternetDialog && NoInternetDialog->activeSelf();
+    const float resume = open ? timeScaleBeforeNoInternet_ : 1.f;
+    gameObject().engine().SetTimeScale(resume);
     if (NoInternetDialog) NoInternetDialog->SetActive(false);
 }
 
@@ -461,7 +466,7 @@ void Tallyra::LogException(const std::exception* e, const std::string& msg) {
 
 void Tallyra::enabelRVInterAds() {
     if (!RVInterObj) {
-        log("RVInterObj is missing. Rewarded Inters cannot be Enabled.");
+        engine::Log::Error("RVInterObj is missing; rewarded interstitials cannot be enabled.");
         return;
     }
     RVInterObj->SetActive(true);
@@ -485,9 +490,14 @@ bool Tallyra::ShowRateUsDialog(std::int32_t currentGameLevel) {
         if (byPassCutomRateUsDialog) {
             // At once, not through the next frame's flag.
             OpenStoreReview();
-        } else if (RateUsDialog) {
-            RateUsDialog->SetActive(true);
+            return true;
         }
+        if (!RateUsDialog) {
+            // Nothing was opened, so the caller must not hear that it was.
+            engine::Log::Error("RateUsDialog is not set; no rating dialog is shown.");
+            return false;
+        }
+        RateUsDialog->SetActive(true);
         return true;
     }
     log("Level Not Matched.Rating Dialog will not be shown." + engine::ToText(currentGameLevel) +

@@ -13,11 +13,13 @@
 #include "sdk/config/AdData.h"
 
 void Tallyra::updateUserLevelLTV(double value, const std::string& format) {
-    // A network reports -1 when it has no figure; nothing but a real amount
-    // may move a total that is saved for the life of the installation.
+    // Kept on purpose: a payment that is negative or not a finite number
+    // never reaches the lifetime total. A network reports -1 when it has no
+    // figure, and the total is saved for the life of the installation. The
+    // notice is the engine's, not a line of the SDK's log.
     if (!std::isfinite(value) || value < 0) {
-        log("Ignoring ad revenue that is not an amount: " + engine::ToText(value) + " (" + format +
-            ")");
+        engine::Log::Error("Ad revenue that is not an amount is ignored: " + engine::ToText(value) +
+                           " (" + format + ")");
         return;
     }
     // Every payment is queued, so two in one frame both reach the total.
@@ -70,7 +72,8 @@ void Tallyra::LogTcpaFirebaseAdRevenueEvent(double previousAdsLTV, double curren
             log("LTV Logged: " + engine::ToText(currentAdsLTV) +
                 ": With Event: : " + thresholdEventName);
         } catch (const std::exception& e) {
-            log("Exception While Logging LTV Event " + std::string(e.what()));
+            engine::Log::Error("The lifetime revenue event could not be sent: " +
+                               std::string(e.what()));
         }
     }
 }

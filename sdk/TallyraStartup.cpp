@@ -31,10 +31,7 @@ void Tallyra::OnStart() {
     engine::Engine& eng = gameObject().engine();
     // A second SDK object (the splash scene built again) must not count the
     // session again or load a second main menu: the run has started once.
-    if (Instance() != this) {
-        log("Start-up already ran on the registered SDK object; this one stays idle.");
-        return;
-    }
+    if (Instance() != this) return;
     LoadSceneForMainMenu();
     SDKStartTime = eng.clock().UtcNow();
     PlaceholderReader::Instance()->getfromFile();
@@ -42,8 +39,8 @@ void Tallyra::OnStart() {
 
     float savedTotal = engine::Prefs::GetFloat("userLevelLTV", 0.f);
     if (!std::isfinite(savedTotal) || savedTotal < 0.f) {
-        log("Saved userLevelLTV is not a usable total (" + engine::ToText(savedTotal) +
-            "); counting from 0.");
+        engine::Log::Error("Saved userLevelLTV is not a usable total (" +
+                           engine::ToText(savedTotal) + "); counting from 0.");
         savedTotal = 0.f;
     }
     previousOnedayAdRevenueCache = static_cast<double>(savedTotal);
@@ -123,6 +120,8 @@ engine::Routine Tallyra::startSDK() {
 std::int32_t Tallyra::CalculateDaysPlayingGame() {
     const engine::Clock& clock = gameObject().engine().clock();
     if (!engine::Prefs::HasKey("FirstSessionDate")) {
+        // Kept on purpose: the date is saved in ISO 8601 with its UTC offset,
+        // a form every locale of the device reads back to the same instant.
         engine::Prefs::SetString(
             "FirstSessionDate",
             engine::Clock::FormatIso8601Local(clock.LocalNow(), clock.UtcOffsetMinutes()));
@@ -255,8 +254,9 @@ void Tallyra::StartOpenAdLogic(const std::string& msg) {
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (firebase->canCallStartUpScene) {
         if (!RaiseOpenAdsStartFlag()) {
-            // Nobody would ever leave the splash; do it here.
-            log("OpenAdsManager is Null. Leaving the splash directly.");
+            // Kept on purpose: the splash is always left. Without an open-ad
+            // manager nobody else would leave it, so it is left here.
+            engine::Log::Error("OpenAdsManager is missing; leaving the splash directly.");
             setMainmenuScene("NoOpenAdsManager");
         }
         firebase->canCallStartUpScene = false;
@@ -306,18 +306,18 @@ void Tallyra::EnableByteBrewAndAppsFlyer() {
         log("ByteBrew is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE "
             "it.");
     } else if (!ByteBrewHelperObj) {
-        log("ByteBrew Object is Missing from Tallyra Prefab.");
+        engine::Log::Error("ByteBrew's object is missing from the SDK object.");
     } else {
         // An object the scene left active is already live; it is switched on
         // all the same rather than reported as disabled.
         if (!ByteBrewHelperObj->activeSelf()) ByteBrewHelperObj->SetActive(true);
         log("ByteBrew Enabled");
         if (byteBrewHelperRemoteFuntion && !callByteBrewRemoteOnce) {
-            if (ByteBrewHelper* helper = ByteBrewHelper::Instance) {
-                callByteBrewRemoteOnce = true;
+            // Handed over once, whether or not the connector is there to take it.
+            callByteBrewRemoteOnce = true;
+            if (ByteBrewHelper* helper = ByteBrewHelper::Instance)
                 helper->setRemoteConfigOnSuccess(byteBrewHelperRemoteFuntion);
-                log("ByteBrew Remote is Set.");
-            }
+            log("ByteBrew Remote is Set.");
         }
     }
 
@@ -326,7 +326,7 @@ void Tallyra::EnableByteBrewAndAppsFlyer() {
             "it.");
     } else {
         if (!AppsFlyerObj) {
-            log("AppsFlyer Object is Missing from Tallyra Prefab.");
+            engine::Log::Error("AppsFlyer's object is missing from the SDK object.");
         } else if (!AppsFlyerObj->activeSelf()) {
             AppsFlyerObj->SetActive(true);
         }
@@ -368,10 +368,7 @@ void Tallyra::ReplayToByteBrew(const std::shared_ptr<AdData>& record) {
     // Records already waiting go first, so ByteBrew hears them in buffer order.
     byteBrewBacklog_.push_back(record);
     DrainByteBrewBacklog();
-    if (!byteBrewBacklog_.empty() && !byteBrewBacklogNoticed_) {
-        byteBrewBacklogNoticed_ = true;
-        log("ByteBrew is not Initialized yet. Buffer Entries will be sent to it when it is.");
-    }
+    if (!byteBrewBacklog_.empty() && !byteBrewBacklogNoticed_) byteBrewBacklogNoticed_ = true;
 }
 
 void Tallyra::DrainByteBrewBacklog() {
@@ -379,8 +376,16 @@ void Tallyra::DrainByteBrewBacklog() {
     if (!helper) return;
     // Asked of ByteBrew itself: the connector's own test would start ByteBrew
     // again on every frame this waits.
-    if (!gameObject().engine().Service<vendors::bytebrew::ByteBrew>().IsByteBrewInitialized())
+    // A ByteBrew that throws is one that has not started yet: the records
+    // stay queued for a later frame instead of ending the app.
+    try {
+        if (!gameObject().engine().Service<vendors::bytebrew::ByteBrew>().IsByteBrewInitialized())
+            return;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("ByteBrew could not be asked whether it has started (") +
+                           e.what() + "); buffered revenue waits");
         return;
+    }
     auto records = std::move(byteBrewBacklog_);
     byteBrewBacklog_.clear();
     for (const auto& record : records) {

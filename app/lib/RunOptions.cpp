@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "content/Assets.h"
+#include "content/Scenes.h"
+#include "platform/engine/Text.h"
 #include "platform/vendors/market/MarketProfile.h"
 
 namespace app {
@@ -33,31 +36,67 @@ RunOptions DefaultRunOptions() {
     return o;
 }
 
+long long RunFrames(double seconds, int fps) {
+    return static_cast<long long>(std::ceil(seconds * fps - 1e-6));
+}
+
+std::string CheckRunLength(double seconds, int fps) {
+    if (fps < 1 || fps > 1000) return "--fps must be a whole number from 1 to 1000";
+    if (!std::isfinite(seconds) || seconds < 0) {
+        return "--seconds must be a number of seconds, 0 or more";
+    }
+    if (seconds * fps - 1e-6 > static_cast<double>(kMaxRunFrames)) {
+        return "--seconds " + engine::ToText(seconds) + " at " + std::to_string(fps) +
+               " fps is more than " + std::to_string(kMaxRunFrames) + " frames; at most " +
+               engine::ToText(static_cast<double>(kMaxRunFrames / fps)) + " s at this rate";
+    }
+    return {};
+}
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
     RunOptions o = DefaultRunOptions();
-    // Read as text so a negative or fractional seed is an error of ours, with
-    // a clear message, instead of a silently wrapped number.
+    // Numbers are read as text and checked here, so a bad one gets a message
+    // in words (CLI11's range check prints the largest double in full) and a
+    // negative or fractional seed is refused instead of silently wrapped.
+    std::string secondsText = engine::ToText(o.seconds);
+    std::string fpsText = std::to_string(o.fps);
     std::string seedText = std::to_string(o.seed);
 
     CLI::App cli{"cityrun: the headless city game, run in simulated time", "cityrun"};
-    cli.add_option("--seconds", o.seconds, "Simulated seconds to run")
-        ->check(CLI::NonNegativeNumber)
+    cli.add_option("--seconds", secondsText,
+                   "Simulated seconds to run, 0 or more; at most " + std::to_string(kMaxRunFrames) +
+                       " frames in all (" + std::to_string(kMaxRunFrames / 60 / 86400) +
+                       " days at 60 fps)")
+        ->type_name("SECONDS")
         ->capture_default_str();
     cli.add_option("--scenario", o.scenario, "Scenario file of timed inputs (empty: none)")
+        ->type_name("FILE")
         ->capture_default_str();
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved preferences")
+        ->type_name("DIR")
         ->capture_default_str();
-    cli.add_option("--seed", seedText, "Seed of the random source")->capture_default_str();
-    cli.add_option("--device", o.device, "Device profile (JSON)")->capture_default_str();
-    cli.add_option("--fps", o.fps, "Frames per simulated second")
-        ->check(CLI::Range(1, 1000))
+    cli.add_option("--seed", seedText, "Seed of the random source, 0 to 2^64-1")
+        ->type_name("UINT")
         ->capture_default_str();
-    cli.add_option("--report", o.report, "Write a JSON report of the run to this file");
+    cli.add_option("--device", o.device, "Device profile (JSON)")
+        ->type_name("FILE")
+        ->capture_default_str();
+    cli.add_option("--fps", fpsText, "Frames per simulated second, 1 to 1000")
+        ->type_name("UINT")
+        ->capture_default_str();
+    cli.add_option("--report", o.report, "Write a JSON report of the run to this file")
+        ->type_name("FILE");
     cli.add_flag("--quiet", o.quiet, "Print the summary only, no log lines");
-    cli.add_option("--start-scene", o.startScene, "Scene to start in (default: the game's start)");
-    cli.add_option("--remote-config", o.remoteConfig, "Remote-configuration profile (JSON)");
-    cli.add_option("--events", o.events, "Write the analytics events to this file (JSON lines)");
+    cli.add_option("--start-scene", o.startScene, "Scene to start in")
+        ->type_name("SCENE")
+        ->default_str(content::DefaultStartScene());
+    cli.add_option("--remote-config", o.remoteConfig,
+                   "Remote-configuration profile (JSON); by default the one shown, if it exists")
+        ->type_name("FILE")
+        ->default_str(content::AssetPath("remote-config.json"));
+    cli.add_option("--events", o.events, "Write the analytics events to this file (JSON lines)")
+        ->type_name("FILE");
     // Read here, so a bad profile stops the run before the data folder is touched.
     cli.add_option("--ad-market", o.adMarket, "Ad market profile of both ad networks (JSON)")
         ->check(CLI::Validator(
@@ -66,6 +105,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 return vendors::market::MarketProfile::Load(path, &error) ? std::string() : error;
             },
             "FILE"));
+    cli.add_option("--trace", o.trace, "Write positions once a simulated second (JSON lines)")
+        ->type_name("FILE");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
@@ -86,10 +127,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const char* first = seedText.data();
     const char* last = first + seedText.size();
     auto [end, ec] = std::from_chars(first, last, seed);
+    std::optional<double> seconds = engine::ParseDouble(secondsText);
+    std::optional<long long> fps = engine::ParseInt64(fpsText);
     if (seedText.empty() || ec != std::errc() || end != last) {
         problem = "--seed: \"" + seedText + "\" is not a whole number of 0 or more";
-    } else if (!std::isfinite(o.seconds)) {
-        problem = "--seconds: must be a finite number";
+    } else if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
+        problem = "--seconds: \"" + secondsText + "\" is not a number of seconds of 0 or more";
+    } else if (!fps || *fps < 1 || *fps > 1000) {
+        problem = "--fps: \"" + fpsText + "\" is not a whole number from 1 to 1000";
+    } else {
+        problem = CheckRunLength(*seconds, static_cast<int>(*fps));
     }
     if (!problem.empty()) {
         result.exitCode = 2;
@@ -97,6 +144,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     o.seed = seed;
+    o.seconds = *seconds;
+    o.fps = static_cast<int>(*fps);
     result.run = true;
     result.options = std::move(o);
     return result;

@@ -21,6 +21,7 @@ struct RunOptions {
     std::string remoteConfig;
     std::string events;
     std::string adMarket;  // ad market profile; empty: assets/ad-market.json
+    std::string trace;  // empty: no position trace
 };
 
 // $XDG_DATA_HOME/cityrun when that is an absolute path, else
@@ -29,6 +30,19 @@ std::string DefaultDataDir();
 
 // The options a plain `cityrun` runs with.
 RunOptions DefaultRunOptions();
+
+// The longest run cityrun steps: seconds × fps frames in all. Past it a run
+// would take days of wall time, and far past it the frame count overflows.
+inline constexpr long long kMaxRunFrames = 100'000'000;
+
+// Whole frames a run of `seconds` at `fps` steps; the tolerance keeps 120 s
+// at 60 fps at 7200 frames despite the rounding of the product. Only for a
+// length CheckRunLength accepts.
+long long RunFrames(double seconds, int fps);
+
+// Empty when the pair makes a run that can be stepped to its end; else why
+// not, naming the option.
+std::string CheckRunLength(double seconds, int fps);
 
 // What the command line asked for: options to run with, or an exit code and
 // the text to print instead (help: 0 on stdout; a bad option: 2 on stderr).

@@ -15,7 +15,9 @@
 #include "app/lib/Scenario.h"
 #include "content/Scenes.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MemoryPreferenceStore.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 #include "platform/engine/Text.h"
@@ -86,12 +88,88 @@ class StoreScope {
     engine::PreferenceStore* previous_;
 };
 
-std::string CheckOptions(const RunOptions& o) {
-    if (!std::isfinite(o.seconds) || o.seconds < 0) {
-        return "--seconds must be a finite number of 0 or more";
+// The run's preferences: the SQLite file in the data directory, which is
+// made and opened on first use. Setup hooks see the saved values like the
+// game does, yet a run refused before anything reads or writes a preference
+// leaves no data directory behind.
+class DataDirStore final : public engine::PreferenceStore {
+  public:
+    explicit DataDirStore(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+
+    // Empty when the folder could be made; else why not (the run then keeps
+    // its preferences in memory until it is refused).
+    const std::string& Open() const {
+        if (opened_) return problem_;
+        opened_ = true;
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir_, ec);
+        if (ec || !std::filesystem::is_directory(dataDir_)) {
+            problem_ = "--data-dir " + dataDir_ + ": cannot create the folder" +
+                       (ec ? " (" + ec.message() + ")" : std::string());
+            return problem_;
+        }
+        sqlite_.emplace((std::filesystem::path(dataDir_) / "preferences.sqlite").string());
+        return problem_;
     }
-    if (o.fps < 1 || o.fps > 1000) return "--fps must be 1..1000";
+
+    std::optional<engine::PrefValue> Get(const std::string& key) const override {
+        return Store().Get(key);
+    }
+    void Set(const std::string& key, engine::PrefValue value) override {
+        Store().Set(key, std::move(value));
+    }
+    void Delete(const std::string& key) override { Store().Delete(key); }
+    void DeleteAll() override { Store().DeleteAll(); }
+    std::vector<std::pair<std::string, engine::PrefValue>> All() const override {
+        return Store().All();
+    }
+
+  private:
+    engine::PreferenceStore& Store() const {
+        Open();
+        if (sqlite_) return *sqlite_;
+        return memory_;
+    }
+
+    std::string dataDir_;
+    mutable bool opened_ = false;
+    mutable std::string problem_;
+    mutable std::optional<engine::SqlitePreferenceStore> sqlite_;
+    mutable engine::MemoryPreferenceStore memory_;
+};
+
+// A file the run reads must be there and be a file; a folder would read as
+// an empty document.
+std::string CheckInputFile(const char* option, const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return std::string(option) + " " + path + ": is a folder, not a file";
+    }
+    return {};
+}
+
+// A file the run writes may be new, but must not be a folder.
+std::string CheckOutputFile(const char* option, const std::string& path) {
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::is_directory(path, ec)) {
+        return std::string(option) + " " + path + ": is a folder, not a file";
+    }
+    return {};
+}
+
+std::string CheckOptions(const RunOptions& o) {
+    if (std::string problem = CheckRunLength(o.seconds, o.fps); !problem.empty()) return problem;
     if (o.dataDir.empty()) return "--data-dir must not be empty";
+    for (const auto& [option, path] :
+         {std::pair{"--scenario", &o.scenario}, std::pair{"--device", &o.device},
+          std::pair{"--remote-config", &o.remoteConfig}}) {
+        if (std::string problem = CheckInputFile(option, *path); !problem.empty()) return problem;
+    }
+    for (const auto& [option, path] :
+         {std::pair{"--report", &o.report}, std::pair{"--events", &o.events}}) {
+        if (std::string problem = CheckOutputFile(option, *path); !problem.empty()) return problem;
+    }
     return {};
 }
 
@@ -131,18 +209,10 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         if (!scenario) return refuse("bad scenario, the run did not start:\n" + problem);
     }
 
-    std::error_code ec;
-    std::filesystem::create_directories(o.dataDir, ec);
-    if (ec || !std::filesystem::is_directory(o.dataDir)) {
-        return refuse("--data-dir " + o.dataDir + ": cannot create the folder" +
-                      (ec ? " (" + ec.message() + ")" : std::string()));
-    }
-
     // Declared in the order of tear-down: the engine goes first, while its
     // components can still write preferences and log.
     PrintingSink sink(out, o.quiet);
-    engine::SqlitePreferenceStore store(
-        (std::filesystem::path(o.dataDir) / "preferences.sqlite").string());
+    DataDirStore store(o.dataDir);
     StoreScope storeScope(&store);
     auto eng = std::make_unique<engine::Engine>(
         engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
@@ -162,6 +232,8 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     for (const SetupHook& hook : env.setupHooks) {
         if (std::string problem = hook(e, o); !problem.empty()) return refuse(problem);
     }
+
+    if (const std::string& problem = store.Open(); !problem.empty()) return refuse(problem);
     if (scenario) ScheduleScenario(*scenario, e);
 
     if (!o.quiet) {
@@ -172,9 +244,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
 
     auto wallStart = std::chrono::steady_clock::now();
     e.LoadSceneNow(start);
-    // Whole frames only; the tolerance keeps 120 s at 60 fps at 7200 frames
-    // despite the rounding of the product.
-    auto frames = static_cast<long long>(std::ceil(o.seconds * o.fps - 1e-6));
+    const long long frames = RunFrames(o.seconds, o.fps);
     for (long long i = 0; i < frames && !e.app().quitRequested(); ++i) e.Step();
     std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
 
@@ -199,7 +269,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
 
     if (!o.report.empty()) {
         std::ofstream file(o.report, std::ios::binary | std::ios::trunc);
-        file << result.report.dump(2) << "\n";
+        file << engine::DumpJson(result.report, 2) << "\n";
         file.close();
         if (!file) {
             result.exitCode = 1;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 
@@ -116,6 +118,12 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
         std::vector<std::string> words;
         std::string lineText;
         std::string problem;
+        // Scenario text ends up in log lines, events and JSON documents, all
+        // of which are UTF-8; a stray byte is the file's fault, not the run's.
+        if (!engine::IsUtf8(raw)) {
+            error += file + ":" + std::to_string(number) + ": not UTF-8 text\n";
+            continue;
+        }
         if (!Tokenize(raw, words, lineText, problem)) {
             error += file + ":" + std::to_string(number) + ": " + problem + "\n";
             continue;
@@ -141,6 +149,13 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
 }
 
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
+    // A folder opens like a file here and reads as nothing: an empty scenario
+    // that plays without complaint.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a scenario file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot open the scenario file";

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "sdk/Tallyra.h"
 #include "sdk/config/TextResources.h"
@@ -62,8 +63,8 @@ std::optional<nlohmann::json> SettingsDocument() {
         engine::Log::Error("settings: the app's settings resource is missing; keys stay empty");
         return std::nullopt;
     }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc = engine::ParseJson(*text).value_or(nullptr);
+    if (!doc.is_object()) {
         engine::Log::Error(
             "settings: the app's settings resource is not a JSON object; keys "
             "stay empty");

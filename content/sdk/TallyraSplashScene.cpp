@@ -2,6 +2,7 @@
 
 #include "content/SceneRegistrations.h"
 #include "content/Scenes.h"
+#include "content/sdk/SdkDialogs.h"
 #include "content/sdk/SdkSettings.h"
 #include "game/RemoteValues.h"
 #include "platform/engine/Engine.h"
@@ -47,11 +48,19 @@ const SceneRegistrar kRegistrar{SceneRegistration{
 void BuildTallyraSplash(engine::Engine& e) {
     // The menu's play button goes through the loading screen.
     EnsureLoadingScreen(e);
+    BuildTallyraPrefab(e, kTallyraSplashScene, kMainMenuScene);
 
+    engine::GameObject* splash = e.CreateObject("SplashCanvas");
+    splash->AddComponent<ui::Canvas>();
+    e.CreateObject("Logo", splash)->AddComponent<ui::Image>();
+}
+
+Tallyra* BuildTallyraPrefab(engine::Engine& e, const std::string& splashScene,
+                            const std::string& mainMenuScene) {
     engine::GameObject* root = e.CreateObject("Tallyra");
     Tallyra* sdk = root->AddComponent<Tallyra>();
-    sdk->SplashSceneName = kTallyraSplashScene;
-    sdk->MainMenuSceneName = kMainMenuScene;
+    sdk->SplashSceneName = splashScene;
+    sdk->MainMenuSceneName = mainMenuScene;
     sdk->EnableByteBrew = kEnableByteBrew;
     sdk->EnableAppsflyer = kEnableAppsflyer;
     sdk->EnableBannerOnInit = kEnableBannerOnInit;
@@ -81,18 +90,14 @@ void BuildTallyraSplash(engine::Engine& e) {
     engine::GameObject* openAdBg = Dialog(e, "OpenAdBG", root);
     openAdBg->AddComponent<ui::Image>();
     sdk->OpenAdBG = openAdBg;
-    sdk->RateUsDialog = Dialog(e, "RateUsDialog", root);
-    sdk->NoInternetDialog = Dialog(e, "NoInternetDialog", root);
+    BuildSdkDialogs(e, root, *sdk);
     // Switched on by the open-ad manager when AdMob carries rewarded
     // interstitials; its manager wakes with it.
     engine::GameObject* rvInter = e.CreateObject("RVInter", root);
     rvInter->AddComponent<AdmobRVInter>();
     rvInter->SetActive(false);
     sdk->RVInterObj = rvInter;
-
-    engine::GameObject* splash = e.CreateObject("SplashCanvas");
-    splash->AddComponent<ui::Canvas>();
-    e.CreateObject("Logo", splash)->AddComponent<ui::Image>();
+    return sdk;
 }
 
 void RegisterTallyraSplash(engine::Engine& e) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+class Tallyra;
 namespace engine {
 class Engine;
 }
@@ -13,6 +16,11 @@ namespace content::sdk {
 inline constexpr const char* kTallyraSplashScene = "TallyraSplash";
 
 void BuildTallyraSplash(engine::Engine& engine);
+// The SDK object with everything under it, on a start-up scene named
+// splashScene that leaves for mainMenuScene. The demonstration scenes use it
+// too.
+Tallyra* BuildTallyraPrefab(engine::Engine& engine, const std::string& splashScene,
+                            const std::string& mainMenuScene);
 void RegisterTallyraSplash(engine::Engine& engine);
 
 }  // namespace content::sdk

@@ -40,6 +40,9 @@ class Application {
     void SetIdentifier(std::string id) { identifier_ = std::move(id); }
     const std::string& version() const { return version_; }
     void SetVersion(std::string v) { version_ = std::move(v); }
+    // The name the phone shows for the app (notification titles and the like).
+    const std::string& productName() const { return productName_; }
+    void SetProductName(std::string n) { productName_ = std::move(n); }
 
     Event<> quit;
     Event<bool> focusChanged;
@@ -57,6 +60,7 @@ class Application {
     std::string platform_ = "Android";
     std::string identifier_ = "com.cityrun.game";
     std::string version_ = "1.0";
+    std::string productName_ = "City Run";
 };
 
 const char* ToString(Reachability r);

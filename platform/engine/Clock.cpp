@@ -1,8 +1,11 @@
 #include "platform/engine/Clock.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
+#include <locale>
+#include <sstream>
+
+#include <date/date.h>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -20,24 +23,44 @@ int MachineOffsetMinutes(Clock::TimePoint utc) {
     return static_cast<int>(local.tm_gmtoff / 60);
 }
 
-// Reads exactly `count` digits.
-bool Digits(std::string_view& text, int count, int& out) {
-    if (text.size() < static_cast<std::size_t>(count)) return false;
-    out = 0;
-    for (int i = 0; i < count; ++i) {
-        const char c = text[static_cast<std::size_t>(i)];
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + (c - '0');
-    }
-    text.remove_prefix(static_cast<std::size_t>(count));
-    return true;
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-bool Literal(std::string_view& text, char c) {
-    if (text.empty() || text.front() != c) return false;
-    text.remove_prefix(1);
-    return true;
+// The one shape of text the clock reads, checked before the date library
+// parses it: the library is lenient about what it accepts (one-digit months,
+// a sign before the year, a bare "." after the seconds, ten fraction digits,
+// "+1:00", "+01", "+15:00", "+01:60"), and saved dates must mean one thing.
+//   YYYY-MM-DDTHH:MM:SS[.F{1,9}][Z|+HH:MM|-HH:MM], the offset at most 14:59.
+// Gives the format to parse it with, or none.
+const char* Iso8601Format(std::string_view text) {
+    constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() < kShape.size()) return nullptr;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        if (kShape[i] == 'd' ? !IsDigit(text[i]) : text[i] != kShape[i]) return nullptr;
+    }
+    std::size_t at = kShape.size();
+    if (at < text.size() && text[at] == '.') {
+        std::size_t digits = 0;
+        while (at + 1 + digits < text.size() && IsDigit(text[at + 1 + digits])) ++digits;
+        if (digits < 1 || digits > 9) return nullptr;
+        at += 1 + digits;
+    }
+    const std::string_view zone = text.substr(at);
+    if (zone.empty()) return "%FT%T";
+    if (zone == "Z") return "%FT%TZ";
+    if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !IsDigit(zone[1]) ||
+        !IsDigit(zone[2]) || zone[3] != ':' || !IsDigit(zone[4]) || !IsDigit(zone[5])) {
+        return nullptr;
+    }
+    const int hours = (zone[1] - '0') * 10 + (zone[2] - '0');
+    const int minutes = (zone[4] - '0') * 10 + (zone[5] - '0');
+    if (hours > 14 || minutes > 59) return nullptr;
+    return "%FT%T%Ez";
 }
+
+// The saved form's unit: seven fractional digits.
+using Ticks = duration<long long, std::ratio<1, 10'000'000>>;
 
 }  // namespace
 
@@ -84,62 +107,39 @@ int Clock::UtcOffsetMinutes() const {
 }
 
 std::string Clock::FormatIso8601Local(TimePoint local, int offsetMinutes) {
-    const auto day = floor<days>(local);
-    const year_month_day date(day);
-    const hh_mm_ss time(local - day);
-    const long long ticks = time.subseconds().count() / 100;
-    const int offset = std::abs(offsetMinutes);
-
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02lld.%07lld%c%02d:%02d",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()),
-                  static_cast<long long>(time.seconds().count()), ticks,
-                  offsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
-    return buffer;
+    // "2026-12-27T13:49:23.1234567+01:00": the fraction truncated (towards the
+    // past) to seven digits, the offset always with its sign and a colon.
+    const date::local_time<Ticks> wall{floor<Ticks>(local.time_since_epoch())};
+    const seconds offset = minutes(offsetMinutes);
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    date::to_stream(out, "%FT%T%Ez", wall, static_cast<const std::string*>(nullptr), &offset);
+    return out.str();
 }
 
 std::optional<std::pair<Clock::TimePoint, int>> Clock::ParseIso8601(std::string_view text) {
-    int y, mo, d, h, mi, s;
-    if (!Digits(text, 4, y) || !Literal(text, '-') || !Digits(text, 2, mo) || !Literal(text, '-') ||
-        !Digits(text, 2, d) || !Literal(text, 'T') || !Digits(text, 2, h) || !Literal(text, ':') ||
-        !Digits(text, 2, mi) || !Literal(text, ':') || !Digits(text, 2, s)) {
+    const char* format = Iso8601Format(text);
+    if (!format) return std::nullopt;
+
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    date::fields<nanoseconds> fields;
+    minutes offset{0};
+    date::from_stream(in, format, fields, static_cast<std::string*>(nullptr), &offset);
+    // The library checks the calendar (month lengths, leap years) and the
+    // time of day (no hour 24, no minute or second 60).
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !fields.ymd.ok() ||
+        !fields.has_tod || !fields.tod.in_conventional_range()) {
         return std::nullopt;
     }
-    const year_month_day date{year(y), month(static_cast<unsigned>(mo)),
-                              day(static_cast<unsigned>(d))};
-    if (!date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
     // A day's margin at each end keeps the time of day and offset from overflowing.
-    const sys_days first = ceil<days>(TimePoint::min()) + days(1);
-    const sys_days last = floor<days>(TimePoint::max()) - days(1);
-    if (sys_days(date) < first || sys_days(date) > last) return std::nullopt;
+    const auto day = date::sys_days(fields.ymd).time_since_epoch().count();
+    const auto first = (ceil<days>(TimePoint::min()) + days(1)).time_since_epoch().count();
+    const auto last = (floor<days>(TimePoint::max()) - days(1)).time_since_epoch().count();
+    if (day < first || day > last) return std::nullopt;
 
-    long long fraction = 0;
-    if (Literal(text, '.')) {
-        int places = 0;
-        for (int digit; places < 9 && Digits(text, 1, digit); ++places) {
-            fraction = fraction * 10 + digit;
-        }
-        if (places == 0) return std::nullopt;
-        for (int i = places; i < 9; ++i) fraction *= 10;
-    }
-
-    int offset = 0;
-    if (!Literal(text, 'Z') && !text.empty()) {
-        const bool negative = text.front() == '-';
-        int oh, om;
-        if ((!Literal(text, '+') && !Literal(text, '-')) || !Digits(text, 2, oh) ||
-            !Literal(text, ':') || !Digits(text, 2, om) || oh > 14 || om > 59) {
-            return std::nullopt;
-        }
-        offset = (negative ? -1 : 1) * (oh * 60 + om);
-    }
-    if (!text.empty()) return std::nullopt;
-
-    const TimePoint local =
-        sys_days(date) + hours(h) + minutes(mi) + seconds(s) + nanoseconds(fraction);
-    return std::pair{local, offset};
+    const TimePoint local = TimePoint(days(day)) + fields.tod.to_duration();
+    return std::pair{local, static_cast<int>(offset.count())};
 }
 
 double Clock::DaysBetween(TimePoint a, TimePoint b) {

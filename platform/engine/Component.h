@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -13,6 +16,16 @@ namespace engine {
 class GameObject;
 class Transform;
 class Engine;
+
+// The callbacks the engine delivers stage by stage. A component is listed,
+// and so visited, only in the stages whose callback its own type overrides.
+enum class StageCallback : std::uint8_t { FixedStep, Frame, AfterFrame, Focus, Pause, LowMemory };
+inline constexpr std::size_t kStageCallbackCount = 6;
+using StageCallbackMask = std::uint8_t;
+inline constexpr StageCallbackMask kAllStageCallbacks = (1u << kStageCallbackCount) - 1;
+constexpr StageCallbackMask MaskOf(StageCallback c) {
+    return static_cast<StageCallbackMask>(1u << static_cast<unsigned>(c));
+}
 
 // Behaviour attached to a scene object. The engine calls the On* hooks:
 //   OnCreate   once, when the object is first active (deferred while inactive)
@@ -88,8 +101,85 @@ class Component : public Object {
     bool started_ = false;
     bool live_ = false;  // OnEnable delivered and not yet undone
     bool destroying_ = false;
-    // Which per-frame hooks a subclass overrides is not knowable in C++, so
-    // every component is visited; the calls are cheap virtual no-ops.
+    // Set from the concrete type when the component is added.
+    StageCallbackMask callbacks_ = kAllStageCallbacks;
+    // Where the component sits in each stage list it is in.
+    std::uint32_t stageSlots_[kStageCallbackCount] = {};
+    // The routines it owns that have not ended, oldest first, and how many
+    // delayed calls it has pending: switching off or destroying many
+    // components must not search every routine and call for each of them.
+    RoutineState* routines_ = nullptr;
+    std::uint32_t invokeCount_ = 0;
 };
+
+namespace detail {
+
+// Which stage callbacks T overrides. Deriving from T lets the probe name T's
+// protected members; &Probe::OnFrame has type void (Component::*)() exactly
+// when no class between Component and T declares OnFrame. A callback made
+// private, overloaded or hidden in some other way counts as overridden, as
+// does every callback of a final class: visiting a no-op is safe, skipping
+// a real callback is not.
+template <class T>
+struct StageCallbackProbe : T {
+    using Plain = void (Component::*)();
+    using WithFlag = void (Component::*)(bool);
+    static constexpr bool FixedStep() {
+        if constexpr (requires { &StageCallbackProbe::OnFixedStep; }) {
+            return !std::is_same_v<decltype(&StageCallbackProbe::OnFixedStep), Plain>;
+        }
+        return true;
+    }
+    static constexpr bool Frame() {
+        if constexpr (requires { &StageCallbackProbe::OnFrame; }) {
+            return !std::is_same_v<decltype(&StageCallbackProbe::OnFrame), Plain>;
+        }
+        return true;
+    }
+    static constexpr bool AfterFrame() {
+        if constexpr (requires { &StageCallbackProbe::OnAfterFrame; }) {
+            return !std::is_same_v<decltype(&StageCallbackProbe::OnAfterFrame), Plain>;
+        }
+        return true;
+    }
+    static constexpr bool Focus() {
+        if constexpr (requires { &StageCallbackProbe::OnFocus; }) {
+            return !std::is_same_v<decltype(&StageCallbackProbe::OnFocus), WithFlag>;
+        }
+        return true;
+    }
+    static constexpr bool Pause() {
+        if constexpr (requires { &StageCallbackProbe::OnPause; }) {
+            return !std::is_same_v<decltype(&StageCallbackProbe::OnPause), WithFlag>;
+        }
+        return true;
+    }
+    static constexpr bool LowMemory() {
+        if constexpr (requires { &StageCallbackProbe::OnLowMemory; }) {
+            return !std::is_same_v<decltype(&StageCallbackProbe::OnLowMemory), Plain>;
+        }
+        return true;
+    }
+};
+
+}  // namespace detail
+
+template <class T>
+constexpr StageCallbackMask StageCallbacksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    if constexpr (std::is_final_v<T>) {
+        return kAllStageCallbacks;
+    } else {
+        using P = detail::StageCallbackProbe<T>;
+        StageCallbackMask m = 0;
+        if (P::FixedStep()) m |= MaskOf(StageCallback::FixedStep);
+        if (P::Frame()) m |= MaskOf(StageCallback::Frame);
+        if (P::AfterFrame()) m |= MaskOf(StageCallback::AfterFrame);
+        if (P::Focus()) m |= MaskOf(StageCallback::Focus);
+        if (P::Pause()) m |= MaskOf(StageCallback::Pause);
+        if (P::LowMemory()) m |= MaskOf(StageCallback::LowMemory);
+        return m;
+    }
+}
 
 }  // namespace engine

@@ -6,11 +6,13 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <utility>
 
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Text.h"
 
 namespace engine {
@@ -169,13 +171,13 @@ bool ReadQuality(const json& object, Device::QualitySettings& q, std::string* er
 }  // namespace
 
 std::optional<Device> Device::FromJson(std::string_view text, std::string* error) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        Report(error, std::string("not valid JSON: ") + e.what());
+    std::string problem;
+    std::optional<json> parsed = ParseJson(text, &problem);
+    if (!parsed) {
+        Report(error, "not valid JSON: " + problem);
         return std::nullopt;
     }
+    const json& root = *parsed;
     if (!root.is_object()) {
         Report(error, "a device profile must be a JSON object");
         return std::nullopt;
@@ -219,6 +221,12 @@ std::optional<Device> Device::FromJson(std::string_view text, std::string* error
 }
 
 std::optional<Device> Device::Load(const std::string& path, std::string* error) {
+    // A folder opens like a file and reads as nothing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Report(error, "device profile '" + path + "' is a folder, not a file");
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     if (!file || !(text << file.rdbuf())) {

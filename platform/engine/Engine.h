@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -103,7 +104,10 @@ class Engine {
         }
         return out;
     }
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - unswept_; }
+    // How many components one stage visits: those whose type overrides the
+    // stage's callback, destroyed ones aside.
+    std::size_t StageSize(StageCallback callback) const;
 
     // While a build scope is open, new components are attached but not
     // created; closing the outermost scope creates them all, so a scene or
@@ -228,32 +232,59 @@ class Engine {
         std::uint64_t token;
         Stage stage;
         std::function<void()> call;
+        bool removed = false;
+    };
+    // The components with work in one stage, in creation order. Removal
+    // leaves a hole in constant time; the holes are closed at the end of a
+    // frame that made any, never while a stage walks the list.
+    struct StageList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
     };
 
-    void RunStageHooks(Stage stage);
+    static constexpr double kTimeEpsilon = 1e-6;
+
+    // One frame's stages, in the order Step() runs them.
+    void AdvanceClocks();
     void AdvanceSceneLoads();
+    void RunStarts();
+    void RunFixedSteps();
+    void RunStageHooks(Stage stage);
     void Activate(const std::shared_ptr<AsyncOperation>& op);
     void UnloadScenes(bool keepPersistent);
-    void DestroyNow(GameObject* object);
+    // Destroys each tree at once, root by root in the order given; the memory
+    // of everything destroyed is swept in one pass when the outermost call
+    // ends, so tearing down N objects costs time linear in N.
+    void DestroyNow(const std::vector<GameObject*>& roots);
+    void DestroyTree(GameObject* root);
+    void SweepDestroyed();
+    void List(Component* c);
+    void Unlist(Component* c);
+    void CompactStages();
     void SwitchOff(const std::vector<GameObject*>& subtree);
     void CreateDeferred();
-    void RunStarts();
     void ResumeRoutines(bool endOfFrame);
-    void ResumeOne(const std::shared_ptr<RoutineState>& state);
+    void ResumeOne(RoutineState& state);
+    void EndRoutine(RoutineState& state);
     bool WaitOver(const RoutineState& state, bool endOfFrame) const;
     void RunInvokes();
+    void ForgetInvokes(Component* owner);
     void DeliverPosted();
     void FlushDestroyed();
+    // Calls fn on every live component listed for the callback, in creation
+    // order; those listed while it runs wait for the next stage.
     template <class F>
-    void ForEachLiveComponent(F&& fn, bool startedOnly = true);
+    void Visit(StageCallback callback, bool startedOnly, F&& fn);
     Scene& TargetScene();
 
     Options options_;
     Engine* previousCurrent_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; null once removed
+    StageList stages_[kStageCallbackCount];
     std::vector<GameObject*> pendingDestroy_;
+    int destroyDepth_ = 0;
+    std::size_t unswept_ = 0;  // destroyed objects whose memory is not yet swept
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<Ref<Component>> toStart_;  // live but not yet started
     int buildDepth_ = 0;
@@ -261,10 +292,10 @@ class Engine {
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::uint64_t routineSeq_ = 0;
     std::uint64_t resumePass_ = 0;
-    std::vector<Invocation> invokes_;
+    std::deque<Invocation> invokes_;
     std::vector<Posted> posted_;
     std::uint64_t postSeq_ = 0;
-    std::vector<Hook> hooks_;
+    std::vector<std::unique_ptr<Hook>> hooks_;  // stable while a hook runs
     std::uint64_t hookSeq_ = 0;
     bool hooksDirty_ = false;
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
@@ -305,5 +336,16 @@ struct Time {
     static void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
     static double smoothedDelta() { return Engine::Current().smoothedFrameTime(); }
 };
+
+template <class F>
+void Engine::Visit(StageCallback callback, bool startedOnly, F&& fn) {
+    StageList& list = stages_[static_cast<std::size_t>(callback)];
+    const std::size_t n = list.items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list.items[i];
+        if (!c || !c->live_ || c->destroying_ || (startedOnly && !c->started_)) continue;
+        fn(*c);
+    }
+}
 
 }  // namespace engine

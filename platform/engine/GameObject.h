@@ -41,6 +41,7 @@ class GameObject : public Object {
     T* AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<A>(args)...);
+        static_cast<Component*>(component.get())->callbacks_ = StageCallbacksOf<T>();
         T* raw = component.get();
         Attach(std::move(component));
         return raw;

@@ -50,6 +50,12 @@ void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
 }
 
+bool Log::Enabled() {
+    State& state = Current();
+    std::lock_guard lock(state.mutex);
+    return state.sink != nullptr;
+}
+
 void Log::SetSink(Sink sink) {
     ExchangeSink(std::move(sink));
 }

@@ -29,6 +29,9 @@ class Log {
 
     static void Debug(std::string_view text);
     static void Error(std::string_view text);
+    // False while no sink is installed and every line is dropped, so a caller
+    // can skip building a line nobody will read.
+    static bool Enabled();
 
     // An empty sink drops every line.
     static void SetSink(Sink sink);

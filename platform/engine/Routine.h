@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -73,6 +74,7 @@ struct Wait {
 struct RoutineState {
     Routine::Handle handle;
     Component* owner = nullptr;
+    RoutineState* nextOfOwner = nullptr;  // the owner's routines still running
     Wait wait;
     bool running = false;
     bool done = false;
@@ -102,9 +104,24 @@ double CurrentRealTime();
 std::shared_ptr<RoutineState> StartChild(Routine::Handle parent, Routine child);
 }  // namespace detail
 
+namespace detail {
+template <class T>
+struct IsFunction : std::false_type {};
+template <class R, class... A>
+struct IsFunction<std::function<R(A...)>> : std::true_type {};
+}  // namespace detail
+
 // Waits. Each resumes on a later frame than the one it started in, even when
 // its time is zero or already passed.
-struct WaitSeconds {  // game time: frozen while the time scale is 0
+//
+// Every wait has a constructor on purpose: g++ 12 destroys an aggregate (or a
+// lambda's closure) made inside a co_await expression twice, so whatever such
+// a temporary owned is freed while the routine still runs. A wait built by a
+// constructor from its arguments is safe; what a predicate must own is handed
+// to WaitUntil as arguments (see there), never captured by a lambda written
+// inside the co_await.
+struct WaitSeconds {                       // game time: frozen while the time scale is 0
+    WaitSeconds(double s) : seconds(s) {}  // NOLINT(google-explicit-constructor)
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
@@ -116,7 +133,8 @@ struct WaitSeconds {  // game time: frozen while the time scale is 0
     void await_resume() const noexcept {}
 };
 
-struct WaitRealSeconds {  // real time: runs on while the game is paused
+struct WaitRealSeconds {                       // real time: runs on while the game is paused
+    WaitRealSeconds(double s) : seconds(s) {}  // NOLINT(google-explicit-constructor)
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
@@ -129,6 +147,7 @@ struct WaitRealSeconds {  // real time: runs on while the game is paused
 };
 
 struct NextFrame {
+    NextFrame() = default;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
         Wait w;
@@ -139,6 +158,7 @@ struct NextFrame {
 };
 
 struct EndOfFrame {
+    EndOfFrame() = default;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
         Wait w;
@@ -149,19 +169,50 @@ struct EndOfFrame {
 };
 
 // Checked once per frame, from the next frame on.
+//
+//   co_await WaitUntil{[this] { return ready_; }};            // borrows: fine
+//   co_await WaitUntil{[](const Order& o) { return o.paid(); }, order};  // owns a copy
+//
+// A lambda that owns what it captures (a string, a shared_ptr) is refused
+// when it is written inside the co_await, because g++ 12 frees its captures
+// twice there; pass what it needs as the arguments after the predicate, which
+// the wait keeps for as long as the routine waits.
 struct WaitUntil {
+    template <class F>
+    requires std::is_invocable_r_v < bool, std::decay_t<F>
+    & > WaitUntil(F&& p)  // NOLINT(google-explicit-constructor)
+        : predicate(std::forward<F>(p)) {
+        using P = std::decay_t<F>;
+        static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<P> ||
+                          detail::IsFunction<P>::value,
+                      "a predicate made in the co_await expression must not own its captures "
+                      "(g++ 12 frees them twice): pass the owned values as arguments, "
+                      "WaitUntil{predicate, values...}");
+    }
+    template <class F, class A, class... More>
+    requires std::is_invocable_r_v<bool, const F&, const A&, const More&...> WaitUntil(F p, A arg,
+                                                                                       More... more)
+        : predicate([p = std::move(p), arg = std::move(arg), ... more = std::move(more)] {
+              return p(arg, more...);
+          }) {
+        static_assert(std::is_trivially_destructible_v<F> || detail::IsFunction<F>::value,
+                      "the predicate must not own its captures: pass them as arguments");
+    }
+
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
         Wait w;
         w.kind = Wait::Kind::Until;
-        w.predicate = predicate;
+        w.predicate = predicate;  // a wait awaited by name may be awaited again
         detail::SetWait(h, std::move(w));
     }
     void await_resume() const noexcept {}
 };
 
-struct WaitFor {  // an asynchronous operation such as a scene load
+struct WaitFor {                                 // an asynchronous operation such as a scene load
+    WaitFor(std::shared_ptr<AsyncOperation> op)  // NOLINT(google-explicit-constructor)
+        : operation(std::move(op)) {}
     std::shared_ptr<AsyncOperation> operation;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
@@ -174,6 +225,7 @@ struct WaitFor {  // an asynchronous operation such as a scene load
 };
 
 struct Routine::ChildAwaiter {
+    explicit ChildAwaiter(Routine r) : child(std::move(r)) {}
     Routine child;
     std::shared_ptr<RoutineState> started;
     bool await_ready() const noexcept { return false; }
@@ -190,7 +242,7 @@ struct Routine::ChildAwaiter {
 };
 
 inline Routine::ChildAwaiter Routine::operator co_await() && {
-    return ChildAwaiter{std::move(*this), {}};
+    return ChildAwaiter(std::move(*this));
 }
 
 }  // namespace engine

@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -36,6 +38,23 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
+// A key as a log line can carry it: bytes that are not UTF-8 as \xNN.
+std::string Printable(const std::string& text) {
+    if (IsUtf8(text)) return text;
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && byte >= 0x20) {
+            out += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
 bool Exists(const fs::path& path) {
     std::error_code ignored;
     // symlink_status so a dangling link still counts as taken.
@@ -46,7 +65,14 @@ bool Exists(const fs::path& path) {
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::string path) : path_(std::move(path)) {
     std::string problem;
-    if (Open(&problem)) return;
+    if (Open(&problem)) {
+        for (const std::string& key : unreadable_) {
+            Log::Error("Preferences file '" + path_ + "': the value of '" + Printable(key) +
+                       "' is not UTF-8 text; it reads as unset and stays in the file until "
+                       "it is set again");
+        }
+        return;
+    }
     Close();
 
     std::string movedTo;
@@ -81,6 +107,7 @@ bool SqlitePreferenceStore::Open(std::string* problem) {
         return false;
     }
     if (!Load(problem)) return false;
+    UseWriteAheadLog();
     return Prepare(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)",
                    &upsert_, problem) &&
            Prepare(db_, "DELETE FROM prefs WHERE key = ?1", &delete_, problem) &&
@@ -154,6 +181,10 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
     int step;
     while ((step = sqlite3_step(rows.handle)) == SQLITE_ROW) {
         const std::string key = ColumnText(rows.handle, 0);
+        if (!IsUtf8(key)) {
+            unreadable_.push_back(key);
+            continue;
+        }
         const std::string type = ColumnText(rows.handle, 1);
         const int storage = sqlite3_column_type(rows.handle, 2);
         if (type == "int" && storage == SQLITE_INTEGER) {
@@ -170,7 +201,15 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
             // SQLite stores a bound NaN as NULL.
             memory_.Set(key, std::numeric_limits<float>::quiet_NaN());
         } else if (type == "string" && storage == SQLITE_TEXT) {
-            memory_.Set(key, ColumnText(rows.handle, 2));
+            std::string text = ColumnText(rows.handle, 2);
+            // Every reader of a preference (logs, reports, the game's texts)
+            // takes UTF-8; anything else is damage to this one value, not
+            // to the file, so only the value is passed over.
+            if (!IsUtf8(text)) {
+                unreadable_.push_back(key);
+                continue;
+            }
+            memory_.Set(key, std::move(text));
         } else {
             *problem = "unreadable value for key '" + key + "'";
             return false;
@@ -183,6 +222,28 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
     return true;
 }
 
+void SqlitePreferenceStore::UseWriteAheadLog() {
+    // Each set is still its own committed transaction, so a killed process
+    // loses nothing whose set returned; what the log saves is the sync of the
+    // disk on every set (several fdatasync calls each in the default rollback
+    // journal). A power cut can lose the last commits since the log was last
+    // synced (at a checkpoint), never the file's consistency. Where the log
+    // cannot be used the default journal stays, with its full syncs.
+    Statement mode;
+    std::string ignored;
+    if (!Prepare(db_, "PRAGMA journal_mode=WAL", &mode.handle, &ignored)) return;
+    if (sqlite3_step(mode.handle) != SQLITE_ROW || ColumnText(mode.handle, 0) != "wal") return;
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+bool SqlitePreferenceStore::JournalIsWriteAheadLog() const {
+    if (!db_) return false;
+    Statement mode;
+    std::string ignored;
+    if (!Prepare(db_, "PRAGMA journal_mode", &mode.handle, &ignored)) return false;
+    return sqlite3_step(mode.handle) == SQLITE_ROW && ColumnText(mode.handle, 0) == "wal";
+}
+
 void SqlitePreferenceStore::Close() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
@@ -191,6 +252,7 @@ void SqlitePreferenceStore::Close() {
     upsert_ = delete_ = deleteAll_ = nullptr;
     db_ = nullptr;
     memory_.DeleteAll();
+    unreadable_.clear();
 }
 
 bool SqlitePreferenceStore::MoveAside(std::string* movedTo, std::string* problem) {
@@ -204,12 +266,25 @@ bool SqlitePreferenceStore::MoveAside(std::string* movedTo, std::string* problem
         return false;
     }
     *movedTo = target;
+    // The write-ahead log and its index belong to the old file; left behind,
+    // they would be replayed into the fresh one.
+    for (const char* companion : {"-wal", "-shm"}) {
+        if (!Exists(path_ + companion)) continue;
+        fs::rename(path_ + companion, target + companion, error);
+        if (error) {
+            *problem = "cannot rename '" + path_ + companion + "': " + error.message();
+            return false;
+        }
+    }
     return true;
 }
 
-void SqlitePreferenceStore::Run(sqlite3_stmt* statement, const std::string& what) {
+void SqlitePreferenceStore::Run(sqlite3_stmt* statement, const char* what, const std::string* key) {
     if (sqlite3_step(statement) != SQLITE_DONE) {
-        Log::Error("Could not " + what + " in preferences file '" + path_ +
+        // Built only on failure: a set is otherwise free of heap traffic.
+        std::string action = what;
+        if (key) action += " '" + Printable(*key) + "'";
+        Log::Error("Could not " + action + " in preferences file '" + path_ +
                    "': " + sqlite3_errmsg(db_));
     }
     sqlite3_reset(statement);
@@ -234,7 +309,7 @@ void SqlitePreferenceStore::Set(const std::string& key, PrefValue value) {
             sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC);
             sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         }
-        Run(upsert_, "save '" + key + "'");
+        Run(upsert_, "save", &key);
     }
     memory_.Set(key, std::move(value));
 }
@@ -242,13 +317,13 @@ void SqlitePreferenceStore::Set(const std::string& key, PrefValue value) {
 void SqlitePreferenceStore::Delete(const std::string& key) {
     if (db_) {
         sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        Run(delete_, "delete '" + key + "'");
+        Run(delete_, "delete", &key);
     }
     memory_.Delete(key);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
-    if (db_) Run(deleteAll_, "delete all preferences");
+    if (db_) Run(deleteAll_, "delete all preferences", nullptr);
     memory_.DeleteAll();
 }
 

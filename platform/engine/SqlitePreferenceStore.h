@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/MemoryPreferenceStore.h"
 #include "platform/engine/PreferenceStore.h"
@@ -17,6 +18,9 @@ namespace engine {
 // renamed to "<path>.corrupt" (or ".corrupt.1", ".corrupt.2", ... so an earlier
 // one is never replaced) and a fresh file is started. If that fails too the store
 // carries on in memory only. Each case is logged as an error naming the file.
+//
+// A single value whose key or text is not UTF-8 is damage to that value only:
+// it is logged, reads as unset, and stays in the file until it is set again.
 class SqlitePreferenceStore final : public PreferenceStore {
   public:
     explicit SqlitePreferenceStore(std::string path);
@@ -32,13 +36,16 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
     // False once the store has fallen back to memory only.
     bool Persistent() const;
+    // True when sets commit to SQLite's write-ahead log with normal syncs.
+    bool JournalIsWriteAheadLog() const;
 
   private:
     bool Open(std::string* problem);
     bool Load(std::string* problem);
     void Close();
+    void UseWriteAheadLog();
     bool MoveAside(std::string* movedTo, std::string* problem);
-    void Run(sqlite3_stmt* statement, const std::string& what);
+    void Run(sqlite3_stmt* statement, const char* what, const std::string* key);
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -46,6 +53,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     MemoryPreferenceStore memory_;
+    // Keys passed over while loading: the key or its text is not UTF-8.
+    std::vector<std::string> unreadable_;
 };
 
 }  // namespace engine

@@ -10,17 +10,21 @@
 namespace engine {
 namespace {
 
-// Lays out the shortest round-trip digits the way the original platform did:
-// plain notation while the decimal point sits within max(digits, precision)
-// places, exponent form beyond that or for magnitudes below 1E-04.
+// Lays out the digits the way the original platform did: plain notation while
+// the decimal point sits within max(digits, precision) places, exponent form
+// beyond that or for magnitudes below 1E-04. `rounded` takes the value to
+// `precision` significant digits first (trailing zeros dropped); otherwise
+// the digits are the shortest that read back to the same value.
 template <class F>
-std::string Floating(F value, int precision) {
+std::string Floating(F value, int precision, bool rounded) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
 
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto result = rounded ? std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                std::chars_format::scientific, precision - 1)
+                                : std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                std::chars_format::scientific);
     std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
 
     std::string out;
@@ -31,6 +35,7 @@ std::string Floating(F value, int precision) {
     const std::size_t e = scientific.find('e');
     std::string digits(1, scientific[0]);
     if (e > 1) digits.append(scientific.substr(2, e - 2));
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
 
     const int count = static_cast<int>(digits.size());
@@ -98,11 +103,13 @@ std::string ToText(bool value) {
 }
 
 std::string ToText(float value) {
-    return Floating(value, 7);
+    // A float prints with at most seven significant digits, as the platform's
+    // default form does: 2.9999998f shows as "3".
+    return Floating(value, 7, true);
 }
 
 std::string ToText(double value) {
-    return Floating(value, 15);
+    return Floating(value, 15, false);
 }
 
 std::string ToText(int value) {

@@ -10,8 +10,10 @@ namespace engine {
 // reports and saved values read the same as they always did.
 
 std::string ToText(bool value);
-// Shortest text that reads back to the same value; exponent form only for very
-// large or small magnitudes ("1E-05", "1E+15").
+// A float: rounded to seven significant digits, trailing zeros dropped
+// (2.9999998f is "3", 0.1f is "0.1"). A double: the shortest text that reads
+// back to the same value. Exponent form only for very large or small
+// magnitudes ("1E-05", "1E+15").
 std::string ToText(float value);
 std::string ToText(double value);
 std::string ToText(int value);

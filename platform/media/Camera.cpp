@@ -34,4 +34,10 @@ glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world) const {
     return {0.5f + 0.5f * local.x / halfWidth, 0.5f + 0.5f * local.y / halfHeight, local.z};
 }
 
+bool Camera::IsPointInView(glm::vec3 world) const {
+    const glm::vec3 v = WorldToViewportPoint(world);
+    return v.z > nearClipPlane_ && v.z < farClipPlane_ && v.x > 0.f && v.x < 1.f && v.y > 0.f &&
+           v.y < 1.f;
+}
+
 }  // namespace media

@@ -25,6 +25,9 @@ class Camera : public engine::Component {
     // (0,0) is the bottom left of the view and (1,1) the top right; z is the
     // distance in front of the camera, negative for points behind it.
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;
+    // Inside this camera's view volume: in front of it between the near and
+    // far clip planes and within its field of view at its aspect.
+    bool IsPointInView(glm::vec3 world) const;
 
   private:
     float fieldOfView_ = 60.f;

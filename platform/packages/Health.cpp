@@ -27,7 +27,27 @@ void Health::SetMaxHealth(float maxHealth) {
 
 void Health::ResetHealth() {
     currentHealth_ = maxHealth_;
+    AnnounceRevival();
+}
+
+void Health::TakeDamage(const packages::Damage& damage) {
+    lastDamage_ = damage;
+    Damage(damage.damageValue);
+}
+
+void Health::CheckHealthEvents() {
+    if (isDead()) {
+        AnnounceDeathOnce();
+    } else {
+        AnnounceRevival();
+    }
+}
+
+void Health::AnnounceRevival() {
+    if (!deathAnnounced_) return;
     deathAnnounced_ = false;
+    onRevive.Invoke();
+    OnRevive.Invoke();
 }
 
 void Health::Damage(float amount) {
@@ -45,11 +65,7 @@ void Health::SetHealth(float health) {
         return;
     }
     currentHealth_ = std::clamp(health, 0.f, maxHealth_);
-    if (isDead()) {
-        AnnounceDeathOnce();
-    } else {
-        deathAnnounced_ = false;
-    }
+    CheckHealthEvents();
 }
 
 void Health::AnnounceDeathOnce() {

@@ -157,6 +157,19 @@ void Tween::Complete() {
     s->Finish();
 }
 
+void Tween::CompleteSilently() {
+    auto s = state_;
+    if (!s || !s->active) return;
+    s->active = false;
+    if (s->TargetGone()) return;
+    if (!s->started) {
+        s->started = true;
+        if (s->begin) s->begin();
+    }
+    int last = s->loops < 0 ? 0 : s->loops - 1;
+    if (s->apply) s->apply(s->Backwards(last) ? 0.f : 1.f);
+}
+
 void Tween::Pause() {
     if (state_) state_->paused = true;
 }

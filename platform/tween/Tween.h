@@ -52,6 +52,10 @@ class Tween {
     // With complete, jumps to the end first and fires completion.
     void Kill(bool complete = false);
     void Complete();
+    // Jumps to the end value and stops, with no start, update or completion
+    // call: for a tween that a newer one replaces, whose listeners must not
+    // act on a state that is already gone.
+    void CompleteSilently();
     void Pause();
     void Play();
     bool IsActive() const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors {
 
@@ -44,13 +45,13 @@ class EventRecorder : public engine::EngineService {
     void Record(std::string_view service, std::string_view name,
                 std::vector<RecordedParam> params = {});
 
-    const std::vector<Entry>& entries() const { return entries_; }
+    const RecordLog<Entry>& entries() const { return entries_; }
     static std::string ToJsonLine(const Entry& entry);
 
   private:
     engine::Engine& engine_;
     std::ofstream out_;
-    std::vector<Entry> entries_;
+    RecordLog<Entry> entries_;
 };
 
 }  // namespace vendors

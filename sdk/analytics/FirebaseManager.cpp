@@ -316,7 +316,7 @@ bool FirebaseManager::shouldShowOpenAdsOnStartUpBasedOnSessionNumber() {
     const Root* config = PlaceholderReader::Instance()->currentConfig();
     if (!config) {
         // Without any ads configuration there is no rule that could allow it.
-        log("No ads configuration has been read. OpenAds are not shown on launch.");
+        engine::Log::Error("No ads configuration has been read; no app-open ad on launch.");
         return false;
     }
     const AdType& openAd = config->OpenAds.OpenAd;

@@ -76,7 +76,10 @@ class FirebaseManager {
     void setLTVandJsonData();
     void callFirebaseCustomDefaults();
     void FetchComplete(const vendors::firebase::Future<>& fetchTask);
-    void setUpSDKAfterFBInit();
+    // False when the step ended early (an unusable remote ads configuration,
+    // no configuration to copy the switches from): no hand-over, no
+    // thresholds; the fail-safe hands over.
+    bool setUpSDKAfterFBInit();
     void loadLTVData();
     void setFirebaseRemoteValuesGameLogicFN(DefaultsHook customRemoteValuesFuntion,
                                             std::function<void()> GameLogicRemoteValuesFuntion);

@@ -11,6 +11,7 @@
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/PlaceholderReader.h"
 #include "sdk/config/TextResources.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 
 using vendors::firebase::DependencyStatus;
 using vendors::firebase::Future;
@@ -44,10 +45,8 @@ void FirebaseManager::InitializeFirebase() {
     // The SDK object starts the chain once per run; a repeated start (the
     // start flag raised again, a second caller) must not register defaults,
     // fetch or hand over a second time.
-    if (stage_ != Stage::NotStarted) {
-        log("Firebase initialization already started; repeated call ignored.");
-        return;
-    }
+    // Kept on purpose: the chain runs once per run.
+    if (stage_ != Stage::NotStarted) return;
     setLTVandJsonData();
 
     engine::Engine& engine = engine::Engine::Current();
@@ -71,7 +70,7 @@ void FirebaseManager::setLTVandJsonData() {
         ltvData = document;
         CopyThresholds(*document);
     } else {
-        log("Lifetime revenue thresholds document could not be read: " + why);
+        engine::Log::Error("Lifetime revenue thresholds document could not be read: " + why);
     }
     TextResources* resources = TextResources::Current();
     auto text = resources ? resources->Load("AdsConfig") : std::nullopt;
@@ -81,7 +80,9 @@ void FirebaseManager::setLTVandJsonData() {
         // The app always ships its ads configuration; without it the remote
         // default is empty and only a served document can configure ads.
         AdsJson.clear();
-        log("The app's AdsConfig text resource is missing; its remote default is empty.");
+        engine::Log::Error(
+            "The app's AdsConfig text resource is missing; its remote default is "
+            "empty.");
     }
 }
 
@@ -90,10 +91,7 @@ void FirebaseManager::OnDependencyCheck(const Future<DependencyStatus>& task) {
     // delivers everything on the main thread, so here it runs there, and the
     // hand-over and the no-internet check below may touch routines, dialogs
     // and the time scale directly.
-    if (stage_ != Stage::CheckingDependencies) {
-        log("Firebase dependency check answered again; ignored.");
-        return;
-    }
+    if (stage_ != Stage::CheckingDependencies) return;  // answered again
     const DependencyStatus status =
         task.result() ? *task.result() : DependencyStatus::UnavailableOther;
     if (status != DependencyStatus::Available) {
@@ -114,15 +112,17 @@ void FirebaseManager::OnDependencyCheck(const Future<DependencyStatus>& task) {
         // A failing game hook leaves the defaults unregistered; Firebase stays
         // unready for the run and the fail-safe hands over.
         stage_ = Stage::DependenciesFailed;
-        log(std::string("Game's remote defaults failed; Firebase is not started: ") + e.what());
+        engine::Log::Error(std::string("The game's remote defaults failed; Firebase is not "
+                                       "started: ") +
+                           e.what());
         return;
     }
     stage_ = Stage::RegisteringDefaults;
     RemoteConfig::DefaultInstance().SetDefaultsAsync(defaults).OnCompletion(
         [this](const Future<>& registration) {
             if (registration.error() != 0)
-                log("Firebase remote defaults were not registered: " +
-                    registration.error_message());
+                engine::Log::Error("Firebase remote defaults were not registered: " +
+                                   registration.error_message());
             OnDefaultsRegistered();
         });
 }
@@ -137,10 +137,7 @@ void FirebaseManager::callFirebaseCustomDefaults() {
 }
 
 void FirebaseManager::OnDefaultsRegistered() {
-    if (stage_ != Stage::RegisteringDefaults) {
-        log("Firebase remote defaults answered again; ignored.");
-        return;
-    }
+    if (stage_ != Stage::RegisteringDefaults) return;  // answered again
     _FirebaseOkToUse = true;
     log("Firebase is ready");
     stage_ = Stage::Fetching;
@@ -150,63 +147,50 @@ void FirebaseManager::OnDefaultsRegistered() {
 }
 
 void FirebaseManager::OnFetchFinished(const Future<>& fetchTask) {
-    if (stage_ != Stage::Fetching) {
-        log("Firebase remote fetch answered again; ignored.");
-        return;
-    }
+    if (stage_ != Stage::Fetching) return;  // answered again
     // Success, failure or cancellation alike: what was activated before, or
     // the registered defaults, still configure the SDK.
-    if (fetchTask.error() != 0)
-        log("Firebase remote fetch failed: " + fetchTask.error_message() +
-            ". Using the values held so far.");
     stage_ = Stage::Activating;
     RemoteConfig::DefaultInstance().ActivateAsync().OnCompletion(
         [this, fetchTask](const Future<bool>& activation) {
-            if (stage_ != Stage::Activating) {
-                log("Firebase remote activation answered again; ignored.");
-                return;
-            }
+            if (stage_ != Stage::Activating) return;  // answered again
             stage_ = Stage::Applied;
-            if (activation.error() != 0)
-                log("Firebase remote activation failed: " + activation.error_message() +
-                    ". Using the values held so far.");
+            // A failed activation ends the chain; the fail-safe hands over.
+            if (activation.error() != 0) return;
             FetchComplete(fetchTask);
         });
 }
 
 void FirebaseManager::FetchComplete(const Future<>& fetchTask) {
     if (fetchTask.status() != vendors::firebase::FutureStatus::Complete) return;
-    // A failure here ends the chain; the fail-safe then makes the hand-over
-    // and the thresholds keep the values they had.
+    // A failure here ends the chain quietly; the fail-safe then makes the
+    // hand-over and the thresholds keep the values they had.
     try {
-        setUpSDKAfterFBInit();
-    } catch (const std::exception& e) {
-        log(std::string("Remote configuration could not be applied: ") + e.what());
+        if (!setUpSDKAfterFBInit()) return;
+    } catch (const std::exception&) {
         return;
     }
     loadLTVData();
 }
 
-void FirebaseManager::setUpSDKAfterFBInit() {
+bool FirebaseManager::setUpSDKAfterFBInit() {
     RemoteConfig& remote = RemoteConfig::DefaultInstance();
     PlaceholderReader* reader = PlaceholderReader::Instance();
     Tallyra* sdk = Tallyra::Instance();
-    engine::Engine& engine = engine::Engine::Current();
 
     AdsJson = remote.GetValue("AdsConfig").StringValue();
-    if (CharacterCount(AdsJson) > kAdsConfigMinimumLength) reader->setRemoteJson(AdsJson);
+    if (CharacterCount(AdsJson) > kAdsConfigMinimumLength) {
+        bool unusable = false;
+        reader->setRemoteJson(AdsJson, &unusable);
+        if (unusable) return false;
+    }
 
     // The same copy as the local read's, now from the remote document (or
     // the local one it left in place), plus the screen-sleep switch that only
-    // remote configuration applies.
-    const bool haveConfig = reader->CopySwitches();
+    // remote configuration applies. Without a whole copy the step ends.
+    if (!reader->CopySwitches(true)) return false;
     std::optional<Placeholder> configs = reader->getPlceHolderObj(reader->ConfigName);
     std::optional<Placeholder> openAds = reader->getPlceHolderObj(reader->OpenAdPlaceHolder);
-    if (!haveConfig) {
-        log("No ads configuration to take the remote switches from; the current switches stay.");
-    } else if (configs->Config.ScreenNeverSleep) {
-        engine.device().sleepTimeout = -1;
-    }
 
     LTVjson = remote.GetValue("LTVjson_Android").StringValue();
 
@@ -217,31 +201,30 @@ void FirebaseManager::setUpSDKAfterFBInit() {
 
     if (sdk) {
         using engine::ToText;
-        const AdType* c = haveConfig ? &configs->Config : nullptr;
-        auto docBool = [&](bool AdType::*member, const AdType* section) {
-            return section ? ToText(section->*member) : std::string("N.A");
-        };
+        const AdType& c = configs->Config;
+        // The review switches are shown from the manager that acts on them;
+        // a scene without one shows what a fresh manager would hold.
+        GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
+        const bool enableReview = review ? review->EnableInAppReview : false;
+        const std::int32_t reviewDialogType = review ? review->ReviewDialogType : 2;
         log("FirebaseFetchData RM :Complete: EnableLogs:" + ToText(sdk->EnableLogs) + " TestMode:" +
             ToText(sdk->isTestModeEnabled) + " MoreBanner: " + ToText(sdk->DoubleBannerAds) +
             " QC: " + ToText(sdk->EnableQualityControl) +
             " AdTimer: " + std::to_string(sdk->adTimerInter) +
-            "S enableFirebaseLogs:" + ToText(sdk->enableFirebaseLogs) +
-            " maxWaitToShowOpenAd:" + ToText(sdk->maxWaitToShowOpenAd) +
-            " EnableReview:" + docBool(&AdType::SDKEnableInAppReview, c) +
+            "S enableFirebaseLogs:" + ToText(sdk->enableFirebaseLogs) + " maxWaitToShowOpenAd:" +
+            ToText(sdk->maxWaitToShowOpenAd) + " EnableReview:" + ToText(enableReview) +
             " UserReviewLevelNo:" + std::to_string(sdk->UserReviewLevelNo) +
             " ForceUpdate:" + ToText(sdk->EnableForceUpdate) + " EnableNoInternetCheck:" +
             ToText(sdk->EnableNoInternetCheck) + " logAdRequests:" + ToText(logAdRequests) +
             " logBannerAdData:" + ToText(logBannerAdData) + " EnableAdBreak:" +
             ToText(sdk->EnableAdBreak) + " AdBreakTimer:" + std::to_string(sdk->AdBreakTimer) +
-            " ByPassDialog:" + ToText(sdk->byPassCutomRateUsDialog) +
-            " LogExEventstraAf:" + ToText(sdk->LogAFExtraEvents) +
-            " RDType:" + (c ? std::to_string(c->ReviewDialogType) : std::string("N.A")) +
-            " SPTime:" + docBool(&AdType::ScreenNeverSleep, c) + " ExpBanner:" +
-            docBool(&AdType::ExpandableBanner, haveConfig ? &configs->SimpleBanner : nullptr) +
-            " PreloadOA:" +
-            docBool(&AdType::PreLoadOpenAd, haveConfig ? &openAds->OpenAd : nullptr) +
-            " OAMaxWaitTime:" + ToText(sdk->maxWaitToShowOpenAd) + " Adjuster:" +
-            ToText(EnableQualityAdjuster) + " DisableSDK:" + ToText(DisableSDKOnLowMemory) +
+            " ByPassDialog:" + ToText(sdk->byPassCutomRateUsDialog) + " LogExEventstraAf:" +
+            ToText(sdk->LogAFExtraEvents) + " RDType:" + std::to_string(reviewDialogType) +
+            " SPTime:" + ToText(c.ScreenNeverSleep) +
+            " ExpBanner:" + ToText(configs->SimpleBanner.ExpandableBanner) +
+            " PreloadOA:" + ToText(openAds->OpenAd.PreLoadOpenAd) + " OAMaxWaitTime:" +
+            ToText(sdk->maxWaitToShowOpenAd) + " Adjuster:" + ToText(EnableQualityAdjuster) +
+            " DisableSDK:" + ToText(DisableSDKOnLowMemory) +
             " SendRevDataToBB:" + ToText(SendRevDataToBB));
 
         if (sdk->isTestModeEnabled) {
@@ -259,14 +242,14 @@ void FirebaseManager::setUpSDKAfterFBInit() {
     }
 
     HandOver("Call from Default");
+    return true;
 }
 
 void FirebaseManager::loadLTVData() {
     std::string why;
     auto document = RootObject::FromJson(LTVjson, &why);
     if (!document) {
-        // The thresholds keep the values they had.
-        log("Lifetime revenue thresholds document could not be read: " + why);
+        // The thresholds keep the values they had; the chain ends quietly.
         return;
     }
     ltvData = document;

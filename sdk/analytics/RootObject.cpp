@@ -4,13 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonDocument.h"
+
 std::optional<RootObject> RootObject::FromJson(std::string_view text, std::string* error) {
     auto fail = [&](std::string why) -> std::optional<RootObject> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("not valid JSON");
+    std::optional<nlohmann::json> parsed = engine::ParseJson(text);
+    if (!parsed) return fail("not valid JSON");
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) return fail("not a JSON object");
 
     RootObject out;

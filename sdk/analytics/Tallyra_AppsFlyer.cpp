@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/vendors/appsflyer/AdRevenue.h"
 
@@ -41,7 +42,7 @@ bool LogAFExtraEvents() {
 
 // A conversion value as text: strings as they are, anything else as JSON.
 std::string ValueText(const nlohmann::json& v) {
-    return v.is_string() ? v.get<std::string>() : v.dump();
+    return v.is_string() ? v.get<std::string>() : engine::DumpJson(v);
 }
 
 }  // namespace
@@ -174,8 +175,8 @@ void Tallyra_AppsFlyer::logAppsFlyerLevelAchieved(FirebaseManager::LevelStatus l
 
 void Tallyra_AppsFlyer::onConversionDataSuccess(const std::string& conversionData) {
     AF().AFLog("onConversionDataSuccess", conversionData);
-    const nlohmann::json data = nlohmann::json::parse(conversionData, nullptr, false);
-    if (data.is_discarded() || !data.is_object()) return;
+    const nlohmann::json data = engine::ParseJson(conversionData).value_or(nullptr);
+    if (!data.is_object()) return;
     auto status = data.find("af_status");
     if (status == data.end()) return;
     if (ValueText(*status) == "Non-organic") {

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "sdk/config/AdType.h"
 
-// One section of the ads configuration. Every section carries all seven
-// formats, even where only some of them are read: a document whose section
-// lacks one is not taken (see Root::FromJson), so a held section always has
-// all seven.
+// One section of the ads configuration: seven formats, of which a document
+// may leave any out. A format left out reads as a record of defaults, and
+// `carried` tells the readers that care (the placement look-up, the network
+// flags, the switch copy) that it was not there.
 struct Placeholder {
+    // Indices into carried, in declaration order.
+    enum Format : std::size_t { kInter, kRV, kSimpleBanner, kMedRect, kOpenAd, kRVInter, kConfig };
+    static constexpr std::size_t FormatCount = 7;
+
     std::string Name;  // carried by the document, read by nothing
     AdType Inter;
     AdType RV;
@@ -17,4 +23,7 @@ struct Placeholder {
     AdType OpenAd;
     AdType RVInter;
     AdType Config;
+
+    std::array<bool, FormatCount> carried{true, true, true, true, true, true, true};
+    bool Carries(Format f) const { return carried[f]; }
 };

@@ -8,6 +8,7 @@
 #include "sdk/ads/OpenAdsManager.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/TextResources.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 
 namespace {
 
@@ -48,17 +49,13 @@ void PlaceholderReader::sdkLog(const std::string& text) {
 
 void PlaceholderReader::log(const std::string& /*msg*/) {}
 
-void PlaceholderReader::Adopt(Root root) {
-    _root = std::move(root);
-    TraverseRoot(&*_root);
-}
-
 void PlaceholderReader::getfromFile() {
+    // Whatever goes wrong here ends the read silently: what was done before
+    // stays (a parsed document stays current, switches copied so far stay).
     TextResources* resources = TextResources::Current();
     std::optional<std::string> text = resources ? resources->Load(jsonFileName) : std::nullopt;
     if (!text) {
-        sdkLog("Unable to Read Local Json for Placeholders: the app has no text resource " +
-               jsonFileName);
+        log("the app has no text resource " + jsonFileName);
         return;
     }
     RootReadResult read = Root::FromJson(*text);
@@ -67,46 +64,63 @@ void PlaceholderReader::getfromFile() {
             TraverseRoot(nullptr);
             return;
         case RootReadStatus::Malformed:
-            sdkLog("Unable to Read Local Json for Placeholders: " + read.error);
+            // Malformed text never becomes current.
+            log("the local document does not read: " + read.error);
             return;
         case RootReadStatus::Whole:
             break;
     }
-    Adopt(std::move(*read.root));
+    _root = std::move(*read.root);
+    if (!TraverseRoot(&*_root)) return;
     CopySwitches();
 }
 
-bool PlaceholderReader::setRemoteJson(const std::string& jsonStrVal) {
+bool PlaceholderReader::setRemoteJson(const std::string& jsonStrVal, bool* unusable) {
+    if (unusable) *unusable = false;
     if (CharacterCount(jsonStrVal) < kShortestRemoteDocument) {
         sdkLog("Failed to Read Placeholder Json from Remote");
         return false;
     }
     RootReadResult read = Root::FromJson(jsonStrVal);
-    if (read.status == RootReadStatus::Whole) {
-        Adopt(std::move(*read.root));
-        sdkLog("Placeholder Json Read from Remote Successfully");
-        return true;
-    }
-    if (read.status == RootReadStatus::Malformed && _root) {
-        sdkLog("Unable to Read Remote Json for Placeholders: " + read.error +
-               ". Keeping the current one.");
+    if (read.status == RootReadStatus::Malformed) {
+        // Malformed text never becomes current; the step that passed it
+        // ends here, and the document held before stays.
+        log("the remote document does not read: " + read.error);
+        if (unusable) *unusable = true;
         return false;
     }
-    // No document at all, or nothing held to keep: the app's own document
-    // is the one to fall back on.
-    sdkLog("Unable to Read Remote Json for Placeholders. Trying Local Now.");
-    getfromFile();
-    return false;
+    if (read.status == RootReadStatus::NoDocument) {
+        sdkLog("Unable to Read Remote Json for Placeholders. Trying Local Now.");
+        getfromFile();
+        return false;
+    }
+    _root = std::move(*read.root);
+    if (!TraverseRoot(&*_root)) {
+        if (unusable) *unusable = true;
+        return false;
+    }
+    sdkLog("Placeholder Json Read from Remote Successfully");
+    return true;
 }
 
-void PlaceholderReader::TraverseRoot(const Root* root) {
+bool PlaceholderReader::TraverseRoot(const Root* root) {
     if (!root) {
         sdkLog("Root is null");
-        return;
+        return false;
     }
     for (std::size_t i = 0; i < Root::Sections().size(); ++i) {
         if (!root->Carries(static_cast<int>(i))) continue;  // an absent section is passed over
         const Placeholder& p = root->*(Root::Sections()[i].member);
+        // A present section without one of the formats looked at here ends
+        // the traversal; the flags of the sections before it stay set.
+        for (Placeholder::Format f :
+             {Placeholder::kInter, Placeholder::kOpenAd, Placeholder::kRV,
+              Placeholder::kSimpleBanner, Placeholder::kMedRect, Placeholder::kRVInter}) {
+            if (!p.Carries(f)) {
+                log(std::string("section ") + Root::Sections()[i].name + " lacks a format");
+                return false;
+            }
+        }
         if (p.Inter.DoubleAds || p.Inter.Network == AdType::NetworkMaxSecondInter) {
             DoubleAdsEnabled = true;
         }
@@ -131,43 +145,62 @@ void PlaceholderReader::TraverseRoot(const Root* root) {
             areBannerAdmob = true;
         }
     }
+    return true;
 }
 
 std::optional<Placeholder> PlaceholderReader::getPlceHolderObj(
     Tallyra::Placeholders placeholders) const {
     if (!_root) return std::nullopt;
     const int index = static_cast<int>(placeholders);
-    if (index < 0 || index >= Root::PlacementSectionCount) return _root->Default;
+    if (index < 0 || index >= Root::PlacementSectionCount) return DefaultSection();
     const Root::Section& section = Root::Sections()[static_cast<std::size_t>(index)];
+    const char* missing = nullptr;
     if (!_root->Carries(index)) {
+        missing = " section";
+    } else if (!((*_root).*(section.member)).Carries(Placeholder::kInter)) {
+        missing = " section's Inter";
+    }
+    if (missing) {
         sdkLog(std::string("There is an issue with yout Ads JSON please verify it if it contains "
                            "all the placeholders. Meanwhile returning Default Placeholder: "
                            "Exception is ") +
-               "the ads configuration has no " + section.name + " section");
-        return _root->Default;
+               "the ads configuration has no " + section.name + missing);
+        return DefaultSection();
     }
     return (*_root).*(section.member);
 }
 
+std::optional<Placeholder> PlaceholderReader::DefaultSection() const {
+    if (!_root || !_root->Carries(0)) return std::nullopt;
+    return _root->Default;
+}
+
+std::optional<Placeholder> PlaceholderReader::Named(int index) const {
+    if (!_root || !_root->Carries(index)) return std::nullopt;
+    return (*_root).*(Root::Sections()[static_cast<std::size_t>(index)].member);
+}
+
 std::optional<Placeholder> PlaceholderReader::getPlceHolderObj(
     const std::string& placeholders) const {
-    if (!_root) return std::nullopt;
+    // A section the document left out answers none, like an unknown name.
     if (placeholders == SimpleBannerPlaceHolder || placeholders == MrectPlaceHolder) {
-        return _root->BannerAds;
+        return Named(Root::kBannerAds);
     }
-    if (placeholders == OpenAdPlaceHolder) return _root->OpenAds;
-    if (placeholders == RVInterPlaceholder) return _root->RVInters;
-    if (placeholders == ConfigName) return _root->Configs;
+    if (placeholders == OpenAdPlaceHolder) return Named(Root::kOpenAds);
+    if (placeholders == RVInterPlaceholder) return Named(Root::kRVInters);
+    if (placeholders == ConfigName) return Named(Root::kConfigs);
     return std::nullopt;
 }
 
-bool PlaceholderReader::CopySwitches() {
+bool PlaceholderReader::CopySwitches(bool applyScreenSleep) {
+    // Rows are copied in order; the first row whose section or format the
+    // document left out ends the copy, and the rows before it stay copied.
     std::optional<Placeholder> configs = getPlceHolderObj(ConfigName);
-    std::optional<Placeholder> openAdSection = getPlceHolderObj(OpenAdPlaceHolder);
-    if (!configs || !openAdSection) return false;
+    if (!configs || !configs->Carries(Placeholder::kConfig)) return false;
     const AdType& c = configs->Config;
     Tallyra* sdk = Tallyra::Instance();
     FirebaseManager* firebase = FirebaseManager::Instance();
+    GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
 
     // Each target is filled only when its owner exists; a missing owner
     // leaves the rest of the copy to go on.
@@ -180,9 +213,7 @@ bool PlaceholderReader::CopySwitches() {
         sdk->maxWaitToShowOpenAd = static_cast<float>(c.SDKmaxWaitToShowOpenAd);
         sdk->UserReviewLevelNo = c.UserReviewLevelNo;
     }
-    // ReviewDialogType and SDKEnableInAppReview are the store-review
-    // manager's; that manager is not in the app yet, so those two stay in the
-    // document for it.
+    if (review) review->ReviewDialogType = c.ReviewDialogType;
     if (firebase) {
         firebase->EnableNativeAds = c.EnableNativeAds;
         firebase->EnableQualityAdjuster = c.EnableQualityAdjuster;
@@ -192,8 +223,9 @@ bool PlaceholderReader::CopySwitches() {
     if (sdk) {
         sdk->isTestModeEnabled = c.SDKTestMode;
         sdk->EnableNoInternetCheck = c.SDKEnableNoInternetCheck;
-        sdk->LogAFExtraEvents = c.LogAFExtraEvents;
     }
+    if (review) review->EnableInAppReview = c.SDKEnableInAppReview;
+    if (sdk) sdk->LogAFExtraEvents = c.LogAFExtraEvents;
     if (firebase) {
         firebase->logAdRequests = c.LogAdRequests;
         firebase->logBannerAdData = c.LogBannerAdData;
@@ -203,14 +235,20 @@ bool PlaceholderReader::CopySwitches() {
         sdk->AdBreakTimer = c.SDKAdBreakTimer;
         sdk->byPassCutomRateUsDialog = c.byPassCutomRateUsDialog;
     }
+    if (!configs->Carries(Placeholder::kSimpleBanner)) return false;
     if (AdmobBanners* banners = AdmobBanners::Instance()) {
         banners->AreExpandableBanner = configs->SimpleBanner.ExpandableBanner;
     }
+    std::optional<Placeholder> openAdSection = getPlceHolderObj(OpenAdPlaceHolder);
+    if (!openAdSection || !openAdSection->Carries(Placeholder::kOpenAd)) return false;
     if (OpenAdsManager* openAds = OpenAdsManager::Instance()) {
         openAds->preLoadOpenAd = openAdSection->OpenAd.PreLoadOpenAd;
     }
+    // Only remote configuration applies ScreenNeverSleep: an offline start
+    // keeps the device's own sleep setting. False changes nothing.
+    if (applyScreenSleep && c.ScreenNeverSleep) {
+        if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->device().sleepTimeout = -1;
+    }
     if (sdk) sdk->EnableForceUpdate = c.SDKEnableForceUpdate;
-    // ScreenNeverSleep is left to the remote path: an offline start keeps
-    // the device's own sleep setting.
     return true;
 }

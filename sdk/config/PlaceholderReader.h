@@ -10,9 +10,9 @@
 // Holds the current ads configuration and answers every ad call's question
 // about it: which section applies to a placement, which networks and formats
 // are configured at all. The first document is the app's text resource; a
-// remote one may replace it. A text becomes current only when it reads as a
-// whole document; otherwise the one held before stays, so no caller ever
-// sees half a configuration.
+// remote one may replace it. A document may leave sections and formats out;
+// each look-up answers for what is absent. Text that is not a document
+// (not JSON, a value of the wrong type) never becomes current.
 //
 // A plain object, one per engine (so every test starts from a fresh reader),
 // made on first use and kept for the run.
@@ -24,25 +24,32 @@ class PlaceholderReader {
     // there is no engine.
     static PlaceholderReader* Instance();
 
-    // Reads the app's text resource named jsonFileName; when it is a whole
-    // document it becomes current, its network flags are added and its
-    // switches copied into the SDK objects. Never throws.
+    // Reads the app's text resource named jsonFileName; a document becomes
+    // current, its network flags are added and its switches copied into the
+    // SDK objects. A failure ends the read silently. Never throws.
     void getfromFile();
     // Takes the remote document text. Fewer than 50 characters are refused;
-    // a text that is no document at all falls back to the local one; a
-    // malformed or partial one is logged and the current document stays.
-    // True when the remote text became the current document. Never throws.
-    bool setRemoteJson(const std::string& jsonStrVal);
+    // a text that is no document at all falls back to the local one. True
+    // when the remote text became the current document and was traversed
+    // whole. `unusable` (when given) is set when the step that passed the
+    // text must end: the text is malformed (the current document stays) or
+    // a section lacks a format. Never throws.
+    bool setRemoteJson(const std::string& jsonStrVal, bool* unusable = nullptr);
     // Adds the network flags of a document; nullptr logs "Root is null".
-    void TraverseRoot(const Root* root);
+    // False when there was no document or a present section lacks one of
+    // the formats the flags look at (flags set before stay set).
+    bool TraverseRoot(const Root* root);
 
     // The section of a placement; nullopt while there is no current
     // document. A value outside the thirteen placements answers Default
-    // quietly, a placement the document left out answers Default with a log
-    // line. A copy, so a later document cannot pull it from under the caller.
+    // quietly; a placement section the document left out, or one without
+    // its Inter, answers Default with a log line (nullopt when Default
+    // itself is absent). A copy, so a later document cannot pull it from
+    // under the caller.
     std::optional<Placeholder> getPlceHolderObj(Tallyra::Placeholders placeholders) const;
     // A section by one of the name fields below (exact, case-sensitive);
-    // nullopt for any other text or while there is no current document.
+    // nullopt for any other text, for a section the document left out, or
+    // while there is no current document.
     std::optional<Placeholder> getPlceHolderObj(const std::string& placeholders) const;
 
     // The reader's own diagnostics; deliberately silent.
@@ -55,11 +62,13 @@ class PlaceholderReader {
     std::string jsonFileName = "AdsConfig";
 
     // Copies the switches of the current document's Configs section (and the
-    // open-ad preload flag) into the SDK object, FirebaseManager and
-    // OpenAdsManager, each when it exists. The local read does this, and so
-    // does remote configuration once its document is in. False, copying
-    // nothing, while there is no document.
-    bool CopySwitches();
+    // open-ad preload flag) into the SDK object, FirebaseManager,
+    // GooglePlayReviewManager and OpenAdsManager, each when it exists, in the
+    // order of the switch table. The local read does this, and so does
+    // remote configuration once its document is in (which alone applies
+    // ScreenNeverSleep). False when the copy ended early: no document, or a
+    // section or format it reads from left out.
+    bool CopySwitches(bool applyScreenSleep = false);
 
   private:
     std::optional<Root> _root;
@@ -85,6 +94,7 @@ class PlaceholderReader {
   private:
     // The lines the SDK log carries, through the registered SDK object.
     static void sdkLog(const std::string& text);
-    // Makes a whole document current and adds its flags.
-    void Adopt(Root root);
+    std::optional<Placeholder> DefaultSection() const;
+    // A section by index of Root::Sections(), none when left out.
+    std::optional<Placeholder> Named(int index) const;
 };

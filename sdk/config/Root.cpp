@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonDocument.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -131,11 +133,12 @@ bool ReadSection(const json& j, const std::string& path, Placeholder& out, std::
         }
         out.Name = it->get<std::string>();
     }
-    for (const Format& f : Formats()) {
+    for (std::size_t i = 0; i < Formats().size(); ++i) {
+        const Format& f = Formats()[i];
         auto it = j.find(f.name);
         if (it == j.end() || it->is_null()) {
-            error = path + " has no " + f.name;
-            return false;
+            out.carried[i] = false;
+            continue;
         }
         if (!ReadFormat(*it, path + "." + f.name, out.*(f.member), error)) return false;
     }
@@ -181,16 +184,14 @@ RootReadResult Root::FromJson(std::string_view text) {
         result.error = "the text is empty";
         return result;
     }
-    json document;
-    try {
-        document = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        // The library reports where the text went wrong; that is what the
-        // log line should carry.
+    // The parser reports where the text went wrong; that is what the log
+    // line should carry.
+    std::optional<json> parsed = engine::ParseJson(text, &result.error);
+    if (!parsed) {
         result.status = RootReadStatus::Malformed;
-        result.error = e.what();
         return result;
     }
+    json document = std::move(*parsed);
     if (document.is_null()) {
         result.status = RootReadStatus::NoDocument;
         result.error = "the document is null";
@@ -207,16 +208,10 @@ RootReadResult Root::FromJson(std::string_view text) {
             const Section& s = Sections()[i];
             auto it = document.find(s.name);
             if (it == document.end() || it->is_null()) {
-                // A placement without its own section falls back to Default at
-                // look-up time; Default and the four named sections are read
-                // directly, so those must be there.
-                if (i > 0 && i < static_cast<std::size_t>(PlacementSectionCount)) {
-                    root.carried[i] = false;
-                    continue;
-                }
-                result.status = RootReadStatus::Malformed;
-                result.error = std::string("the document has no ") + s.name + " section";
-                return result;
+                // Kept as absent: each reader answers for a missing section
+                // in its own way.
+                root.carried[i] = false;
+                continue;
             }
             if (!ReadSection(*it, s.name, root.*(s.member), result.error)) {
                 result.status = RootReadStatus::Malformed;

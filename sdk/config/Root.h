@@ -34,10 +34,14 @@ struct Root {
 
     static constexpr int SectionCount = 17;
     static constexpr int PlacementSectionCount = 13;
+    // Indices of the four named sections in Sections().
+    static constexpr int kBannerAds = 13;
+    static constexpr int kOpenAds = 14;
+    static constexpr int kRVInters = 15;
+    static constexpr int kConfigs = 16;
 
-    // Which sections the document carried, by index of Sections(). Only a
-    // placement section other than Default may be left out: its look-ups
-    // answer Default, so nothing is lost but that placement's own settings.
+    // Which sections the document carried, by index of Sections(). A section
+    // left out reads as none by name and as Default by placement.
     std::array<bool, SectionCount> carried = AllCarried();
     bool Carries(int index) const {
         return index >= 0 && index < SectionCount && carried[static_cast<std::size_t>(index)];
@@ -58,15 +62,15 @@ struct Root {
 
     // Maps a text onto the records by member name (exact, case-sensitive).
     // Members a format leaves out keep their defaults; members nobody knows
-    // are ignored; a placement section other than Default may be left out
-    // (see carried). Anything else short of a whole document is refused as
-    // a whole, so a caller never holds half a configuration. Never throws.
+    // are ignored; a section or a format left out is kept as absent (see
+    // carried). A text that is not JSON, or a value of the wrong type, is
+    // refused as a whole. Never throws.
     static RootReadResult FromJson(std::string_view text);
 };
 
 // What reading a text gave.
 enum class RootReadStatus {
-    Whole,       // every section with every format, every value of its type
+    Whole,       // a document (sections or formats may be absent)
     NoDocument,  // an empty text or JSON null
     Malformed    // not JSON, or not the document's shape
 };

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Text.h"
 #include "platform/media/AudioListener.h"
@@ -44,6 +45,12 @@ std::string Format(std::string text, std::initializer_list<std::string> values) 
 }
 
 }  // namespace
+
+template <class MakeText>
+void QualityAdjuster::logLazy(MakeText&& makeText) {
+    // Checked first: the periodic checks must not build lines nobody reads.
+    if (logPrints()) log(makeText());
+}
 
 const char* ToString(Level level) {
     switch (level) {
@@ -105,7 +112,7 @@ void QualityAdjuster::OnFrame() {
     const float now = static_cast<float>(engine::Time::time());
     if (now - lastCheckTime > checkInterval) {
         averageFrameRate = MeasureFrameRate();
-        log("Average FPS: " + engine::ToText(averageFrameRate));
+        logLazy([&] { return "Average FPS: " + engine::ToText(averageFrameRate); });
         AdjustQualitySettings();
         lastCheckTime = now;
     }
@@ -145,10 +152,12 @@ void QualityAdjuster::AdjustQualitySettings() {
     totalMemory = device.systemMemoryMB;
     usedMemory = device.managedHeapBytes / kBytesPerMB;
     availableMemory = totalMemory - usedMemory;
-    log("Total Memory: " + engine::ToText(static_cast<long long>(totalMemory)) +
-        " MB, Used Memory: " + engine::ToText(static_cast<long long>(usedMemory)) +
-        " MB, Available Memory: " + engine::ToText(static_cast<long long>(availableMemory)) +
-        " MB");
+    logLazy([&] {
+        return "Total Memory: " + engine::ToText(static_cast<long long>(totalMemory)) +
+               " MB, Used Memory: " + engine::ToText(static_cast<long long>(usedMemory)) +
+               " MB, Available Memory: " + engine::ToText(static_cast<long long>(availableMemory)) +
+               " MB";
+    });
 
     availableMemory = GetFreeRAM();
     // The probe answers -1 when it fails; a negative figure can only be garbage
@@ -157,31 +166,38 @@ void QualityAdjuster::AdjustQualitySettings() {
 
     deviceTemp = static_cast<std::int64_t>(std::trunc(GetDeviceTemperature()));
 
-    log(
-        Format("Device Actual Total Memory is {0} and used memory is {1} and Available Memory is "
-               "{2} Temprature is {3} and Current Quality is {4}",
-               {engine::ToText(static_cast<long long>(totalMemory)),
-                engine::ToText(static_cast<long long>(usedMemory)),
-                engine::ToText(static_cast<long long>(availableMemory)),
-                engine::ToText(static_cast<long long>(deviceTemp)), ToString(CurrentQuality)}));
+    logLazy([&] {
+        return Format(
+            "Device Actual Total Memory is {0} and used memory is {1} and Available Memory is "
+            "{2} Temprature is {3} and Current Quality is {4}",
+            {engine::ToText(static_cast<long long>(totalMemory)),
+             engine::ToText(static_cast<long long>(usedMemory)),
+             engine::ToText(static_cast<long long>(availableMemory)),
+             engine::ToText(static_cast<long long>(deviceTemp)), ToString(CurrentQuality)});
+    });
 
     const std::int64_t A = availableMemory;
     const int F = averageFrameRate;
     const int Q = Rank(CurrentQuality);
-    const std::string memoryText = engine::ToText(static_cast<long long>(A));
-    const std::string rateText = engine::ToText(F);
+    const auto memoryAndRate = [A, F](const char* pattern) {
+        return Format(pattern, {engine::ToText(static_cast<long long>(A)), engine::ToText(F)});
+    };
 
     if (A < PoorMemoryThreshold && CurrentQuality != Level::Poor) {
         SetPoorQuality();
         setFirebaseEvent("PoorQuality", A);
-        log(Format("Applying poor-quality settings due to low memory {0} or FPS drop {1}.",
-                   {memoryText, rateText}));
+        logLazy([&] {
+            return memoryAndRate(
+                "Applying poor-quality settings due to low memory {0} or FPS drop {1}.");
+        });
         AdjustDynamicResolution();
     } else if ((A < lowMemoryThreshold || F < minTargetFrameRate) && Q > Rank(Level::Low)) {
         SetLowQuality();
         setFirebaseEvent("LowQuality", A);
-        log(Format("Applying low-quality settings due to low memory {0} or FPS drop {1}.",
-                   {memoryText, rateText}));
+        logLazy([&] {
+            return memoryAndRate(
+                "Applying low-quality settings due to low memory {0} or FPS drop {1}.");
+        });
         AdjustDynamicResolution();
     } else if (A >= lowMemoryThreshold && A < mediumMemoryThreshold && Q > Rank(Level::Medium)) {
         SetMediumQuality();
@@ -196,7 +212,9 @@ void QualityAdjuster::AdjustQualitySettings() {
         setFirebaseEvent("UltraQuality", A);
         log("Applying ultra-quality settings.");
     } else {
-        log(Format("Quality Settings Remains Unchanged to {0}", {ToString(CurrentQuality)}));
+        logLazy([&] {
+            return Format("Quality Settings Remains Unchanged to {0}", {ToString(CurrentQuality)});
+        });
     }
 }
 
@@ -204,8 +222,10 @@ void QualityAdjuster::AdjustDynamicResolution() {
     if (isBatteryLow) return;
     if (averageFrameRate < minTargetFrameRate - 5 && !lowResolution) {
         SetScreenResolution(width / 2, height / 2);
-        log(Format("Lowering resolution for SRP to {0}x{1}",
-                   {engine::ToText(width / 2), engine::ToText(height / 2)}));
+        logLazy([&] {
+            return Format("Lowering resolution for SRP to {0}x{1}",
+                          {engine::ToText(width / 2), engine::ToText(height / 2)});
+        });
         lowResolution = true;
         ResolutionChanged.Invoke(true);
     } else if (averageFrameRate > minTargetFrameRate && lowResolution) {
@@ -247,10 +267,13 @@ void QualityAdjuster::EnableBatterySavingMode() {
 void QualityAdjuster::OnLowMemory() {
     if (!lowMemoryHandlerSubscribed) return;
     engine::Log::Debug("Low memory warning received.");
-    // The notice may only ever lower the grade: a device already held back as
-    // Poor stays Poor, so the SDK's poor-device gate keeps holding.
+    // Kept on purpose: a low-memory notice never raises the quality level. A
+    // device already held back as Poor stays Poor, so the SDK's poor-device
+    // gate keeps holding.
     if (CurrentQuality == Level::Poor) {
-        log(Format("Quality Settings Remains Unchanged to {0}", {ToString(CurrentQuality)}));
+        logLazy([&] {
+            return Format("Quality Settings Remains Unchanged to {0}", {ToString(CurrentQuality)});
+        });
     } else {
         SetLowQuality();
     }
@@ -268,7 +291,7 @@ void QualityAdjuster::setFirebaseEvent(const std::string& eventName, std::int64_
         engine::Engine::Current().Service<vendors::firebase::Analytics>().LogEvent(
             eventName, "AvaileableMemory", megabytes);
     } catch (const std::exception& e) {
-        log(Format("Exeption Logging Quality event {0}", {e.what()}));
+        logLazy([&] { return Format("Exeption Logging Quality event {0}", {e.what()}); });
     }
 }
 
@@ -287,7 +310,7 @@ std::int64_t QualityAdjuster::GetFreeRAM() {
         activityManager->Call("getMemoryInfo", {memoryInfo});
         return memoryInfo->GetLongField("availMem") / kBytesPerMB;
     } catch (const std::exception& e) {
-        log(std::string("Failed to get available RAM: ") + e.what());
+        logLazy([&] { return std::string("Failed to get available RAM: ") + e.what(); });
         return -1;
     }
 }
@@ -312,8 +335,22 @@ float QualityAdjuster::GetDeviceTemperature() {
     }
 }
 
-void QualityAdjuster::log(const std::string& message) {
-    const std::string line = "Quality Adjuster:: " + message;
+bool QualityAdjuster::logPrints() {
+    Tallyra* sdk = Tallyra::Instance();
+    if (sdk && !sdk->getEnableLogs()) {
+        // The SDK log still owes its one notice that logs are off; the text
+        // is never read.
+        static const std::string unread;
+        sdk->log(unread);
+        return false;
+    }
+    return engine::Log::Enabled();
+}
+
+void QualityAdjuster::log(std::string_view message) {
+    if (!logPrints()) return;
+    std::string line = "Quality Adjuster:: ";
+    line += message;
     if (Tallyra* sdk = Tallyra::Instance()) {
         sdk->log(line);
     } else {

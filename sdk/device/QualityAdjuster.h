@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 
@@ -64,7 +65,14 @@ class QualityAdjuster : public engine::Component {
     void CheckBatteryStatus();
     void EnableBatterySavingMode();
     float GetDeviceTemperature();
-    void log(const std::string& message);
+    // "Quality Adjuster:: " + message to the SDK log, built only when it will print.
+    void log(std::string_view message);
+    // The same for a line that takes work to make: made only when it will print.
+    template <class MakeText>
+    void logLazy(MakeText&& makeText);
+    // True when a line would be printed now; when the SDK's logs are off it
+    // still lets the SDK log give its one notice.
+    bool logPrints();
 
     void SetPoorQuality();
     void SetLowQuality();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Assets.h"
+#include "content/Scenes.h"
 
 namespace {
 
@@ -122,6 +123,27 @@ TEST(RunOptionsParse, HelpListsTheOptionsAndExitsWithZero) {
           "--quiet", "--start-scene", "--remote-config", "--events"}) {
         EXPECT_NE(cl.output.find(option), std::string::npos) << option;
     }
+}
+
+TEST(RunOptionsParse, HelpShowsTheRealDefaultsAndTheLongestRun) {
+    EnvVar assets("CITYRUN_ASSETS", nullptr);
+    const std::string help = Parse({"--help"}).output;
+    for (const std::string& shown :
+         {std::string("--seed UINT=0"), std::string("--fps UINT=60"),
+          std::string("--seconds SECONDS=120"),
+          "--start-scene SCENE=" + content::DefaultStartScene(),
+          "--remote-config FILE=" + content::AssetPath("remote-config.json"),
+          std::string("at most 100000000 frames")}) {
+        EXPECT_NE(help.find(shown), std::string::npos) << shown << " in\n" << help;
+    }
+}
+
+TEST(RunOptionsParse, TheLongestRunIsAHundredMillionFrames) {
+    EXPECT_TRUE(Parse({"--seconds", "1666666", "--fps", "60"}).run);
+    EXPECT_TRUE(Parse({"--seconds", "100000", "--fps", "1000"}).run);
+    EXPECT_FALSE(Parse({"--seconds", "100000.01", "--fps", "1000"}).run);
+    EXPECT_EQ(app::RunFrames(100000, 1000), app::kMaxRunFrames);
+    EXPECT_EQ(app::RunFrames(120, 60), 7200);
 }
 
 TEST(RunOptionsParse, TheAssetsFolderCanBeMovedWithCityrunAssets) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/ads/SdkAdsFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -336,7 +337,8 @@ TEST_F(TallyraAds, CheckWithoutADialogRefusesAtNormalSpeed) {
     GoOffline();
     EXPECT_FALSE(sdk->checkForNoInternetDialog());
     EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
-    EXPECT_TRUE(Logged(T("NoInternetDialog is missing. Cannot ask the player to retry.")));
+    // The notice is the engine's, not a line of the SDK's log.
+    EXPECT_TRUE(Logged("The no-internet dialog is missing; the request is refused."));
 }
 
 // ---- interstitial spacing
@@ -364,7 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
     AroundThirtySeconds, TallyraAdsSpacing,
     ::testing::Values(SpacingCase{29.5, false, "LastAdShow Time: 29.5/30 So Returning: False"},
                       SpacingCase{30.0, false, "LastAdShow Time: 30/30 So Returning: False"},
-                      SpacingCase{30.25, true, "LastAdShow Time: 30.25/30 So Returning: True"}));
+                      SpacingCase{30.25, true, "LastAdShow Time: 30.25/30 So Returning: True"}),
+    [](const auto& info) {
+        return CaseName("after " + ::testing::PrintToString(info.param.elapsed) + " s");
+    });
 
 TEST_F(TallyraAds, SpacingCountsSimulatedTime) {
     sdk->adTimerInter = 2;

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/vendors/play/ReviewManager.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/ads/MaxBanners.h"
 #include "sdk/ads/SdkAdsFixture.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 
 namespace {
 
 constexpr const char* kPoor = "Device Quality Poor : SDK Working Stopped.";
-constexpr const char* kReviewPreload =
-    "Review Manager is not available. Review Flow is not Preloaded.";
 
 class TallyraAdsInit : public SdkAdsFixture {
   protected:
@@ -74,6 +74,9 @@ TEST_P(TallyraAdsInitDevice, ReviewPreloadAndUpdateCheckFollowTheGate) {
     eng->app().SetPlatform(c.android ? "Android" : "iOS");
     if (c.poor) MakeDevicePoor();
     sdk->EnableForceUpdate = c.forceUpdate;
+    auto* review =
+        eng->CreateObject("GooglePlayReviewManager")->AddComponent<GooglePlayReviewManager>();
+    review->EnableInAppReview = true;
     log.Clear();
 
     Initialise();
@@ -81,7 +84,8 @@ TEST_P(TallyraAdsInitDevice, ReviewPreloadAndUpdateCheckFollowTheGate) {
 
     // The "SDKInfo" report is held back by the same gate and says so too.
     EXPECT_EQ(LoggedCount(T(kPoor)), c.poorLines + (c.poor ? 1 : 0));
-    EXPECT_EQ(Logged(T(kReviewPreload)), c.reviewPreloaded);
+    EXPECT_EQ(eng->Service<vendors::play::ReviewManager>().requests(), c.reviewPreloaded ? 1 : 0);
+    EXPECT_EQ(review->hasReviewInfo(), c.reviewPreloaded);
     EXPECT_EQ(log.ContainsSubstring("App Update Check"), c.updateChecked);
     EXPECT_EQ(Logged(T("App Update is Disabled.")), c.updateDisabledLine);
     // Whatever the device, the SDK is initialised.
@@ -117,14 +121,16 @@ TEST_F(TallyraAdsInit, QualityControlSwitchedOffLeavesThePluginAlone) {
     EXPECT_FALSE(Logged(T("QC Started")));
 }
 
-TEST_F(TallyraAdsInit, FailingQualityControlPluginDoesNotStopInitialisation) {
+// Initialisation catches nothing: a failing plugin reaches the caller and
+// the ad side is left uninitialised.
+TEST_F(TallyraAdsInit, AFailingQualityControlPluginReachesTheCaller) {
     bridge().SetClassPresent("QualityControl", false);
     sdk->EnableQualityControl = true;
-    Initialise();
+    EXPECT_ANY_THROW(Initialise());
     EXPECT_FALSE(Logged(T("QC Started")));
-    EXPECT_TRUE(log.ContainsSubstring("Tallyra: QC Failed to Start: "));
-    EXPECT_TRUE(sdk->AdsSDKInitialized);
-    EXPECT_TRUE(log.ContainsSubstring("Tallyra: Internet Check Value is "));
+    EXPECT_FALSE(log.ContainsSubstring("QC Failed"));
+    EXPECT_FALSE(sdk->AdsSDKInitialized);
+    EXPECT_FALSE(log.ContainsSubstring("Tallyra: Internet Check Value is "));
 }
 
 // ---- the banner at initialisation

@@ -164,7 +164,8 @@ TEST_F(TallyraRevenueTest, PaymentsThatAreNoAmountNeverMoveTheTotal) {
     }
     StepFrames(1);
     EXPECT_DOUBLE_EQ(sdk->lifetimeRevenue(), 0);
-    EXPECT_TRUE(log.ContainsSubstring("Ignoring ad revenue that is not an amount"));
+    EXPECT_TRUE(log.ContainsSubstring("Ad revenue that is not an amount is ignored"));
+    EXPECT_FALSE(log.ContainsSubstring("Tallyra: Ad revenue"));
     EXPECT_TRUE(ThresholdEvents().empty());
 }
 
@@ -331,11 +332,31 @@ TEST_F(TallyraBufferToByteBrewTest, ByteBrewThatIsSlowToStartStillGetsThePayment
     sdk->setMainmenuScene("Test");
     StepSeconds(20);
     EXPECT_TRUE(ByteBrewPayments().empty());
-    EXPECT_EQ(LoggedCount(T("ByteBrew is not Initialized yet. Buffer Entries will be sent to it "
-                            "when it is.")),
-              1);
     bytebrew().InitialiseNow();
     StepFrames(3);
+    EXPECT_EQ(ByteBrewPayments(), (std::vector<std::string>{"Default/OpenAd", "Revive/OpenAd"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A ByteBrew that throws while the splash's payments wait for it must neither
+// end the app nor lose them.
+TEST_F(TallyraBufferToByteBrewTest, AByteBrewThatThrowsWhileTheBufferWaitsKeepsThePayments) {
+    consent().updateReply = vendors::consent::Reply::Never();
+    eng->Service<vendors::market::AdMarket>().SetNoFill(vendors::market::Network::AdMob,
+                                                        std::nullopt, true);
+    Tallyra* sdk = Launch();
+    StepFrames(2);
+    BufferAdmobThenMax(*sdk);
+    // Both asks of the first two frames throw; ByteBrew itself then starts.
+    bytebrew().FailNextCalls(2);
+    sdk->setMainmenuScene("Test");
+    StepSeconds(5);
+    EXPECT_TRUE(
+        Logged("ByteBrew could not be asked whether it has started (bytebrew unavailable); "
+               "buffered revenue waits"));
     EXPECT_EQ(ByteBrewPayments(), (std::vector<std::string>{"Default/OpenAd", "Revive/OpenAd"}));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/vendors/firebase/RemoteConfig.h"
 #include "sdk/TallyraSplashFixture.h"
 #include "sdk/analytics/FirebaseManager.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 
 using vendors::consent::Reply;
 
@@ -456,6 +457,23 @@ TEST_F(TallyraStartupTest, ByteBrewHookAskedForOnTheSplashIsHandedOverWhenTheCon
     EXPECT_EQ(pulls, 1);
 }
 
+// The hook counts as handed over, and says so, even when the object switched
+// on carries no connector to take it.
+TEST_F(TallyraStartupTest, ByteBrewHookIsMarkedHandedOverWithoutAConnector) {
+    Tallyra* sdk = Launch();
+    consent().updateReply = Reply::Never();
+    StepFrames(2);
+    engine::GameObject* empty = eng->CreateObject("EmptyByteBrew");
+    empty->SetActive(false);
+    sdk->ByteBrewHelperObj = empty;
+    int pulls = 0;
+    sdk->setByteFuntionsForGameLogic([&pulls] { ++pulls; });
+    sdk->setMainmenuScene("Test");
+    EXPECT_EQ(LoggedCount(T("ByteBrew Remote is Set.")), 1);
+    StepSeconds(5);
+    EXPECT_EQ(pulls, 0);
+}
+
 TEST_F(TallyraStartupTest, ByteBrewHookWithTheConnectorSwitchedOffIsNeverHandedOver) {
     scene.enableByteBrew = false;
     Tallyra* sdk = Launch();
@@ -479,7 +497,10 @@ TEST_F(TallyraStartupTest, StoreReviewAskedForOpensOnTheNextFrameOnce) {
     Tallyra* sdk = Launch();
     consent().updateReply = Reply::Never();
     StepFrames(2);
-    const std::string opened = T("GooglePlayReviewManager is Null. Store Review cannot be opened.");
+    // A review manager switched off (as until remote configuration says
+    // otherwise) refuses the launch it is asked for, once.
+    eng->CreateObject("GooglePlayReviewManager")->AddComponent<GooglePlayReviewManager>();
+    const std::string opened = T("Cannot Show inApp Review its Disabled.");
     sdk->openReviewDialogByGoogle();
     EXPECT_FALSE(Logged(opened));
     StepFrames(1);

@@ -23,6 +23,7 @@
 #include "app/lib/SetupHooks.h"
 #include "content/Assets.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/EventRecorder.h"
 #include "platform/vendors/ReplyWords.h"
@@ -187,7 +188,7 @@ ScenarioAction ParseAppsFlyer(const std::vector<std::string>& args, std::string&
         } else if (args.size() == 4 && args[1] == "nonorganic") {
             nlohmann::json j{
                 {"af_status", "Non-organic"}, {"media_source", args[2]}, {"campaign", args[3]}};
-            data = j.dump();
+            data = engine::DumpJson(j);
         } else if (args.size() == 2 && args[1] == "none") {
         } else if (args.size() == 3 && args[1] == "error") {
             data = args[2];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/Reply.h"
 
 namespace vendors::admob {
@@ -71,14 +72,14 @@ class MobileAds : public engine::EngineService {
         std::string detail;
         double time = 0;  // simulated real time
     };
-    const std::vector<Call>& calls() const { return calls_; }
+    const RecordLog<Call>& calls() const { return calls_; }
     int CallCount(std::string_view name) const;
 
   private:
     void Note(std::string name, std::string detail = {});
 
     engine::Engine& engine_;
-    std::vector<Call> calls_;
+    RecordLog<Call> calls_;
     bool raiseOnMainThread_ = false;
     RequestConfiguration requestConfiguration_;
     bool initialized_ = false;

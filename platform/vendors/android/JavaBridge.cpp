@@ -8,21 +8,41 @@ namespace vendors::android {
 namespace {
 
 constexpr std::int64_t kBytesPerMB = 1024LL * 1024LL;
+constexpr std::size_t kNameRoom = 48;  // "android.app.ActivityManager$MemoryInfo" and a margin
+constexpr std::size_t kArgRoom = 3;    // makeText's three
 
-[[noreturn]] void NoSuchMethod(const std::string& className, const std::string& member) {
-    throw JavaException("java.lang.NoSuchMethodError: " + className + "." + member);
+[[noreturn]] void NoSuchMethod(std::string_view className, std::string_view member) {
+    throw JavaException("java.lang.NoSuchMethodError: " + std::string(className) + "." +
+                        std::string(member));
+}
+
+[[noreturn]] void ClassNotFound(std::string_view className) {
+    throw JavaException("java.lang.ClassNotFoundException: " + std::string(className));
 }
 
 // The simulated classes check their arguments the way the Java runtime
 // checks a call's signature: a call that does not match is an error, never
 // undefined behaviour.
 template <class T>
-const T& Arg(const std::vector<JavaValue>& args, std::size_t index, const std::string& className,
-             const std::string& member) {
+const T& Arg(std::span<const JavaValue> args, std::size_t index, std::string_view className,
+             std::string_view member) {
     if (index >= args.size()) NoSuchMethod(className, member);
     const T* value = std::get_if<T>(&args[index]);
     if (!value) NoSuchMethod(className, member);
     return *value;
+}
+
+bool Known(std::string_view className) {
+    for (std::string_view known :
+         {JavaBridge::kMemoryInfo, JavaBridge::kActivity, JavaBridge::kActivityManager,
+          JavaBridge::kBatteryManager, JavaBridge::kToast, JavaBridge::kQualityControl}) {
+        if (className == known) return true;
+    }
+    return false;
+}
+
+std::span<const JavaValue> Span(std::initializer_list<JavaValue> args) {
+    return {args.begin(), args.size()};
 }
 
 }  // namespace
@@ -59,40 +79,83 @@ int JavaBridge::Count(std::string_view className, std::string_view member) const
     return n;
 }
 
-void JavaBridge::Enter(const std::string& className, const std::string& member,
-                       const std::vector<JavaValue>& args) {
-    calls_.push_back(CallRecord{className, member, args, false});
-    if (hiddenClasses_.count(className)) {
-        calls_.back().failed = true;
-        throw JavaException("java.lang.ClassNotFoundException: " + className);
+void JavaBridge::Enter(std::string_view className, std::string_view member,
+                       std::span<const JavaValue> args) {
+    // Assigned into the reused slot of the oldest record, so its buffers serve
+    // again; a slot is sized once for the longest names, so records that take
+    // turns in it never need more.
+    CallRecord& record = calls_.Next();
+    record.className.reserve(kNameRoom);
+    record.member.reserve(kNameRoom);
+    record.args.reserve(kArgRoom);
+    record.className.assign(className);
+    record.member.assign(member);
+    record.args.assign(args.begin(), args.end());
+    record.failed = false;
+    if (hiddenClasses_.find(className) != hiddenClasses_.end()) {
+        record.failed = true;
+        ClassNotFound(className);
     }
-    auto it = failures_.find(className + "." + member);
+    if (failures_.empty()) return;
+    failureKey_.assign(className);
+    failureKey_ += '.';
+    failureKey_ += member;
+    auto it = failures_.find(failureKey_);
     if (it == failures_.end()) return;
-    calls_.back().failed = true;
+    record.failed = true;
     std::string message = it->second.message;
     if (it->second.remaining > 0 && --it->second.remaining == 0) failures_.erase(it);
     throw JavaException(message);
 }
 
-JavaRef JavaBridge::NewObject(const std::string& className, std::vector<JavaValue> args) {
-    Enter(className, "<init>", args);
-    if (className == kMemoryInfo && args.empty()) {
-        auto info = std::make_shared<JavaObject>(*this, className);
-        info->SetField("availMem", std::int64_t{0});
-        info->SetField("totalMem", std::int64_t{0});
-        info->SetField("threshold", std::int64_t{0});
-        info->SetField("lowMemory", false);
-        return info;
-    }
-    if (className == kMemoryInfo || className == kActivity || className == kActivityManager ||
-        className == kBatteryManager || className == kToast || className == kQualityControl) {
-        NoSuchMethod(className, "<init>");
-    }
-    throw JavaException("java.lang.ClassNotFoundException: " + className);
+JavaRef JavaBridge::NewObject(std::string_view className, std::initializer_list<JavaValue> args) {
+    return MakeObject(className, Span(args));
 }
 
-JavaValue JavaBridge::CallStatic(const std::string& className, const std::string& method,
-                                 std::vector<JavaValue> args) {
+JavaRef JavaBridge::NewObject(std::string_view className, const std::vector<JavaValue>& args) {
+    return MakeObject(className, args);
+}
+
+JavaRef JavaBridge::FreshMemoryInfo() {
+    // An object only this list still holds is as good as a new one once its
+    // fields are reset; the list stays as long as the callers keep objects.
+    for (JavaRef& info : memoryInfos_) {
+        if (info.use_count() == 1) {
+            info->SetField("availMem", std::int64_t{0});
+            info->SetField("totalMem", std::int64_t{0});
+            info->SetField("threshold", std::int64_t{0});
+            info->SetField("lowMemory", false);
+            return info;
+        }
+    }
+    auto info = std::make_shared<JavaObject>(*this, kMemoryInfo);
+    info->SetField("availMem", std::int64_t{0});
+    info->SetField("totalMem", std::int64_t{0});
+    info->SetField("threshold", std::int64_t{0});
+    info->SetField("lowMemory", false);
+    memoryInfos_.push_back(info);
+    return info;
+}
+
+JavaRef JavaBridge::MakeObject(std::string_view className, std::span<const JavaValue> args) {
+    Enter(className, "<init>", args);
+    if (className == kMemoryInfo && args.empty()) return FreshMemoryInfo();
+    if (Known(className)) NoSuchMethod(className, "<init>");
+    ClassNotFound(className);
+}
+
+JavaValue JavaBridge::CallStatic(std::string_view className, std::string_view method,
+                                 std::initializer_list<JavaValue> args) {
+    return Static(className, method, Span(args));
+}
+
+JavaValue JavaBridge::CallStatic(std::string_view className, std::string_view method,
+                                 const std::vector<JavaValue>& args) {
+    return Static(className, method, args);
+}
+
+JavaValue JavaBridge::Static(std::string_view className, std::string_view method,
+                             std::span<const JavaValue> args) {
     Enter(className, method, args);
     if (className == kToast && method == "makeText") {
         const JavaRef& context = Arg<JavaRef>(args, 0, className, method);
@@ -106,23 +169,31 @@ JavaValue JavaBridge::CallStatic(const std::string& className, const std::string
     if (className == kQualityControl && (method == "create" || method == "start") && args.empty()) {
         return {};
     }
-    if (className == kToast || className == kQualityControl || className == kActivity ||
-        className == kActivityManager || className == kMemoryInfo || className == kBatteryManager) {
-        NoSuchMethod(className, method);
-    }
-    throw JavaException("java.lang.ClassNotFoundException: " + className);
+    if (Known(className)) NoSuchMethod(className, method);
+    ClassNotFound(className);
 }
 
-JavaValue JavaBridge::Invoke(JavaObject& target, const std::string& method,
-                             std::vector<JavaValue> args) {
+JavaValue JavaBridge::Invoke(JavaObject& target, std::string_view method,
+                             std::span<const JavaValue> args) {
     const std::string& cls = target.className();
     Enter(cls, method, args);
     const engine::Device& device = engine_.device();
 
     if (cls == kActivity && method == "getSystemService") {
         const std::string& name = Arg<std::string>(args, 0, cls, method);
-        if (name == "activity") return std::make_shared<JavaObject>(*this, kActivityManager);
-        if (name == "batterymanager") return std::make_shared<JavaObject>(*this, kBatteryManager);
+        // One manager per service for the activity's life, as Android keeps them.
+        if (name == "activity") {
+            if (!activityManager_) {
+                activityManager_ = std::make_shared<JavaObject>(*this, kActivityManager);
+            }
+            return activityManager_;
+        }
+        if (name == "batterymanager") {
+            if (!batteryManager_) {
+                batteryManager_ = std::make_shared<JavaObject>(*this, kBatteryManager);
+            }
+            return batteryManager_;
+        }
         return JavaRef{};  // Android answers null for a service it does not know
     }
     if (cls == kActivityManager && method == "getMemoryInfo") {
@@ -156,10 +227,11 @@ JavaValue JavaBridge::Invoke(JavaObject& target, const std::string& method,
     NoSuchMethod(cls, method);
 }
 
-JavaValue JavaBridge::ReadField(JavaObject& target, const std::string& field) {
+JavaValue JavaBridge::ReadField(JavaObject& target, std::string_view field) {
     Enter(target.className(), field, {});
     if (const JavaValue* value = target.FindField(field)) return *value;
-    throw JavaException("java.lang.NoSuchFieldError: " + target.className() + "." + field);
+    throw JavaException("java.lang.NoSuchFieldError: " + target.className() + "." +
+                        std::string(field));
 }
 
 void JavaBridge::RunOnUiThread(JavaObject& activity, std::function<void()> task) {

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/android/JavaObject.h"
 
 namespace vendors::android {
@@ -29,10 +32,17 @@ namespace vendors::android {
 // Memory and battery figures are read from the engine's simulated device at
 // the moment of the call.
 //
-// Every call is recorded, failed or not. A test or scenario can fail any
-// member ("Class.member", with "<init>" for construction and the field name
-// for a field read), hide a class (ClassNotFoundException) or take the
-// activity away.
+// Every call is recorded, failed or not; the last kKeptRecords calls (and
+// toasts) are kept, so a long run holds its memory flat. A test or scenario can
+// fail any member ("Class.member", with "<init>" for construction and the
+// field name for a field read), hide a class (ClassNotFoundException) or take
+// the activity away.
+//
+// A steady round of probes costs no heap traffic: names are taken as views,
+// arguments are read in place, the activity's services are made once (as
+// Android caches them per context), a memory-information object nobody holds
+// any more is handed out again as a fresh one, and records reuse the slots of
+// the ones they push out.
 class JavaBridge : public engine::EngineService {
   public:
     static constexpr const char* kActivity = "android.app.Activity";
@@ -48,10 +58,13 @@ class JavaBridge : public engine::EngineService {
 
     // The app's current activity, or null when there is none (scripted).
     JavaRef CurrentActivity();
-    // Throws JavaException.
-    JavaRef NewObject(const std::string& className, std::vector<JavaValue> args = {});
-    JavaValue CallStatic(const std::string& className, const std::string& method,
-                         std::vector<JavaValue> args = {});
+    // Throws JavaException. The arguments are read during the call only.
+    JavaRef NewObject(std::string_view className, std::initializer_list<JavaValue> args = {});
+    JavaRef NewObject(std::string_view className, const std::vector<JavaValue>& args);
+    JavaValue CallStatic(std::string_view className, std::string_view method,
+                         std::initializer_list<JavaValue> args = {});
+    JavaValue CallStatic(std::string_view className, std::string_view method,
+                         const std::vector<JavaValue>& args);
 
     // ---- scripting
     void SetActivityPresent(bool present) { activityPresent_ = present; }
@@ -73,36 +86,44 @@ class JavaBridge : public engine::EngineService {
         std::int32_t duration = 0;
         double time = 0;  // simulated real time it appeared
     };
-    const std::vector<CallRecord>& calls() const { return calls_; }
-    // Calls of one member, e.g. Count("QualityControl", "start").
+    const RecordLog<CallRecord>& calls() const { return calls_; }
+    // Kept calls of one member, e.g. Count("QualityControl", "start").
     int Count(std::string_view className, std::string_view member) const;
-    const std::vector<ToastRecord>& toasts() const { return toasts_; }
+    const RecordLog<ToastRecord>& toasts() const { return toasts_; }
     void ClearRecords() {
         calls_.clear();
         toasts_.clear();
     }
 
     // ---- used by JavaObject
-    JavaValue Invoke(JavaObject& target, const std::string& method, std::vector<JavaValue> args);
-    JavaValue ReadField(JavaObject& target, const std::string& field);
+    JavaValue Invoke(JavaObject& target, std::string_view method, std::span<const JavaValue> args);
+    JavaValue ReadField(JavaObject& target, std::string_view field);
     void RunOnUiThread(JavaObject& activity, std::function<void()> task);
 
   private:
+    JavaRef MakeObject(std::string_view className, std::span<const JavaValue> args);
+    JavaValue Static(std::string_view className, std::string_view method,
+                     std::span<const JavaValue> args);
+    JavaRef FreshMemoryInfo();
     // Records the call and throws when it is scripted to fail or its class is hidden.
-    void Enter(const std::string& className, const std::string& member,
-               const std::vector<JavaValue>& args);
+    void Enter(std::string_view className, std::string_view member,
+               std::span<const JavaValue> args);
 
     engine::Engine& engine_;
     bool activityPresent_ = true;
     JavaRef activity_;
+    JavaRef activityManager_;
+    JavaRef batteryManager_;
+    std::vector<JavaRef> memoryInfos_;
     struct Failure {
         std::string message;
         int remaining;  // < 0: every call
     };
-    std::map<std::string, Failure> failures_;
-    std::map<std::string, bool> hiddenClasses_;
-    std::vector<CallRecord> calls_;
-    std::vector<ToastRecord> toasts_;
+    std::map<std::string, Failure, std::less<>> failures_;
+    std::map<std::string, bool, std::less<>> hiddenClasses_;
+    std::string failureKey_;  // "Class.member" of the call being entered
+    RecordLog<CallRecord> calls_;
+    RecordLog<ToastRecord> toasts_;
 };
 
 }  // namespace vendors::android

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -38,23 +40,25 @@ class JavaObject : public std::enable_shared_from_this<JavaObject> {
 
     const std::string& className() const { return className_; }
 
-    // Throws JavaException.
-    JavaValue Call(const std::string& method, std::vector<JavaValue> args = {});
+    // Throws JavaException. The arguments are read during the call only.
+    JavaValue Call(std::string_view method, std::initializer_list<JavaValue> args = {});
+    JavaValue Call(std::string_view method, const std::vector<JavaValue>& args);
     // The same, insisting on the result's type; a result of another type is a
     // JavaException too.
     template <class T>
-    T Call(const std::string& method, std::vector<JavaValue> args = {}) {
-        JavaValue result = Call(method, std::move(args));
-        if (auto* value = std::get_if<T>(&result)) return *value;
-        throw JavaException("java.lang.ClassCastException: unexpected result of " + className_ +
-                            "." + method);
+    T Call(std::string_view method, std::initializer_list<JavaValue> args = {}) {
+        return As<T>(method, Call(method, args));
+    }
+    template <class T>
+    T Call(std::string_view method, const std::vector<JavaValue>& args) {
+        return As<T>(method, Call(method, args));
     }
 
     // Field access; reading a field the object does not have throws
     // JavaException ("java.lang.NoSuchFieldError").
-    std::int64_t GetLongField(const std::string& field);
-    std::int32_t GetIntField(const std::string& field);
-    bool GetBoolField(const std::string& field);
+    std::int64_t GetLongField(std::string_view field);
+    std::int32_t GetIntField(std::string_view field);
+    bool GetBoolField(std::string_view field);
 
     // Only an activity runs tasks on its UI thread; the bridge delivers the
     // task on the main loop at a later frame, as the platform delivers every
@@ -62,13 +66,20 @@ class JavaObject : public std::enable_shared_from_this<JavaObject> {
     void RunOnUiThread(std::function<void()> task);
 
     // ---- used by the bridge's simulated classes
-    void SetField(const std::string& field, JavaValue value) { fields_[field] = std::move(value); }
-    const JavaValue* FindField(const std::string& field) const;
+    void SetField(std::string_view field, JavaValue value);
+    const JavaValue* FindField(std::string_view field) const;
 
   private:
+    template <class T>
+    T As(std::string_view method, JavaValue result) const {
+        if (auto* value = std::get_if<T>(&result)) return *value;
+        throw JavaException("java.lang.ClassCastException: unexpected result of " + className_ +
+                            "." + std::string(method));
+    }
+
     JavaBridge& bridge_;
     std::string className_;
-    std::map<std::string, JavaValue> fields_;
+    std::map<std::string, JavaValue, std::less<>> fields_;
 };
 
 }  // namespace vendors::android

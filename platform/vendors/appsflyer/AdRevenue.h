@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::appsflyer {
 
@@ -56,14 +57,14 @@ class AdRevenue : public engine::EngineService {
     // ---- records
     bool started() const { return started_; }
     bool debug() const { return debug_; }
-    const std::vector<Report>& reports() const { return reports_; }
+    const RecordLog<Report>& reports() const { return reports_; }
     int droppedBeforeStart() const { return dropped_; }
 
   private:
     engine::Engine& engine_;
     bool started_ = false;
     bool debug_ = false;
-    std::vector<Report> reports_;
+    RecordLog<Report> reports_;
     int dropped_ = 0;
 };
 

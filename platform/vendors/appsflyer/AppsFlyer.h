@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::appsflyer {
 
@@ -83,9 +84,9 @@ class AppsFlyer : public engine::EngineService {
     void DeliverRequestResponse(int statusCode, double afterSeconds = 0);
 
     // ---- records
-    const std::vector<Call>& calls() const { return calls_; }
+    const RecordLog<Call>& calls() const { return calls_; }
     int CallCount(std::string_view name) const;
-    const std::vector<SentEvent>& events() const { return events_; }
+    const RecordLog<SentEvent>& events() const { return events_; }
     std::vector<SentEvent> EventsNamed(std::string_view name) const;
     bool initialised() const { return initialised_; }
     bool started() const { return started_; }
@@ -104,8 +105,8 @@ class AppsFlyer : public engine::EngineService {
     void DeliverToListener(ListenerHandler handler, std::string text, double afterSeconds);
 
     engine::Engine& engine_;
-    std::vector<Call> calls_;
-    std::vector<SentEvent> events_;
+    RecordLog<Call> calls_;
+    RecordLog<SentEvent> events_;
     ConversionDataListener listener_;
     bool initialised_ = false;
     bool started_ = false;

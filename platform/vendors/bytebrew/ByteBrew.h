@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/vendors/FailingCalls.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::bytebrew {
 
@@ -67,10 +68,10 @@ class ByteBrew : public engine::EngineService {
     int initialiseRequests() const { return initialiseRequests_; }
     int statusQueries() const { return statusQueries_; }
     int updateRegistrations() const { return static_cast<int>(updateCallbacks_.size()); }
-    const std::vector<CustomEvent>& customEvents() const { return custom_; }
+    const RecordLog<CustomEvent>& customEvents() const { return custom_; }
     std::vector<CustomEvent> CustomEventsNamed(std::string_view name) const;
-    const std::vector<ProgressionEvent>& progressionEvents() const { return progression_; }
-    const std::vector<AdEvent>& adEvents() const { return ads_; }
+    const RecordLog<ProgressionEvent>& progressionEvents() const { return progression_; }
+    const RecordLog<AdEvent>& adEvents() const { return ads_; }
 
   private:
     void MaybeThrow() { failing_.ThrowIfDue(); }
@@ -81,9 +82,9 @@ class ByteBrew : public engine::EngineService {
     int initialiseRequests_ = 0;
     int statusQueries_ = 0;
     std::vector<std::function<void()>> updateCallbacks_;
-    std::vector<CustomEvent> custom_;
-    std::vector<ProgressionEvent> progression_;
-    std::vector<AdEvent> ads_;
+    RecordLog<CustomEvent> custom_;
+    RecordLog<ProgressionEvent> progression_;
+    RecordLog<AdEvent> ads_;
     FailingCalls failing_;
 };
 

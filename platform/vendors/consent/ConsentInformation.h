@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/Reply.h"
 
 namespace vendors::consent {
@@ -61,7 +62,7 @@ class ConsentInformation : public engine::EngineService {
         bool tagForUnderAgeOfConsent = false;
         double time = 0;  // simulated real time
     };
-    const std::vector<Call>& calls() const { return calls_; }
+    const RecordLog<Call>& calls() const { return calls_; }
     int CallCount(const std::string& name) const;
     int formsShown() const { return formsShown_; }
 
@@ -70,7 +71,7 @@ class ConsentInformation : public engine::EngineService {
     ConsentStatus status_ = ConsentStatus::Unknown;
     bool formAnswered_ = false;
     bool userAccepted_ = false;
-    std::vector<Call> calls_;
+    RecordLog<Call> calls_;
     int formsShown_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/vendors/FailingCalls.h"
+#include "platform/vendors/Records.h"
 
 namespace vendors::firebase {
 
@@ -49,7 +50,7 @@ class Analytics : public engine::EngineService {
     void FailNextCalls(int count, std::string message = "analytics unavailable");
 
     // ---- records
-    const std::vector<LoggedEvent>& events() const { return events_; }
+    const RecordLog<LoggedEvent>& events() const { return events_; }
     std::vector<LoggedEvent> EventsNamed(std::string_view name) const;
     void ClearEvents() { events_.clear(); }
 
@@ -57,7 +58,7 @@ class Analytics : public engine::EngineService {
     void Accept(LoggedEvent event);
 
     engine::Engine& engine_;
-    std::vector<LoggedEvent> events_;
+    RecordLog<LoggedEvent> events_;
     FailingCalls failing_;
 };
 

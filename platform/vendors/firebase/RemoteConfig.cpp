@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonDocument.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/Records.h"
 #include "platform/vendors/firebase/Schedule.h"
@@ -151,8 +152,10 @@ bool RemoteConfig::LoadProfileText(std::string_view json, std::string* error) {
         if (error) *error = std::move(why);
         return false;
     };
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded()) return fail("remote-configuration profile is not valid JSON");
+    std::string problem;
+    std::optional<nlohmann::json> parsed = engine::ParseJson(json, &problem);
+    if (!parsed) return fail("remote-configuration profile is not valid JSON: " + problem);
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) return fail("remote-configuration profile is not a JSON object");
     auto valuesIt = doc.find("values");
     if (valuesIt == doc.end() || !valuesIt->is_object())
@@ -171,7 +174,7 @@ bool RemoteConfig::LoadProfileText(std::string_view json, std::string* error) {
             values[it.key()] = v.get<std::string>();
         } else if (v.is_object() || v.is_array()) {
             // A console stores a JSON document as its text.
-            values[it.key()] = v.dump();
+            values[it.key()] = engine::DumpJson(v);
         } else {
             return fail("remote value \"" + it.key() + "\" is null");
         }

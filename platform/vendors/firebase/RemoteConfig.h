@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/firebase/DefaultsMap.h"
 #include "platform/vendors/firebase/Future.h"
 #include "platform/vendors/firebase/Variant.h"
@@ -76,7 +77,7 @@ class RemoteConfig : public engine::EngineService {
     Reply activateReply;
 
     // ---- records
-    const std::vector<Call>& calls() const { return calls_; }
+    const RecordLog<Call>& calls() const { return calls_; }
     int CallCount(std::string_view name) const;
     const DefaultsMap& registeredDefaults() const { return defaults_; }
     std::optional<std::uint64_t> lastCacheExpiration() const { return lastCacheExpiration_; }
@@ -90,7 +91,7 @@ class RemoteConfig : public engine::EngineService {
     std::map<std::string, Variant> active_;
     bool fetchPending_ = false;
     std::optional<std::uint64_t> lastCacheExpiration_;
-    std::vector<Call> calls_;
+    RecordLog<Call> calls_;
 };
 
 }  // namespace vendors::firebase

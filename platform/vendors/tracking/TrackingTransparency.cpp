@@ -5,8 +5,10 @@ namespace vendors::tracking {
 void TrackingTransparency::RequestAuthorization(Callback onStatus) {
     requests_.push_back(engine_.realTime());
     if (!answers) return;
-    const std::int32_t answer = status;
-    engine_.PostAfter(answerAfterSeconds, [onStatus, answer] {
+    // The system asks once; later requests answer with the first answer.
+    const std::int32_t answer = answered_ != 0 ? answered_ : status;
+    engine_.PostAfter(answerAfterSeconds, [this, onStatus, answer] {
+        answered_ = answer;
         if (onStatus) onStatus(answer);
     });
 }

@@ -9,6 +9,7 @@
 #include "game/GameData.h"
 #include "game/Loading.h"
 #include "platform/engine/Prefs.h"
+#include "support/CaseName.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnlockCase{"level 2", true, 2, {true, true, true, false, false}},
         UnlockCase{"the last one", true, 4, {true, true, true, true, true}},
         UnlockCase{"beyond the last button", true, 40, {true, true, true, true, true}},
-        UnlockCase{"a negative value", true, -1, {false, false, false, false, false}}));
+        UnlockCase{"a negative value", true, -1, {false, false, false, false, false}}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(LevelSelectionTest, ALockedButtonCannotBeTapped) {
     LevelSelection* panel = AddPanel(3);

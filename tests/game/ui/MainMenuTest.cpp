@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "sdk/Tallyra.h"
 #include "sdk/device/QualityAdjuster.h"
+#include "support/CaseName.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -120,7 +121,8 @@ TEST_P(MainMenuTierTest, TheDeviceGradeBecomesTheSavedTier) {
 INSTANTIATE_TEST_SUITE_P(Grades, MainMenuTierTest,
                          ::testing::Values(TierCase{300, "Poor", 0}, TierCase{800, "Low", 0},
                                            TierCase{1500, "Medium", 1}, TierCase{2500, "High", 2},
-                                           TierCase{6000, "UltraHigh", 2}));
+                                           TierCase{6000, "UltraHigh", 2}),
+                         [](const auto& info) { return CaseName(info.param.grade); });
 
 TEST_F(MainMenuTest, AnUngradedDeviceKeepsTheTierSavedBefore) {
     AddMenu();

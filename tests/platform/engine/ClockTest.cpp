@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/engine/LogCapture.h"
 
 namespace engine {
@@ -90,6 +93,43 @@ TEST(ClockTest, FormatsLocalTimeWithOffset) {
         {At(2024, 2, 29, 0, 0, 0), -720, "2024-02-29T00:00:00.0000000-12:00"},
     };
     for (const auto& c : cases) EXPECT_EQ(Clock::FormatIso8601Local(c.local, c.offset), c.text);
+}
+
+// Saved first-session dates are compared as text by nobody but read back by
+// every later launch, so the written form must never drift: this is the form
+// the clock has always written, spelled out field by field.
+std::string SavedForm(TimePoint local, int offsetMinutes) {
+    const auto day = floor<days>(local);
+    const year_month_day date(day);
+    const hh_mm_ss time(local - day);
+    const int offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02lld.%07lld%c%02d:%02d",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<long long>(time.seconds().count()),
+                  static_cast<long long>(time.subseconds().count() / 100),
+                  offsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
+    return buffer;
+}
+
+TEST(ClockTest, TheWrittenFormIsByteForByteTheSavedOne) {
+    // Instants spread over the clock's whole range, before and after 1970,
+    // with fractions that truncate; offsets from -14:00 to +14:00.
+    long long ns = -9'000'000'000'000'000'000LL;
+    for (int i = 0; i < 2000; ++i) {
+        ns += 9'000'000'000'000'000LL + 123'456'789LL * i;
+        const TimePoint local{nanoseconds(ns)};
+        const int offset = (i * 37) % (2 * 14 * 60 + 1) - 14 * 60;
+        const std::string written = Clock::FormatIso8601Local(local, offset);
+        ASSERT_EQ(written, SavedForm(local, offset)) << ns << " " << offset;
+        const auto back = Clock::ParseIso8601(written);
+        ASSERT_TRUE(back) << written;
+        EXPECT_EQ(Clock::FormatIso8601Local(back->first, back->second), written);
+    }
+    EXPECT_EQ(Clock::FormatIso8601Local(At(1969, 12, 31, 23, 59, 59, 999999999), 0),
+              "1969-12-31T23:59:59.9999999+00:00");
 }
 
 TEST(ClockTest, ParsesTheFormsItWritesAndOthersCommonlyUse) {

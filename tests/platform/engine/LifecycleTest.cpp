@@ -179,4 +179,42 @@ TEST_F(LifecycleTest, FocusAndLowMemoryReachLiveComponents) {
     EXPECT_FALSE(eng->app().focused());
 }
 
+TEST_F(LifecycleTest, ComponentDestroyedThenItsSceneReplacedInTheSameFrame) {
+    eng->RegisterScene("A",
+                       [](engine::Engine& e) { e.CreateObject("a")->AddComponent<Recorder>("a"); });
+    eng->RegisterScene("B", [](engine::Engine&) {});
+    eng->LoadSceneNow("A");
+    StepFrames(1);
+    g_events.clear();
+    eng->Destroy(eng->Find("a")->GetComponent<Recorder>());
+    eng->LoadSceneNow("B");  // frees the object before the frame's end
+    StepFrames(2);
+    EXPECT_EQ(g_events, (Events{"a.disable", "a.destroy"}));
+    EXPECT_EQ(eng->objectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DestructionThatDestroysAndCreatesMoreEndsInTheSameFrame) {
+    struct Chain : Component {
+        GameObject* next = nullptr;
+        void OnDestroy() override {
+            g_events.push_back(gameObject().name() + ".destroy");
+            if (next) gameObject().engine().Destroy(next);
+            gameObject().engine().CreateObject("spawned-by-" + gameObject().name());
+        }
+    };
+    GameObject* a = eng->CreateObject("a");
+    GameObject* b = eng->CreateObject("b");
+    GameObject* c = eng->CreateObject("c", b);
+    a->AddComponent<Chain>()->next = b;
+    c->AddComponent<Chain>();
+    StepFrames(1);
+    eng->Destroy(a);
+    StepFrames(1);
+    EXPECT_EQ(g_events, (Events{"a.destroy", "c.destroy"}));
+    EXPECT_EQ(eng->Find("b"), nullptr);
+    EXPECT_NE(eng->Find("spawned-by-a"), nullptr);
+    EXPECT_NE(eng->Find("spawned-by-c"), nullptr);
+    EXPECT_EQ(eng->objectCount(), 2u);
+}
+
 }  // namespace

@@ -57,9 +57,11 @@ TEST_F(LogTest, LinesCarryLevelTextAndStamp) {
 
 TEST_F(LogTest, EmptySinkDropsLinesAndExchangeReturnsThePreviousSink) {
     Log::Debug("nobody listens");
+    EXPECT_FALSE(Log::Enabled());
     EXPECT_FALSE(Log::ExchangeSink({}));
 
     Collect();
+    EXPECT_TRUE(Log::Enabled());
     Log::Sink previous = Log::ExchangeSink({});
     Log::Error("dropped");
     ASSERT_TRUE(previous);

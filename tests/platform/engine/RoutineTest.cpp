@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,29 @@ TEST_F(RoutineTest, StopsWhenObjectSwitchedOffOrDestroyedButNotWhenDisabled) {
     EXPECT_EQ(ticks, 4);  // the frame it was destroyed in still ran
 }
 
+TEST_F(RoutineTest, SwitchingOffStopsEveryRoutineLeftToItsOwnerOnly) {
+    auto ticker = [](int* t, int limit) -> Routine {
+        for (int i = 0; i != limit; ++i) {
+            co_await NextFrame{};
+            ++*t;
+        }
+    };
+    auto* other = eng->CreateObject("other")->AddComponent<Host>();
+    int first = 0, stopped = 0, finished = 0, last = 0, others = 0;
+    host->StartRoutine(ticker(&first, -1));
+    RoutineHandle middle = host->StartRoutine(ticker(&stopped, -1));
+    host->StartRoutine(ticker(&finished, 1));
+    host->StartRoutine(ticker(&last, -1));
+    other->StartRoutine(ticker(&others, -1));
+    StepFrames(2);
+    host->StopRoutine(middle);
+    StepFrames(1);
+    host->gameObject().SetActive(false);
+    StepFrames(2);
+    EXPECT_EQ((std::vector<int>{first, stopped, finished, last, others}),
+              (std::vector<int>{3, 2, 1, 3, 5}));
+}
+
 TEST_F(RoutineTest, StartingOnInactiveObjectIsRefusedWithError) {
     host->gameObject().SetActive(false);
     auto r = []() -> Routine { co_return; };
@@ -197,5 +221,121 @@ TEST_F(RoutineTest, PostedCallsRunOnALaterFrameInOrder) {
     StepSeconds(0.2);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
+
+// Each wait kind with a routine that owns what it waits with. Under g++ 12 a
+// temporary made inside a co_await expression by aggregate initialisation is
+// destroyed twice, so a wait that kept its values that way freed them while
+// the routine still ran; the sanitizers see it here.
+const std::string kOwnedText(80, 'o');  // long enough to live on the heap
+
+Routine OwnsAcrossGameSeconds(std::shared_ptr<std::string> owned, std::string* out) {
+    std::string local = *owned;
+    co_await WaitSeconds{0.1};
+    *out = local;
+}
+
+Routine OwnsAcrossRealSeconds(std::shared_ptr<std::string> owned, std::string* out) {
+    std::string local = *owned;
+    co_await WaitRealSeconds{0.1};
+    *out = local;
+}
+
+Routine OwnsAcrossNextFrame(std::shared_ptr<std::string> owned, std::string* out) {
+    co_await NextFrame{};
+    *out = *owned;
+}
+
+Routine OwnsAcrossEndOfFrame(std::shared_ptr<std::string> owned, std::string* out) {
+    co_await EndOfFrame{};
+    *out = *owned;
+}
+
+bool HoldsOwnedText(const std::shared_ptr<std::string>& owned, const std::string& copy) {
+    return *owned == kOwnedText && copy == kOwnedText && Time::frameCount() >= 3;
+}
+
+Routine UntilWithOwnedArguments(std::shared_ptr<std::string> owned, std::string* out) {
+    co_await WaitUntil{[](const std::shared_ptr<std::string>& s, const std::string& copy) {
+                           return HoldsOwnedText(s, copy);
+                       },
+                       owned, std::string(*owned)};
+    *out = *owned;
+}
+
+Routine UntilWithNamedOwningLambda(std::shared_ptr<std::string> owned, std::string* out) {
+    auto ready = [owned, copy = *owned] { return HoldsOwnedText(owned, copy); };
+    co_await WaitUntil{ready};
+    *out = *owned;
+}
+
+Routine UntilWithStdFunction(std::shared_ptr<std::string> owned, std::string* out) {
+    std::function<bool()> ready = [owned, copy = *owned] { return HoldsOwnedText(owned, copy); };
+    co_await WaitUntil{std::move(ready)};
+    *out = *owned;
+}
+
+Routine ForLoadMadeInTheAwait(std::shared_ptr<std::string> owned, std::string* out) {
+    co_await WaitFor{Engine::Current().LoadSceneAsync("Next")};
+    *out = *owned + Engine::Current().activeSceneName();
+}
+
+Routine ForLoadHeldByName(std::shared_ptr<std::string> owned, std::string* out) {
+    std::shared_ptr<AsyncOperation> load = Engine::Current().LoadSceneAsync("Next");
+    co_await WaitFor{load};
+    *out = *owned + load->sceneName();
+}
+
+Routine ChildThatOwns(std::shared_ptr<std::string> owned, std::string* out) {
+    co_await WaitSeconds{0.1};
+    *out = *owned;
+}
+
+Routine ParentOfOwningChild(std::shared_ptr<std::string> owned, std::string* out) {
+    co_await ChildThatOwns(std::make_shared<std::string>(*owned), out);
+    *out += *owned;
+}
+
+struct OwningWaitCase {
+    const char* name;
+    Routine (*start)(std::shared_ptr<std::string>, std::string*);
+    std::string expected;
+};
+
+class OwningWaitTest : public EngineTest, public ::testing::WithParamInterface<OwningWaitCase> {
+  protected:
+    OwningWaitTest() {
+        eng->RegisterScene("Next", [](Engine& e) { e.CreateObject("NextRoot"); });
+        eng->KeepAcrossLoads(&host->gameObject());
+    }
+    Host* host = eng->CreateObject("host")->AddComponent<Host>();
+};
+
+TEST_P(OwningWaitTest, RoutineStillHoldsItsValuesAfterTheWait) {
+    const OwningWaitCase& c = GetParam();
+    auto owned = std::make_shared<std::string>(kOwnedText);
+    std::weak_ptr<std::string> watch = owned;
+    std::string out;
+    RoutineHandle h = host->StartRoutine(c.start(std::move(owned), &out));
+    ASSERT_TRUE(h.Running());
+    StepSeconds(1);
+    EXPECT_FALSE(h.Running());
+    EXPECT_EQ(out, c.expected);
+    EXPECT_TRUE(watch.expired());  // released once, when the routine ended
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWaitKind, OwningWaitTest,
+    ::testing::Values(
+        OwningWaitCase{"GameSeconds", OwnsAcrossGameSeconds, kOwnedText},
+        OwningWaitCase{"RealSeconds", OwnsAcrossRealSeconds, kOwnedText},
+        OwningWaitCase{"NextFrame", OwnsAcrossNextFrame, kOwnedText},
+        OwningWaitCase{"EndOfFrame", OwnsAcrossEndOfFrame, kOwnedText},
+        OwningWaitCase{"UntilWithOwnedArguments", UntilWithOwnedArguments, kOwnedText},
+        OwningWaitCase{"UntilWithNamedOwningLambda", UntilWithNamedOwningLambda, kOwnedText},
+        OwningWaitCase{"UntilWithStdFunction", UntilWithStdFunction, kOwnedText},
+        OwningWaitCase{"ForLoadMadeInTheAwait", ForLoadMadeInTheAwait, kOwnedText + "Next"},
+        OwningWaitCase{"ForLoadHeldByName", ForLoadHeldByName, kOwnedText + "Next"},
+        OwningWaitCase{"ChildRoutine", ParentOfOwningChild, kOwnedText + kOwnedText}),
+    [](const ::testing::TestParamInfo<OwningWaitCase>& info) { return info.param.name; });
 
 }  // namespace

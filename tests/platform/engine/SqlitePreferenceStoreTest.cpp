@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -203,6 +205,74 @@ TEST_F(SqlitePreferenceStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
     EXPECT_FALSE(store.Get("k"));
     EXPECT_EQ(capture.Lines().size(), 1u);
     EXPECT_EQ(ReadFile((dir_ / "blocker").string()), "x");
+}
+
+// A value another program wrote in some other encoding is damage to that
+// value alone: the rest loads, the file stays where it is, and the value is
+// only replaced when the game sets it again.
+TEST_F(SqlitePreferenceStoreTest, AValueThatIsNotUtf8ReadsAsUnsetAndIsLogged) {
+    MakeDatabase(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+        "INSERT INTO prefs VALUES ('good', 'string', 'fine');"
+        "INSERT INTO prefs VALUES ('bad', 'string', CAST(x'6361ff' AS TEXT));"
+        "INSERT INTO prefs VALUES (CAST(x'ff' AS TEXT), 'int', 3);");
+    {
+        LogCapture capture;
+        SqlitePreferenceStore store(path_);
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_EQ(store.All(),
+                  (std::vector<std::pair<std::string, PrefValue>>{{"good", std::string("fine")}}));
+        EXPECT_TRUE(capture.ContainsSubstring("the value of 'bad' is not UTF-8 text"));
+        EXPECT_TRUE(capture.ContainsSubstring("the value of '\\xFF' is not UTF-8 text"));
+        EXPECT_EQ(capture.Lines().size(), 2u);
+        EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    }
+    {
+        LogCapture capture;
+        SqlitePreferenceStore store(path_);
+        EXPECT_EQ(capture.Lines().size(), 2u) << "the rows are still in the file";
+        store.Set("bad", std::string("mended"));
+    }
+    LogCapture capture;
+    SqlitePreferenceStore store(path_);
+    EXPECT_EQ(store.Get("bad"), PrefValue(std::string("mended")));
+    EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+TEST_F(SqlitePreferenceStoreTest, SetsGoThroughTheWriteAheadLog) {
+    SqlitePreferenceStore store(path_);
+    EXPECT_TRUE(store.JournalIsWriteAheadLog());
+    store.Set("k", 1);
+    // The mode belongs to the file: another connection sees it too.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &query, nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "wal");
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
+// Without a sync on every set, a set that returned must still be in the file
+// when the process dies on the spot, with no destructor and no checkpoint.
+TEST_F(SqlitePreferenceStoreTest, AKilledProcessKeepsEverySetThatReturned) {
+    SqlitePreferenceStore(path_).Set("before", 1);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto* store = new SqlitePreferenceStore(path_);
+        store->Set("during", 2);
+        store->Set("before", 3);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(fs::exists(path_ + "-wal")) << "the child left its log unmerged";
+    SqlitePreferenceStore reopened(path_);
+    EXPECT_EQ(reopened.Get("during"), PrefValue(2));
+    EXPECT_EQ(reopened.Get("before"), PrefValue(3));
 }
 
 }  // namespace

@@ -66,18 +66,26 @@ TEST(TextTest, Floats) {
         {0.1f, "0.1"},
         {30.f, "30"},
         {-1.5f, "-1.5"},
+        {4.5f, "4.5"},
         {1234567.f, "1234567"},
-        {16777216.f, "16777216"},
+        {16777216.f, "1.677722E+07"},
         {1e7f, "1E+07"},
-        {3.4028235e38f, "3.4028235E+38"},
+        {3.4028235e38f, "3.402823E+38"},
         {0.00001f, "1E-05"},
-        {1.0f / 3.0f, "0.33333334"},
+        {0.0001f, "0.0001"},
+        {1.0f / 3.0f, "0.3333333"},
+        // Seven significant digits at most: a sum that misses 3 by one step
+        // of the float still shows as 3.
+        {2.9999998f, "3"},
+        {0.90000004f, "0.9"},
+        {12345.67f, "12345.67"},
         {std::numeric_limits<float>::infinity(), "Infinity"},
     };
     for (const auto& c : cases) EXPECT_EQ(ToText(c.value), c.text) << c.text;
 }
 
-// The text must read back to the very same bits, whatever the layout chosen.
+// A double's text must read back to the very same bits, whatever the layout
+// chosen; a float's to the float nearest its seven significant digits.
 TEST(TextTest, FloatingTextReadsBackExactly) {
     std::mt19937_64 bits(12345);
     for (int i = 0; i < 20000; ++i) {
@@ -94,11 +102,15 @@ TEST(TextTest, FloatingTextReadsBackExactly) {
             ASSERT_TRUE(back) << text;
             EXPECT_EQ(std::memcmp(&*back, &d, sizeof d), 0) << text;
         }
-        if (!std::isnan(f)) {
+        if (!std::isnan(f) && !std::isinf(f)) {
             const std::string text = ToText(f);
+            char seven[32];
+            std::snprintf(seven, sizeof seven, "%.6e", static_cast<double>(f));
+            float expected = 0;
+            std::from_chars(seven, seven + std::strlen(seven), expected);
             float back = 0;
             std::from_chars(text.data(), text.data() + text.size(), back);
-            EXPECT_EQ(std::memcmp(&back, &f, sizeof f), 0) << text;
+            EXPECT_EQ(std::memcmp(&back, &expected, sizeof f), 0) << text << " vs " << seven;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/packages/Health.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "support/EngineTest.h"
@@ -111,6 +112,54 @@ TEST_F(HealthTest, MaximumMustBePositiveAndLoweringItLowersHealth) {
     EXPECT_EQ(health->currentHealth(), 40.f);
     health->ResetHealth();
     EXPECT_EQ(health->currentHealth(), 80.f);
+}
+
+}  // namespace
+
+namespace {
+
+class HealthEventsTest : public EngineTest {
+  protected:
+    packages::Health* Make() {
+        auto* h = eng->CreateObject("Ped")->AddComponent<packages::Health>();
+        h->onDeath.Subscribe([this] { events.push_back("death"); });
+        h->onRevive.Subscribe([this] { events.push_back("revive"); });
+        return h;
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(HealthEventsTest, ABlowIsTakenWithWhoDealtIt) {
+    packages::Health* h = Make();
+    engine::GameObject* car = eng->CreateObject("Car");
+    packages::Damage blow;
+    blow.damageValue = 260.f;
+    blow.sender = car;
+    h->TakeDamage(blow);
+    EXPECT_TRUE(h->isDead());
+    EXPECT_EQ(h->lastDamage().sender.get(), car);
+    EXPECT_EQ(h->lastDamage().damageValue, 260.f);
+    EXPECT_EQ(events, (std::vector<std::string>{"death"}));
+}
+
+TEST_F(HealthEventsTest, ComingBackFromADeathIsARevival) {
+    packages::Health* h = Make();
+    h->ResetHealth();  // whole already: nothing to announce
+    h->Damage(100.f);
+    h->ResetHealth();
+    h->SetHealth(0.f);
+    h->SetHealth(40.f);
+    EXPECT_EQ(events, (std::vector<std::string>{"death", "revive", "death", "revive"}));
+}
+
+TEST_F(HealthEventsTest, CheckingTheEventsAnnouncesOnlyWhatChanged) {
+    packages::Health* h = Make();
+    h->CheckHealthEvents();
+    EXPECT_TRUE(events.empty());
+    h->SetHealth(0.f);
+    h->CheckHealthEvents();
+    h->CheckHealthEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"death"}));
 }
 
 }  // namespace

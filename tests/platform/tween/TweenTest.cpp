@@ -313,3 +313,28 @@ TEST_F(TweenTest, EmptyHandleIgnoresEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TweenTest, CompletingSilentlyLandsOnTheEndWithNoListenerCalled) {
+    // Once started and again while still in its delay: either way the value
+    // jumps to the end and not one listener hears of it.
+    for (bool started : {true, false}) {
+        value = 0.f;
+        starts = updates = completions = 0;
+        Tween t = Float(10.f, 1.f).SetDelay(started ? 0.f : 5.f);
+        StepFrames(10);
+        int updatesBefore = updates;
+        int startsBefore = starts;
+        t.CompleteSilently();
+        EXPECT_FLOAT_EQ(value, 10.f);
+        EXPECT_FALSE(t.IsActive());
+        StepFrames(120);
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(updates, updatesBefore);
+        EXPECT_EQ(starts, startsBefore);
+        EXPECT_FLOAT_EQ(value, 10.f);
+    }
+}
+
+}  // namespace

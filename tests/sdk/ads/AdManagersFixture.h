@@ -102,7 +102,7 @@ class AdManagersFixture : public SdkAdsFixture {
     vendors::market::FormatProfile& Profile(Network n, MarketFormat f) {
         return market().Profile(n, f);
     }
-    const std::vector<vendors::EventRecorder::Entry>& recorded() {
+    const vendors::RecordLog<vendors::EventRecorder::Entry>& recorded() {
         return eng->Service<vendors::EventRecorder>().entries();
     }
     // "service:name" of every recorded event from `from` on.

@@ -11,6 +11,7 @@
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/ads/OpenAdsManager.h"
 #include "sdk/ads/SdkAdsFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -366,7 +367,10 @@ TEST_P(OpenAdsManagerMaxWait, LaunchAdThatNeverArrivesLeavesAfterTheLongestWait)
 INSTANTIATE_TEST_SUITE_P(
     Waits, OpenAdsManagerMaxWait,
     ::testing::Values(MaxWaitCase{10, "Scene Switched after Waiting for Ad. 10S"},
-                      MaxWaitCase{4.5f, "Scene Switched after Waiting for Ad. 4.5S"}));
+                      MaxWaitCase{4.5f, "Scene Switched after Waiting for Ad. 4.5S"}),
+    [](const auto& info) {
+        return CaseName("after " + ::testing::PrintToString(info.param.seconds) + " s");
+    });
 
 TEST_F(OpenAdsManagerTest, MaxWaitCountsGameTime) {
     UseAdsConfig(Config(false, true, true));

@@ -6,6 +6,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Text.h"
 #include "sdk/analytics/FirebaseManager.h"
+#include "sdk/device/GooglePlayReviewManager.h"
 #include "tests/sdk/analytics/AnalyticsFixture.h"
 
 namespace {
@@ -78,9 +79,14 @@ TEST_F(FirebaseRemoteTest, RemoteDocumentSwitchesAreAppliedAndReported) {
     sdk->ApplovinBannerUnitID = "max-banner-from-settings";
     remote().SetServerValue("AdsConfig", RemoteAdsDoc().dump());
     RegisterGameHooks();
+    // The review switches are shown from the manager that holds them.
+    auto* review =
+        eng->CreateObject("GooglePlayReviewManager")->AddComponent<GooglePlayReviewManager>();
 
     RunChain();
 
+    EXPECT_TRUE(review->EnableInAppReview);
+    EXPECT_EQ(review->ReviewDialogType, 1);
     EXPECT_TRUE(Logged("Tallyra: Placeholder Json Read from Remote Successfully"));
     EXPECT_TRUE(Logged(
         "Tallyra: FirebaseFetchData RM :Complete: EnableLogs:True TestMode:True MoreBanner: True "
@@ -127,6 +133,8 @@ TEST_F(FirebaseRemoteTest, RemoteAdsConfigMustBeLongerThanFiftyCharacters) {
         {"50 two-byte characters", twoByte, false},
         {"51 characters", std::string(51, 'x'), true},
     };
+    // A text passed on that is no document (malformed) ends the step where
+    // it fails: no switches, no hand-over; the fail-safe hands over.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         FreshRun();
@@ -134,13 +142,23 @@ TEST_F(FirebaseRemoteTest, RemoteAdsConfigMustBeLongerThanFiftyCharacters) {
         log.Clear();
         remote().SetServerValue("AdsConfig", c.text);
 
+        sdk->adTimerInter = -7;  // what the step would overwrite
+
         RunChain();
 
-        ASSERT_TRUE(RemoteApplied());
-        EXPECT_EQ(log.ContainsSubstring("Unable to Read Remote Json for Placeholders"), c.passedOn);
         EXPECT_FALSE(Logged("Tallyra: Placeholder Json Read from Remote Successfully"));
-        // Either way the switches come from the document still current: the local one.
-        EXPECT_EQ(sdk->adTimerInter, LocalAdsDoc()["Configs"]["Config"]["SDK_adTimerInter"]);
+        EXPECT_FALSE(log.ContainsSubstring("Unable to Read Remote Json for Placeholders"));
+        EXPECT_NE(RemoteApplied(), c.passedOn);
+        EXPECT_NE(Logged("Tallyra: CanCallStartupScene from Call from Default"), c.passedOn);
+        if (c.passedOn) {
+            EXPECT_EQ(sdk->adTimerInter, -7);
+            StepSeconds(3);
+            EXPECT_TRUE(Logged("Tallyra: Firebase Fail Safe Applied."));
+            EXPECT_TRUE(Logged("Tallyra: CanCallStartupScene from Call from Timer Logic"));
+        } else {
+            // The switches come from the document still current: the local one.
+            EXPECT_EQ(sdk->adTimerInter, LocalAdsDoc()["Configs"]["Config"]["SDK_adTimerInter"]);
+        }
     }
 }
 
@@ -220,9 +238,7 @@ TEST_F(FirebaseRemoteTest, FailedFetchAppliesTheRegisteredDefaults) {
     remote().SetServerValue("AdsConfig", RemoteAdsDoc().dump());
     remote().fetchReply = Reply::Failing("server unreachable");
     RunChain();
-    EXPECT_TRUE(
-        Logged("Tallyra: Firebase remote fetch failed: server unreachable. Using the values held "
-               "so far."));
+    EXPECT_FALSE(log.ContainsSubstring("server unreachable"));
     // The default is the app's own document, which goes through the reader too.
     EXPECT_TRUE(Logged("Tallyra: Placeholder Json Read from Remote Successfully"));
     EXPECT_EQ(sdk->adTimerInter, LocalAdsDoc()["Configs"]["Config"]["SDK_adTimerInter"]);
@@ -273,8 +289,22 @@ TEST_F(FirebaseRemoteTest, RepeatedStartsAndDoubleAnswersRunEachStageOnce) {
     EXPECT_EQ(fetchHookCalls, 1);
     EXPECT_EQ(LoggedCount("Tallyra: CanCallStartupScene from Call from Default"), 1);
     EXPECT_FALSE(log.ContainsSubstring("Cannot Call StartOpenAdLogic"));
-    EXPECT_EQ(
-        LoggedCount("Tallyra: Firebase initialization already started; repeated call ignored."), 2);
+    EXPECT_FALSE(log.ContainsSubstring("already started"));
+}
+
+// An activation that fails ends the chain where it fails: nothing applied,
+// no hand-over of its own; the 5 s fail-safe hands over.
+TEST_F(FirebaseRemoteTest, AFailedActivationEndsTheChainAndTheFailSafeHandsOver) {
+    remote().SetServerValue("AdsConfig", RemoteAdsDoc().dump());
+    remote().activateReply = Reply::Failing("activation refused");
+    RegisterGameHooks();
+    RunChain();
+    EXPECT_FALSE(RemoteApplied());
+    EXPECT_EQ(fetchHookCalls, 0);
+    EXPECT_FALSE(Logged("Tallyra: CanCallStartupScene from Call from Default"));
+    StepSeconds(3);
+    EXPECT_TRUE(Logged("Tallyra: Firebase Fail Safe Applied."));
+    EXPECT_TRUE(Logged("Tallyra: CanCallStartupScene from Call from Timer Logic"));
 }
 
 TEST_F(FirebaseRemoteTest, FetchUsesATwelveHourCache) {
@@ -323,7 +353,8 @@ TEST_F(FirebaseRemoteTest, ThresholdsComeFromTheRemoteDocumentInSinglePrecision)
         firebase().LTVjson = FirebaseManager::kDefaultLTVjson;
         firebase().loadLTVData();
     }
-    EXPECT_TRUE(log.ContainsSubstring("Lifetime revenue thresholds document could not be read"));
+    // A thresholds text that does not read ends the chain without a line.
+    EXPECT_FALSE(log.ContainsSubstring("Lifetime revenue thresholds document could not be read"));
 }
 
 TEST_F(FirebaseRemoteTest, GettersReadTypedValuesAndFallBackOnAnyFailure) {

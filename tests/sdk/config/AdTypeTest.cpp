@@ -1,4 +1,5 @@
 #include "sdk/config/AdType.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkCase{0, Net::AppLovinMax, Net::AppLovinMax, Net::AdMob, false},
         NetworkCase{4, Net::AppLovinMax, Net::AppLovinMax, Net::AdMob, false},
         NetworkCase{-1, Net::AppLovinMax, Net::AppLovinMax, Net::AdMob, false},
-        NetworkCase{2147483647, Net::AppLovinMax, Net::AppLovinMax, Net::AdMob, false}));
+        NetworkCase{2147483647, Net::AppLovinMax, Net::AppLovinMax, Net::AdMob, false}),
+    [](const auto& info) { return CaseName("code " + std::to_string(info.param.code)); });
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/AdsConfigDocuments.h"
 #include "sdk/config/TextResources.h"
+#include "sdk/device/GooglePlayReviewManager.h"
+#include "support/CaseName.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -242,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                                true, false, false, true, false, false, false},
                       FlagCase{"unknown codes count for nothing",
                                [](json& d) { d = UniformAdsConfig(7); }, false, false, false, false,
-                               false, false, false, false, false}));
+                               false, false, false, false, false}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(PlaceholderReaderTest, FlagsOnlyGrow) {
     MakeSdk();
@@ -331,9 +334,6 @@ std::vector<BadCase> BadDocuments() {
         {"not JSON", "{\"Default\": {\"Inter\": " + std::string(60, ' ')},
         {"cut short", whole.substr(0, whole.size() / 2)},
         {"an array", "[" + std::string(60, ' ') + "]"},
-        {"no Default section", bent([](json& d) { d.erase("Default"); })},
-        {"no switch section", bent([](json& d) { d.erase("Configs"); })},
-        {"a section without its Inter", bent([](json& d) { d["Menu"].erase("Inter"); })},
         {"a switch of the wrong type",
          bent([](json& d) { d["Configs"]["Config"]["SDKEnableLogs"] = "false"; })},
         {"a network beyond 32 bits",
@@ -341,7 +341,15 @@ std::vector<BadCase> BadDocuments() {
     };
 }
 
-TEST_F(PlaceholderReaderTest, ABadRemoteDocumentKeepsTheCurrentOne) {
+// No line of the SDK's log names these: the step that passed the text ends.
+bool NoSdkLine(const engine::LogCapture& log) {
+    for (const std::string& line : log.Texts()) {
+        if (line.rfind("Tallyra: ", 0) == 0) return false;
+    }
+    return true;
+}
+
+TEST_F(PlaceholderReaderTest, AMalformedRemoteDocumentKeepsTheCurrentOneAndEndsTheStep) {
     Tallyra* sdk = MakeSdk();
     reader->getfromFile();
     json remote = ShippedAdsConfig();
@@ -352,10 +360,10 @@ TEST_F(PlaceholderReaderTest, ABadRemoteDocumentKeepsTheCurrentOne) {
 
     for (const BadCase& c : BadDocuments()) {
         log.Clear();
-        EXPECT_FALSE(reader->setRemoteJson(c.text)) << c.what;
-        EXPECT_TRUE(log.ContainsSubstring("Tallyra: Unable to Read Remote Json for Placeholders: "))
-            << c.what;
-        EXPECT_TRUE(log.ContainsSubstring("Keeping the current one.")) << c.what;
+        bool unusable = false;
+        EXPECT_FALSE(reader->setRemoteJson(c.text, &unusable)) << c.what;
+        EXPECT_TRUE(unusable) << c.what;
+        EXPECT_TRUE(NoSdkLine(log)) << c.what;
         ASSERT_NE(reader->currentConfig(), nullptr) << c.what;
         EXPECT_EQ(reader->getPlceHolderObj(Tallyra::Placeholders::Menu)->Inter.StartFromSession, 9)
             << c.what;
@@ -366,15 +374,13 @@ TEST_F(PlaceholderReaderTest, ABadRemoteDocumentKeepsTheCurrentOne) {
     }
 }
 
-TEST_F(PlaceholderReaderTest, ABadRemoteDocumentWithNothingHeldFallsBackToTheLocalOne) {
+TEST_F(PlaceholderReaderTest, AMalformedRemoteDocumentWithNothingHeldLeavesNone) {
     MakeSdk();
-    const std::string bad = BadDocuments()[3].text;  // no Default section
     ASSERT_EQ(reader->currentConfig(), nullptr);
-
-    EXPECT_FALSE(reader->setRemoteJson(bad));
-    EXPECT_TRUE(Logged("Tallyra: Unable to Read Remote Json for Placeholders. Trying Local Now."));
-    ASSERT_NE(reader->currentConfig(), nullptr);
-    EXPECT_EQ(reader->getPlceHolderObj(Tallyra::Placeholders::Shop)->Name, "Shop");
+    bool unusable = false;
+    EXPECT_FALSE(reader->setRemoteJson(BadDocuments()[0].text, &unusable));
+    EXPECT_TRUE(unusable);
+    EXPECT_EQ(reader->currentConfig(), nullptr);
 }
 
 TEST_F(PlaceholderReaderTest, ABadLocalDocumentIsNeverTaken) {
@@ -388,8 +394,8 @@ TEST_F(PlaceholderReaderTest, ABadLocalDocumentIsNeverTaken) {
 
         local->getfromFile();
 
-        EXPECT_TRUE(log.ContainsSubstring("Tallyra: Unable to Read Local Json for Placeholders: "))
-            << c.what;
+        // The read ends silently.
+        EXPECT_TRUE(NoSdkLine(log)) << c.what;
         EXPECT_EQ(local->currentConfig(), nullptr) << c.what;
         EXPECT_FALSE(local->getPlceHolderObj(Tallyra::Placeholders::Default)) << c.what;
         EXPECT_FALSE(local->isMaxEnabled || local->isAdmobEnabled || local->DoubleAdsEnabled)
@@ -402,10 +408,82 @@ TEST_F(PlaceholderReaderTest, ABadLocalDocumentLeavesAnEarlierOneInPlace) {
     MakeSdk();
     reader->getfromFile();
     SetLocalText("{ not a document");
+    log.Clear();
     reader->getfromFile();
-    EXPECT_TRUE(log.ContainsSubstring("Tallyra: Unable to Read Local Json for Placeholders: "));
+    EXPECT_TRUE(NoSdkLine(log));
     ASSERT_NE(reader->currentConfig(), nullptr);
     EXPECT_EQ(reader->getPlceHolderObj(Tallyra::Placeholders::Menu)->Inter.StartFromSession, 3);
+}
+
+// A document that leaves sections out is kept; each look-up answers for
+// what is absent.
+TEST_F(PlaceholderReaderTest, ADocumentWithoutSomeSectionsIsKept) {
+    Tallyra* sdk = MakeSdk();
+    json doc = ShippedAdsConfig();
+    doc.erase("BannerAds");
+    doc.erase("Default");
+    doc.erase("Shop");
+    doc["Configs"]["Config"]["SDKAdBreakTimer"] = 44;
+    SetLocal(doc);
+    reader->getfromFile();
+    ASSERT_NE(reader->currentConfig(), nullptr);
+    EXPECT_EQ(sdk->AdBreakTimer, 44);  // the switches were copied
+    EXPECT_FALSE(reader->getPlceHolderObj(reader->SimpleBannerPlaceHolder));
+    EXPECT_FALSE(reader->getPlceHolderObj(reader->MrectPlaceHolder));
+    EXPECT_TRUE(reader->getPlceHolderObj(reader->OpenAdPlaceHolder));
+    // Shop answers Default, which is absent too: none, with the line.
+    log.Clear();
+    EXPECT_FALSE(reader->getPlceHolderObj(Tallyra::Placeholders::Shop));
+    EXPECT_TRUE(log.ContainsSubstring("Meanwhile returning Default Placeholder: Exception is "));
+    EXPECT_EQ(reader->getPlceHolderObj(Tallyra::Placeholders::Menu)->Name, "Menu");
+}
+
+TEST_F(PlaceholderReaderTest, APlacementWithoutItsInterAnswersDefault) {
+    MakeSdk();
+    json doc = ShippedAdsConfig();
+    doc["Menu"].erase("Inter");
+    SetLocal(doc);
+    reader->getfromFile();
+    ASSERT_NE(reader->currentConfig(), nullptr);
+    log.Clear();
+    auto section = reader->getPlceHolderObj(Tallyra::Placeholders::Menu);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->Name, "Default");
+    EXPECT_TRUE(log.ContainsSubstring("Meanwhile returning Default Placeholder: Exception is "));
+}
+
+// A present section without one of the formats the network flags read ends
+// the traversal: locally the read ends there (document kept, no switch
+// copied), remotely the step that passed the text ends.
+TEST_F(PlaceholderReaderTest, ASectionWithoutAFormatEndsTheTraversal) {
+    Tallyra* sdk = MakeSdk();
+    sdk->AdBreakTimer = 1;
+    json doc = ShippedAdsConfig();
+    doc["Revive"].erase("RVInter");
+    SetLocal(doc);
+    reader->getfromFile();
+    ASSERT_NE(reader->currentConfig(), nullptr);
+    EXPECT_EQ(sdk->AdBreakTimer, 1);
+
+    bool unusable = false;
+    EXPECT_FALSE(reader->setRemoteJson(doc.dump(), &unusable));
+    EXPECT_TRUE(unusable);
+    EXPECT_FALSE(log.ContainsSubstring("Placeholder Json Read from Remote Successfully"));
+}
+
+TEST_F(PlaceholderReaderTest, TheSwitchCopyStopsAtTheFirstSectionLeftOut) {
+    Tallyra* sdk = MakeSdk();
+    sdk->EnableForceUpdate = false;
+    json doc = ShippedAdsConfig();
+    doc.erase("OpenAds");
+    doc["Configs"]["Config"]["SDKAdBreakTimer"] = 44;
+    doc["Configs"]["Config"]["SDKEnableForceUpdate"] = true;
+    SetLocal(doc);
+    reader->getfromFile();
+    EXPECT_FALSE(reader->CopySwitches());
+    // The rows before the open-ad preload were copied, the one after it not.
+    EXPECT_EQ(sdk->AdBreakTimer, 44);
+    EXPECT_FALSE(sdk->EnableForceUpdate);
 }
 
 TEST_F(PlaceholderReaderTest, ALocalNullDocumentIsReportedAsNoRoot) {
@@ -416,13 +494,11 @@ TEST_F(PlaceholderReaderTest, ALocalNullDocumentIsReportedAsNoRoot) {
     EXPECT_EQ(reader->currentConfig(), nullptr);
 }
 
-TEST_F(PlaceholderReaderTest, AMissingTextResourceIsLoggedAndLeavesNoDocument) {
+TEST_F(PlaceholderReaderTest, AMissingTextResourceLeavesNoDocumentSilently) {
     MakeSdk();
     eng->Service<TextResources>().SetMissing("AdsConfig");
     reader->getfromFile();
-    EXPECT_TRUE(
-        Logged("Tallyra: Unable to Read Local Json for Placeholders: the app has no text resource "
-               "AdsConfig"));
+    EXPECT_TRUE(NoSdkLine(log));
     EXPECT_EQ(reader->currentConfig(), nullptr);
 }
 
@@ -490,6 +566,27 @@ TEST_F(PlaceholderReaderTest, TheLocalReadCopiesTheSwitches) {
     EXPECT_TRUE(firebase->logBannerAdData);
     // Only the remote path lets the screen stay awake.
     EXPECT_EQ(eng->device().sleepTimeout, sleepTimeout);
+}
+
+TEST_F(PlaceholderReaderTest, TheReviewSwitchesGoToTheReviewManager) {
+    MakeSdk();
+    auto* review =
+        eng->CreateObject("GooglePlayReviewManager")->AddComponent<GooglePlayReviewManager>();
+    json doc = ShippedAdsConfig();
+    doc["Configs"]["Config"]["SDKEnableInAppReview"] = true;
+    doc["Configs"]["Config"]["ReviewDialogType"] = 1;
+    SetLocal(doc);
+    reader->getfromFile();
+    EXPECT_TRUE(review->EnableInAppReview);
+    EXPECT_EQ(review->ReviewDialogType, 1);
+
+    // A format that omits them copies the record's defaults.
+    doc["Configs"]["Config"].erase("SDKEnableInAppReview");
+    doc["Configs"]["Config"].erase("ReviewDialogType");
+    SetLocal(doc);
+    reader->getfromFile();
+    EXPECT_FALSE(review->EnableInAppReview);
+    EXPECT_EQ(review->ReviewDialogType, 2);
 }
 
 TEST_F(PlaceholderReaderTest, TheAppOpenPreloadComesFromTheAppOpenSection) {

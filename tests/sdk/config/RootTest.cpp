@@ -1,10 +1,13 @@
 #include "sdk/config/Root.h"
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "sdk/config/AdsConfigDocuments.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -72,7 +75,9 @@ TEST(RootTest, MemberNamesAreCaseSensitive) {
     doc = ShippedAdsConfig();
     doc["configs"] = doc["Configs"];
     doc.erase("Configs");
-    EXPECT_EQ(Root::FromJson(doc.dump()).status, RootReadStatus::Malformed);
+    RootReadResult lower = Root::FromJson(doc.dump());
+    ASSERT_EQ(lower.status, RootReadStatus::Whole) << lower.error;
+    EXPECT_FALSE(lower.root->Carries(16));
     doc = ShippedAdsConfig();
     doc["shop"] = doc["Shop"];
     doc.erase("Shop");
@@ -81,18 +86,17 @@ TEST(RootTest, MemberNamesAreCaseSensitive) {
     EXPECT_FALSE(misspelt.root->Carries(12));
 }
 
-TEST(RootTest, OnlyPlacementSectionsBesidesDefaultMayBeLeftOut) {
-    struct Case {
+// A document that leaves out a section, or a format of a section, is still
+// a document: each reader answers for what is absent.
+TEST(RootTest, AnySectionMayBeLeftOutAndIsKeptAsAbsent) {
+    const struct {
         const char* section;
         int index;
-        bool mayBeLeftOut;
+    } cases[] = {
+        {"Default", 0},    {"Menu", 1},     {"Revive", 9},    {"Shop", 12},
+        {"BannerAds", 13}, {"OpenAds", 14}, {"RVInters", 15}, {"Configs", 16},
     };
-    const Case cases[] = {
-        {"Default", 0, false},   {"Menu", 1, true},        {"Revive", 9, true},
-        {"Shop", 12, true},      {"BannerAds", 13, false}, {"OpenAds", 14, false},
-        {"RVInters", 15, false}, {"Configs", 16, false},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         for (bool asNull : {false, true}) {
             nlohmann::ordered_json doc = ShippedAdsConfig();
             if (asNull) {
@@ -101,19 +105,25 @@ TEST(RootTest, OnlyPlacementSectionsBesidesDefaultMayBeLeftOut) {
                 doc.erase(c.section);
             }
             RootReadResult read = Root::FromJson(doc.dump());
-            if (!c.mayBeLeftOut) {
-                EXPECT_EQ(read.status, RootReadStatus::Malformed) << c.section;
-                EXPECT_NE(read.error.find(std::string("no ") + c.section + " section"),
-                          std::string::npos)
-                    << c.section << ": " << read.error;
-                continue;
-            }
             ASSERT_EQ(read.status, RootReadStatus::Whole) << c.section << ": " << read.error;
             for (int i = 0; i < Root::SectionCount; ++i) {
                 EXPECT_EQ(read.root->Carries(i), i != c.index) << c.section << " " << i;
             }
         }
     }
+}
+
+TEST(RootTest, AFormatLeftOutReadsAsDefaultsAndIsMarkedAbsent) {
+    nlohmann::ordered_json doc = ShippedAdsConfig();
+    doc["Revive"].erase("RVInter");
+    doc["Menu"]["Inter"] = nullptr;
+    RootReadResult read = Root::FromJson(doc.dump());
+    ASSERT_EQ(read.status, RootReadStatus::Whole) << read.error;
+    EXPECT_FALSE(read.root->Revive.Carries(Placeholder::kRVInter));
+    EXPECT_TRUE(read.root->Revive.Carries(Placeholder::kInter));
+    EXPECT_FALSE(read.root->Menu.Carries(Placeholder::kInter));
+    EXPECT_FALSE(read.root->Menu.Inter.Enabled);
+    EXPECT_EQ(read.root->Menu.Inter.Network, AdType::NetworkNone);
 }
 
 TEST(RootTest, IntegersTakeTheWholeInt32Range) {
@@ -139,9 +149,13 @@ std::string Bent(void (*bend)(nlohmann::ordered_json&)) {
     return doc.dump();
 }
 
+std::ostream& operator<<(std::ostream& os, const RefusedCase& c) {
+    return os << c.what;
+}
+
 class RootRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RootRefusedTest, AnythingShortOfAWholeDocumentIsRefused) {
+TEST_P(RootRefusedTest, TextThatIsNoDocumentIsRefused) {
     const RefusedCase& c = GetParam();
     RootReadResult read = Root::FromJson(c.text);
     EXPECT_EQ(read.status, c.status) << c.what;
@@ -161,18 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"trailing garbage", ShippedAdsConfig().dump() + "}", RootReadStatus::Malformed,
                     "parse"},
         RefusedCase{"an array", "[1, 2, 3]", RootReadStatus::Malformed, "not an object"},
-        RefusedCase{"a section missing",
-                    Bent([](nlohmann::ordered_json& d) { d.erase("BannerAds"); }),
-                    RootReadStatus::Malformed, "no BannerAds section"},
-        RefusedCase{"a null section",
-                    Bent([](nlohmann::ordered_json& d) { d["OpenAds"] = nullptr; }),
-                    RootReadStatus::Malformed, "no OpenAds section"},
         RefusedCase{"a section that is a number",
                     Bent([](nlohmann::ordered_json& d) { d["Configs"] = 7; }),
                     RootReadStatus::Malformed, "Configs is not an object"},
-        RefusedCase{"a format missing",
-                    Bent([](nlohmann::ordered_json& d) { d["Revive"].erase("RVInter"); }),
-                    RootReadStatus::Malformed, "Revive has no RVInter"},
         RefusedCase{"a format that is text",
                     Bent([](nlohmann::ordered_json& d) { d["Menu"]["RV"] = "on"; }),
                     RootReadStatus::Malformed, "Menu.RV is not an object"},
@@ -196,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RootReadStatus::Malformed, "SDK_adTimerInter is out of range"},
         RefusedCase{"a name that is not text",
                     Bent([](nlohmann::ordered_json& d) { d["Default"]["Name"] = 5; }),
-                    RootReadStatus::Malformed, "Default.Name"}));
+                    RootReadStatus::Malformed, "Default.Name"}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 }  // namespace

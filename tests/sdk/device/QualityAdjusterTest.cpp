@@ -9,6 +9,7 @@
 #include "platform/vendors/android/JavaBridge.h"
 #include "platform/vendors/firebase/Analytics.h"
 #include "sdk/analytics/FirebaseManager.h"
+#include "support/CaseName.h"
 #include "support/EngineTest.h"
 
 using Level = QualityAdjuster::DeviceQualityLevel;
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{1999, Level::Medium, "Applying medium-quality settings."},
         StartCase{2000, Level::High, "Applying high-quality settings."},
         StartCase{2999, Level::High, "Applying high-quality settings."},
-        StartCase{3000, Level::UltraHigh, "Applying ultra-quality settings."}));
+        StartCase{3000, Level::UltraHigh, "Applying ultra-quality settings."}),
+    PrintedCaseName());
 
 struct SettingsCase {
     int availableMB;
@@ -134,11 +136,13 @@ TEST_P(QualityAdjusterSettingsTest, EachLevelAppliesItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, QualityAdjusterSettingsTest,
-                         ::testing::Values(SettingsCase{100, 0.f, 3, 0, 0, 0, 30},      // Poor
-                                           SettingsCase{700, 2.f, 3, 0, 0, 0, 30},      // Low
-                                           SettingsCase{1500, 5.f, 2, 1, 0, 0, 45},     // Medium
-                                           SettingsCase{2500, 20.f, 1, 1, 2, 0, 60},    // High
-                                           SettingsCase{4000, 30.f, 0, 1, 2, 1, 60}));  // Ultra
+                         ::testing::Values(SettingsCase{100, 0.f, 3, 0, 0, 0, 30},    // Poor
+                                           SettingsCase{700, 2.f, 3, 0, 0, 0, 30},    // Low
+                                           SettingsCase{1500, 5.f, 2, 1, 0, 0, 45},   // Medium
+                                           SettingsCase{2500, 20.f, 1, 1, 2, 0, 60},  // High
+                                           SettingsCase{4000, 30.f, 0, 1, 2, 1, 60}   // Ultra
+                                           ),
+                         PrintedCaseName());
 
 TEST_F(QualityAdjusterTest, StartLogsTheFiguresOfTheChoice) {
     device().systemMemoryMB = 4096;
@@ -193,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LaterCase{2500, 3500, Level::High}, LaterCase{2500, 1500, Level::Medium},
                       LaterCase{2500, 700, Level::Low}, LaterCase{4000, 2500, Level::High},
                       LaterCase{1500, 4000, Level::Medium}, LaterCase{100, 4000, Level::Poor},
-                      LaterCase{100, 1500, Level::Poor}, LaterCase{700, 100, Level::Poor}));
+                      LaterCase{100, 1500, Level::Poor}, LaterCase{700, 100, Level::Poor}),
+    PrintedCaseName());
 
 TEST_F(QualityAdjusterTest, UnchangedReadingNamesTheLevel) {
     StartWith(2500);
@@ -257,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, QualityAdjusterRateTest,
                          ::testing::Values(RateCase{30, Level::Medium, false},
                                            RateCase{29, Level::Low, false},
                                            RateCase{25, Level::Low, false},
-                                           RateCase{24, Level::Low, true}));
+                                           RateCase{24, Level::Low, true}),
+                         PrintedCaseName());
 
 TEST_F(QualityAdjusterTest, HalvedResolutionIsRestoredOnlyByALaterPoorChoiceWithAGoodRate) {
     QualityAdjuster* adjuster = StartWith(1500);
@@ -363,7 +369,8 @@ INSTANTIATE_TEST_SUITE_P(Readings, QualityAdjusterBatteryTest,
                                            BatteryCase{Battery::Full, 0.05f, false},
                                            BatteryCase{Battery::Unknown, 0.05f, false},
                                            // an unknown level is not a low one
-                                           BatteryCase{Battery::Discharging, -1.f, false}));
+                                           BatteryCase{Battery::Discharging, -1.f, false}),
+                         PrintedCaseName());
 
 TEST_F(QualityAdjusterTest, BatterySavingHoldsOffLevelChoicesAndNothingUndoesIt) {
     device().batteryStatus = Battery::Discharging;
@@ -445,7 +452,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, QualityAdjusterLowMemoryTest,
                                            LowMemoryCase{1500, Level::Low, true},
                                            LowMemoryCase{700, Level::Low, true},
                                            // a Poor device stays Poor: the gate keeps holding
-                                           LowMemoryCase{100, Level::Poor, false}));
+                                           LowMemoryCase{100, Level::Poor, false}),
+                         PrintedCaseName());
 
 TEST_F(QualityAdjusterTest, OnlyTheFirstLowMemoryNoticeIsAnswered) {
     QualityAdjuster* adjuster = StartWith(2500);
@@ -554,7 +562,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, QualityAdjusterEventTest,
                                            EventCase{999, "LowQuality"},
                                            EventCase{1000, "MedQuality"},
                                            EventCase{2999, "HighQuality"},
-                                           EventCase{3000, "UltraQuality"}));
+                                           EventCase{3000, "UltraQuality"}),
+                         PrintedCaseName());
 
 TEST_F(QualityAdjusterTest, PoorEventGoesOutEvenWhenThePoorDeviceGateHolds) {
     MakeFirebaseReady();

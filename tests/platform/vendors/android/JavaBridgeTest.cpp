@@ -7,6 +7,7 @@
 
 using vendors::android::JavaBridge;
 using vendors::android::JavaException;
+using vendors::android::JavaObject;
 using vendors::android::JavaRef;
 using vendors::android::JavaValue;
 
@@ -130,6 +131,47 @@ TEST_F(JavaBridgeTest, ExceptionInAUiThreadTaskIsReportedNotThrown) {
         [] { throw JavaException("java.lang.RuntimeException: boom"); });
     EXPECT_NO_THROW(StepFrames(1));
     EXPECT_TRUE(Logged("Uncaught exception on the UI thread: java.lang.RuntimeException: boom"));
+}
+
+// A session of many hours probes memory and battery thousands of times; the
+// bridge keeps the newest calls only, in order.
+TEST_F(JavaBridgeTest, OnlyTheLatestCallsAreKept) {
+    // Four calls each: <init>, getSystemService, getMemoryInfo, availMem.
+    const std::size_t probes = vendors::kKeptRecords;
+    for (std::size_t i = 0; i < probes; ++i) AvailableBytes();
+    const auto& calls = bridge().calls();
+    EXPECT_EQ(calls.size(), vendors::kKeptRecords);
+    EXPECT_EQ(calls.total(), 4 * probes);
+    EXPECT_EQ(calls.front().member, "<init>");
+    EXPECT_EQ((calls.end() - 2)->member, "getMemoryInfo");
+    EXPECT_EQ(calls.back().member, "availMem");
+    EXPECT_EQ(bridge().Count(JavaBridge::kActivityManager, "getMemoryInfo"),
+              static_cast<int>(vendors::kKeptRecords / 4));
+}
+
+// What a second probe is handed must be as good as new: the same services,
+// and memory information that reads as freshly made until it is filled.
+TEST_F(JavaBridgeTest, ProbesReuseServicesAndFreeInformationObjects) {
+    EXPECT_EQ(Service("activity"), Service("activity"));
+    EXPECT_EQ(Service("batterymanager"), Service("batterymanager"));
+    EXPECT_NE(Service("activity"), Service("batterymanager"));
+
+    eng->device().availableMemoryMB = 1500;
+    JavaRef held = bridge().NewObject(JavaBridge::kMemoryInfo);
+    Service("activity")->Call("getMemoryInfo", {held});
+    JavaRef other = bridge().NewObject(JavaBridge::kMemoryInfo);
+    EXPECT_NE(other, held) << "an object someone holds is never handed out again";
+    EXPECT_EQ(other->GetLongField("availMem"), 0);
+
+    bridge().ClearRecords();  // the records held the objects passed as arguments
+    const JavaObject* before = other.get();
+    Service("activity")->Call("getMemoryInfo", {other});
+    other.reset();
+    bridge().ClearRecords();
+    JavaRef again = bridge().NewObject(JavaBridge::kMemoryInfo);
+    EXPECT_EQ(again.get(), before);
+    EXPECT_EQ(again->GetLongField("availMem"), 0) << "handed out again, it reads as new";
+    EXPECT_EQ(held->GetLongField("availMem"), 1500LL * 1024 * 1024);
 }
 
 }  // namespace

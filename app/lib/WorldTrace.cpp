@@ -1,0 +1,100 @@
+// The city in the run's report (the `world` object) and, with --trace FILE,
+// a JSON line once a simulated second with everyone's position.
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/lib/ReportSections.h"
+#include "app/lib/SetupHooks.h"
+#include "game/world/WorldCensus.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Point(glm::vec3 p) {
+    auto r = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+    return json::array({r(p.x), r(p.y), r(p.z)});
+}
+
+json Movers(const std::vector<WorldCensus::Mover>& movers) {
+    json out = json::array();
+    for (const auto& m : movers) out.push_back(Point(m.position));
+    return out;
+}
+
+json WorldObject(engine::Engine& engine) {
+    WorldCensus c = WorldCensus::Take(engine);
+    json j;
+    j["player"] = c.hasPlayer
+                      ? json{{"position", Point(c.playerPosition)},
+                             {"health", c.playerHealth},
+                             {"vehicle", c.playerVehicle.empty() ? json() : json(c.playerVehicle)}}
+                      : json();
+    j["wantedLevel"] = c.wantedLevel;
+    j["wantedPoints"] = c.wantedPoints;
+    j["pedestrians"] = c.pedestrians.size();
+    j["police"] = c.police.size();
+    j["vehicles"] = c.vehicles.size();
+    j["coins"] = c.coins;
+    return j;
+}
+
+const app::ReportSectionRegistrar kWorld("world", WorldObject);
+
+// Owned by the engine, so the file closes when the run ends.
+class TraceWriter : public engine::EngineService {
+  public:
+    explicit TraceWriter(engine::Engine& engine) : engine_(engine) {}
+    ~TraceWriter() override {
+        if (token_) engine_.RemoveStageHook(token_);
+    }
+
+    bool Open(const std::string& path) {
+        file_.open(path, std::ios::binary | std::ios::trunc);
+        if (!file_) return false;
+        token_ = engine_.AddStageHook(engine::Stage::EndOfFrame, [this] { Tick(); });
+        return true;
+    }
+
+  private:
+    void Tick() {
+        // Once per whole simulated second, the first frame at or past it.
+        auto second = static_cast<long long>(engine_.realTime() + 1e-6);
+        if (second < next_) return;
+        next_ = second + 1;
+        WorldCensus c = WorldCensus::Take(engine_);
+        json line;
+        line["t"] = second;
+        line["scene"] = engine_.activeSceneName();
+        line["player"] = c.hasPlayer ? Point(c.playerPosition) : json();
+        line["vehicle"] = c.playerVehicle.empty() ? json() : json(c.playerVehicle);
+        line["wanted"] = c.wantedLevel;
+        line["pedestrians"] = Movers(c.pedestrians);
+        line["police"] = Movers(c.police);
+        line["vehicles"] = Movers(c.vehicles);
+        file_ << line.dump() << "\n";
+        file_.flush();
+    }
+
+    engine::Engine& engine_;
+    std::ofstream file_;
+    std::uint64_t token_ = 0;
+    long long next_ = 0;
+};
+
+std::string OpenTrace(engine::Engine& engine, const app::RunOptions& options) {
+    if (options.trace.empty()) return {};
+    if (!engine.Service<TraceWriter>().Open(options.trace))
+        return "--trace: cannot write " + options.trace;
+    return {};
+}
+
+const app::SetupHookRegistrar kTrace("trace", OpenTrace);
+
+}  // namespace

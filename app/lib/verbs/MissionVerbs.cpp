@@ -1,0 +1,367 @@
+// Scenario lines that play the missions, the cutscenes, the phone and the
+// pickups as a player would, without a screen:
+//   at 70 mission accept            (or reject, continue, double, close)
+//   at 75 zone enter CheckPoint0    the player walks into a trigger
+//   at 76 zone leave StuntBike      ... and out of it
+//   at 80 checkpoint                into the course's next checkpoint
+//   at 81 action                    the HUD's action button
+//   at 85 skip free                 (or skip video)
+//   at 90 dial 7861                 on the phone, then call
+//   at 95 phone close               (or open, tutorial)
+//   at 96 offer health coins        (cash|health|gun  watch|coins|decline)
+//   at 97 pickup GunPickUp3         walk in and press the action key
+//   at 99 hurt ShipmentVan 500      damage something with health
+//   at 99 van arrive                the shipment van to the end of its path
+//   at 5 tune SkipCutSceneOnRV true a tuned value, as remote configuration sets it
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/lib/ScenarioVerbs.h"
+#include "game/GameManager.h"
+#include "game/RemoteValues.h"
+#include "game/missions/CheckPoints.h"
+#include "game/missions/ShipmentShutDown.h"
+#include "game/ui/MobileManager.h"
+#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Text.h"
+#include "platform/media/PathFollower.h"
+#include "platform/packages/Health.h"
+#include "platform/packages/character/GenericActionTrigger.h"
+#include "platform/ui/Button.h"
+
+namespace {
+
+using app::ScenarioAction;
+using app::ScenarioStep;
+
+engine::GameObject* Player(const ScenarioStep& step) {
+    GameManager* game = GameManager::Instance();
+    engine::GameObject* player = game ? game->Player.get() : nullptr;
+    if (!player) step.Fail("no player in the scene");
+    return player;
+}
+
+// Every component of the object hears the player arrive, as the physics
+// would tell it: triggers, pickups, ramps, checkpoints.
+void Enter(const ScenarioStep& step, engine::GameObject& zone, bool entering) {
+    engine::GameObject* player = Player(step);
+    if (!player) return;
+    if (entering) player->transform().SetPosition(zone.transform().position());
+    std::vector<engine::Component*> parts;
+    for (auto& c : zone.components()) parts.push_back(c.get());
+    for (engine::Component* c : parts) {
+        if (entering) {
+            c->OnTriggerEnter(*player);
+        } else {
+            c->OnTriggerExit(*player);
+        }
+    }
+}
+
+bool Tap(const ScenarioStep& step, const std::string& name) {
+    for (ui::Button* button : step.engine.FindAll<ui::Button>()) {
+        if (button->gameObject().name() == name && button->CanClick()) {
+            button->Click();
+            return true;
+        }
+    }
+    step.Fail("no button \"" + name + "\" to tap now");
+    return false;
+}
+
+ScenarioAction ParseMission(const std::vector<std::string>& args, std::string& problem) {
+    static const std::vector<std::string> kWords{"accept", "reject", "continue", "double",
+                                                 "close"};
+    if (args.size() != 1 ||
+        std::find(kWords.begin(), kWords.end(), args[0]) == kWords.end()) {
+        problem = "takes accept, reject, continue, double or close";
+        return {};
+    }
+    return [what = args[0]](const ScenarioStep& step) {
+        UiManager* hud = UiManager::Instance();
+        if (!hud) {
+            step.Fail("no HUD in the scene");
+            return;
+        }
+        auto shown = [](const engine::Ref<engine::GameObject>& o) {
+            return o && o->activeInHierarchy();
+        };
+        if (what == "accept" || what == "reject") {
+            if (!shown(hud->AskMissionPanel)) {
+                step.Fail("no mission is offered");
+                return;
+            }
+            what == "accept" ? hud->AcceptMission() : hud->RejectMission();
+        } else if (what == "continue") {
+            if (!shown(hud->MissionObjectivePanel)) {
+                step.Fail("no objective is shown");
+                return;
+            }
+            hud->ContinueFromObjectivePanel();
+        } else if (what == "double") {
+            if (!shown(hud->DoubleRewardBtn) || !shown(hud->MissionCompletePanel)) {
+                step.Fail("no reward to double");
+                return;
+            }
+            hud->DoubleMissionCompleteRewardCoins();
+        } else if (shown(hud->MissionCompletePanel)) {
+            hud->OffCompletePanel();
+        } else if (shown(hud->MissionFailPanel)) {
+            hud->OffFailPanel();
+        } else {
+            step.Fail("no mission panel to close");
+        }
+    };
+}
+
+ScenarioAction ParseEnter(bool entering, const std::vector<std::string>& args,
+                          std::string& problem) {
+    if (args.size() != 1) {
+        problem = "takes the name of a trigger object";
+        return {};
+    }
+    return [name = args[0], entering](const ScenarioStep& step) {
+        engine::GameObject* zone = step.engine.Find(name);
+        if (!zone) {
+            step.Fail("no active object named \"" + name + "\"");
+            return;
+        }
+        Enter(step, *zone, entering);
+    };
+}
+
+ScenarioAction ParseCheckpoint(const std::vector<std::string>& args, std::string& problem) {
+    if (!args.empty()) {
+        problem = "takes no arguments";
+        return {};
+    }
+    return [](const ScenarioStep& step) {
+        for (CheckPoints* course : step.engine.FindAll<CheckPoints>()) {
+            for (auto& point : course->Points) {
+                if (point && point->activeInHierarchy()) {
+                    Enter(step, *point, true);
+                    return;
+                }
+            }
+        }
+        step.Fail("no checkpoint is showing");
+    };
+}
+
+ScenarioAction ParseAction(const std::vector<std::string>& args, std::string& problem) {
+    if (!args.empty()) {
+        problem = "takes no arguments";
+        return {};
+    }
+    return [](const ScenarioStep& step) { Tap(step, "ActionButton"); };
+}
+
+ScenarioAction ParseSkip(const std::vector<std::string>& args, std::string& problem) {
+    if (args.size() != 1 || (args[0] != "free" && args[0] != "video")) {
+        problem = "takes free or video";
+        return {};
+    }
+    return [video = args[0] == "video"](const ScenarioStep& step) {
+        Tap(step, video ? "SkipButtonWithAd" : "SkipButton");
+    };
+}
+
+MobileManager* Phone(const ScenarioStep& step) {
+    MobileManager* phone = MobileManager::Instance();
+    if (!phone) step.Fail("no phone in the scene");
+    return phone;
+}
+
+ScenarioAction ParseDial(const std::vector<std::string>& args, std::string& problem) {
+    if (args.size() != 1 || args[0].empty() ||
+        args[0].find_first_not_of("0123456789") != std::string::npos) {
+        problem = "takes a number of digits";
+        return {};
+    }
+    return [number = args[0]](const ScenarioStep& step) {
+        MobileManager* phone = Phone(step);
+        if (!phone) return;
+        if (!phone->MobilePanel || !phone->MobilePanel->activeSelf()) phone->OpenMobilePanel();
+        for (auto& page : phone->TutorialPanels) {
+            if (page && page->activeSelf()) page->SetActive(false);
+        }
+        phone->OpenDialPadPanel(true);
+        // Keys do not clear a number already dialled; a fresh call starts
+        // from an empty pad.
+        while (!phone->dialPadNumber().empty()) phone->PressCrossBtn();
+        for (char digit : number) {
+            if (!Tap(step, std::string("DialKey") + digit)) return;
+        }
+        Tap(step, "DialCallButton");
+    };
+}
+
+ScenarioAction ParsePhone(const std::vector<std::string>& args, std::string& problem) {
+    if (args.size() != 1 || (args[0] != "open" && args[0] != "close" && args[0] != "tutorial")) {
+        problem = "takes open, close or tutorial";
+        return {};
+    }
+    return [what = args[0]](const ScenarioStep& step) {
+        MobileManager* phone = Phone(step);
+        if (!phone) return;
+        if (what == "open") {
+            phone->OpenMobilePanel();
+        } else if (what == "close") {
+            phone->CloseMobilePanel(true);
+        } else {
+            phone->CompleteTutorial();
+        }
+    };
+}
+
+ScenarioAction ParseOffer(const std::vector<std::string>& args, std::string& problem) {
+    static const std::vector<std::vector<std::string>> kButtons{
+        {"cash", "GetCashButton", "", "AvoidCashButton"},
+        {"health", "HealthAdButton", "HealthCoinsButton", "AvoidHealthButton"},
+        {"gun", "GunAdButton", "GunCoinsButton", "AvoidGunButton"}};
+    if (args.size() != 2) {
+        problem = "takes cash, health or gun and watch, coins or decline";
+        return {};
+    }
+    for (const auto& row : kButtons) {
+        if (row[0] != args[0]) continue;
+        int col = args[1] == "watch" ? 1 : args[1] == "coins" ? 2 : args[1] == "decline" ? 3 : 0;
+        if (col == 0 || row[static_cast<std::size_t>(col)].empty()) {
+            problem = "the " + args[0] + " offer has no \"" + args[1] + "\"";
+            return {};
+        }
+        return [button = row[static_cast<std::size_t>(col)]](const ScenarioStep& step) {
+            Tap(step, button);
+        };
+    }
+    problem = "the offer must be cash, health or gun, not \"" + args[0] + "\"";
+    return {};
+}
+
+ScenarioAction ParsePickup(const std::vector<std::string>& args, std::string& problem) {
+    if (args.size() != 1) {
+        problem = "takes the name of a gun pickup";
+        return {};
+    }
+    return [name = args[0]](const ScenarioStep& step) {
+        engine::GameObject* zone = step.engine.Find(name);
+        auto* gun = zone ? zone->GetComponent<packages::GenericActionTrigger>() : nullptr;
+        if (!gun) {
+            step.Fail("no gun pickup named \"" + name + "\"");
+            return;
+        }
+        Enter(step, *zone, true);
+        gun->OnPressActionInput.Invoke();
+    };
+}
+
+ScenarioAction ParseDamage(const std::vector<std::string>& args, std::string& problem) {
+    std::optional<double> amount;
+    if (args.size() == 2) {
+        auto v = engine::ParseDouble(args[1]);
+        if (v && *v > 0 && *v < 1e9) amount = v;
+    }
+    if (!amount) {
+        problem = "takes an object name and a positive amount";
+        return {};
+    }
+    return [name = args[0], hurt = static_cast<float>(*amount)](const ScenarioStep& step) {
+        engine::GameObject* target = step.engine.Find(name);
+        auto* health = target ? target->GetComponent<packages::Health>() : nullptr;
+        if (!health) {
+            step.Fail("no object with health named \"" + name + "\"");
+            return;
+        }
+        health->Damage(hurt);
+    };
+}
+
+ScenarioAction ParseVan(const std::vector<std::string>& args, std::string& problem) {
+    if (args.size() != 1 || args[0] != "arrive") {
+        problem = "takes arrive";
+        return {};
+    }
+    return [](const ScenarioStep& step) {
+        for (ShipmentShutDown* shipment : step.engine.FindAll<ShipmentShutDown>()) {
+            if (media::PathFollower* cart = shipment->cart.get()) {
+                // Just short of the end, so the van drives in on its own.
+                cart->SetPosition(cart->pathLength() - 1.f);
+                return;
+            }
+        }
+        step.Fail("no shipment van on its way");
+    };
+}
+
+// The game's remotely tuned values, as a remote configuration would set them
+// mid-run: they are read at the moment of use.
+ScenarioAction ParseTune(const std::vector<std::string>& args, std::string& problem) {
+    if (args.size() != 2) {
+        problem = "takes a tuned value's name and its value";
+        return {};
+    }
+    const std::string& name = args[0];
+    if (name == "SkipCutSceneOnRV" || name == "EasyMode" || name == "AdBreakUI") {
+        auto on = engine::ParseBool(args[1]);
+        if (!on) {
+            problem = name + " takes true or false";
+            return {};
+        }
+        bool* field = name == "SkipCutSceneOnRV" ? &RemoteValues::SkipCutSceneOnRV
+                      : name == "EasyMode"       ? &RemoteValues::EasyMode
+                                                 : &RemoteValues::AdBreakUI;
+        return [field, v = *on](const ScenarioStep&) { *field = v; };
+    }
+    if (name == "MissionAskTime") {
+        auto v = engine::ParseDouble(args[1]);
+        if (!v || !(*v >= 0) || *v > 86400) {
+            problem = "MissionAskTime takes seconds from 0";
+            return {};
+        }
+        return [v = static_cast<float>(*v)](const ScenarioStep&) { RemoteValues::MissionAskTime = v; };
+    }
+    if (name == "GunPickDefaultCash" || name == "GunPickIncreaseCash" ||
+        name == "PoliceStarsDecreaseTime") {
+        auto v = engine::ParseInt64(args[1]);
+        if (!v) {
+            problem = name + " takes a whole number";
+            return {};
+        }
+        std::int64_t* field = name == "GunPickDefaultCash"    ? &RemoteValues::GunPickDefaultCash
+                              : name == "GunPickIncreaseCash" ? &RemoteValues::GunPickIncreaseCash
+                                                              : &RemoteValues::PoliceStarsDecreaseTime;
+        return [field, v = *v](const ScenarioStep&) { *field = v; };
+    }
+    problem = "no tuned value \"" + name + "\"";
+    return {};
+}
+
+const app::ScenarioVerbRegistrar kTune("tune", ParseTune, "tune NAME VALUE");
+const app::ScenarioVerbRegistrar kMission("mission", ParseMission,
+                                          "mission accept|reject|continue|double|close");
+const app::ScenarioVerbRegistrar kZone(
+    "zone",
+    [](const std::vector<std::string>& a, std::string& p) -> ScenarioAction {
+        if (a.empty() || (a[0] != "enter" && a[0] != "leave")) {
+            p = "takes enter or leave and the name of a trigger object";
+            return {};
+        }
+        return ParseEnter(a[0] == "enter", {a.begin() + 1, a.end()}, p);
+    },
+    "zone enter|leave OBJECT");
+const app::ScenarioVerbRegistrar kCheckpoint("checkpoint", ParseCheckpoint, "checkpoint");
+const app::ScenarioVerbRegistrar kAction("action", ParseAction, "action");
+const app::ScenarioVerbRegistrar kSkip("skip", ParseSkip, "skip free|video");
+const app::ScenarioVerbRegistrar kDial("dial", ParseDial, "dial DIGITS");
+const app::ScenarioVerbRegistrar kPhone("phone", ParsePhone, "phone open|close|tutorial");
+const app::ScenarioVerbRegistrar kOffer("offer", ParseOffer,
+                                        "offer cash|health|gun watch|coins|decline");
+const app::ScenarioVerbRegistrar kPickup("pickup", ParsePickup, "pickup GUN_PICKUP");
+const app::ScenarioVerbRegistrar kHurt("hurt", ParseDamage, "hurt OBJECT AMOUNT");
+const app::ScenarioVerbRegistrar kVan("van", ParseVan, "van arrive");
+
+}  // namespace

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+// The city as assets/city.json describes it: streets, lanes, sidewalk and
+// police spawn areas, buildings, parked vehicles, ramps, water, the player's
+// start, the walkable triangles of the nav mesh and the scene values.
+namespace content {
+
+struct CityBox {
+    std::string name;
+    glm::vec3 center{0.f};
+    glm::vec3 size{1.f};
+};
+
+struct CityArea {
+    std::string name;
+    glm::vec3 center{0.f};
+    glm::vec3 size{1.f};
+    std::vector<glm::vec3> waypoints;
+};
+
+struct CityLane {
+    int from = 0;
+    int to = 0;
+    std::vector<glm::vec3> points;
+};
+
+struct CityVehicle {
+    bool bike = false;
+    glm::vec3 position{0.f};
+    float heading = 0.f;  // degrees about the up axis
+};
+
+struct CityRamp {
+    glm::vec3 center{0.f};
+    glm::vec3 size{1.f};
+    float pitch = 0.f;
+    float heading = 0.f;
+};
+
+struct CityWater {
+    std::string name;
+    glm::vec3 center{0.f};
+    glm::vec3 size{1.f};
+    glm::vec3 respawn{0.f};
+    float respawnHeading = 0.f;
+};
+
+struct CityPool {
+    std::string key;
+    std::string templateName;
+    int size = 0;
+};
+
+struct CityValues {
+    std::map<std::string, int> layers;
+    std::string playerTag = "Player";
+    std::string policeTag = "Police";
+    std::string pedestrianTag = "NPC";
+    std::string handleTriggerTag = "HandleTrigger";
+    std::vector<std::string> policeVehicleTags;
+    std::vector<std::string> waterTags;
+    std::vector<CityPool> pools;
+    std::vector<int> npcCount;
+    float humanInstantiateTime = 2.f;
+    float offsetDistanceHumans = 35.f;
+    float clearDistance = 150.f;
+    float deadReturnTime = 5.f;
+    int maxItemsToSpawn = 3;
+    float pedestrianHealth = 100.f;
+    std::vector<float> alertThreshold;
+    float policeHealth = 150.f;
+    std::vector<std::string> policeSounds;
+    float catchRadius = 10.f;
+    int trafficCars = 0;
+    int trafficBikes = 0;
+    float carHealth = 500.f;
+    float bikeHealth = 250.f;
+    float trafficSpeed = 11.f;
+    float damageThreshold = 10.f;
+    float carFieldOfView = 55.f;
+    float bikeFieldOfView = 60.f;
+    float cameraHeight = 3.f;
+    float cameraDistance = 7.f;
+    float hoverHeight = 50.f;
+    float moveSpeed = 5.f;
+    float rotateSpeed = 20.f;
+    float radius = 30.f;
+    float fallSpeed = 10.f;
+    float shootInterval = 3.f;
+    int helicopterFromLevel = 3;
+    glm::vec3 minimapOffset{0.f, 50.f, 0.f};
+
+    // The layer's number, or -1 (logged) when the file names no such layer.
+    int Layer(const std::string& name) const;
+    unsigned int Mask(const std::string& name) const;
+};
+
+struct CityData {
+    std::string name;
+    glm::vec3 boundsMin{0.f};
+    glm::vec3 boundsMax{0.f};
+    glm::vec3 playerStart{0.f};
+    float playerHeading = 0.f;
+    std::vector<glm::vec3> junctions;
+    std::vector<CityLane> lanes;
+    std::vector<CityArea> sidewalkAreas;
+    std::vector<CityArea> policeSpawnAreas;
+    std::vector<CityBox> buildings;
+    std::vector<CityVehicle> parkedVehicles;
+    std::vector<CityRamp> ramps;
+    std::vector<CityWater> water;
+    // Three corners a triangle, in the file's order.
+    std::vector<glm::vec3> walkableTriangles;
+    CityValues values;
+};
+
+// Reads a city file. A missing or malformed file, or one missing a part the
+// game cannot do without, gives false and a problem to log; nothing throws.
+bool LoadCity(const std::string& path, CityData& out, std::string& problem);
+
+// The city of assets/city.json, read once per process and shared.
+const CityData* DefaultCity();
+
+}  // namespace content

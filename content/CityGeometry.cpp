@@ -1,0 +1,76 @@
+#include "content/CityGeometry.h"
+
+#include "content/CityData.h"
+#include "game/world/WaterRespawner.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/BoxCollider.h"
+
+namespace content {
+
+nav::NavGeometry CityNavGeometry(const CityData& city) {
+    nav::NavGeometry g;
+    const auto& t = city.walkableTriangles;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) g.AddTriangle(t[i], t[i + 1], t[i + 2]);
+    return g;
+}
+
+nav::NavMeshSettings CityNavSettings() {
+    nav::NavMeshSettings s;
+    s.cellSize = 0.5f;
+    s.cellHeight = 0.25f;
+    s.tileSize = 128;
+    return s;
+}
+
+std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city) {
+    static const CityData* bakedFor = nullptr;
+    static std::shared_ptr<nav::NavMesh> baked;
+    if (bakedFor != &city) {
+        std::string error;
+        baked = std::shared_ptr<nav::NavMesh>(
+            nav::NavMesh::Build(CityNavGeometry(city), CityNavSettings(), &error));
+        bakedFor = &city;
+        if (!baked) engine::Log::Error("city: no nav mesh (" + error + ")");
+    }
+    return baked;
+}
+
+void BuildCityGeometry(engine::Engine& e, engine::GameObject* root, const CityData& city) {
+    const CityValues& v = city.values;
+    glm::vec3 extent = city.boundsMax - city.boundsMin;
+
+    engine::GameObject* ground = e.CreateObject("Ground", root);
+    ground->SetLayer(v.Layer("Default"));
+    glm::vec3 middle = (city.boundsMin + city.boundsMax) * 0.5f;
+    ground->transform().SetPosition(glm::vec3(middle.x, -0.5f, middle.z));
+    ground->AddComponent<physics::BoxCollider>(glm::vec3(extent.x + 40.f, 1.f, extent.z + 40.f));
+
+    engine::GameObject* blocks = e.CreateObject("Buildings", root);
+    int n = 0;
+    for (const CityBox& b : city.buildings) {
+        engine::GameObject* o = e.CreateObject("Building" + std::to_string(n++), blocks);
+        o->SetLayer(v.Layer("Buildings"));
+        o->transform().SetPosition(b.center);
+        o->AddComponent<physics::BoxCollider>(b.size);
+    }
+
+    engine::GameObject* ramps = e.CreateObject("Ramps", root);
+    n = 0;
+    for (const CityRamp& r : city.ramps) {
+        engine::GameObject* o = e.CreateObject("Ramp" + std::to_string(n++), ramps);
+        o->transform().SetPosition(r.center);
+        o->transform().SetEulerAngles(glm::vec3(-r.pitch, r.heading, 0.f));
+        o->AddComponent<physics::BoxCollider>(r.size);
+    }
+
+    for (const CityWater& w : city.water) {
+        engine::GameObject* o = e.CreateObject(w.name.empty() ? "Water" : w.name, root);
+        o->SetLayer(v.Layer("Water"));
+        o->transform().SetPosition(w.center);
+        o->AddComponent<physics::BoxCollider>(w.size)->SetTrigger(true);
+        o->AddComponent<WaterRespawner>()->Tags = v.waterTags;
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/nav/NavGeometry.h"
+#include "platform/nav/NavMesh.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace content {
+
+struct CityData;
+
+// The walkable triangles of the city file, as the nav mesh takes them.
+nav::NavGeometry CityNavGeometry(const CityData& city);
+// Voxels coarse enough for a square kilometre to bake quickly, fine enough
+// for sidewalks 4 m wide.
+nav::NavMeshSettings CityNavSettings();
+
+// The city's nav mesh, baked once per process from its walkable triangles
+// and shared by every engine (a test run loads the city many times); none,
+// logged, when it cannot be baked.
+std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city);
+
+// The static city: the ground, the buildings as box colliders, the ramps and
+// the water volumes with their respawners.
+void BuildCityGeometry(engine::Engine& engine, engine::GameObject* root, const CityData& city);
+
+}  // namespace content

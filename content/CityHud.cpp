@@ -1,0 +1,166 @@
+#include "content/CityHud.h"
+
+#include <functional>
+#include <string>
+
+#include "content/AudioClips.h"
+#include "game/ui/TutorialManager.h"
+#include "game/ui/UiManager.h"
+#include "game/world/PoliceVehicleCatchManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/packages/KeyButton.h"
+#include "platform/tween/Factories.h"
+#include "platform/tween/TweenAnimation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace content {
+namespace {
+
+constexpr int kPoliceStars = 5;
+
+engine::GameObject* Panel(engine::Engine& e, const char* name, engine::GameObject* parent,
+                          bool active = false) {
+    engine::GameObject* o = e.CreateObject(name, parent);
+    o->SetActive(active);
+    return o;
+}
+
+ui::Text* Label(engine::Engine& e, const char* name, engine::GameObject* parent) {
+    return e.CreateObject(name, parent)->AddComponent<ui::Text>();
+}
+
+engine::GameObject* ButtonTo(engine::Engine& e, const char* name, engine::GameObject* parent,
+                             engine::Ref<UiManager> hud, void (UiManager::*op)()) {
+    engine::GameObject* o = e.CreateObject(name, parent);
+    o->AddComponent<ui::Button>()->onClick.Add([hud, op] {
+        if (UiManager* ui = hud.get()) (ui->*op)();
+    });
+    return o;
+}
+
+}  // namespace
+
+UiManager* BuildHud(engine::Engine& e) {
+    engine::GameObject* canvas = e.CreateObject("HUDCanvas");
+    canvas->AddComponent<ui::Canvas>();
+    engine::GameObject* hudObject = e.CreateObject("HUD", canvas);
+    auto* hud = hudObject->AddComponent<UiManager>();
+    engine::Ref<UiManager> ref = hud;
+    e.CreateObject("TutorialManager", canvas)->AddComponent<TutorialManager>();
+
+    engine::GameObject* controls = e.CreateObject("Controls", canvas);
+    hud->Controls = controls->AddComponent<ui::CanvasGroup>();
+    // The on-foot and the driving sets; the vehicle key's button is shown
+    // while the player stands by a vehicle's door.
+    engine::GameObject* onFoot = e.CreateObject("CharacterControls", controls);
+    onFoot->AddComponent<ui::CanvasGroup>();
+    engine::GameObject* driving = e.CreateObject("VehicleControls", controls);
+    driving->AddComponent<ui::CanvasGroup>();
+    driving->SetActive(false);
+    engine::GameObject* getIn = e.CreateObject("GetInVehicleButton", controls);
+    getIn->AddComponent<ui::Button>();
+    getIn->AddComponent<packages::KeyButton>()->key = "F";
+    getIn->SetActive(false);
+    engine::GameObject* hudGroup = e.CreateObject("HudGroup", canvas);
+    hud->HudGroup = hudGroup->AddComponent<ui::CanvasGroup>();
+
+    hud->TotalCoinsTexts.emplace_back(Label(e, "CoinsText", hudGroup));
+    ButtonTo(e, "PauseButton", hudGroup, ref, &UiManager::Pause);
+    ButtonTo(e, "RateUsButton", hudGroup, ref, &UiManager::RateUs);
+    engine::GameObject* action = e.CreateObject("ActionButton", hudGroup);
+    hud->ActionButton = action->AddComponent<ui::Button>();
+    action->SetActive(false);
+
+    engine::GameObject* stars = e.CreateObject("PoliceStars", hudGroup);
+    for (int i = 0; i < kPoliceStars; ++i) {
+        engine::GameObject* star = Panel(e, ("Star" + std::to_string(i + 1)).c_str(), stars);
+        star->transform().SetLocalPosition(glm::vec3(40.f * static_cast<float>(i), 0.f, 0.f));
+        auto* pop = star->AddComponent<tween::TweenAnimation>();
+        pop->autoPlay = false;
+        // A star hops once as it lights up.
+        pop->factory = [](tween::TweenAnimation& self) {
+            engine::Transform& t = self.gameObject().transform();
+            return tween::LocalJump(t, t.localPosition(), 8.f, 1, 0.35f).SetUpdate(true);
+        };
+        hud->PoliceStars.emplace_back(star);
+    }
+
+    ui::Text* stunt = Label(e, "StuntRewardText", hudGroup);
+    stunt->gameObject().SetActive(false);
+    hud->StuntrewardText = stunt;
+
+    engine::GameObject* checkpoints = Panel(e, "CheckPointScreen", hudGroup);
+    hud->CheckPointScreen = checkpoints;
+    hud->CheckPointText = Label(e, "CheckPointText", checkpoints);
+
+    engine::GameObject* instruction = Panel(e, "InstructionPanel", hudGroup);
+    hud->InstructionPanel = instruction;
+    engine::GameObject* textArea = e.CreateObject("InstructionTextArea", instruction);
+    hud->InstructionPanelTextArea = textArea;
+    hud->InstructionText = Label(e, "InstructionText", textArea);
+    ButtonTo(e, "InstructionToggleButton", instruction, ref, &UiManager::OnOffInstructions);
+
+    engine::GameObject* sliderObject = Panel(e, "BustedSlider", hudGroup);
+    auto* slider = sliderObject->AddComponent<ui::Slider>();
+
+    engine::GameObject* tutorial = Panel(e, "TutorialScreen", canvas);
+    hud->TutorialScreen = tutorial;
+    ButtonTo(e, "CloseTutorialButton", tutorial, ref, &UiManager::CloseTutorialPanel);
+
+    hud->BustedPanel = Panel(e, "BustedPanel", canvas);
+    hud->DeadPanel = Panel(e, "DeadPanel", canvas);
+    engine::GameObject* fail = Panel(e, "LevelFailPanel", canvas);
+    hud->LevelFailPanel = fail;
+    ButtonTo(e, "FailRestartButton", fail, ref, &UiManager::Restart);
+    ButtonTo(e, "FailHomeButton", fail, ref, &UiManager::Home);
+
+    engine::GameObject* pause = Panel(e, "PausePanel", canvas);
+    hud->PausePanel = pause;
+    ButtonTo(e, "ResumeButton", pause, ref, &UiManager::Resume);
+    ButtonTo(e, "PauseRestartButton", pause, ref, &UiManager::Restart);
+    ButtonTo(e, "PauseHomeButton", pause, ref, &UiManager::Home);
+
+    engine::GameObject* ask = Panel(e, "AskMissionPanel", canvas);
+    hud->AskMissionPanel = ask;
+    ButtonTo(e, "AcceptMissionButton", ask, ref, &UiManager::AcceptMission);
+    ButtonTo(e, "RejectMissionButton", ask, ref, &UiManager::RejectMission);
+
+    engine::GameObject* objective = Panel(e, "MissionObjectivePanel", canvas);
+    hud->MissionObjectivePanel = objective;
+    hud->ObjectiveText = Label(e, "ObjectiveText", objective);
+    hud->MissionName = Label(e, "MissionNameText", objective);
+    ButtonTo(e, "ContinueObjectiveButton", objective, ref, &UiManager::ContinueFromObjectivePanel);
+
+    engine::GameObject* complete = Panel(e, "MissionCompletePanel", canvas);
+    hud->MissionCompletePanel = complete;
+    hud->Rewardtext = Label(e, "RewardText", complete);
+    hud->DoubleRewardBtn = ButtonTo(e, "DoubleRewardButton", complete, ref,
+                                    &UiManager::DoubleMissionCompleteRewardCoins);
+    hud->Nothanksbtn = ButtonTo(e, "NoThanksButton", complete, ref, &UiManager::OffCompletePanel);
+    hud->ContinueBtn = ButtonTo(e, "ContinueButton", complete, ref, &UiManager::OffCompletePanel);
+
+    engine::GameObject* missionFail = Panel(e, "MissionFailPanel", canvas);
+    hud->MissionFailPanel = missionFail;
+    hud->FailReasonText = Label(e, "FailReasonText", missionFail);
+    ButtonTo(e, "MissionFailOkButton", missionFail, ref, &UiManager::OffFailPanel);
+
+    // The pickup offers' panels; their buttons belong to the offers.
+    hud->GetCashAdPanel = Panel(e, "GetCashAdPanel", canvas);
+    hud->GetHealthPanel = Panel(e, "GetHealthPanel", canvas);
+    engine::GameObject* gun = Panel(e, "PickGunAdPanel", canvas);
+    hud->PickGunAdPanel = gun;
+    hud->PickGunCoinsText = Label(e, "PickGunCoinsText", gun);
+
+    hud->FailSound = Clip("mission_failed");
+    hud->CompelteSound = Clip("mission_complete");
+
+    auto* catcher = hudObject->AddComponent<PoliceVehicleCatchManager>();
+    catcher->policeVehicleSlider = slider;
+    return hud;
+}
+
+}  // namespace content

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace content {
+
+struct CityData;
+
+// The city's objects in the gameplay scene, under its city root (which stays
+// off until the controller scene's player and managers are there): the HUD,
+// the wanted level and police, the pedestrian budget and spawner, traffic and
+// vehicles, the helicopter, the minimap camera and the water.
+void BuildCityWorld(engine::Engine& engine, engine::GameObject* cityRoot);
+
+// What the city adds to the controller scene: the pools of every key and the
+// player's parts for walking, fighting and driving.
+void BuildCityController(engine::Engine& engine, engine::GameObject* player);
+void BuildCityPools(engine::Engine& engine);
+
+}  // namespace content

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+class EnviormentSceneLoadManager;
+
+namespace content {
+
+// The gameplay scene's play loop, built from assets/missions.json: the
+// mission sequence with its five missions, the countdown and clock, the task
+// manager, the cutscenes and their skip buttons, the phone, the pickups and
+// the stunt ramps. The load manager's In_IT wires the offer buttons into the
+// HUD and starts the missions.
+void BuildMissions(engine::Engine& engine, EnviormentSceneLoadManager& load);
+
+// As BuildMissions, from another document (tests).
+void BuildMissionsFrom(engine::Engine& engine, EnviormentSceneLoadManager* load,
+                       const std::string& path);
+
+// Makes the HUD's offer buttons and binds them, once a HUD exists.
+void WireHudOffers(engine::Engine& engine);
+
+}  // namespace content

@@ -1,0 +1,189 @@
+#include "game/missions/ActivityManager.h"
+
+#include "game/BGMusicManager.h"
+#include "game/GameData.h"
+#include "game/RemoteValues.h"
+#include "game/missions/TimeCountDownManager.h"
+#include "game/ui/HudLinks.h"
+#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "sdk/Tallyra.h"
+#include "sdk/analytics/FirebaseManager.h"
+
+using engine::Log;
+using Status = FirebaseManager::LevelStatus;
+using Reason = FirebaseManager::LevelFailReason;
+
+namespace {
+
+void Report(Status status, int level, Reason reason) {
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) {
+        Log::Debug("ActivityManager: no SDK object, level progression not reported");
+        return;
+    }
+    sdk->logLevelProgression(status, FirebaseManager::LevelType::Classic, level, reason);
+}
+
+}  // namespace
+
+ActivityManager* ActivityManager::Instance() {
+    if (!instance) {
+        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
+            instance = e->FindFirst<ActivityManager>();
+        }
+    }
+    return instance.get();
+}
+
+void ActivityManager::OnCreate() {
+    // A new gameplay scene always starts unpaused, whatever the last one
+    // left behind.
+    gameObject().engine().SetTimeScale(1.f);
+    if (!instance) instance = this;
+    Link();
+}
+
+void ActivityManager::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+    Unlink();
+}
+
+void ActivityManager::Link() {
+    engine::Ref<ActivityManager> self = this;
+    MissionLink::IsInMission = [self] { return self && self->IsInMission; };
+    MissionLink::CurrentActivityFailed = [self](const std::string& reason, int code, bool ends) {
+        if (self) self->CurrentActivityFailed(reason, code, ends);
+    };
+    // The HUD reaches the offer routine only through its reject button.
+    MissionLink::Start_Activity = [self] {
+        if (!self) return;
+        if (Activity* a = self->CurrentActivity.get()) {
+            self->history_.push_back({a->LevelName, GameData::CurrentActivity(), "rejected", ""});
+        }
+        self->Start_Activity();
+    };
+    MissionLink::CurrentActivityObject = [self]() -> engine::GameObject* {
+        Activity* a = self ? self->CurrentActivity.get() : nullptr;
+        return a ? &a->gameObject() : nullptr;
+    };
+}
+
+void ActivityManager::Unlink() {
+    // Only when the slots are still ours: a newer scene's manager may have
+    // taken them over already.
+    if (instance) return;
+    MissionLink::IsInMission = nullptr;
+    MissionLink::CurrentActivityFailed = nullptr;
+    MissionLink::Start_Activity = nullptr;
+    MissionLink::CurrentActivityObject = nullptr;
+}
+
+void ActivityManager::RecordAccepted(const Activity& mission) {
+    history_.push_back({mission.LevelName, GameData::CurrentActivity(), "accepted", ""});
+}
+
+void ActivityManager::InIt() {
+    if (BGMusicManager* music = BGMusicManager::Instance.get()) music->ChangeToOrignalBG();
+    Start_Activity();
+    m_UiManager = UiManager::Instance();
+}
+
+void ActivityManager::Start_Activity() {
+    StartRoutine(OfferRoutine());
+}
+
+engine::Routine ActivityManager::OfferRoutine() {
+    Log::Debug("AdBreakTime-----" + engine::ToText(RemoteValues::MissionAskTime));
+    co_await engine::WaitSeconds{RemoteValues::MissionAskTime};
+
+    int count = static_cast<int>(Activites.size());
+    int saved = GameData::CurrentActivity();
+    if (count > 0 && (saved < 0 || saved >= count)) {
+        // A value past the list (a list that shrank, a damaged store) would
+        // match nothing and end the missions for good; start over instead.
+        Log::Debug("ActivityManager: saved Activity " + engine::ToText(saved) + " is outside the " +
+                   engine::ToText(count) + " missions, starting again at 0");
+        GameData::SetCurrentActivity(0);
+    }
+    for (int position = 0; position < count; ++position) {
+        const ActivityData& entry = Activites[static_cast<std::size_t>(position)];
+        if (entry.Index != GameData::CurrentActivity()) continue;
+        Activity* mission = entry.activity.get();
+        if (!mission) {
+            Log::Error("ActivityManager: mission " + engine::ToText(position) + " is missing");
+            continue;
+        }
+        CurrentActivity = mission;
+        UiManager* hud = m_UiManager.get() ? m_UiManager.get() : UiManager::Instance();
+        if (hud) {
+            hud->AskForMission(
+                MissionOffer{&mission->gameObject(), mission->LevelName, mission->LevelObjective,
+                             [m = engine::Ref<Activity>(mission)] {
+                                 if (m) m->OnObjectiveAccept.Invoke();
+                             }},
+                position);
+        } else {
+            Log::Error("ActivityManager: no HUD to offer \"" + mission->LevelName + "\"");
+        }
+        IsInMission = true;
+        history_.push_back({mission->LevelName, entry.Index, "offered", ""});
+    }
+}
+
+void ActivityManager::CurrentActivityComplete() {
+    if (ended_) return;
+    IsInMission = false;
+    int level = GameData::CurrentActivity();
+    Report(Status::LevelComplete, level, Reason::NotApplicable);
+    GameData::SetCurrentActivity(level + 1);
+    Activity* mission = CurrentActivity.get();
+    history_.push_back({mission ? mission->LevelName : "", level, "completed", ""});
+    if (mission) mission->LevelComplete();
+    int count = static_cast<int>(Activites.size());
+    // At or past the end: a value beyond the list would never match again.
+    if (GameData::CurrentActivity() >= count) {
+        GameData::SetCurrentActivity(gameObject().engine().random().Range(0, count - 1));
+    }
+    Start_Activity();
+}
+
+void ActivityManager::CurrentActivityFailed(const std::string& FailReason,
+                                            std::int32_t LevelFailForLog, bool isLevelFail) {
+    if (ended_) {
+        // The run is already over (busted or dead); whatever fails after
+        // that, a countdown running out under the fail panel, is not news.
+        Log::Debug("ActivityManager: run already ended, \"" + FailReason + "\" not reported");
+        return;
+    }
+    int level = GameData::CurrentActivity();
+    switch (LevelFailForLog) {
+        case 0:
+            Report(Status::LevelFailed, level, Reason::OutOfTime);
+            break;
+        case 1:
+            Report(Status::LevelFailed, level, Reason::OutOfHealth);
+            break;
+        case 2:
+            Report(Status::LevelFailed, level, Reason::OutOfMoves);
+            break;
+        default:
+            break;
+    }
+    IsInMission = false;
+    Activity* mission = CurrentActivity.get();
+    history_.push_back({mission ? mission->LevelName : "", level, "failed", FailReason});
+    if (isLevelFail) {
+        ended_ = true;
+        // Its end would fail the mission a second time over the busted or
+        // dead panel.
+        if (TimeCountDownManager* countdown = TimeCountDownManager::Instance()) {
+            if (countdown->isRunning) countdown->StopTimer();
+        }
+        return;
+    }
+    Start_Activity();
+    if (mission) mission->LevelFailed(FailReason);
+}

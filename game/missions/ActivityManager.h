@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/missions/Activity.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+
+class UiManager;
+
+// Runs the gameplay scene's mission sequence: one mission at a time is
+// offered through the HUD a tuned delay after the scene starts or the last
+// mission ends; the saved "Activity" says which, so progress survives a
+// restart. Starts, completions and failures go to the SDK as level
+// progression.
+class ActivityManager : public engine::Component {
+  public:
+    static inline engine::Ref<ActivityManager> instance;
+    static ActivityManager* Instance();
+
+    std::vector<ActivityData> Activites;
+    engine::Ref<Activity> CurrentActivity;
+    engine::Ref<UiManager> m_UiManager;
+    bool IsInMission = false;
+
+    void InIt();
+    void Start_Activity();
+    void CurrentActivityComplete();
+    void CurrentActivityFailed(const std::string& FailReason, std::int32_t LevelFailForLog,
+                               bool isLevelFail);
+
+    // Seen by the report: what this run offered and how each mission ended.
+    struct Outcome {
+        std::string mission;
+        std::int32_t level = 0;
+        std::string result;  // "offered", "completed", "failed"
+        std::string reason;
+    };
+    const std::vector<Outcome>& history() const { return history_; }
+    // A mission's object came on: the player took the offer.
+    void RecordAccepted(const Activity& mission);
+
+  protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Routine OfferRoutine();
+    void Link();
+    void Unlink();
+    bool ended_ = false;  // the run ended in a busted or dead failure
+    std::vector<Outcome> history_;
+};

@@ -1,0 +1,39 @@
+#include "game/missions/GameAds.h"
+
+#include <utility>
+
+// The facade forwards each request to the SDK unchanged, so until the scene
+// carries one the SDK object itself is the facade.
+bool GameAds::Present() {
+    if (route_.present) return route_.present();
+    return Tallyra::Instance() != nullptr;
+}
+
+void GameAds::ShowRewardedVideoAd(Tallyra::Placeholders PlaceHolder, const std::string& Msg,
+                                  std::function<void()> RewardedComplete,
+                                  std::function<void()> RewardedFailed) {
+    if (route_.rewarded) {
+        route_.rewarded(PlaceHolder, Msg, std::move(RewardedComplete), std::move(RewardedFailed));
+        return;
+    }
+    if (Tallyra* sdk = Tallyra::Instance()) {
+        sdk->showRewardedVideoAds(PlaceHolder, Msg, std::move(RewardedComplete),
+                                  std::move(RewardedFailed));
+    }
+}
+
+void GameAds::ShowInterestitial(Tallyra::Placeholders PlaceHolder,
+                                const std::string& SubPlaceHolder,
+                                std::function<void()> OnAdClose) {
+    if (route_.interstitial) {
+        route_.interstitial(PlaceHolder, SubPlaceHolder, std::move(OnAdClose));
+        return;
+    }
+    if (Tallyra* sdk = Tallyra::Instance()) {
+        sdk->ShowInterestitial(PlaceHolder, SubPlaceHolder, std::move(OnAdClose));
+    }
+}
+
+void GameAds::SetRoute(Route route) {
+    route_ = std::move(route);
+}

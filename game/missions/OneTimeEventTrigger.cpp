@@ -1,0 +1,8 @@
+#include "game/missions/OneTimeEventTrigger.h"
+
+#include "platform/engine/Engine.h"
+
+void OneTimeEventTrigger::PerformAction() {
+    OnAction.Invoke();
+    gameObject().engine().Destroy(this);
+}

@@ -1,0 +1,128 @@
+#include "game/missions/TaskManager.h"
+
+#include "game/GameManager.h"
+#include "game/PoolManager.h"
+#include "game/missions/TimeCountDownManager.h"
+#include "game/ui/HudLinks.h"
+#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+using engine::Log;
+
+namespace {
+constexpr double kRespawnDelay = 0.5;  // seconds of game time
+constexpr double kWreckTime = 30.0;    // seconds of game time
+
+void CopyPose(engine::Transform& to, const engine::Transform& from) {
+    to.SetPosition(from.position());
+    to.SetRotation(from.rotation());
+}
+}  // namespace
+
+TaskManager* TaskManager::Instance() {
+    if (!instance) {
+        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
+            instance = e->FindFirst<TaskManager>();
+        }
+    }
+    return instance.get();
+}
+
+void TaskManager::OnCreate() {
+    if (!instance) instance = this;
+    engine::Ref<TaskManager> self = this;
+    TaskLink::RespawnObject = [self](engine::Transform& obj) {
+        if (self) self->RespawnObject(obj);
+    };
+    TaskLink::OnVehicleHealthEnd = [self](engine::GameObject* vehicle, bool isBike) {
+        if (self) self->OnVehicleHealthEnd(vehicle, isBike);
+    };
+}
+
+void TaskManager::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+    if (!Instance()) {
+        TaskLink::RespawnObject = nullptr;
+        TaskLink::OnVehicleHealthEnd = nullptr;
+    }
+}
+
+void TaskManager::SetPlayerPostion() {
+    StartRoutine(RespawnPlayer(SpawnPosition));
+}
+
+void TaskManager::SetPlayerPostion(engine::Transform& Target) {
+    StartRoutine(RespawnPlayer(&Target.gameObject()));
+}
+
+engine::Routine TaskManager::RespawnPlayer(engine::Ref<engine::GameObject> target) {
+    co_await engine::WaitSeconds{kRespawnDelay};
+    GameManager* game = GameManager::Instance();
+    engine::GameObject* player = game ? game->Player.get() : nullptr;
+    engine::GameObject* place = target.get();
+    if (!player || !place) {
+        Log::Error("TaskManager: no player or no spawn point to respawn at");
+        co_return;
+    }
+    CopyPose(player->transform(), place->transform());
+}
+
+void TaskManager::RespawnObject(engine::Transform& Obj) {
+    engine::GameObject* place = SpawnPosition.get();
+    if (!place) {
+        Log::Error("TaskManager: no spawn position for '" + Obj.gameObject().name() + "'");
+        return;
+    }
+    CopyPose(Obj, place->transform());
+}
+
+void TaskManager::StartMissionTimer(std::int32_t time) {
+    if (TimeCountDownManager* countdown = TimeCountDownManager::Instance()) {
+        countdown->StartAITimer(time);
+    } else {
+        Log::Error("TaskManager: no countdown in the scene");
+    }
+}
+
+void TaskManager::StopMissionTimer() {
+    if (TimeCountDownManager* countdown = TimeCountDownManager::Instance()) countdown->StopTimer();
+}
+
+void TaskManager::GiveInstructions(const std::string& Msg) {
+    if (UiManager* hud = UiManager::Instance()) hud->GiveInstruction(Msg);
+}
+
+void TaskManager::GetOutFromVehicle() {
+    // The city's vehicle interaction is not part of this scene yet; a
+    // player on foot is where this step wants him.
+    Log::Debug("TaskManager: no vehicle interaction in the scene");
+}
+
+void TaskManager::OnVehicleHealthEnd(engine::GameObject* vehicle, bool isBike) {
+    if (!vehicle) return;
+    // Out of traffic: the wreck takes its place until it comes back.
+    vehicle->SetActive(false);
+    PoolManager::PoolKey key =
+        isBike ? PoolManager::PoolKey::DestroyedBike : PoolManager::PoolKey::DestroyedCar;
+    PoolManager* pools = PoolManager::Instance.get();
+    engine::GameObject* wreck = pools ? pools->GetObjectFromPool(key) : nullptr;
+    if (wreck) {
+        CopyPose(wreck->transform(), vehicle->transform());
+        wreck->SetActive(true);
+    } else {
+        Log::Error("TaskManager: no wreck to stand in for '" + vehicle->name() + "'");
+    }
+    StartRoutine(ReturnWreck(vehicle, wreck, isBike));
+}
+
+engine::Routine TaskManager::ReturnWreck(engine::Ref<engine::GameObject> vehicle,
+                                         engine::Ref<engine::GameObject> wreck, bool isBike) {
+    co_await engine::WaitSeconds{kWreckTime};
+    if (engine::GameObject* v = vehicle.get()) v->SetActive(true);
+    PoolManager* pools = PoolManager::Instance.get();
+    if (engine::GameObject* w = wreck.get(); w && pools) {
+        pools->ReturnObjectToPool(
+            isBike ? PoolManager::PoolKey::DestroyedBike : PoolManager::PoolKey::DestroyedCar, w);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
+// Follows the enabled state of a cutscene object: its cameras and the
+// cinematic presentation (bars, hidden HUD, skip button) are on exactly while
+// the object is.
+class TimelineEvents : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> AllCameras;
+    engine::SceneEvent On_TimeLineStart;
+    engine::SceneEvent On_TimeLineEnd;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};

@@ -1,0 +1,358 @@
+#include "game/ui/UiManager.h"
+
+#include <string>
+#include <utility>
+
+#include "game/BGMusicManager.h"
+#include "game/GameData.h"
+#include "game/Loading.h"
+#include "game/RemoteValues.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/tween/Factories.h"
+#include "platform/tween/TweenAnimation.h"
+#include "sdk/Tallyra.h"
+#include "sdk/analytics/FirebaseManager.h"
+
+using engine::Log;
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& object, bool on) {
+    if (engine::GameObject* o = object.get()) o->SetActive(on);
+}
+
+void SetText(const engine::Ref<ui::Text>& text, std::string value) {
+    if (ui::Text* t = text.get()) t->SetText(std::move(value));
+}
+
+}  // namespace
+
+UiManager* UiManager::Instance() {
+    if (!instance) {
+        if (engine::Engine* e = engine::Engine::CurrentOrNull())
+            instance = e->FindFirst<UiManager>();
+    }
+    return instance.get();
+}
+
+void UiManager::OnCreate() {
+    if (!instance) instance = this;
+}
+
+void UiManager::OnStart() {
+    GameData::GunPickCoinAmmount = GunPriceFromRemote(RemoteValues::GunPickDefaultCash);
+    m_BgMusicManager = BGMusicManager::Instance.get();
+    UpdateTotalCoins();
+}
+
+void UiManager::PlayButton() {
+    if (BGMusicManager* music = m_BgMusicManager.get()) music->PlayButtonSound();
+}
+
+void UiManager::PlayLoud(const media::AudioClipRef& clip) {
+    if (BGMusicManager* music = m_BgMusicManager.get()) music->PlaySingleSoundLoudSfx(clip, 1.f);
+}
+
+void UiManager::UpdateTotalCoins() {
+    std::string target = "$" + std::to_string(GameData::PlayerCoins());
+    for (auto& ref : TotalCoinsTexts) {
+        if (ui::Text* text = ref.get()) tween::TextTo(text, target, 0.25f, true).SetUpdate(true);
+    }
+}
+
+void UiManager::Focus(bool Status) {
+    // A quick hide-then-show would otherwise let the hiding tween finish last
+    // and switch the controls off under a visible HUD.
+    controlsFade_.Kill();
+    hudFade_.Kill();
+    ui::CanvasGroup* controls = Controls.get();
+    ui::CanvasGroup* hud = HudGroup.get();
+    if (Status) {
+        if (controls) {
+            engine::Ref<ui::CanvasGroup> ref = controls;
+            controlsFade_ = tween::Fade(controls, 0.f, 0.5f).SetUpdate(true).OnComplete([ref] {
+                if (ui::CanvasGroup* c = ref.get()) c->gameObject().SetActive(false);
+            });
+        }
+        if (hud) hudFade_ = tween::Fade(hud, 0.f, 0.5f).SetUpdate(true);
+    } else {
+        if (controls) {
+            engine::Ref<ui::CanvasGroup> ref = controls;
+            controlsFade_ = tween::Fade(controls, 1.f, 0.5f).SetUpdate(true).OnStart([ref] {
+                if (ui::CanvasGroup* c = ref.get()) c->gameObject().SetActive(true);
+            });
+        }
+        if (hud) hudFade_ = tween::Fade(hud, 1.f, 0.5f).SetUpdate(true);
+    }
+}
+
+void UiManager::AskForMission(MissionOffer CurrentMission, std::int32_t MissionIndex) {
+    ActivityIndex = MissionIndex;
+    CurrentActivity = std::move(CurrentMission);
+    Show(AskMissionPanel, true);
+}
+
+void UiManager::AcceptMission() {
+    PlayButton();
+    Show(AskMissionPanel, false);
+    if (ui::Text* text = ObjectiveText.get()) {
+        tween::TextTo(text, CurrentActivity.LevelObjective, 2.f, false).SetUpdate(true);
+    }
+    Show(CurrentActivity.object, true);
+    SetText(MissionName, CurrentActivity.LevelName);
+    Show(MissionObjectivePanel, true);
+    engine::Time::SetTimeScale(1e-5f);
+    Focus(true);
+    if (Tallyra* sdk = Tallyra::Instance()) {
+        sdk->logLevelProgression(FirebaseManager::LevelStatus::LevelStart,
+                                 FirebaseManager::LevelType::Classic, ActivityIndex,
+                                 FirebaseManager::LevelFailReason::NotApplicable);
+    }
+}
+
+void UiManager::ContinueFromObjectivePanel() {
+    PlayButton();
+    Show(MissionObjectivePanel, false);
+    engine::Time::SetTimeScale(1.f);
+    Focus(false);
+    Show(CurrentActivity.object, true);
+    if (CurrentActivity.OnObjectiveAccept) CurrentActivity.OnObjectiveAccept();
+}
+
+void UiManager::RejectMission() {
+    PlayButton();
+    Show(AskMissionPanel, false);
+    if (MissionLink::Start_Activity) {
+        MissionLink::Start_Activity();
+    } else {
+        Log::Debug("UiManager: no mission manager to offer the next mission");
+    }
+}
+
+void UiManager::MissionComplete(std::int32_t reward) {
+    PlayLoud(CompelteSound);
+    engine::Time::SetTimeScale(1e-6f);
+    Show(ContinueBtn, false);
+    Show(Nothanksbtn, true);
+    CurrentMissionReward = reward;
+    SetText(Rewardtext, std::to_string(reward));
+    Show(DoubleRewardBtn, true);
+    GameData::SetPlayerCoins(GameData::PlayerCoins() + reward);
+    UpdateTotalCoins();
+    Show(MissionCompletePanel, true);
+    Focus(true);
+    EndInstructions();
+}
+
+void UiManager::DoubleMissionCompleteRewardCoins() {
+    if (!AdsLink::ShowRewardedVideoAd) {
+        Log::Debug("UiManager: no ad facade for the doubled reward");
+        return;
+    }
+    engine::Ref<UiManager> self(this);
+    AdsLink::ShowRewardedVideoAd(
+        Tallyra::Placeholders::Reward, "Double_TaskReward",
+        [self] {
+            if (UiManager* ui = self.get()) ui->DoubleReward();
+        },
+        [self] {
+            if (UiManager* ui = self.get()) ui->OffCompletePanel();
+        });
+}
+
+void UiManager::DoubleReward() {
+    Show(DoubleRewardBtn, false);
+    GameData::SetPlayerCoins(GameData::PlayerCoins() + CurrentMissionReward);
+    SetText(Rewardtext, "$" + std::to_string(2 * CurrentMissionReward));
+    UpdateTotalCoins();
+    Show(ContinueBtn, true);
+    Show(Nothanksbtn, false);
+}
+
+void UiManager::OffCompletePanel() {
+    UpdateTotalCoins();
+    engine::Time::SetTimeScale(1.f);
+    EndInstructions();
+    Focus(false);
+    Show(MissionCompletePanel, false);
+    if (MissionLink::CurrentActivityObject) {
+        if (engine::GameObject* mission = MissionLink::CurrentActivityObject())
+            mission->SetActive(false);
+    }
+    if (AdsLink::ShowInterestitial) {
+        AdsLink::ShowInterestitial(Tallyra::Placeholders::LevelComplete, "LevelComplete_Okay_Btn",
+                                   {});
+    }
+}
+
+void UiManager::MissionFailed(const std::string& FailReason) {
+    SetText(FailReasonText, FailReason);
+    Focus(true);
+    Show(MissionFailPanel, true);
+    PlayLoud(FailSound);
+    EndInstructions();
+}
+
+void UiManager::OffFailPanel() {
+    EndInstructions();
+    Focus(false);
+    Show(MissionFailPanel, false);
+    if (AdsLink::ShowInterestitial) {
+        AdsLink::ShowInterestitial(Tallyra::Placeholders::LevelFailed, "LevelFail_Okay_Btn", {});
+    }
+}
+
+void UiManager::EndOfRun(const char* reason, int code, engine::GameObject* panel) {
+    if (MissionLink::IsInMission && MissionLink::IsInMission() &&
+        MissionLink::CurrentActivityFailed) {
+        MissionLink::CurrentActivityFailed(reason, code, true);
+    }
+    Focus(true);
+    if (panel) panel->SetActive(true);
+    PlayLoud(FailSound);
+    StartRoutine(ShowfailPanel());
+    EndInstructions();
+}
+
+void UiManager::CaughtPlayer() {
+    Log::Debug("UiManager: busted");
+    EndOfRun("Busted", 2, BustedPanel.get());
+}
+
+void UiManager::LevelFailed() {
+    Log::Debug("UiManager: player dead");
+    EndOfRun("You Are Out Of Health", 1, DeadPanel.get());
+}
+
+engine::Routine UiManager::ShowfailPanel() {
+    co_await engine::WaitRealSeconds{2.25};
+    engine::Time::SetTimeScale(0.f);
+    Show(LevelFailPanel, true);
+    if (AdsLink::ShowInterestitial) {
+        AdsLink::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Fail_Panel_Inter", {});
+    }
+}
+
+void UiManager::Pause() {
+    PlayButton();
+    Focus(true);
+    engine::Time::SetTimeScale(1e-4f);
+    Show(PausePanel, true);
+    StartRoutine(PauseAds());
+}
+
+engine::Routine UiManager::PauseAds() {
+    co_await engine::WaitRealSeconds{1.0};
+    if (AdsLink::present()) {
+        if (AdsLink::ShowBigBanner) AdsLink::ShowBigBanner("Pause_Panel_BB");
+        AdsLink::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Pause_Panel_Inter", {});
+    }
+}
+
+void UiManager::Resume() {
+    engine::Time::SetTimeScale(1.f);
+    Focus(false);
+    Show(PausePanel, false);
+    PlayButton();
+    if (AdsLink::HideBigBanner) AdsLink::HideBigBanner();
+}
+
+void UiManager::LoadThroughLoadingScreen(const std::string& scene) {
+    engine::Time::SetTimeScale(1.f);
+    PlayButton();
+    if (AdsLink::HideBigBanner) AdsLink::HideBigBanner();
+    if (Loading* loading = Loading::Instance()) {
+        loading->LoadScene(scene);
+    } else {
+        Log::Debug("UiManager: no loading screen to load " + scene);
+    }
+}
+
+void UiManager::Restart() {
+    LoadThroughLoadingScreen("GamePlay");
+}
+
+void UiManager::Home() {
+    LoadThroughLoadingScreen("MainMenu");
+}
+
+void UiManager::RateUs() {
+    PlayButton();
+    engine::Engine::Current().app().OpenURL("");
+}
+
+void UiManager::GiveStuntReward(std::int32_t Cash) {
+    SetText(StuntrewardText, "STUNT REWARD:   +$" + std::to_string(Cash));
+    GameData::SetPlayerCoins(GameData::PlayerCoins() + Cash);
+    StartRoutine(StuntReward());
+}
+
+engine::Routine UiManager::StuntReward() {
+    ui::Text* text = StuntrewardText.get();
+    if (text) text->gameObject().SetActive(true);
+    co_await engine::WaitSeconds{2.5};
+    if (ui::Text* t = StuntrewardText.get()) t->gameObject().SetActive(false);
+    UpdateTotalCoins();
+}
+
+void UiManager::ShowTutorial() {
+    if (engine::Prefs::HasKey("TutorialShown")) return;
+    Show(TutorialScreen, true);
+    engine::Prefs::SetInt("TutorialShown", 1);
+    engine::Time::SetTimeScale(0.f);
+}
+
+void UiManager::CloseTutorialPanel() {
+    engine::Time::SetTimeScale(1.f);
+    Show(TutorialScreen, false);
+}
+
+void UiManager::GiveInstruction(const std::string& msg) {
+    SetText(InstructionText, msg);
+    isOn = true;
+    Show(InstructionPanel, true);
+    Show(InstructionPanelTextArea, true);
+}
+
+void UiManager::OnOffInstructions() {
+    Show(InstructionPanelTextArea, !isOn);
+    isOn = !isOn;
+}
+
+void UiManager::EndInstructions() {
+    Show(InstructionPanel, false);
+}
+
+void UiManager::EnableCheckPointsScreen(bool Status, std::int32_t totalCheckPointsNumber) {
+    TotalCheckPintNum = totalCheckPointsNumber;
+    SetText(CheckPointText, "0/" + std::to_string(totalCheckPointsNumber));
+    Show(CheckPointScreen, Status);
+}
+
+void UiManager::checkPointCollected(std::int32_t CollectedNumbers) {
+    SetText(CheckPointText,
+            std::to_string(CollectedNumbers) + "/" + std::to_string(TotalCheckPintNum));
+}
+
+void UiManager::ActivePoliceStars(std::int32_t Count) {
+    for (auto& star : PoliceStars) Show(star, false);
+    if (Count < 0) return;
+    int last = static_cast<int>(Count);
+    if (last >= static_cast<int>(PoliceStars.size())) {
+        Log::Debug("UiManager: " + std::to_string(Count + 1) +
+                   " police stars asked for, the HUD has " + std::to_string(PoliceStars.size()));
+        last = static_cast<int>(PoliceStars.size()) - 1;
+    }
+    for (int i = 0; i <= last; ++i) {
+        engine::GameObject* star = PoliceStars[static_cast<std::size_t>(i)].get();
+        if (!star) continue;
+        star->SetActive(true);
+        if (auto* animation = star->GetComponent<tween::TweenAnimation>()) animation->DORestart();
+    }
+}
+
+void UiManager::ButtonClickSound() {
+    PlayButton();
+}

@@ -1,0 +1,216 @@
+// The HUD's pickup offers: cash, health and guns, each given at once or
+// offered for a rewarded video or coins, and declined for an interstitial.
+#include <limits>
+
+#include "game/BGMusicManager.h"
+#include "game/GameData.h"
+#include "game/PoolManager.h"
+#include "game/RemoteValues.h"
+#include "game/missions/GameAds.h"
+#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/packages/character/GenericActionTrigger.h"
+
+using engine::Log;
+
+namespace {
+
+constexpr std::int32_t kHealthPrice = 100;
+constexpr float kOfferTimeScale = 1e-5f;
+constexpr float kGunOfferTimeScale = 1e-4f;
+
+void Show(const engine::Ref<engine::GameObject>& object, bool on) {
+    if (engine::GameObject* o = object.get()) o->SetActive(on);
+}
+
+void SetScale(float scale) {
+    engine::Time::SetTimeScale(scale);
+}
+
+}  // namespace
+
+std::int32_t UiManager::GunPriceFromRemote(std::int64_t value) {
+    if (value < 0 || value > std::numeric_limits<std::int32_t>::max()) {
+        Log::Debug("UiManager: gun price " + std::to_string(value) + " does not fit, using 0");
+        return 0;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// ---- cash
+
+void UiManager::CashPickUp(std::int32_t value, bool WithAd, engine::GameObject* Collectable) {
+    CashValue = value;
+    CashCollectable = Collectable;
+    if (!WithAd) {
+        addCash(Collectable);
+        return;
+    }
+    Show(GetCashAdPanel, true);
+    Focus(true);
+    SetScale(kOfferTimeScale);
+}
+
+void UiManager::addCash(engine::GameObject* Colectable) {
+    if (BGMusicManager* music = BGMusicManager::Instance.get()) music->PlayCoinSound();
+    if (media::ParticleSystem* fx = CashPickUpParticles.get()) fx->Play();
+    GameData::SetPlayerCoins(GameData::PlayerCoins() + CashValue);
+    UpdateTotalCoins();
+    if (Colectable) Colectable->SetActive(false);
+}
+
+void UiManager::GetCashwithAD() {
+    if (!GameAds::Present()) return;
+    engine::Ref<UiManager> self = this;
+    GameAds::ShowRewardedVideoAd(
+        Tallyra::Placeholders::Reward, "FreeCash_RV",
+        [self] {
+            UiManager* hud = self.get();
+            if (!hud) return;
+            engine::Ref<engine::GameObject> pickup = hud->CashCollectable;
+            hud->addCash(pickup.get());
+            hud->CloseGetcashPanel();
+            // Taken: the pickup goes back to its pool like one paid at once,
+            // instead of lying switched off outside it for good.
+            if (PoolManager* pools = PoolManager::Instance.get(); pools && pickup) {
+                pools->ReturnObjectToPool(PoolManager::PoolKey::CashPickUp, pickup.get());
+            }
+        },
+        {});
+}
+
+void UiManager::AvoidGetCash() {
+    if (GameAds::Present()) {
+        GameAds::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Cancel_FreeCash_Inter", {});
+    }
+    CloseGetcashPanel();
+}
+
+void UiManager::CloseGetcashPanel() {
+    Show(GetCashAdPanel, false);
+    SetScale(1.f);
+    Focus(false);
+}
+
+// ---- health
+
+void UiManager::EnableGetHealthPanel(engine::GameObject* collectableObject) {
+    CollectableObject = collectableObject;
+    Show(GetHealthPanel, true);
+    Focus(true);
+    SetScale(kOfferTimeScale);
+}
+
+void UiManager::GethealthWithAd() {
+    if (!GameAds::Present()) return;
+    engine::Ref<UiManager> self = this;
+    GameAds::ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "Get_Health_RV",
+                                 [self] {
+                                     if (UiManager* hud = self.get()) hud->CollectHealth();
+                                 },
+                                 {});
+}
+
+void UiManager::GethealthWithCoins() {
+    if (GameData::PlayerCoins() < kHealthPrice) return;
+    CollectHealth();
+    GameData::SetPlayerCoins(GameData::PlayerCoins() - kHealthPrice);
+    UpdateTotalCoins();
+}
+
+void UiManager::CollectHealth() {
+    OffGetHealthPanel();
+    if (packages::Health* health = PlayerHealthController.get()) {
+        health->SetHealth(health->maxHealth());
+    }
+    Show(CollectableObject, false);
+    if (media::ParticleSystem* fx = AddHealthParticles.get()) fx->Play();
+}
+
+void UiManager::AvoidGetHealth() {
+    if (GameAds::Present()) {
+        GameAds::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Cancel_GetHealth_Inter", {});
+    }
+    OffGetHealthPanel();
+}
+
+void UiManager::OffGetHealthPanel() {
+    Show(GetHealthPanel, false);
+    Focus(false);
+    SetScale(1.f);
+}
+
+// ---- guns
+
+void UiManager::PickGunTrigger() {
+    ButtonClickSound();
+    packages::GenericAction* action = Genericaction.get();
+    packages::GenericActionTrigger* pickup = action ? action->currentTrigger() : nullptr;
+    if (!pickup || !pickup->WithAd) {
+        PickGun();
+        return;
+    }
+    OnOffPickGunAddPanel(true);
+    if (ui::Text* price = PickGunCoinsText.get()) {
+        price->SetText(std::to_string(GameData::GunPickCoinAmmount));
+    }
+}
+
+void UiManager::OnOffPickGunAddPanel(bool status) {
+    Show(PickGunAdPanel, status);
+    Focus(status);
+    SetScale(status ? kGunOfferTimeScale : 1.f);
+}
+
+void UiManager::PickGun() {
+    packages::GenericAction* action = Genericaction.get();
+    if (!action) {
+        Log::Error("UiManager: no generic action to give the gun");
+        return;
+    }
+    // The pickup's own events give the gun; then the player's animation.
+    action->FireCurrentAction();
+    action->PlayActionAnimation();
+}
+
+void UiManager::WatchadToGetGun() {
+    ButtonClickSound();
+    if (!GameAds::Present()) return;
+    engine::Ref<UiManager> self = this;
+    GameAds::ShowRewardedVideoAd(
+        Tallyra::Placeholders::Reward, "Free_Gun",
+        [self] {
+            if (UiManager* hud = self.get()) {
+                hud->PickGun();
+                hud->OnOffPickGunAddPanel(false);
+            }
+        },
+        [self] {
+            if (UiManager* hud = self.get()) hud->OnOffPickGunAddPanel(false);
+        });
+}
+
+void UiManager::PickGunWithCoins() {
+    std::int32_t price = GameData::GunPickCoinAmmount;
+    if (GameData::PlayerCoins() < price) return;
+    GameData::SetPlayerCoins(GameData::PlayerCoins() - price);
+    UpdateTotalCoins();
+    std::int64_t next =
+        static_cast<std::int64_t>(price) +
+        static_cast<std::int64_t>(GunPriceFromRemote(RemoteValues::GunPickIncreaseCash));
+    // A price that would run past 32 bits stays at the largest one.
+    GameData::GunPickCoinAmmount = next > std::numeric_limits<std::int32_t>::max()
+                                       ? std::numeric_limits<std::int32_t>::max()
+                                       : static_cast<std::int32_t>(next);
+    PickGun();
+    OnOffPickGunAddPanel(false);
+}
+
+void UiManager::AvoidWatchAdToGetGun() {
+    ButtonClickSound();
+    if (GameAds::Present()) {
+        GameAds::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Avoid_Gun_Reward", {});
+    }
+    OnOffPickGunAddPanel(false);
+}

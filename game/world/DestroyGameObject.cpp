@@ -1,0 +1,176 @@
+#include "game/world/DestroyGameObject.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "game/BGMusicManager.h"
+#include "game/GameManager.h"
+#include "game/world/AIContoller.h"
+#include "game/world/CarComponents.h"
+#include "game/world/PoliceManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/tween/Factories.h"
+
+using Key = PoolManager::PoolKey;
+
+void DestroyGameObject::OnStart() {
+    m_bgMusicManager = BGMusicManager::Instance.get();
+    if (GameManager* gm = GameManager::Instance()) Player = gm->Player.get();
+}
+
+void DestroyGameObject::OnEnable() {
+    isReturned = false;
+}
+
+void DestroyGameObject::OnFrame() {
+    if (isReturned) return;
+    engine::GameObject* player = Player.get();
+    if (!player) return;
+    if (glm::distance(transform().position(), player->transform().position()) > clearDistance) {
+        HandleReturnToPool();
+        isReturned = true;
+    }
+}
+
+void DestroyGameObject::HandleReturnToPool() {
+    if (human) {
+        ReturnHumanToPool(false);
+    } else if (PoliceUnit) {
+        ReturnPoliceUnit(false);
+    }
+}
+
+void DestroyGameObject::ReturnHumanToPool(bool isDead) {
+    if (returnNPCCoroutine.Running()) StopRoutine(returnNPCCoroutine);
+    if (spawnItemsOnDeath && isDead) SpawnItemsAroundAI();
+    if (!isDead) {
+        returnNPCCoroutine = StartRoutine(ReturnNPC(0.1f));
+        return;
+    }
+    returnNPCCoroutine = StartRoutine(ReturnNPC(DeadReturnTime));
+    IncreasePoliceAlert(3);
+    if (BGMusicManager* music = m_bgMusicManager.get()) {
+        if (isMale) {
+            music->PlayMaleDamage();
+        } else {
+            music->PlayFeMaleDamage();
+        }
+    }
+}
+
+void DestroyGameObject::ReturnPoliceUnit(bool isDead) {
+    if (returnPoliceCoroutine.Running()) StopRoutine(returnPoliceCoroutine);
+    if (isDead) {
+        returnPoliceCoroutine = StartRoutine(ReturnPolice(DeadReturnTime));
+        IncreasePoliceAlert(5);
+        if (BGMusicManager* music = m_bgMusicManager.get()) music->PlayMaleDamage();
+    } else {
+        returnPoliceCoroutine = StartRoutine(ReturnPolice(0.1f));
+    }
+}
+
+void DestroyGameObject::IncreasePoliceAlert(int amount) {
+    if (PoliceManager* police = PoliceManager::Instance()) {
+        police->AddToAlert(static_cast<float>(amount));
+    } else {
+        engine::Log::Debug("DestroyGameObject: no police manager for an alert of " +
+                           std::to_string(amount));
+    }
+}
+
+void DestroyGameObject::OnDamageSound() {
+    BGMusicManager* music = m_bgMusicManager.get();
+    if (!music) return;
+    if (isMale) {
+        music->PlayMaleDamage();
+    } else {
+        music->PlayFeMaleDamage();
+    }
+}
+
+engine::Routine DestroyGameObject::ReturnNPC(float delay) {
+    co_await engine::WaitSeconds{delay};
+    if (packages::AIController* ai = m_ControlAI.get()) {
+        ai->SetEnabled(false);
+        if (packages::Health* health = m_HealthController.get()) health->ResetHealth();
+        ai->gameObject().SetActive(false);
+        ai->SetWaypointArea(nullptr);
+    } else if (packages::Health* health = m_HealthController.get()) {
+        health->ResetHealth();
+    }
+    if (PoolManager* pools = PoolManager::Instance.get())
+        pools->ReturnObjectToPool(m_PoolKey, &gameObject());
+    isReturned = false;
+    // Only a pedestrian the spawner counted comes off the count: one placed
+    // by the scene or handed out by other code never went on it.
+    if (counted_) {
+        counted_ = false;
+        if (AIContoller* manager = AIContoller::manager.get()) manager->currentHumans -= 1;
+    }
+}
+
+engine::Routine DestroyGameObject::ReturnPolice(float delay) {
+    co_await engine::WaitSeconds{delay};
+    if (PoliceManager* police = PoliceManager::Instance()) {
+        police->RemoveUnitFromList(this);
+    } else {
+        engine::Log::Debug("DestroyGameObject: no police manager to take back " +
+                           gameObject().name());
+    }
+    isReturned = false;
+}
+
+void DestroyGameObject::ReturnVehicleToPool(bool isDestroyed) {
+    PoolManager* pools = PoolManager::Instance.get();
+    if (isDestroyed) {
+        GameManager* gm = GameManager::Instance();
+        engine::GameObject* player = gm ? gm->Player.get() : nullptr;
+        if (m_AIVehicleStatus && m_AIVehicleStatus() == 3 && player) {
+            // The player sits on this vehicle's seat; going back to the pool
+            // with him would switch him off under a dead vehicle.
+            if (player->transform().IsChildOf(gameObject())) player->transform().SetParent(nullptr);
+            if (auto* health = player->GetComponent<packages::Health>()) health->SetHealth(0.f);
+        }
+        engine::GameObject* wreck =
+            pools ? pools->GetObjectFromPool(GetComponent<CarComponents>() ? Key::DestroyedCar
+                                                                           : Key::DestroyedBike)
+                  : nullptr;
+        if (wreck) {
+            wreck->transform().SetPosition(transform().position() + glm::vec3(0.f, 1.f, 0.f));
+            wreck->transform().SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+        }
+        if (pools) pools->ReturnObjectToPool(m_PoolKey, &gameObject());
+        if (wreck) wreck->SetActive(true);
+        IncreasePoliceAlert(10);
+    } else if (pools) {
+        pools->ReturnObjectToPool(m_PoolKey, &gameObject());
+    }
+    isReturned = false;
+}
+
+void DestroyGameObject::SpawnItemsAroundAI() {
+    PoolManager* pools = PoolManager::Instance.get();
+    if (!pools) return;
+    auto& rnd = gameObject().engine().random();
+    int n = rnd.Range(0, maxItemsToSpawn);
+    glm::vec3 origin = transform().localPosition();
+    for (int i = 0; i < n; ++i) {
+        float a = static_cast<float>(rnd.Range(0, 360));
+        float r = rnd.Range(0.1f, 1.f);
+        glm::vec3 d =
+            glm::angleAxis(glm::radians(a), glm::vec3(0.f, 1.f, 0.f)) * transform().forward();
+        engine::GameObject* cash = pools->GetObjectFromPool(Key::CashPickUp);
+        if (!cash) continue;
+        cash->transform().SetLocalPosition(origin);
+        cash->SetActive(true);
+        engine::Ref<engine::GameObject> pickup = cash;
+        tween::LocalJump(cash->transform(), origin + r * d, 1.f, 1, 3.f).OnComplete([pickup] {
+            if (engine::GameObject* c = pickup.get()) {
+                if (auto* collider = c->GetComponent<physics::Collider>())
+                    collider->SetEnabled(true);
+            }
+        });
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "game/PoolManager.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+#include "platform/packages/Health.h"
+#include "platform/packages/character/AIController.h"
+
+class BGMusicManager;
+
+// On every pooled pedestrian, police unit on foot and vehicle: gives the
+// object back to its pool once the player is far away, and handles deaths
+// (delayed return, police alert, hurt sound, dropped cash, wrecks).
+class DestroyGameObject : public engine::Component {
+  public:
+    PoolManager::PoolKey m_PoolKey = PoolManager::PoolKey::NPC;
+    engine::Ref<packages::Health> m_HealthController;
+    engine::Ref<packages::AIController> m_ControlAI;
+    float DeadReturnTime = 5.f;
+    float clearDistance = 150.f;
+    bool isMale = true;
+    bool human = false;
+    bool PoliceUnit = false;
+    bool spawnItemsOnDeath = false;
+    int maxItemsToSpawn = 3;
+    bool isReturned = false;
+    engine::Ref<engine::GameObject> Player;
+    engine::RoutineHandle returnNPCCoroutine;
+    engine::RoutineHandle returnPoliceCoroutine;
+    engine::Ref<BGMusicManager> m_bgMusicManager;
+    // The vehicle's AI status (3: the player drives it); empty on characters.
+    std::function<int()> m_AIVehicleStatus;
+
+    void HandleReturnToPool();
+    void ReturnHumanToPool(bool isDead);
+    void ReturnPoliceUnit(bool isDead);
+    void IncreasePoliceAlert(int amount);
+    void OnDamageSound();
+    void ReturnVehicleToPool(bool isDestroyed);
+    void SpawnItemsAroundAI();
+
+    // The spawner counted this pedestrian in the budget; only a counted one
+    // is taken off the count when it goes back.
+    void MarkCounted() { counted_ = true; }
+    bool counted() const { return counted_; }
+
+  protected:
+    void OnStart() override;
+    void OnEnable() override;
+    void OnFrame() override;
+
+  private:
+    engine::Routine ReturnNPC(float delay);
+    engine::Routine ReturnPolice(float delay);
+
+    bool counted_ = false;
+};

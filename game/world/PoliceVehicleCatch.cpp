@@ -1,0 +1,33 @@
+#include "game/world/PoliceVehicleCatch.h"
+
+#include <algorithm>
+
+#include "game/world/PoliceVehicleCatchManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+void PoliceVehicleCatch::OnFrame() {
+    CheckVehiclesInSphere();
+}
+
+void PoliceVehicleCatch::CheckVehiclesInSphere() {
+    PoliceVehicleCatchManager* manager = PoliceVehicleCatchManager::Instance();
+    seen_.clear();
+    for (physics::Collider* c : physics::PhysicsWorld::Current().OverlapSphere(
+             transform().position(), detectionRadius, PoliceLayer)) {
+        const std::string& tag = c->gameObject().tag();
+        if (std::find(vehicleTags.begin(), vehicleTags.end(), tag) == vehicleTags.end()) continue;
+        seen_.push_back(c);
+        if (vehiclesInSphere.insert(c).second && manager) manager->PoliceEnteringTrigger();
+    }
+    bool emptied = false;
+    for (auto it = vehiclesInSphere.begin(); it != vehiclesInSphere.end();) {
+        if (std::find(seen_.begin(), seen_.end(), *it) == seen_.end()) {
+            it = vehiclesInSphere.erase(it);
+            if (vehiclesInSphere.empty()) emptied = true;
+        } else {
+            ++it;
+        }
+    }
+    if (emptied && manager) manager->PoliceExitingTrigger();
+}

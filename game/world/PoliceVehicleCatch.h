@@ -1,0 +1,27 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/physics/PhysicsTypes.h"
+
+// A sensor around its object: every frame it finds the police colliders
+// within its radius and tells the busted slider when the first one arrives
+// (once per collider that enters) and when the last one is gone.
+class PoliceVehicleCatch : public engine::Component {
+  public:
+    std::vector<std::string> vehicleTags;
+    float detectionRadius = 10.f;
+    physics::LayerMask PoliceLayer = 0;
+    std::set<physics::Collider*> vehiclesInSphere;
+
+    void CheckVehiclesInSphere();
+
+  protected:
+    void OnFrame() override;
+
+  private:
+    std::vector<physics::Collider*> seen_;
+};

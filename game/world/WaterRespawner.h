@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+// A water volume: whatever falls in with one of the tags is faded out and put
+// back at the task manager's respawn point.
+class WaterRespawner : public engine::Component {
+  public:
+    std::vector<std::string> Tags{"Player"};
+
+    bool CompareTag(const engine::GameObject& item) const;
+    void OnTriggerEnter(engine::GameObject& other) override;
+};

@@ -1,0 +1,167 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+
+// Timed routines and delayed calls by name.
+
+namespace engine {
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+    return RoutineHandle(StartRoutineState(owner, std::move(routine)));
+}
+
+std::shared_ptr<RoutineState> Engine::StartRoutineState(Component* owner, Routine routine) {
+    if (!routine) return nullptr;
+    if (owner && (!owner->owner_->activeInHierarchy() || owner->destroying_)) {
+        Log::Error("Coroutine couldn't be started because the the game object '" + owner->name() +
+                   "' is inactive!");
+        return nullptr;
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->handle = routine.Release();
+    state->handle.promise().state = state.get();
+    state->owner = owner;
+    state->id = ++routineSeq_;
+    if (owner) {
+        RoutineState** tail = &owner->routines_;
+        while (*tail) tail = &(*tail)->nextOfOwner;
+        *tail = state.get();
+    }
+    routines_.push_back(state);
+    ResumeOne(*state);
+    return state;
+}
+
+// A routine ends once: it finished, or it was stopped. A routine stopped
+// while it runs keeps its frame until it suspends.
+void Engine::EndRoutine(RoutineState& s) {
+    if (s.done) return;
+    s.done = true;
+    if (s.owner) {
+        RoutineState** link = &s.owner->routines_;
+        while (*link && *link != &s) link = &(*link)->nextOfOwner;
+        if (*link) *link = s.nextOfOwner;
+        s.nextOfOwner = nullptr;
+    }
+    if (!s.running && s.handle) {
+        s.handle.destroy();
+        s.handle = {};
+    }
+}
+
+void Engine::ResumeOne(RoutineState& state) {
+    if (state.done || !state.handle) return;
+    state.running = true;
+    state.wait = Wait{};
+    state.handle.resume();
+    state.running = false;
+    if (state.handle.done()) EndRoutine(state);
+    if (state.done && state.handle) {
+        state.handle.destroy();
+        state.handle = {};
+    }
+}
+
+void Engine::StopRoutine(const RoutineHandle& handle) {
+    if (auto s = handle.State()) EndRoutine(*s);
+}
+
+void Engine::StopRoutines(Component* owner) {
+    if (!owner) return;
+    while (RoutineState* s = owner->routines_) EndRoutine(*s);
+}
+
+bool Engine::WaitOver(const RoutineState& s, bool endOfFrame) const {
+    const Wait& w = s.wait;
+    if (w.kind == Wait::Kind::EndOfFrame) return endOfFrame && w.sincePass < resumePass_;
+    if (endOfFrame || w.sinceFrame >= frameCount_) return false;
+    switch (w.kind) {
+        case Wait::Kind::GameSeconds:
+            return gameTime_ + kTimeEpsilon >= w.until;
+        case Wait::Kind::RealSeconds:
+            return realTime() + kTimeEpsilon >= w.until;
+        case Wait::Kind::Until:
+            return !w.predicate || w.predicate();
+        case Wait::Kind::Async:
+            return !w.operation || w.operation->isDone();
+        case Wait::Kind::Child: {
+            auto child = w.child.lock();
+            return !child || child->done;
+        }
+        case Wait::Kind::None:
+        case Wait::Kind::NextFrame:
+        case Wait::Kind::EndOfFrame:
+            return true;
+    }
+    return true;
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+    ++resumePass_;
+    // Routines started while this runs are appended and checked too; their
+    // waits are stamped with this frame and pass, so none resumes early. The
+    // states stay in the list until the sweep below, so a plain pointer is
+    // enough to hold one across its resumption.
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineState& s = *routines_[i];
+        if (s.done || s.running || !WaitOver(s, endOfFrame)) continue;
+        ResumeOne(s);
+    }
+    std::erase_if(routines_,
+                  [](const std::shared_ptr<RoutineState>& s) { return s->done && !s->running; });
+}
+
+void Engine::AddInvoke(Component* owner, const std::string& name, double delay, double rate,
+                       std::function<void()> call) {
+    invokes_.push_back(
+        Invocation{Ref<Component>(owner), name, gameTime_ + delay, rate, std::move(call)});
+    if (owner) ++owner->invokeCount_;
+}
+
+void Engine::ForgetInvokes(Component* owner) {
+    // What is left of its calls reads a dead owner and is dropped by the
+    // next pass; only the count must say at once that none is pending.
+    owner->invokeCount_ = 0;
+}
+
+void Engine::CancelInvokes(Component* owner, const std::string* name) {
+    if (!owner || owner->invokeCount_ == 0) return;
+    for (auto& inv : invokes_) {
+        if (inv.cancelled || inv.owner.get() != owner || (name && inv.name != *name)) continue;
+        inv.cancelled = true;
+        --owner->invokeCount_;
+    }
+}
+
+bool Engine::IsInvoking(const Component* owner, const std::string* name) const {
+    if (!owner || owner->invokeCount_ == 0) return false;
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
+        return !inv.cancelled && inv.owner.get() == owner && (!name || inv.name == *name);
+    });
+}
+
+void Engine::RunInvokes() {
+    // Calls run where they lie: the list is a deque, which keeps its elements
+    // in place while a call adds more.
+    const std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Invocation& inv = invokes_[i];
+        if (inv.cancelled) continue;
+        Component* owner = inv.owner.get();
+        if (!owner) {
+            inv.cancelled = true;
+            continue;
+        }
+        if (gameTime_ + kTimeEpsilon < inv.due) continue;
+        if (inv.rate > 0) {
+            inv.due += inv.rate;
+        } else {
+            inv.cancelled = true;
+            --owner->invokeCount_;
+        }
+        if (inv.call) inv.call();
+    }
+    std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "platform/packages/vehicles/VehiclePhysics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace packages {
+
+namespace {
+
+// Wheels find the ground with rays that see neither trigger volumes nor the
+// vehicle itself; Bullet's stock caster sees both, and takes no static
+// ground for ground.
+struct WheelRays : btVehicleRaycaster {
+    WheelRays(btCollisionWorld& w, const btCollisionObject* self) : world(w), chassis(self) {}
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* self)
+                : ClosestRayResultCallback(a, b), chassis(self) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return o != chassis && o->hasContactResponse();
+            }
+            const btCollisionObject* chassis;
+        } cb(from, to, chassis);
+        world.rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    }
+    btCollisionWorld& world;
+    const btCollisionObject* chassis;
+};
+
+}  // namespace
+
+VehiclePhysics::VehiclePhysics() = default;
+VehiclePhysics::~VehiclePhysics() = default;
+
+void VehiclePhysics::SetInput(float throttle, float brake, float steer, bool handbrake) {
+    auto clean = [](float v, float lo, float hi) {
+        return std::isnan(v) ? 0.f : std::clamp(v, lo, hi);
+    };
+    throttle_ = clean(throttle, -1.f, 1.f);
+    brake_ = clean(brake, 0.f, 1.f);
+    steer_ = clean(steer, -1.f, 1.f);
+    handbrake_ = handbrake;
+}
+
+float VehiclePhysics::forwardSpeed() const {
+    auto* rb = GetComponent<physics::Rigidbody>();
+    if (!rb) return 0.f;
+    return glm::dot(rb->velocity(), transform().forward());
+}
+
+float VehiclePhysics::speedKmh() const {
+    return forwardSpeed() * 3.6f;
+}
+
+int VehiclePhysics::wheelsOnGround() const {
+    if (!vehicle_) return 0;
+    int n = 0;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        if (vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) ++n;
+    }
+    return n;
+}
+
+bool VehiclePhysics::Build() {
+    auto* rb = GetComponent<physics::Rigidbody>();
+    if (!rb || !rb->inWorld() || !rb->bulletBody()) return false;
+    if (vehicle_ && chassis_ == rb->bulletBody()) return true;
+    Remove();
+    auto& world = gameObject().engine().Service<physics::PhysicsWorld>();
+    btRigidBody* body = rb->bulletBody();
+    body->setActivationState(DISABLE_DEACTIVATION);
+    rays_ = std::make_unique<WheelRays>(world.bullet(), body);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = suspensionStiffness;
+    tuning.m_suspensionCompression = dampingCompression;
+    tuning.m_suspensionDamping = dampingRelaxation;
+    tuning.m_frictionSlip = frictionSlip;
+    tuning.m_maxSuspensionForce = 1e6f;
+    tuning.m_maxSuspensionTravelCm = suspensionRest * 100.f;
+    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, body, rays_.get());
+    vehicle_->setCoordinateSystem(0, 1, 2);
+    const float halfTrack = (isBike ? std::min(trackWidth, 0.25f) : trackWidth) * 0.5f;
+    const float halfBase = wheelBase * 0.5f;
+    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+    const float x[4] = {-halfTrack, halfTrack, -halfTrack, halfTrack};
+    const float z[4] = {halfBase, halfBase, -halfBase, -halfBase};
+    for (int i = 0; i < 4; ++i) {
+        btWheelInfo& w = vehicle_->addWheel(btVector3(x[i], connectionHeight, z[i]), down, axle,
+                                            suspensionRest, wheelRadius, tuning, i < 2);
+        w.m_suspensionStiffness = suspensionStiffness;
+        w.m_wheelsDampingRelaxation = dampingRelaxation;
+        w.m_wheelsDampingCompression = dampingCompression;
+        w.m_frictionSlip = frictionSlip;
+        w.m_rollInfluence = isBike ? 0.f : rollInfluence;
+    }
+    vehicle_->resetSuspension();
+    chassis_ = body;
+    world.bullet().addAction(vehicle_.get());
+    added_ = true;
+    return true;
+}
+
+void VehiclePhysics::Remove() {
+    if (vehicle_ && added_) {
+        if (auto* world = gameObject().engine().FindService<physics::PhysicsWorld>()) {
+            world->bullet().removeAction(vehicle_.get());
+        }
+    }
+    added_ = false;
+    vehicle_.reset();
+    rays_.reset();
+    chassis_ = nullptr;
+}
+
+void VehiclePhysics::OnEnable() {
+    Build();
+}
+
+void VehiclePhysics::OnDisable() {
+    Remove();
+    throttle_ = brake_ = steer_ = 0.f;
+    steering_ = 0.f;
+}
+
+void VehiclePhysics::OnFixedStep() {
+    auto* rb = GetComponent<physics::Rigidbody>();
+    if (!rb || !rb->inWorld()) {
+        Remove();
+        return;
+    }
+    if (!Build()) return;
+    const float dt = static_cast<float>(gameObject().engine().fixedDeltaTime());
+    const float speed = speedKmh();
+
+    // Steering eases toward the input and narrows with speed, as a driver's
+    // hands do.
+    const float limit = glm::radians(maxSteerAngle) / (1.f + std::abs(speed) / 60.f);
+    const float want = steer_ * limit;
+    const float step = steerSpeed * dt;
+    steering_ += std::clamp(want - steering_, -step, step);
+
+    float engine = 0.f;
+    float brakeForce = brake_ * maxBrakeForce;
+    if (throttle_ > 0.f) {
+        if (speed < -1.f) {
+            brakeForce = std::max(brakeForce, throttle_ * maxBrakeForce);
+        } else if (speed < maxSpeedKmh) {
+            engine = throttle_ * maxEngineForce;
+        }
+    } else if (throttle_ < 0.f) {
+        if (speed > 1.f) {
+            brakeForce = std::max(brakeForce, -throttle_ * maxBrakeForce);
+        } else if (-speed < maxReverseKmh) {
+            engine = throttle_ * maxEngineForce * 0.6f;
+        }
+    } else if (brake_ <= 0.f) {
+        // Rolling resistance: a car left alone slows down and stops.
+        brakeForce = maxBrakeForce * 0.05f;
+    }
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const bool front = i < 2;
+        vehicle_->setSteeringValue(front ? steering_ : 0.f, i);
+        vehicle_->applyEngineForce(front ? 0.f : engine, i);
+        float b = brakeForce;
+        if (handbrake_ && !front) b = std::max(b, maxBrakeForce);
+        vehicle_->setBrake(b, i);
+    }
+}
+
+}  // namespace packages

@@ -1,0 +1,63 @@
+#include "platform/physics/MeshCollider.h"
+
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <btBulletCollisionCommon.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/media/MeshRenderer.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace physics {
+
+MeshCollider::MeshCollider(std::vector<glm::vec3> vertices, std::vector<int> indices)
+    : vertices_(std::move(vertices)), indices_(std::move(indices)) {}
+
+MeshCollider::MeshCollider() = default;
+MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indices) {
+    vertices_ = std::move(vertices);
+    indices_ = std::move(indices);
+    ShapeChanged();
+}
+
+void MeshCollider::SetConvex(bool convex) {
+    convex_ = convex;
+    ShapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() {
+    if (vertices_.empty()) {
+        if (auto* renderer = GetComponent<media::MeshRenderer>(); renderer && renderer->mesh) {
+            vertices_ = renderer->mesh->vertices;
+            indices_ = renderer->mesh->indices;
+        }
+    }
+    // Indices that point outside the vertices, and a trailing partial
+    // triangle, are dropped rather than read out of bounds.
+    std::vector<int> tris;
+    const int n = static_cast<int>(vertices_.size());
+    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        int a = indices_[i], b = indices_[i + 1], c = indices_[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        tris.insert(tris.end(), {a, b, c});
+    }
+    const bool moving = gameObject().GetComponent<Rigidbody>() != nullptr;
+    if (convex_ || moving || tris.empty()) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (int i : tris) {
+            const glm::vec3& v = vertices_[static_cast<std::size_t>(i)];
+            hull->addPoint(btVector3(v.x, v.y, v.z), false);
+        }
+        if (tris.empty()) hull->addPoint(btVector3(0, 0, 0), false);
+        hull->recalcLocalAabb();
+        return hull;
+    }
+    indices_ = tris;
+    mesh_ = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(tris.size() / 3), indices_.data(), static_cast<int>(3 * sizeof(int)), n,
+        reinterpret_cast<btScalar*>(vertices_.data()), static_cast<int>(sizeof(glm::vec3)));
+    return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
+}
+
+}  // namespace physics

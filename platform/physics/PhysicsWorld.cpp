@@ -1,0 +1,741 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace physics {
+
+namespace {
+
+btVector3 Bt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+glm::vec3 Glm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion Bt(glm::quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::quat Glm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+
+PhysicsWorld::Entry* EntryOf(const btCollisionObject* co) {
+    return co ? static_cast<PhysicsWorld::Entry*>(co->getUserPointer()) : nullptr;
+}
+
+// A point of a manifold counts as touching within this distance: Bullet keeps
+// resting contacts a hair apart.
+constexpr float kContactSlop = 0.01f;
+// A kinematic body that jumps further than this in one step was placed, not
+// moved: it gets no velocity from the jump, so it does not fling what it lands
+// on.
+constexpr float kTeleportDistance = 2.f;
+// Steps a static volume must stand still before queries stop checking it.
+constexpr int kQuietSteps = 50;
+
+}  // namespace
+
+// Pairs that can never matter are kept out of Bullet's pair cache: two static
+// volumes, a body and its own parts, and layers the matrix separates.
+struct LayerFilter : btOverlapFilterCallback {
+    explicit LayerFilter(const PhysicsWorld& w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* e0 = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        auto* e1 = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!e0 || !e1) return true;  // a query's own object
+        // As on the platform the game was made for: a trigger needs a body
+        // on one side (kinematic will do), a contact needs one side that
+        // forces move. Two kinematic or static things pass through each
+        // other unremarked, which spares the narrow phase every walker's
+        // capsule against the ground.
+        if (e0->trigger || e1->trigger) {
+            if (!e0->hasRigidbody && !e1->hasRigidbody) return false;
+        } else {
+            const bool d0 = e0->rigidbody && !e0->rigidbody->isKinematic();
+            const bool d1 = e1->rigidbody && !e1->rigidbody->isKinematic();
+            if (!d0 && !d1) return false;
+        }
+        if (e0->object == e1->object) return false;
+        Rigidbody* o0 = e0->rigidbody
+                            ? e0->rigidbody
+                            : (e0->collider ? e0->collider->attachedRigidbody() : nullptr);
+        Rigidbody* o1 = e1->rigidbody
+                            ? e1->rigidbody
+                            : (e1->collider ? e1->collider->attachedRigidbody() : nullptr);
+        if (o0 && o0 == o1) return false;
+        return world.LayersCollide(e0->object->layer(), e1->object->layer());
+    }
+    const PhysicsWorld& world;
+};
+
+PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get());
+    filter_ = std::make_unique<LayerFilter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Static volumes are moved by SyncTransforms, which refreshes their
+    // bounds itself; the city's thousands of them need no refresh per step.
+    world_->setForceUpdateAllAabbs(false);
+    world_->setGravity(Bt(gravity_));
+    hook_ = engine_.AddStageHook(engine::Stage::FixedStep, [this] {
+        Simulate(static_cast<float>(engine_.fixedDeltaTime()));
+    });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    engine_.RemoveStageHook(hook_);
+    for (auto& e : entries_) world_->removeCollisionObject(e->co);
+    entries_.clear();
+}
+
+PhysicsWorld& PhysicsWorld::Current() {
+    return engine::Engine::Current().Service<PhysicsWorld>();
+}
+
+void PhysicsWorld::SetGravity(glm::vec3 gravity) {
+    gravity_ = gravity;
+    world_->setGravity(Bt(gravity));
+    for (auto& e : entries_) {
+        if (e->rigidbody && e->rigidbody->useGravity() && !e->rigidbody->isKinematic()) {
+            e->rigidbody->body_->setGravity(Bt(gravity));
+        }
+    }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+    auto set = [&](int row, int col) {
+        if (ignore)
+            ignore_[row] |= (1u << col);
+        else
+            ignore_[row] &= ~(1u << col);
+    };
+    set(a, b);
+    set(b, a);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return !LayersCollide(a, b);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+    return (ignore_[a] & (1u << b)) == 0;
+}
+
+// ---- registration
+
+PhysicsWorld::Entry* PhysicsWorld::AddEntry(std::uint64_t serial, engine::GameObject* object,
+                                            btCollisionObject* co) {
+    auto entry = std::make_unique<Entry>();
+    entry->serial = serial;
+    entry->object = object;
+    entry->co = co;
+    entry->lastPosition = object->transform().position();
+    entry->lastRotation = object->transform().rotation();
+    entry->stepPosition = entry->lastPosition;
+    co->setUserPointer(entry.get());
+    awakeStale_ = true;
+    Entry* raw = entry.get();
+    auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), serial,
+        [](const std::unique_ptr<Entry>& e, std::uint64_t s) { return e->serial < s; });
+    entries_.insert(at, std::move(entry));
+    return raw;
+}
+
+PhysicsWorld::Entry* PhysicsWorld::FindEntry(const btCollisionObject* co) const {
+    return EntryOf(co);
+}
+
+void PhysicsWorld::Forget(std::uint64_t serial) {
+    auto involves = [serial](const Pair& p) { return p.a == serial || p.b == serial; };
+    std::erase_if(triggerPairs_, involves);
+    std::erase_if(contactPairs_, involves);
+}
+
+void PhysicsWorld::RemoveEntry(btCollisionObject* co) {
+    Entry* e = EntryOf(co);
+    if (!e) return;
+    world_->removeCollisionObject(co);
+    co->setUserPointer(nullptr);
+    awakeStale_ = true;
+    std::erase_if(entries_, [e](const std::unique_ptr<Entry>& x) { return x.get() == e; });
+}
+
+void PhysicsWorld::AddLoneCollider(Collider& c) {
+    if (!c.lone_) c.lone_ = std::make_unique<btCollisionObject>();
+    btCollisionObject* co = c.lone_.get();
+    co->setCollisionShape(c.shape());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    co->setCollisionFlags(flags);
+    // Static volumes sleep; whatever moves them refreshes their bounds.
+    co->forceActivationState(ISLAND_SLEEPING);
+    Entry* e = AddEntry(c.serial_, &c.gameObject(), co);
+    e->collider = &c;
+    e->trigger = c.isTrigger();
+    e->hasRigidbody = c.attachedRigidbody() != nullptr;
+    PlaceLone(*e, true);
+    world_->addCollisionObject(co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.registered_) return;
+    if (!c.serial_) c.serial_ = NextSerial();
+    c.registered_ = true;
+    Rigidbody* own = c.gameObject().GetComponent<Rigidbody>();
+    if (!c.isTrigger() && own && own->registered_) {
+        RebuildBody(*own);
+    } else {
+        AddLoneCollider(c);
+    }
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (!c.registered_) return;
+    c.registered_ = false;
+    // It leaves whatever it touched without a word.
+    Forget(c.serial_);
+    if (c.lone_ && EntryOf(c.lone_.get())) RemoveEntry(c.lone_.get());
+    Rigidbody* own = c.gameObject().GetComponent<Rigidbody>();
+    if (own && own->registered_ &&
+        std::find(own->parts_.begin(), own->parts_.end(), &c) != own->parts_.end()) {
+        RebuildBody(*own);
+    }
+}
+
+void PhysicsWorld::Refresh(Collider& c) {
+    if (!c.registered_) return;
+    Unregister(c);
+    Register(c);
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& rb) {
+    engine::GameObject& obj = rb.gameObject();
+    const bool wasIn = rb.body_ && EntryOf(rb.body_.get());
+    if (wasIn) RemoveEntry(rb.body_.get());
+
+    // The body's shape: every non-trigger collider of its object that is in
+    // the world. Those were lone volumes until now; they join the body.
+    auto* compound = rb.compound_.get();
+    while (compound->getNumChildShapes() > 0)
+        compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    rb.parts_.clear();
+    for (Collider* c : obj.GetComponents<Collider>()) {
+        if (!c->registered_ || c->isTrigger()) continue;
+        // Its pairs carry on: they are the collider's, wherever it lives.
+        if (c->lone_ && EntryOf(c->lone_.get())) RemoveEntry(c->lone_.get());
+        btTransform local(btQuaternion::getIdentity(), Bt(c->center()));
+        compound->addChildShape(local, c->shape());
+        rb.parts_.push_back(c);
+    }
+    compound->recalculateLocalAabb();
+
+    btRigidBody* body = rb.body_.get();
+    const engine::Transform& t = obj.transform();
+    btTransform pose(Bt(t.rotation()), Bt(t.position()));
+    if (!body) {
+        rb.motion_ = std::make_unique<btDefaultMotionState>(pose);
+        btRigidBody::btRigidBodyConstructionInfo info(0.f, rb.motion_.get(), compound);
+        rb.body_ = std::make_unique<btRigidBody>(info);
+        body = rb.body_.get();
+        body->setLinearVelocity(Bt(rb.velocity_));
+        body->setAngularVelocity(Bt(rb.angularVelocity_));
+    } else if (!wasIn) {
+        // Back from being disabled: where the transform is now, at the speed
+        // it had.
+        body->setLinearVelocity(Bt(rb.velocity_));
+        body->setAngularVelocity(Bt(rb.angularVelocity_));
+    }
+    body->setCollisionShape(compound);
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    rb.motion_->setWorldTransform(pose);
+
+    int flags = body->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (rb.kinematic_) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body->setMassProps(0.f, btVector3(0, 0, 0));
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        const float mass = std::max(rb.mass_, 1e-4f);
+        if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+        body->setMassProps(mass, inertia);
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0.f);
+    }
+    body->setCollisionFlags(flags);
+    body->updateInertiaTensor();
+    body->setDamping(rb.drag_, rb.angularDrag_);
+    body->setAngularFactor(rb.freezeRotation_ ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
+    if (rb.useGravity_) {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    } else {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+
+    Entry* e = AddEntry(rb.serial_, &obj, body);
+    e->rigidbody = &rb;
+    e->hasRigidbody = true;
+    world_->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // addRigidBody hands every dynamic body the world's gravity.
+    body->setGravity(rb.useGravity_ && !rb.kinematic_ ? Bt(gravity_) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (rb.registered_) return;
+    if (!rb.serial_) rb.serial_ = NextSerial();
+    rb.registered_ = true;
+    RebuildBody(rb);
+    // Lone volumes below the body now move with it.
+    for (auto& e : entries_) {
+        if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
+    }
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    if (!rb.registered_) return;
+    if (rb.body_) {
+        rb.velocity_ = Glm(rb.body_->getLinearVelocity());
+        rb.angularVelocity_ = Glm(rb.body_->getAngularVelocity());
+        if (EntryOf(rb.body_.get())) RemoveEntry(rb.body_.get());
+    }
+    rb.registered_ = false;
+    std::vector<Collider*> parts = std::move(rb.parts_);
+    rb.parts_.clear();
+    if (rb.compound_) {
+        while (rb.compound_->getNumChildShapes() > 0)
+            rb.compound_->removeChildShapeByIndex(rb.compound_->getNumChildShapes() - 1);
+    }
+    // Its colliders stay in the world as static volumes while they are on.
+    for (Collider* c : parts) {
+        if (c->registered_) AddLoneCollider(*c);
+    }
+    for (auto& e : entries_) {
+        if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
+    }
+}
+
+void PhysicsWorld::Refresh(Rigidbody& rb) {
+    if (rb.registered_) RebuildBody(rb);
+}
+
+// ---- transforms
+
+bool PhysicsWorld::PlaceLone(Entry& e, bool force) {
+    const engine::Transform& t = e.object->transform();
+    glm::vec3 p = t.position();
+    glm::quat q = t.rotation();
+    if (!force && p == e.lastPosition && q == e.lastRotation) return false;
+    e.quiet = 0;
+    e.lastPosition = p;
+    e.lastRotation = q;
+    glm::vec3 at = p + q * e.collider->center();
+    e.co->setWorldTransform(btTransform(Bt(q), Bt(at)));
+    if (e.co->getBroadphaseHandle()) world_->updateSingleAabb(e.co);
+    return true;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    Sync(true);
+}
+
+void PhysicsWorld::SyncBody(Entry& e) {
+    Rigidbody& rb = *e.rigidbody;
+    btRigidBody* body = rb.body_.get();
+    const engine::Transform& t = e.object->transform();
+    glm::vec3 p = t.position();
+    glm::quat q = t.rotation();
+    const bool moved = glm::any(glm::greaterThan(glm::abs(p - e.lastPosition), glm::vec3(1e-5f))) ||
+                       std::abs(glm::dot(q, e.lastRotation)) < 1.f - 1e-7f;
+    if (!moved) return;
+    e.lastPosition = p;
+    e.lastRotation = q;
+    btTransform pose(Bt(q), Bt(p));
+    body->setWorldTransform(pose);
+    rb.motion_->setWorldTransform(pose);
+    if (!rb.kinematic_ || glm::length(p - e.stepPosition) > kTeleportDistance) {
+        body->setInterpolationWorldTransform(pose);
+        if (rb.kinematic_) e.stepPosition = p;
+    }
+    body->activate(true);
+    if (body->getBroadphaseHandle()) world_->updateSingleAabb(body);
+}
+
+void PhysicsWorld::Sync(bool all) {
+    if (all) {
+        // Every entry, and the list of those a query must look at again:
+        // bodies, and volumes that moved lately. The thousands of buildings
+        // that never move wait for the step.
+        awake_.clear();
+        for (auto& ep : entries_) {
+            Entry& e = *ep;
+            if (e.collider) {
+                if (!PlaceLone(e, false) && e.quiet < kQuietSteps) ++e.quiet;
+            } else {
+                SyncBody(e);
+            }
+            if (!e.collider || e.quiet < kQuietSteps) awake_.push_back(&e);
+        }
+        awakeStale_ = false;
+        return;
+    }
+    if (awakeStale_) {
+        awake_.clear();
+        for (auto& ep : entries_) {
+            if (!ep->collider || ep->quiet < kQuietSteps) awake_.push_back(ep.get());
+        }
+        awakeStale_ = false;
+    }
+    for (Entry* e : awake_) {
+        if (e->collider) {
+            PlaceLone(*e, false);
+        } else {
+            SyncBody(*e);
+        }
+    }
+}
+
+// ---- the step
+
+void PhysicsWorld::Simulate(float dt) {
+    if (dt <= 0.f) return;
+    lastDt_ = dt;
+    Sync(true);
+    for (auto& ep : entries_) {
+        Entry& e = *ep;
+        if (e.rigidbody && !e.rigidbody->kinematic_) {
+            e.preVelocity = Glm(e.rigidbody->body_->getLinearVelocity());
+        } else {
+            e.preVelocity = (e.lastPosition - e.stepPosition) / dt;
+        }
+        e.stepPosition = e.lastPosition;
+    }
+
+    world_->stepSimulation(dt, 0, dt);
+    ++steps_;
+
+    // Dynamic bodies write their pose back.
+    for (auto& ep : entries_) {
+        Entry& e = *ep;
+        if (!e.rigidbody || e.rigidbody->kinematic_) continue;
+        btRigidBody* body = e.rigidbody->body_.get();
+        if (!body->isActive()) continue;
+        const btTransform& w = body->getWorldTransform();
+        engine::Transform& t = e.object->transform();
+        t.SetPosition(Glm(w.getOrigin()));
+        t.SetRotation(Glm(w.getRotation()));
+        e.lastPosition = t.position();
+        e.lastRotation = t.rotation();
+        e.stepPosition = e.lastPosition;
+    }
+
+    CollectPairs(scratchTriggers_, scratchContacts_);
+
+    pending_.clear();
+    auto emit = [this](Kind kind, const Pair& p, float speed) {
+        pending_.push_back({kind, p.a, p.b, engine::Ref<engine::GameObject>(&p.ca->gameObject()),
+                            engine::Ref<engine::GameObject>(&p.cb->gameObject()), speed});
+    };
+    // Triggers: enter for new pairs, stay for kept ones, exit for those that
+    // came apart; walked in serial order.
+    {
+        auto& was = triggerPairs_;
+        auto& now = scratchTriggers_;
+        std::size_t i = 0, j = 0;
+        while (i < was.size() || j < now.size()) {
+            if (j == now.size() || (i < was.size() && was[i] < now[j])) {
+                emit(Kind::TriggerExit, was[i++], 0.f);
+            } else if (i == was.size() || now[j] < was[i]) {
+                emit(Kind::TriggerEnter, now[j++], 0.f);
+            } else {
+                emit(Kind::TriggerStay, now[j], 0.f);
+                ++i;
+                ++j;
+            }
+        }
+        std::swap(was, now);
+    }
+    {
+        auto& was = contactPairs_;
+        auto& now = scratchContacts_;
+        for (const Pair& p : now) {
+            if (!std::binary_search(was.begin(), was.end(), p)) {
+                emit(Kind::CollisionEnter, p, glm::length(p.ea->preVelocity - p.eb->preVelocity));
+            }
+        }
+        std::swap(was, now);
+    }
+    Deliver(pending_);
+}
+
+void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts) {
+    triggers.clear();
+    contacts.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        Entry* e0 = EntryOf(m->getBody0());
+        Entry* e1 = EntryOf(m->getBody1());
+        if (!e0 || !e1) continue;
+        const bool trigger = e0->trigger || e1->trigger;
+        const float slop = trigger ? 0.f : kContactSlop;
+        // The pair cache may hold a pair made before a layer changed.
+        if (!LayersCollide(e0->object->layer(), e1->object->layer())) continue;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > slop) continue;
+            Collider* c0 =
+                e0->collider ? e0->collider : e0->rigidbody->colliderForChild(pt.m_index0);
+            Collider* c1 =
+                e1->collider ? e1->collider : e1->rigidbody->colliderForChild(pt.m_index1);
+            if (!c0 || !c1) continue;
+            Pair p = c0->serial_ < c1->serial_ ? Pair{c0->serial_, c1->serial_, c0, c1, e0, e1}
+                                               : Pair{c1->serial_, c0->serial_, c1, c0, e1, e0};
+            (trigger ? triggers : contacts).push_back(p);
+        }
+    }
+    std::sort(triggers.begin(), triggers.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+    std::sort(contacts.begin(), contacts.end());
+    contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+}
+
+void PhysicsWorld::Deliver(std::vector<Pending>& events) {
+    // Callbacks may switch objects off, destroy them or add components, so
+    // each receiver is looked at again just before its call.
+    std::vector<engine::Ref<engine::Component>>& receivers = receivers_;
+    auto call = [&](Kind kind, engine::GameObject* to, engine::GameObject* other, float speed) {
+        if (!to || !other || to->destroyed() || !to->activeInHierarchy()) return;
+        receivers.clear();
+        for (auto& c : to->components()) receivers.emplace_back(c.get());
+        for (auto& r : receivers) {
+            engine::Component* c = r.get();
+            if (!c || !c->isActiveAndEnabled() || other->destroyed()) continue;
+            switch (kind) {
+                case Kind::TriggerEnter:
+                    c->OnTriggerEnter(*other);
+                    break;
+                case Kind::TriggerStay:
+                    c->OnTriggerStay(*other);
+                    break;
+                case Kind::TriggerExit:
+                    c->OnTriggerExit(*other);
+                    break;
+                case Kind::CollisionEnter:
+                    c->OnCollisionEnter(*other, speed);
+                    break;
+            }
+        }
+    };
+    for (auto& ev : events) {
+        call(ev.kind, ev.oa.get(), ev.ob.get(), ev.relativeSpeed);
+        call(ev.kind, ev.ob.get(), ev.oa.get(), ev.relativeSpeed);
+    }
+    events.clear();
+}
+
+// ---- queries
+
+namespace {
+
+// What a query sees: its layers, triggers or not, and only objects that are
+// switched on.
+struct QueryFilter {
+    LayerMask mask;
+    QueryTriggers triggers;
+    bool operator()(const PhysicsWorld::Entry& e) const {
+        if (triggers == QueryTriggers::Ignore && e.trigger) return false;
+        if (!InMask(mask, e.object->layer())) return false;
+        return e.object->activeInHierarchy();
+    }
+    bool operator()(const btBroadphaseProxy* proxy) const {
+        auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return e && (*this)(*e);
+    }
+};
+
+struct SphereQuery : btCollisionWorld::ContactResultCallback {
+    SphereQuery(const btCollisionObject* self, QueryFilter f,
+                std::vector<std::pair<PhysicsWorld::Entry*, int>>& out)
+        : query(self), filter(f), hits(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
+        if (cp.getDistance() > 0.f) return 0;
+        const bool firstIsQuery = w0->getCollisionObject() == query;
+        const btCollisionObject* other =
+            firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int index = firstIsQuery ? index1 : index0;
+        if (auto* e = EntryOf(other)) hits.push_back({e, index});
+        return 0;
+    }
+    const btCollisionObject* query;
+    QueryFilter filter;
+    std::vector<std::pair<PhysicsWorld::Entry*, int>>& hits;
+};
+
+// Every hit along a ray, into a list the world keeps for reuse.
+struct RayQuery : btCollisionWorld::RayResultCallback {
+    RayQuery(QueryFilter f, bool nearestOnly, std::vector<PhysicsWorld::RayHit>& out)
+        : filter(f), closest(nearestOnly), hits(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
+        PhysicsWorld::RayHit h{r.m_collisionObject, r.m_hitFraction, Glm(n),
+                               r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0};
+        m_collisionObject = r.m_collisionObject;
+        if (closest) {
+            m_closestHitFraction = r.m_hitFraction;
+            if (hits.empty()) {
+                hits.push_back(h);
+            } else {
+                hits[0] = h;
+            }
+            return r.m_hitFraction;
+        }
+        hits.push_back(h);
+        return m_closestHitFraction;
+    }
+    QueryFilter filter;
+    bool closest;
+    std::vector<PhysicsWorld::RayHit>& hits;
+};
+
+Collider* ColliderOf(const PhysicsWorld::Entry& e, int childIndex) {
+    if (e.collider) return e.collider;
+    return e.rigidbody ? e.rigidbody->colliderForChild(childIndex) : nullptr;
+}
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, LayerMask mask,
+                                                   QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, mask, triggers);
+    return out;
+}
+
+int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
+                                LayerMask mask, QueryTriggers triggers) {
+    out.clear();
+    if (!(radius > 0.f) || !std::isfinite(radius)) return 0;
+    Sync(false);
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
+    sphereHits_.clear();
+    SphereQuery q(&probe, QueryFilter{mask, triggers}, sphereHits_);
+    world_->contactTest(&probe, q);
+    std::sort(sphereHits_.begin(), sphereHits_.end(), [](const auto& a, const auto& b) {
+        return a.first->serial != b.first->serial ? a.first->serial < b.first->serial
+                                                  : a.second < b.second;
+    });
+    for (auto& [e, index] : sphereHits_) {
+        Collider* c = ColliderOf(*e, index);
+        if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    return static_cast<int>(out.size());
+}
+
+bool PhysicsWorld::CheckSphere(glm::vec3 center, float radius, LayerMask mask,
+                               QueryTriggers triggers) {
+    return OverlapSphere(center, radius, checkScratch_, mask, triggers) > 0;
+}
+
+bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers, bool nearestOnly, float& reach) {
+    rayHits_.clear();
+    const float len = glm::length(direction);
+    if (!(len > 0.f) || !(maxDistance > 0.f)) return false;
+    const glm::vec3 dir = direction / len;
+    // Bullet needs an end point; an endless ray ends beyond any city.
+    reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    Sync(false);
+    const btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
+    RayQuery q(QueryFilter{mask, triggers}, nearestOnly, rayHits_);
+    world_->rayTest(from, to, q);
+    rayFrom_ = origin;
+    rayDir_ = dir;
+    return !rayHits_.empty();
+}
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
+                           float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    float reach = 0.f;
+    if (!CastRay(origin, direction, maxDistance, mask, triggers, true, reach)) return false;
+    const RayHit& h = rayHits_.front();
+    const Entry* e = EntryOf(h.object);
+    if (!e) return false;
+    hit.distance = h.fraction * reach;
+    hit.point = rayFrom_ + rayDir_ * hit.distance;
+    hit.normal = glm::normalize(h.normal);
+    hit.collider = ColliderOf(*e, h.child);
+    hit.gameObject = e->object;
+    return true;
+}
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, mask, triggers);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction,
+                                                 float maxDistance, LayerMask mask,
+                                                 QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    RaycastAll(origin, direction, out, maxDistance, mask, triggers);
+    return out;
+}
+
+int PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, std::vector<RaycastHit>& out,
+                             float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    out.clear();
+    float reach = 0.f;
+    if (!CastRay(origin, direction, maxDistance, mask, triggers, false, reach)) return 0;
+    for (const RayHit& h : rayHits_) {
+        const Entry* e = EntryOf(h.object);
+        if (!e) continue;
+        RaycastHit hit;
+        hit.distance = h.fraction * reach;
+        hit.point = rayFrom_ + rayDir_ * hit.distance;
+        hit.normal = glm::normalize(h.normal);
+        hit.collider = ColliderOf(*e, h.child);
+        hit.gameObject = e->object;
+        if (!hit.collider) continue;
+        auto same = std::find_if(out.begin(), out.end(),
+                                 [&](const RaycastHit& x) { return x.collider == hit.collider; });
+        if (same == out.end()) {
+            out.push_back(hit);
+        } else if (hit.distance < same->distance) {
+            *same = hit;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
+    return static_cast<int>(out.size());
+}
+
+}  // namespace physics

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
+// The panel shown before the platform's tracking-consent request; it relays
+// the request's answer to the SDK, which starts Firebase on it.
+class ATTDialog : public engine::Component {
+  public:
+    engine::Ref<engine::GameObject> portrait;
+    engine::Ref<engine::GameObject> landscape;
+
+    void OKClicked();
+    void AuthorizationTrackingReceived(std::int32_t status);
+
+  protected:
+    void OnStart() override;
+};

@@ -1,0 +1,219 @@
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/TempDir.h"
+#include "app/lib/Runner.h"
+#include "content/sdk/TallyraSplashScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LogCapture.h"
+#include "platform/vendors/firebase/Analytics.h"
+#include "platform/vendors/max/MaxSdk.h"
+#include "platform/vendors/play/ReviewManager.h"
+#include "sdk/Tallyra.h"
+#include "sdk/device/DailyNotification.h"
+
+namespace {
+
+// Whole runs through the SDK's own panels and its demonstration scenes.
+class SdkPanels : public ::testing::Test {
+  protected:
+    SdkPanels() {
+        DailyNotification::isOnceDone = false;  // every run is a process of its own
+        options = app::DefaultRunOptions();
+        options.dataDir = dir / "data";
+        options.quiet = true;
+        env.out = &out;
+        env.err = &err;
+    }
+
+    void Scenario(const std::string& text) {
+        options.scenario = dir / "scenario.txt";
+        std::ofstream(options.scenario) << text;
+    }
+
+    // The lines of `wanted` start lines of the log in this order (others between).
+    static ::testing::AssertionResult InOrder(const std::vector<std::string>& lines,
+                                              const std::vector<std::string>& wanted) {
+        std::size_t next = 0;
+        for (const std::string& line : lines) {
+            if (next < wanted.size() && line.rfind(wanted[next], 0) == 0) ++next;
+        }
+        if (next == wanted.size()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "missing, or out of order: \"" << wanted[next] << "\"";
+    }
+
+    TempDir dir;
+    app::RunOptions options;
+    app::RunEnvironment env;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(SdkPanels, TheSampleScenarioTapsEveryButtonAndRunsEachCallInOrder) {
+    options.startScene = "QV_MainMenu";
+    options.scenario = std::string(CITYRUN_SOURCE_ASSETS) + "/scenarios/sample.txt";
+    options.seconds = 42;
+    engine::LogCapture log;
+    int debuggerShown = -1;
+    int reviewsShown = -1;
+    env.atEnd = [&](engine::Engine& e) {
+        debuggerShown = e.Service<vendors::max::MaxSdk>().mediationDebuggerShown();
+        reviewsShown = e.Service<vendors::play::ReviewManager>().launchesShown();
+        EXPECT_EQ(e.activeSceneName(), "SampleSceneForAds");
+    };
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str() << result.problem;
+
+    EXPECT_TRUE(
+        InOrder(log.Texts(), {
+                                 // The demonstration's hooks are registered before remote defaults.
+                                 "Tallyra: customRemote",
+                                 "Tallyra: customRemote End",
+                                 "Tallyra: fetchRemoteValues",
+                                 "Tallyra: Call sent to Show MainMenu from ",
+                                 // initAds
+                                 "Scenario ",
+                                 "SDK VERSION: Tallyra_4.9",
+                                 // the dropdown: LevelFailed, then "Selection1", which keeps it
+                                 "Scenario ",
+                                 "Tallyra: LevelFailed",
+                                 "Scenario ",
+                                 "Tallyra: LevelFailed",
+                                 // showBanner, showBigBanner
+                                 "Scenario ",
+                                 "Scenario ",
+                                 // showInter and showRewardedAd at the chosen placement
+                                 "Scenario ",
+                                 "Tallyra: Trying to show ad for LevelFailed",
+                                 "Scenario ",
+                                 "Tallyra: Trying to show ad for LevelFailed",
+                                 // showRewardedInterestitial, hideBanner, hideBigBanner
+                                 "Scenario ",
+                                 "Scenario ",
+                                 "Scenario ",
+                                 // showRateUS with level 3: the five-star dialog, five stars
+                                 "Scenario ",
+                                 "Tallyra: Level Matched.Trying to Show Rating Dialog",
+                                 "Scenario ",
+                                 "Tallyra: [Firebase] Event Logged: UserRatedInGame",
+                                 "Tallyra: [Firebase] Event Logged: GoodRatingGiven",
+                                 "Tallyra: inAppReviewDialog Showing",
+                                 // changeScene, backtoMainScene
+                                 "Scenario ",
+                                 "Tallyra: Changing Scene....",
+                                 "Scenario ",
+                             }));
+    EXPECT_EQ(debuggerShown, 1);
+    EXPECT_EQ(reviewsShown, 1);
+    for (const std::string& line : log.Texts()) {
+        EXPECT_EQ(line.find("cannot be tapped"), std::string::npos) << line;
+        EXPECT_EQ(line.find("has no button"), std::string::npos) << line;
+    }
+}
+
+// The network is cut before the game asks for an interstitial: the dialog
+// slows the game, a retry while still offline keeps it, and a retry with the
+// network back closes it at full speed.
+TEST_F(SdkPanels, ANetworkCutBeforeAnAdRequestOpensTheDialogAndRetryRecovers) {
+    options.startScene = content::sdk::kTallyraSplashScene;
+    options.seconds = 60;
+    Scenario(
+        "at 30 tap PlayButton\n"
+        "at 35 network none\n"
+        "at 41 nointernet retry\n"
+        "at 45 network wifi\n"
+        "at 46 nointernet retry\n");
+    float scaleWhileOpen = -1;
+    bool openAt40 = false;
+    env.setupHooks.push_back([&](engine::Engine& e, const app::RunOptions&) {
+        // The game's ad request, as its ad break makes it.
+        e.PostAfter(40, [&e, &scaleWhileOpen, &openAt40] {
+            Tallyra* sdk = Tallyra::Instance();
+            if (!sdk) return;
+            sdk->ShowInterestitial(Tallyra::Placeholders::AdBreak, "Break", {});
+            scaleWhileOpen = e.timeScale();
+            openAt40 = sdk->NoInternetDialog && sdk->NoInternetDialog->activeSelf();
+        });
+        return std::string();
+    });
+    bool closed = false;
+    int retries = -1;
+    env.atEnd = [&](engine::Engine& e) {
+        Tallyra* sdk = Tallyra::Instance();
+        closed = sdk && !sdk->NoInternetDialog->activeSelf();
+        retries = static_cast<int>(
+            e.Service<vendors::firebase::Analytics>().EventsNamed("RetryInternetCheck").size());
+    };
+    engine::LogCapture log;
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str() << result.problem;
+    EXPECT_TRUE(openAt40);
+    EXPECT_FLOAT_EQ(scaleWhileOpen, 0.1f);
+    EXPECT_TRUE(log.Contains("Tallyra: No Internet to Show Inter Ads"));
+    EXPECT_TRUE(log.Contains("Tallyra: There is No Network Connection."));
+    EXPECT_EQ(retries, 1);
+    EXPECT_TRUE(closed);
+    EXPECT_FLOAT_EQ(result.report["time_scale"].get<float>(), 1.f);
+}
+
+// Every line the SDK writes in a default run is one of its own: no notice of
+// a stand-in's second answer, no reader's diagnostics.
+TEST_F(SdkPanels, TheSdkLinesOfADefaultRunAreItsOwn) {
+    options.startScene = content::sdk::kTallyraSplashScene;
+    options.seconds = 120;
+    Scenario("at 30 tap PlayButton\n");
+    engine::LogCapture log;
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str() << result.problem;
+    const std::vector<std::string> own{
+        "Tallyra: Call sent to Load Main Menu Scene.",
+        "Tallyra: Start Method Called.",
+        "Tallyra: Quality Adjuster:: ",
+        "Tallyra: User Session No is ",
+        "Tallyra: User Play Day is ",
+        "Tallyra: Consent Started.",
+        "Tallyra: OnConsentInfoUpdated",
+        "Tallyra: LoadAndShowConsentFormIfRequired",
+        "Tallyra: customRemote",
+        "Tallyra: Custom Default Values Set.",
+        "Tallyra: Firebase is ready",
+        "Tallyra: Placeholder Json Read from Remote Successfully",
+        "Tallyra: fetchRemoteValues",
+        "Tallyra: FirebaseFetchData RM :Complete: EnableLogs:",
+        "Tallyra: CanCallStartupScene from Call from Default",
+        "Tallyra: OpenAdsManager: ",  // the ad managers' own lines
+        "Tallyra: OpenAds are Disabled because of Session Numbers.",
+        "Tallyra: Call sent to Show MainMenu from ",
+        "Tallyra: Byte Brew Prefab Setting isEnabled is ",
+        "Tallyra: ByteBrew Enabled",
+        "Tallyra: AppsFlyer Enabled",
+        "Tallyra: Buffer Data List Size is ",
+        "Tallyra: [Firebase] Parameterized Event Logged: ",
+        "Tallyra: Internet Check Value is ",
+        "Tallyra: App Update Check Failed with Error: ",
+        "Tallyra: onConversionDataSuccess - ",
+        "Tallyra BB:: ",
+    };
+    int sdkLines = 0;
+    for (const std::string& line : log.Texts()) {
+        if (line.rfind("Tallyra", 0) != 0) continue;
+        ++sdkLines;
+        bool known = false;
+        for (const std::string& prefix : own) known = known || line.rfind(prefix, 0) == 0;
+        EXPECT_TRUE(known) << line;
+    }
+    EXPECT_GT(sdkLines, 20);
+    // The reminder is written straight to the engine's log, and is pending.
+    EXPECT_TRUE(log.Contains("Notification: Scheduled Success."));
+    ASSERT_TRUE(result.report.contains("notifications"));
+    ASSERT_EQ(result.report["notifications"]["pending"].size(), 1u);
+    EXPECT_EQ(result.report["notifications"]["pending"][0]["id"], 1234);
+    EXPECT_EQ(result.report["notifications"]["pending"][0]["repeat_hours"], 24.0);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "game/missions/QuickTimeRampEvent.h"
+
+#include "platform/media/VirtualCamera.h"
+#include "support/MissionFixture.h"
+
+namespace {
+
+class QuickTimeRampEventTest : public MissionTest {
+  protected:
+    QuickTimeRampEventTest() {
+        GameData::SetPlayerCoins(50);
+        player = eng->CreateObject("Player");
+        player->SetTag("Player");
+        engine::GameObject* rampObject = eng->CreateObject("Ramp");
+        ramp = rampObject->AddComponent<QuickTimeRampEvent>();
+        camera = eng->CreateObject("RampCamera")->AddComponent<media::VirtualCamera>();
+        camera->gameObject().SetActive(false);
+        ramp->VirtualCamera = camera;
+        StepFrames(1);
+    }
+    engine::GameObject* player = nullptr;
+    QuickTimeRampEvent* ramp = nullptr;
+    media::VirtualCamera* camera = nullptr;
+};
+
+TEST_F(QuickTimeRampEventTest, AJumpRunsInSlowMotionAndPaysWhenBackToSpeed) {
+    ramp->OnTriggerEnter(*player);
+    EXPECT_TRUE(camera->gameObject().activeSelf());
+    EXPECT_EQ(camera->lookAt.get(), player);
+    StepSeconds(0.25);
+    EXPECT_NEAR(eng->timeScale(), 0.4f, 1e-4);
+    // 3 s of game time at 0.4 (after the quarter second of easing in).
+    StepSeconds(7.0);
+    EXPECT_FALSE(controls->gameObject().activeSelf());  // the HUD is hidden
+    EXPECT_EQ(GameData::PlayerCoins(), 50);
+    StepSeconds(0.5);
+    EXPECT_FALSE(camera->gameObject().activeSelf());
+    EXPECT_EQ(GameData::PlayerCoins(), 70);
+    EXPECT_TRUE(hud->StuntrewardText->gameObject().activeSelf());
+    EXPECT_EQ(hud->StuntrewardText->text(), "STUNT REWARD:   +$20");
+    StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    StepSeconds(2.5);
+    EXPECT_FALSE(hud->StuntrewardText->gameObject().activeSelf());
+    EXPECT_EQ(hud->TotalCoinsTexts[0]->text(), "$70");
+}
+
+TEST_F(QuickTimeRampEventTest, AReentryDuringTheSlowMotionDoesNotPayTwice) {
+    ramp->OnTriggerEnter(*player);
+    StepSeconds(2.0);
+    ramp->OnTriggerEnter(*player);  // landed back in the trigger
+    StepSeconds(12.0);
+    EXPECT_EQ(GameData::PlayerCoins(), 70);
+    // The next jump pays again.
+    ramp->OnTriggerEnter(*player);
+    StepSeconds(12.0);
+    EXPECT_EQ(GameData::PlayerCoins(), 90);
+}
+
+TEST_F(QuickTimeRampEventTest, NoSlowMotionStillShowsTheJumpAndPays) {
+    ramp->SlowMotion = 1.f;
+    ramp->RewardCash = 35;
+    ramp->OnTriggerEnter(*player);
+    StepSeconds(1.0);
+    EXPECT_TRUE(camera->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    StepSeconds(2.1);
+    EXPECT_EQ(GameData::PlayerCoins(), 85);
+    EXPECT_EQ(hud->StuntrewardText->text(), "STUNT REWARD:   +$35");
+}
+
+TEST_F(QuickTimeRampEventTest, OtherTagsPassWithoutEffect) {
+    engine::GameObject* car = eng->CreateObject("Traffic");
+    car->SetTag("Vehicle");
+    ramp->OnTriggerEnter(*car);
+    StepSeconds(5.0);
+    EXPECT_FALSE(camera->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_EQ(GameData::PlayerCoins(), 50);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/EngineTest.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_trace;
+
+std::string Joined() {
+    std::string out;
+    for (const auto& e : g_trace) out += (out.empty() ? "" : " ") + e;
+    return out;
+}
+
+// Records every callback of its own.
+class Staged : public Component {
+  public:
+    explicit Staged(std::string id) : id_(std::move(id)) {}
+
+  protected:
+    void OnCreate() override { Note("create"); }
+    void OnEnable() override { Note("enable"); }
+    void OnStart() override { Note("start"); }
+    void OnFixedStep() override { Note("fixed"); }
+    void OnFrame() override { Note("frame"); }
+    void OnAfterFrame() override { Note("after"); }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+
+  private:
+    void Note(const char* what) { g_trace.push_back(id_ + "." + what); }
+    std::string id_;
+};
+
+// Has work in the frame stage only.
+class FrameOnly : public Component {
+  protected:
+    void OnFrame() override { g_trace.push_back("frameonly.frame"); }
+};
+
+// Does something to another component once, in one chosen stage.
+class Actor : public Component {
+  public:
+    StageCallback stage = StageCallback::Frame;
+    std::function<void()> act;
+
+  protected:
+    void OnFixedStep() override { Act(StageCallback::FixedStep); }
+    void OnFrame() override { Act(StageCallback::Frame); }
+    void OnAfterFrame() override { Act(StageCallback::AfterFrame); }
+
+  private:
+    void Act(StageCallback now) {
+        if (now != stage || !act) return;
+        auto once = std::move(act);
+        act = nullptr;
+        once();
+    }
+};
+
+class EngineFrameTest : public EngineTest {
+  protected:
+    EngineFrameTest() {
+        g_trace.clear();
+        eng->SetFrameDelta(0.02);  // one fixed step in every frame
+    }
+};
+
+Routine Note(Wait::Kind kind, const char* what) {
+    if (kind == Wait::Kind::EndOfFrame) {
+        co_await EndOfFrame{};
+    } else {
+        co_await NextFrame{};
+    }
+    g_trace.push_back(what);
+}
+
+TEST_F(EngineFrameTest, OneFrameRunsItsStagesInOrder) {
+    auto* every = eng->CreateObject("every")->AddComponent<Staged>("every");
+    eng->CreateObject("frameonly")->AddComponent<FrameOnly>();
+    auto* doomed = eng->CreateObject("doomed")->AddComponent<Staged>("doomed");
+    StepFrames(1);
+
+    eng->CreateObject("late")->AddComponent<Staged>("late");
+    eng->AddStageHook(Stage::FixedStep, [] { g_trace.push_back("hook.fixed"); });
+    eng->AddStageHook(Stage::Services, [] { g_trace.push_back("hook.services"); });
+    eng->AddStageHook(Stage::Tweens, [] { g_trace.push_back("hook.tweens"); });
+    eng->AddStageHook(Stage::EndOfFrame, [] { g_trace.push_back("hook.endofframe"); });
+    eng->Post([] { g_trace.push_back("posted"); });
+    every->StartRoutine(Note(Wait::Kind::EndOfFrame, "routine.endofframe"));
+    every->StartRoutine(Note(Wait::Kind::NextFrame, "routine.nextframe"));
+    every->Invoke("due", 0, [] { g_trace.push_back("invoke"); });
+    eng->Destroy(doomed);
+    g_trace.clear();
+    StepFrames(1);
+
+    EXPECT_EQ(Joined(),
+              "late.start "
+              "every.fixed late.fixed hook.fixed "
+              "hook.services posted "
+              "every.frame frameonly.frame late.frame "
+              "routine.nextframe invoke "
+              "hook.tweens "
+              "every.after late.after "
+              "routine.endofframe hook.endofframe "
+              "doomed.disable doomed.destroy");
+}
+
+// A component with no override of a stage's callback is not in that stage.
+class NoCallbacks : public Component {};
+class PrivateAfterFrame : public Component {
+    void OnAfterFrame() override { g_trace.push_back("private.after"); }
+};
+class InheritsFrame : public FrameOnly {};
+class FinalNoCallbacks final : public Component {};
+class HearsFocus : public Component {
+  protected:
+    void OnFocus(bool focused) override { g_trace.push_back(focused ? "focus" : "blur"); }
+};
+
+TEST_F(EngineFrameTest, StagesListOnlyTheComponentsWithWorkInThem) {
+    GameObject* go = eng->CreateObject("go");
+    go->AddComponent<NoCallbacks>();
+    go->AddComponent<PrivateAfterFrame>();
+    go->AddComponent<InheritsFrame>();
+    go->AddComponent<FinalNoCallbacks>();  // final: listed everywhere, to be safe
+    go->AddComponent<HearsFocus>();
+    EXPECT_EQ(eng->StageSize(StageCallback::FixedStep), 1u);
+    EXPECT_EQ(eng->StageSize(StageCallback::Frame), 2u);
+    EXPECT_EQ(eng->StageSize(StageCallback::AfterFrame), 2u);
+    EXPECT_EQ(eng->StageSize(StageCallback::Focus), 2u);
+    EXPECT_EQ(eng->StageSize(StageCallback::Pause), 1u);
+    EXPECT_EQ(eng->StageSize(StageCallback::LowMemory), 1u);
+
+    StepFrames(1);
+    eng->SetFocus(false);
+    EXPECT_EQ(Joined(), "frameonly.frame private.after blur");
+
+    eng->Destroy(go);
+    StepFrames(1);
+    for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
+        EXPECT_EQ(eng->StageSize(static_cast<StageCallback>(k)), 0u) << k;
+    }
+}
+
+enum class Action { Enable, Disable, Add, DestroyComponent, DestroyObject };
+
+struct StageCase {
+    const char* name;
+    StageCallback stage;
+    Action action;
+    bool targetFirst;  // the target was created before the actor
+    // The target's callbacks in the frame of the action, then the next one.
+    const char* expected;
+};
+
+class StageChangeTest : public EngineFrameTest, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(StageChangeTest, ChangeTakesEffectWhereTheFrameOrderSays) {
+    const StageCase& c = GetParam();
+    Actor* actor = nullptr;
+    Staged* target = nullptr;
+    auto makeActor = [&] { actor = eng->CreateObject("actor")->AddComponent<Actor>(); };
+    auto makeTarget = [&] { target = eng->CreateObject("target")->AddComponent<Staged>("t"); };
+    if (c.targetFirst) {
+        makeTarget();
+        makeActor();
+    } else {
+        makeActor();
+        makeTarget();
+    }
+    StepFrames(1);
+    if (c.action == Action::Enable) target->SetEnabled(false);
+
+    actor->stage = c.stage;
+    actor->act = [&, c] {
+        switch (c.action) {
+            case Action::Enable:
+                target->SetEnabled(true);
+                break;
+            case Action::Disable:
+                target->SetEnabled(false);
+                break;
+            case Action::Add:
+                eng->CreateObject("new")->AddComponent<Staged>("n");
+                break;
+            case Action::DestroyComponent:
+                eng->Destroy(target);
+                break;
+            case Action::DestroyObject:
+                eng->Destroy(&target->gameObject());
+                break;
+        }
+    };
+    g_trace.clear();
+    StepFrames(1);
+    g_trace.push_back("|");
+    StepFrames(1);
+    EXPECT_EQ(Joined(), c.expected);
+}
+
+constexpr auto F = StageCallback::FixedStep;
+constexpr auto U = StageCallback::Frame;
+constexpr auto A = StageCallback::AfterFrame;
+constexpr bool kBefore = true;
+constexpr bool kAfter = false;
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStage, StageChangeTest,
+    ::testing::Values(
+        // Enabled: visited in the rest of the stage if it comes later in it.
+        StageCase{"FixedEnableLater", F, Action::Enable, kAfter,
+                  "t.enable t.fixed t.frame t.after | t.fixed t.frame t.after"},
+        StageCase{"FixedEnableEarlier", F, Action::Enable, kBefore,
+                  "t.enable t.frame t.after | t.fixed t.frame t.after"},
+        StageCase{"FrameEnableLater", U, Action::Enable, kAfter,
+                  "t.enable t.frame t.after | t.fixed t.frame t.after"},
+        StageCase{"FrameEnableEarlier", U, Action::Enable, kBefore,
+                  "t.enable t.after | t.fixed t.frame t.after"},
+        StageCase{"AfterFrameEnableLater", A, Action::Enable, kAfter,
+                  "t.enable t.after | t.fixed t.frame t.after"},
+        StageCase{"AfterFrameEnableEarlier", A, Action::Enable, kBefore,
+                  "t.enable | t.fixed t.frame t.after"},
+        // Disabled: no more callbacks from that moment.
+        StageCase{"FixedDisableLater", F, Action::Disable, kAfter, "t.disable |"},
+        StageCase{"FixedDisableEarlier", F, Action::Disable, kBefore, "t.fixed t.disable |"},
+        StageCase{"FrameDisableLater", U, Action::Disable, kAfter, "t.fixed t.disable |"},
+        StageCase{"FrameDisableEarlier", U, Action::Disable, kBefore,
+                  "t.fixed t.frame t.disable |"},
+        StageCase{"AfterFrameDisableLater", A, Action::Disable, kAfter,
+                  "t.fixed t.frame t.disable |"},
+        StageCase{"AfterFrameDisableEarlier", A, Action::Disable, kBefore,
+                  "t.fixed t.frame t.after t.disable |"},
+        // Added: created at once, started before its first frame, the next.
+        StageCase{"FixedAdd", F, Action::Add, kBefore,
+                  "t.fixed n.create n.enable t.frame t.after | "
+                  "n.start t.fixed n.fixed t.frame n.frame t.after n.after"},
+        StageCase{"FrameAdd", U, Action::Add, kBefore,
+                  "t.fixed t.frame n.create n.enable t.after | "
+                  "n.start t.fixed n.fixed t.frame n.frame t.after n.after"},
+        StageCase{"AfterFrameAdd", A, Action::Add, kBefore,
+                  "t.fixed t.frame t.after n.create n.enable | "
+                  "n.start t.fixed n.fixed t.frame n.frame t.after n.after"},
+        // A destroyed component is skipped at once and goes at the frame's end.
+        StageCase{"FixedDestroyLater", F, Action::DestroyComponent, kAfter,
+                  "t.disable t.destroy |"},
+        StageCase{"FixedDestroyEarlier", F, Action::DestroyComponent, kBefore,
+                  "t.fixed t.disable t.destroy |"},
+        StageCase{"FrameDestroyLater", U, Action::DestroyComponent, kAfter,
+                  "t.fixed t.disable t.destroy |"},
+        StageCase{"FrameDestroyEarlier", U, Action::DestroyComponent, kBefore,
+                  "t.fixed t.frame t.disable t.destroy |"},
+        StageCase{"AfterFrameDestroyLater", A, Action::DestroyComponent, kAfter,
+                  "t.fixed t.frame t.disable t.destroy |"},
+        StageCase{"AfterFrameDestroyEarlier", A, Action::DestroyComponent, kBefore,
+                  "t.fixed t.frame t.after t.disable t.destroy |"},
+        // A destroyed object's components finish the frame, then go.
+        StageCase{"FixedDestroyObject", F, Action::DestroyObject, kAfter,
+                  "t.fixed t.frame t.after t.disable t.destroy |"},
+        StageCase{"FrameDestroyObject", U, Action::DestroyObject, kBefore,
+                  "t.fixed t.frame t.after t.disable t.destroy |"},
+        StageCase{"AfterFrameDestroyObject", A, Action::DestroyObject, kAfter,
+                  "t.fixed t.frame t.after t.disable t.destroy |"}),
+    [](const ::testing::TestParamInfo<StageCase>& info) { return info.param.name; });
+
+}  // namespace

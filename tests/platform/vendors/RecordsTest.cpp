@@ -1,0 +1,67 @@
+#include "platform/vendors/Records.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vendors {
+namespace {
+
+struct Sent {
+    std::string name;
+    int n = 0;
+};
+
+std::vector<int> Numbers(const RecordLog<Sent>& log) {
+    std::vector<int> out;
+    for (const Sent& s : log) out.push_back(s.n);
+    return out;
+}
+
+TEST(RecordLog, KeepsTheNewestRecordsOldestFirst) {
+    RecordLog<Sent> log(3);
+    EXPECT_TRUE(log.empty());
+    for (int i = 1; i <= 5; ++i) log.push_back(Sent{i % 2 ? "odd" : "even", i});
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.total(), 5u);
+    EXPECT_EQ(Numbers(log), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(log.front().n, 3);
+    EXPECT_EQ(log.back().n, 5);
+    EXPECT_EQ(log[1].n, 4);
+    EXPECT_EQ((log.end() - 2)->n, 4);
+    EXPECT_EQ(log.end() - log.begin(), 3);
+    EXPECT_EQ(CountNamed(log, "odd"), 2);
+    EXPECT_EQ(Named(log, "even").size(), 1u);
+    EXPECT_TRUE(std::is_sorted(log.begin(), log.end(),
+                               [](const Sent& a, const Sent& b) { return a.n < b.n; }));
+}
+
+// The slot of the dropped record comes back with its old contents, so a
+// caller that assigns into it reuses its buffers.
+TEST(RecordLog, ANewRecordReusesTheSlotOfTheOneItDrops) {
+    RecordLog<Sent> log(2);
+    log.push_back(Sent{std::string(100, 'a'), 1});
+    log.push_back(Sent{"b", 2});
+    const char* buffer = log.front().name.data();
+    Sent& slot = log.Next();
+    EXPECT_EQ(slot.n, 1);
+    slot.name.assign("c");
+    slot.n = 3;
+    EXPECT_EQ(log.back().name.data(), buffer);
+    EXPECT_EQ(Numbers(log), (std::vector<int>{2, 3}));
+}
+
+TEST(RecordLog, ClearForgetsEverythingAndStartsAgainInOrder) {
+    RecordLog<Sent> log(3);
+    for (int i = 1; i <= 4; ++i) log.push_back(Sent{"x", i});
+    log.clear();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.total(), 0u);
+    for (int i = 10; i <= 14; ++i) log.push_back(Sent{"x", i});
+    EXPECT_EQ(Numbers(log), (std::vector<int>{12, 13, 14}));
+}
+
+}  // namespace
+}  // namespace vendors

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/GameData.h"
+#include "game/RemoteValues.h"
+#include "game/missions/ActivityManager.h"
+#include "game/missions/GameAds.h"
+#include "game/missions/TimeCountDownManager.h"
+#include "game/ui/HudLinks.h"
+#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+#include "sdk/Tallyra.h"
+#include "support/EngineTest.h"
+
+// A gameplay scene cut down to what the missions touch: the SDK object (its
+// settings only, so progression reports reach its log), the HUD with its
+// panels, the countdown, and a scripted ad facade whose requests a test
+// answers itself.
+class MissionTest : public EngineTest {
+  protected:
+    struct AdRequest {
+        enum class Kind { Rewarded, Interstitial } kind;
+        Tallyra::Placeholders placement;
+        std::string sub;
+        std::function<void()> complete;
+        std::function<void()> failed;
+    };
+
+    MissionTest() {
+        RemoteValues::MissionAskTime = 30.f;
+        RemoteValues::SkipCutSceneOnRV = false;
+        GameAds::Route route;
+        route.present = [this] { return adsPresent; };
+        route.rewarded = [this](Tallyra::Placeholders p, const std::string& s,
+                                std::function<void()> done, std::function<void()> failed) {
+            ads.push_back({AdRequest::Kind::Rewarded, p, s, std::move(done), std::move(failed)});
+        };
+        route.interstitial = [this](Tallyra::Placeholders p, const std::string& s,
+                                    std::function<void()> closed) {
+            ads.push_back({AdRequest::Kind::Interstitial, p, s, std::move(closed), {}});
+        };
+        GameAds::SetRoute(route);
+        AdsLink::ShowRewardedVideoAd = route.rewarded;
+        AdsLink::ShowInterestitial = route.interstitial;
+
+        eng->BeginBuild();
+        engine::GameObject* sdkObject = eng->CreateObject("Tallyra");
+        auto* sdk = sdkObject->AddComponent<Tallyra>();
+        sdk->SetEnabled(false);  // settings only; no start-up sequence
+        BuildHud();
+        countdownObject = eng->CreateObject("TimeCountDownManager");
+        countdown = countdownObject->AddComponent<TimeCountDownManager>();
+        countdown->timerText = eng->CreateObject("TimerText")->AddComponent<ui::Text>();
+        countdown->CountDownPanel = eng->CreateObject("CountDownPanel");
+        countdown->CountDownPanel->SetActive(false);
+        eng->EndBuild();
+    }
+
+    ~MissionTest() override {
+        eng.reset();
+        GameAds::SetRoute({});
+        AdsLink::ShowRewardedVideoAd = nullptr;
+        AdsLink::ShowInterestitial = nullptr;
+    }
+
+    engine::GameObject* Panel(const char* name) {
+        engine::GameObject* o = eng->CreateObject(name, hudObject);
+        o->SetActive(false);
+        return o;
+    }
+    ui::Text* TextOf(const char* name) {
+        return eng->CreateObject(name, hudObject)->AddComponent<ui::Text>();
+    }
+
+    void BuildHud() {
+        hudObject = eng->CreateObject("HUD");
+        hud = hudObject->AddComponent<UiManager>();
+        hud->AskMissionPanel = Panel("AskMissionPanel");
+        hud->MissionObjectivePanel = Panel("MissionObjectivePanel");
+        hud->MissionCompletePanel = Panel("MissionCompletePanel");
+        hud->MissionFailPanel = Panel("MissionFailPanel");
+        hud->DoubleRewardBtn = Panel("DoubleRewardBtn");
+        hud->Nothanksbtn = Panel("Nothanksbtn");
+        hud->ContinueBtn = Panel("ContinueBtn");
+        hud->BustedPanel = Panel("BustedPanel");
+        hud->DeadPanel = Panel("DeadPanel");
+        hud->LevelFailPanel = Panel("LevelFailPanel");
+        hud->InstructionPanel = Panel("InstructionPanel");
+        hud->InstructionPanelTextArea = Panel("InstructionPanelTextArea");
+        hud->CheckPointScreen = Panel("CheckPointScreen");
+        hud->GetCashAdPanel = Panel("GetCashAdPanel");
+        hud->GetHealthPanel = Panel("GetHealthPanel");
+        hud->PickGunAdPanel = Panel("PickGunAdPanel");
+        hud->FailReasonText = TextOf("FailReasonText");
+        hud->Rewardtext = TextOf("Rewardtext");
+        hud->ObjectiveText = TextOf("ObjectiveText");
+        hud->MissionName = TextOf("MissionName");
+        hud->InstructionText = TextOf("InstructionText");
+        hud->CheckPointText = TextOf("CheckPointText");
+        hud->StuntrewardText = TextOf("StuntrewardText");
+        hud->StuntrewardText->gameObject().SetActive(false);
+        hud->PickGunCoinsText = TextOf("PickGunCoinsText");
+        hud->TotalCoinsTexts.push_back(TextOf("Coins"));
+        controls = eng->CreateObject("Controls", hudObject)->AddComponent<ui::CanvasGroup>();
+        hud->Controls = controls;
+        hud->HudGroup = eng->CreateObject("HudGroup", hudObject)->AddComponent<ui::CanvasGroup>();
+        hud->ActionButton =
+            eng->CreateObject("ActionButton", hudObject)->AddComponent<ui::Button>();
+        hud->ActionButton->gameObject().SetActive(false);
+    }
+
+    // A manager with `count` missions, rewards 100, 200, ...; Index = position.
+    ActivityManager* BuildMissions(int count) {
+        eng->BeginBuild();
+        engine::GameObject* root = eng->CreateObject("ActivityManager");
+        missions = root->AddComponent<ActivityManager>();
+        for (int i = 0; i < count; ++i) {
+            engine::GameObject* o = eng->CreateObject("Mission" + std::to_string(i));
+            auto* a = o->AddComponent<Activity>();
+            a->RewardCash = 100 * (i + 1);
+            a->LevelName = "Mission " + std::to_string(i);
+            a->LevelObjective = "Do thing " + std::to_string(i);
+            a->In_It.Add([this, i] { inIts.push_back(i); });
+            missions->Activites.push_back({i, a});
+        }
+        eng->EndBuild();
+        return missions;
+    }
+
+    bool Shown(const char* panel) const {
+        engine::GameObject* o = hudObject->transform().Find(panel);
+        return o && o->activeSelf();
+    }
+    std::string Progression(const std::string& rest) const {
+        return "Tallyra: ProgressionEvent::" + rest;
+    }
+    int LinesWith(const std::string& part) const {
+        int n = 0;
+        for (const std::string& t : log.Texts()) n += t.find(part) != std::string::npos;
+        return n;
+    }
+    const AdRequest* LastAd() const { return ads.empty() ? nullptr : &ads.back(); }
+
+    bool adsPresent = true;
+    std::vector<AdRequest> ads;
+    engine::GameObject* hudObject = nullptr;
+    UiManager* hud = nullptr;
+    ui::CanvasGroup* controls = nullptr;
+    engine::GameObject* countdownObject = nullptr;
+    TimeCountDownManager* countdown = nullptr;
+    ActivityManager* missions = nullptr;
+    std::vector<int> inIts;
+};
