@@ -1,8 +1,21 @@
-// The engine's own overhead: what a frame costs per component beyond the
-// virtual call itself, and what waiting routines cost to poll and resume.
+// The engine's own overhead, each figure beside the yardstick it is judged
+// against:
+//   BM_PlainVirtualLoop   the floor: one virtual call per object over a plain
+//                         vector of separately allocated objects of several
+//                         types in mixed order, which no compiler devirtualises
+//   BM_EngineFrame        one whole engine frame over the same work done by
+//                         components (aim: within 1.5x of the floor)
+//   BM_IdleComponents     10,000 components, of which 1% have a per-frame
+//                         callback (aim: under 1 us a frame)
+//   BM_BuildAndTearDown   a single-mode scene load building N objects and the
+//                         next one destroying them (aim: linear in N)
+//   BM_ResumeRoutines     routines waiting a frame, polled and resumed
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -11,41 +24,112 @@
 
 namespace {
 
-class Ticker : public engine::Component {
-  public:
+// Per-frame work of four shapes, shared by the plain objects and the
+// components so that both loops do exactly the same.
+struct Counter {
     long long ticks = 0;
-
-  protected:
-    void OnFrame() override { ++ticks; }
+    void Tick() { ++ticks; }
+};
+struct Mover {
+    float position[3] = {0, 0, 0};
+    float velocity[3] = {0.5f, 0.f, -0.25f};
+    void Tick() {
+        for (int i = 0; i < 3; ++i) position[i] += velocity[i] * (1.f / 60.f);
+    }
+};
+struct Timer {
+    double left = 1e9;
+    int fired = 0;
+    void Tick() {
+        left -= 1.0 / 60.0;
+        if (left <= 0) ++fired;
+    }
+};
+struct Hasher {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    void Tick() { state ^= state << 7, state ^= state >> 9; }
 };
 
-// The floor: the same virtual per-frame call over a plain vector.
+// The kinds of every slot, shuffled with a fixed seed.
+std::vector<int> MixedKinds(int n) {
+    std::vector<int> kinds(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(i)] = i % 4;
+    std::shuffle(kinds.begin(), kinds.end(), std::mt19937(42));
+    return kinds;
+}
+
 struct PlainBase {
     virtual ~PlainBase() = default;
     virtual void Tick() = 0;
 };
-struct PlainTicker : PlainBase {
-    long long ticks = 0;
-    void Tick() override { ++ticks; }
+template <class Work>
+struct Plain : PlainBase {
+    Work work;
+    void Tick() override { work.Tick(); }
 };
 
-void BM_EngineFrame(benchmark::State& state) {
-    engine::MemoryPreferenceStore prefs;
-    engine::Prefs::SetStore(&prefs);
-    {
-        engine::Engine eng;
-        for (int i = 0; i < state.range(0); ++i) eng.CreateObject("t")->AddComponent<Ticker>();
-        eng.Step();  // starts
-        for (auto _ : state) eng.Step();
-        state.SetItemsProcessed(state.iterations() * state.range(0));
+std::unique_ptr<PlainBase> MakePlain(int kind) {
+    switch (kind) {
+        case 0:
+            return std::make_unique<Plain<Counter>>();
+        case 1:
+            return std::make_unique<Plain<Mover>>();
+        case 2:
+            return std::make_unique<Plain<Timer>>();
+        default:
+            return std::make_unique<Plain<Hasher>>();
     }
-    engine::Prefs::SetStore(nullptr);
 }
-BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000);
+
+template <class Work>
+class Ticking : public engine::Component {
+  public:
+    Work work;
+
+  protected:
+    void OnFrame() override { work.Tick(); }
+};
+
+// A component with state but no per-frame work, like most of a city's.
+class Idle : public engine::Component {
+  public:
+    int health = 100;
+};
+
+void AddTicking(engine::GameObject* go, int kind) {
+    switch (kind) {
+        case 0:
+            go->AddComponent<Ticking<Counter>>();
+            break;
+        case 1:
+            go->AddComponent<Ticking<Mover>>();
+            break;
+        case 2:
+            go->AddComponent<Ticking<Timer>>();
+            break;
+        default:
+            go->AddComponent<Ticking<Hasher>>();
+            break;
+    }
+}
+
+// An engine with an in-memory preference store, for one benchmark.
+struct Bench {
+    engine::MemoryPreferenceStore prefs;
+    std::unique_ptr<engine::Engine> eng;
+    Bench() {
+        engine::Prefs::SetStore(&prefs);
+        eng = std::make_unique<engine::Engine>();
+    }
+    ~Bench() {
+        eng.reset();
+        engine::Prefs::SetStore(nullptr);
+    }
+};
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> items;
-    for (int i = 0; i < state.range(0); ++i) items.push_back(std::make_unique<PlainTicker>());
+    for (int kind : MixedKinds(static_cast<int>(state.range(0)))) items.push_back(MakePlain(kind));
     for (auto _ : state) {
         for (auto& p : items) p->Tick();
         benchmark::ClobberMemory();
@@ -53,6 +137,85 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000);
+
+void BM_EngineFrame(benchmark::State& state) {
+    Bench b;
+    for (int kind : MixedKinds(static_cast<int>(state.range(0))))
+        AddTicking(b.eng->CreateObject("t"), kind);
+    b.eng->Step();  // starts
+    for (auto _ : state) b.eng->Step();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000);
+
+void BM_IdleComponents(benchmark::State& state) {
+    Bench b;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<int> kinds = MixedKinds(n);
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* go = b.eng->CreateObject("c");
+        if (i % 100 == 0) {
+            AddTicking(go, kinds[static_cast<std::size_t>(i)]);
+        } else {
+            go->AddComponent<Idle>();
+        }
+    }
+    b.eng->Step();
+    for (auto _ : state) b.eng->Step();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_IdleComponents)->Arg(10000);
+
+// Each object has a ticking component and an idle one; one in ten also has a
+// child and, from its creation on, a routine and a repeating delayed call, as
+// a pedestrian's periodic checks would.
+engine::Routine Patrol() {
+    for (;;) co_await engine::WaitSeconds{1.0};
+}
+
+class Pedestrian : public engine::Component {
+  public:
+    explicit Pedestrian(bool checks) : checks_(checks) {}
+
+  protected:
+    void OnCreate() override {
+        if (!checks_) return;
+        InvokeRepeating("check", 1.0, 1.0, [] {});
+        StartRoutine(Patrol());
+    }
+
+  private:
+    bool checks_;
+};
+
+void BM_BuildAndTearDown(benchmark::State& state) {
+    Bench b;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<int> kinds = MixedKinds(n);
+    b.eng->RegisterScene("City", [n, &kinds](engine::Engine& e) {
+        for (int i = 0; i < n; ++i) {
+            engine::GameObject* go = e.CreateObject("p");
+            AddTicking(go, kinds[static_cast<std::size_t>(i)]);
+            go->AddComponent<Pedestrian>(i % 10 == 0);
+            if (i % 10 == 0) e.CreateObject("hat", go);
+        }
+    });
+    b.eng->RegisterScene("Empty", [](engine::Engine&) {});
+    for (auto _ : state) {
+        b.eng->LoadSceneNow("City");
+        b.eng->Step();
+        b.eng->LoadSceneNow("Empty");
+        b.eng->Step();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_BuildAndTearDown)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 engine::Routine EveryFrame(long long* counter) {
     for (;;) {
@@ -62,18 +225,13 @@ engine::Routine EveryFrame(long long* counter) {
 }
 
 void BM_ResumeRoutines(benchmark::State& state) {
-    engine::MemoryPreferenceStore prefs;
-    engine::Prefs::SetStore(&prefs);
-    {
-        engine::Engine eng;
-        auto* host = eng.CreateObject("host")->AddComponent<Ticker>();
-        long long counter = 0;
-        for (int i = 0; i < state.range(0); ++i) host->StartRoutine(EveryFrame(&counter));
-        eng.Step();
-        for (auto _ : state) eng.Step();
-        state.SetItemsProcessed(state.iterations() * state.range(0));
-    }
-    engine::Prefs::SetStore(nullptr);
+    Bench b;
+    auto* host = b.eng->CreateObject("host")->AddComponent<Idle>();
+    long long counter = 0;
+    for (int i = 0; i < state.range(0); ++i) host->StartRoutine(EveryFrame(&counter));
+    b.eng->Step();
+    for (auto _ : state) b.eng->Step();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ResumeRoutines)->Arg(1000);
 

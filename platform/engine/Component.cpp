@@ -24,6 +24,7 @@ void Component::SetEnabled(bool enabled) {
         OnEnable();
     } else if (!enabled && live_) {
         live_ = false;
+        owner_->engine().SyncStages(this);
         OnDisable();
     }
 }

@@ -196,6 +196,8 @@ class Engine {
     // ---- used by the engine's own classes
     void OnComponentAttached(Component* c);
     void MarkLive(Component* c);
+    // Called after a component's live, started or destroyed flag changed.
+    void SyncStages(Component* c);
     void ActivateComponents(GameObject& object);
     void DeactivateComponents(GameObject& object);
     RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -234,11 +236,16 @@ class Engine {
         std::function<void()> call;
         bool removed = false;
     };
-    // The components with work in one stage, in creation order. Removal
-    // leaves a hole in constant time; the holes are closed at the end of a
-    // frame that made any, never while a stage walks the list.
+    // The components with work in one stage, in creation order, each with a
+    // copy of whether it is live and started, so that a stage reads only the
+    // components it calls. Removal leaves a hole in constant time; the holes
+    // are closed at the end of a frame that made any, never while a stage
+    // walks the list.
     struct StageList {
+        static constexpr std::uint8_t kLive = 1;  // enabled on an active object, not destroyed
+        static constexpr std::uint8_t kStarted = 2;
         std::vector<Component*> items;
+        std::vector<std::uint8_t> states;
         std::size_t holes = 0;
     };
 
@@ -340,11 +347,14 @@ struct Time {
 template <class F>
 void Engine::Visit(StageCallback callback, bool startedOnly, F&& fn) {
     StageList& list = stages_[static_cast<std::size_t>(callback)];
+    const std::uint8_t want =
+        startedOnly ? StageList::kLive | StageList::kStarted : StageList::kLive;
     const std::size_t n = list.items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list.items[i];
-        if (!c || !c->live_ || c->destroying_ || (startedOnly && !c->started_)) continue;
-        fn(*c);
+        // The components live apart from the list; asking for one a few
+        // places ahead hides most of the wait for its memory.
+        if (i + 4 < n) __builtin_prefetch(list.items[i + 4]);
+        if ((list.states[i] & want) == want) fn(*list.items[i]);
     }
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 
 void Engine::MarkLive(Component* c) {
     c->live_ = true;
+    SyncStages(c);
     if (!c->started_) toStart_.emplace_back(c);
 }
 
@@ -24,6 +25,7 @@ void Engine::RunStarts() {
         if (!c || c->started_ || c->destroying_) continue;
         if (!c->live_) continue;  // queued again when it goes live
         c->started_ = true;
+        SyncStages(c);
         c->OnStart();
     }
 }

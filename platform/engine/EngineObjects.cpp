@@ -116,6 +116,7 @@ void Engine::SwitchOff(const std::vector<GameObject*>& subtree) {
             StopRoutines(c);
             if (c->live_) {
                 c->live_ = false;
+                SyncStages(c);
                 c->OnDisable();
             }
         }
@@ -133,6 +134,7 @@ void Engine::Destroy(GameObject* object) {
 void Engine::Destroy(Component* component) {
     if (!component || component->destroying_) return;
     component->destroying_ = true;
+    SyncStages(component);
     pendingComponentDestroy_.push_back(component);
 }
 
@@ -150,6 +152,7 @@ void Engine::List(Component* c) {
         if (!(c->callbacks_ & MaskOf(static_cast<StageCallback>(k)))) continue;
         c->stageSlots_[k] = static_cast<std::uint32_t>(stages_[k].items.size());
         stages_[k].items.push_back(c);
+        stages_[k].states.push_back(0);
     }
 }
 
@@ -157,7 +160,18 @@ void Engine::Unlist(Component* c) {
     for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
         if (!(c->callbacks_ & MaskOf(static_cast<StageCallback>(k)))) continue;
         stages_[k].items[c->stageSlots_[k]] = nullptr;
+        stages_[k].states[c->stageSlots_[k]] = 0;
         ++stages_[k].holes;
+    }
+}
+
+void Engine::SyncStages(Component* c) {
+    std::uint8_t state = 0;
+    if (c->live_ && !c->destroying_) state |= StageList::kLive;
+    if (c->started_) state |= StageList::kStarted;
+    for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
+        if (c->callbacks_ & MaskOf(static_cast<StageCallback>(k)))
+            stages_[k].states[c->stageSlots_[k]] = state;
     }
 }
 
@@ -166,12 +180,15 @@ void Engine::CompactStages() {
         StageList& list = stages_[k];
         if (list.holes == 0) continue;
         std::size_t kept = 0;
-        for (Component* c : list.items) {
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            Component* c = list.items[i];
             if (!c) continue;
             c->stageSlots_[k] = static_cast<std::uint32_t>(kept);
+            list.states[kept] = list.states[i];
             list.items[kept++] = c;
         }
         list.items.resize(kept);
+        list.states.resize(kept);
         list.holes = 0;
     }
 }
@@ -203,6 +220,7 @@ void Engine::DestroyTree(GameObject* object) {
             Component* c = o->components_[i].get();
             bool wasCreated = c->created_;
             c->destroying_ = true;
+            SyncStages(c);
             if (wasCreated) c->OnDestroy();
             StopRoutines(c);
             ForgetInvokes(c);
@@ -242,6 +260,7 @@ void Engine::FlushDestroyed() {
             StopRoutines(c);
             if (c->live_) {
                 c->live_ = false;
+                SyncStages(c);
                 c->OnDisable();
             }
             if (c->created_) c->OnDestroy();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,39 +11,91 @@ namespace engine {
 // A multicast event. Subscribing returns a token for unsubscribing; handlers
 // may subscribe or unsubscribe while the event is being raised, which affects
 // the next raise only.
+//
+// Raising copies nothing: each handler has its own allocation, made when it
+// subscribes, so it stays put while it runs even if the list grows, and one
+// unsubscribed during a raise is only marked (the raises under way still call
+// it) and goes once no raise is under way.
 template <class... Args>
 class Event {
   public:
     using Token = std::uint64_t;
     using Handler = std::function<void(Args...)>;
 
+    Event() = default;
+    Event(const Event& other) { CopyFrom(other); }
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            Clear();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+
     Token Subscribe(Handler handler) {
         Token token = ++last_;
-        handlers_.push_back({token, std::move(handler)});
+        handlers_.push_back({token, std::make_unique<Handler>(std::move(handler)), 0});
         return token;
     }
 
     void Unsubscribe(Token token) {
-        std::erase_if(handlers_, [token](const Entry& e) { return e.token == token; });
+        for (auto& e : handlers_) {
+            if (e.token == token && !e.removedIn) e.removedIn = raises_ + 1;
+        }
+        Sweep();
     }
 
     void Invoke(Args... args) const {
-        auto snapshot = handlers_;
-        for (auto& e : snapshot) {
-            if (e.handler) e.handler(args...);
+        const std::uint64_t raise = ++raises_;
+        ++depth_;
+        const std::size_t n = handlers_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Entry& e = handlers_[i];
+            // Removed before this raise began: not part of it.
+            if (e.removedIn && raise >= e.removedIn) continue;
+            if (*e.handler) (*e.handler)(args...);
         }
+        --depth_;
+        Sweep();
     }
 
-    void Clear() { handlers_.clear(); }
-    std::size_t size() const { return handlers_.size(); }
-    bool empty() const { return handlers_.empty(); }
+    void Clear() {
+        for (auto& e : handlers_) {
+            if (!e.removedIn) e.removedIn = raises_ + 1;
+        }
+        Sweep();
+    }
+    std::size_t size() const {
+        std::size_t n = 0;
+        for (auto& e : handlers_) n += e.removedIn ? 0 : 1;
+        return n;
+    }
+    bool empty() const { return size() == 0; }
 
   private:
     struct Entry {
         Token token;
-        Handler handler;
+        std::unique_ptr<Handler> handler;
+        // One more than the count of raises when it was removed (0: still
+        // subscribed): the raises that began after its removal skip it.
+        std::uint64_t removedIn;
     };
-    std::vector<Entry> handlers_;
+
+    void Sweep() const {
+        if (depth_ > 0) return;
+        std::erase_if(handlers_, [](const Entry& e) { return e.removedIn != 0; });
+    }
+    void CopyFrom(const Event& other) {
+        for (auto& e : other.handlers_) {
+            if (!e.removedIn)
+                handlers_.push_back({e.token, std::make_unique<Handler>(*e.handler), 0});
+        }
+        last_ = other.last_;
+    }
+
+    mutable std::vector<Entry> handlers_;
+    mutable std::uint64_t raises_ = 0;
+    mutable int depth_ = 0;
     Token last_ = 0;
 };
 
