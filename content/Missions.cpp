@@ -187,6 +187,21 @@ std::function<void()> PlayCutscene(Built& built, const std::string& name) {
     };
 }
 
+// The rewarded skip pauses the cutscene while the video plays, or the video
+// would outlast it; the app's focus coming back as the ad closes resumes it,
+// watched (it has jumped to its last half second) or not.
+class SkipPanelResume : public engine::Component {
+  public:
+    bool waiting = false;
+
+  protected:
+    void OnFocus(bool focused) override {
+        if (!focused || !waiting) return;
+        waiting = false;
+        if (QZ::TimelineManager* m = QZ::TimelineManager::Instance()) m->SkipTimelinePanel(false);
+    }
+};
+
 void BuildCutsceneUi(engine::Engine& e, GameObject* canvas) {
     GameObject* root = e.CreateObject("TimelineManager", canvas);
     auto* manager = root->AddComponent<QZ::TimelineManager>();
