@@ -67,6 +67,8 @@ void ReadValues(const json& v, CityValues& out) {
     const json& traffic = v.at("traffic");
     Read(traffic, "cars", out.trafficCars);
     Read(traffic, "bikes", out.trafficBikes);
+    Read(traffic, "swapCars", out.swapTrafficCars);
+    Read(traffic, "swapBikes", out.swapTrafficBikes);
     Read(traffic, "carHealth", out.carHealth);
     Read(traffic, "bikeHealth", out.bikeHealth);
     Read(traffic, "speed", out.trafficSpeed);
@@ -83,7 +85,6 @@ void ReadValues(const json& v, CityValues& out) {
     Read(heli, "radius", out.radius);
     Read(heli, "fallSpeed", out.fallSpeed);
     Read(heli, "shootInterval", out.shootInterval);
-    Read(heli, "fromLevel", out.helicopterFromLevel);
     if (v.contains("minimap")) out.minimapOffset = Vec(v.at("minimap").at("offset"));
 }
 
@@ -168,16 +169,18 @@ bool LoadCity(const std::string& path, CityData& out, std::string& problem) {
 }
 
 const CityData* DefaultCity() {
-    static const CityData* city = []() -> const CityData* {
-        static CityData data;
+    // Read once per assets folder: a test may point the assets elsewhere.
+    static std::string loadedFrom;
+    static CityData data;
+    static bool ok = false;
+    std::string path = AssetPath("city.json");
+    if (path != loadedFrom) {
+        loadedFrom = path;
         std::string problem;
-        if (!LoadCity(AssetPath("city.json"), data, problem)) {
-            engine::Log::Error("city: " + problem);
-            return nullptr;
-        }
-        return &data;
-    }();
-    return city;
+        ok = LoadCity(path, data, problem);
+        if (!ok) engine::Log::Error("city: " + problem);
+    }
+    return ok ? &data : nullptr;
 }
 
 }  // namespace content

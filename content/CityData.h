@@ -79,6 +79,8 @@ struct CityValues {
     float catchRadius = 10.f;
     int trafficCars = 0;
     int trafficBikes = 0;
+    int swapTrafficCars = 0;  // traffic taken by a swap for a drivable twin
+    int swapTrafficBikes = 0;
     float carHealth = 500.f;
     float bikeHealth = 250.f;
     float trafficSpeed = 11.f;
@@ -93,7 +95,6 @@ struct CityValues {
     float radius = 30.f;
     float fallSpeed = 10.f;
     float shootInterval = 3.f;
-    int helicopterFromLevel = 3;
     glm::vec3 minimapOffset{0.f, 50.f, 0.f};
 
     // The layer's number, or -1 (logged) when the file names no such layer.

@@ -24,13 +24,14 @@ nav::NavMeshSettings CityNavSettings() {
 }
 
 std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city) {
-    static const CityData* bakedFor = nullptr;
+    static std::uint64_t bakedFor = 0;
     static std::shared_ptr<nav::NavMesh> baked;
-    if (bakedFor != &city) {
+    nav::NavGeometry geometry = CityNavGeometry(city);
+    if (!baked || bakedFor != geometry.Hash()) {
         std::string error;
-        baked = std::shared_ptr<nav::NavMesh>(
-            nav::NavMesh::Build(CityNavGeometry(city), CityNavSettings(), &error));
-        bakedFor = &city;
+        baked =
+            std::shared_ptr<nav::NavMesh>(nav::NavMesh::Build(geometry, CityNavSettings(), &error));
+        bakedFor = geometry.Hash();
         if (!baked) engine::Log::Error("city: no nav mesh (" + error + ")");
     }
     return baked;
@@ -46,19 +47,17 @@ void BuildCityGeometry(engine::Engine& e, engine::GameObject* root, const CityDa
     ground->transform().SetPosition(glm::vec3(middle.x, -0.5f, middle.z));
     ground->AddComponent<physics::BoxCollider>(glm::vec3(extent.x + 40.f, 1.f, extent.z + 40.f));
 
-    engine::GameObject* blocks = e.CreateObject("Buildings", root);
     int n = 0;
     for (const CityBox& b : city.buildings) {
-        engine::GameObject* o = e.CreateObject("Building" + std::to_string(n++), blocks);
+        engine::GameObject* o = e.CreateObject("Building" + std::to_string(n++));
         o->SetLayer(v.Layer("Buildings"));
         o->transform().SetPosition(b.center);
         o->AddComponent<physics::BoxCollider>(b.size);
     }
 
-    engine::GameObject* ramps = e.CreateObject("Ramps", root);
     n = 0;
     for (const CityRamp& r : city.ramps) {
-        engine::GameObject* o = e.CreateObject("Ramp" + std::to_string(n++), ramps);
+        engine::GameObject* o = e.CreateObject("Ramp" + std::to_string(n++));
         o->transform().SetPosition(r.center);
         o->transform().SetEulerAngles(glm::vec3(-r.pitch, r.heading, 0.f));
         o->AddComponent<physics::BoxCollider>(r.size);

@@ -26,7 +26,9 @@ nav::NavMeshSettings CityNavSettings();
 std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city);
 
 // The static city: the ground, the buildings as box colliders, the ramps and
-// the water volumes with their respawners.
+// the water volumes with their respawners. Each stands at the root of the
+// scene: the physics world places every static collider again before each
+// query, and a root object's pose costs nothing to work out.
 void BuildCityGeometry(engine::Engine& engine, engine::GameObject* root, const CityData& city);
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "game/ui/UiManager.h"
 #include "game/world/PoliceVehicleCatchManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/packages/KeyButton.h"
 #include "platform/tween/Factories.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/ui/Button.h"
@@ -53,6 +54,17 @@ UiManager* BuildHud(engine::Engine& e) {
 
     engine::GameObject* controls = e.CreateObject("Controls", canvas);
     hud->Controls = controls->AddComponent<ui::CanvasGroup>();
+    // The on-foot and the driving sets; the vehicle key's button is shown
+    // while the player stands by a vehicle's door.
+    engine::GameObject* onFoot = e.CreateObject("CharacterControls", controls);
+    onFoot->AddComponent<ui::CanvasGroup>();
+    engine::GameObject* driving = e.CreateObject("VehicleControls", controls);
+    driving->AddComponent<ui::CanvasGroup>();
+    driving->SetActive(false);
+    engine::GameObject* getIn = e.CreateObject("GetInVehicleButton", controls);
+    getIn->AddComponent<ui::Button>();
+    getIn->AddComponent<packages::KeyButton>()->key = "F";
+    getIn->SetActive(false);
     engine::GameObject* hudGroup = e.CreateObject("HudGroup", canvas);
     hud->HudGroup = hudGroup->AddComponent<ui::CanvasGroup>();
 

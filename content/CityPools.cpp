@@ -58,7 +58,7 @@ engine::Template CharacterTemplate(const std::string& name, Key key, const CityV
                    : key == Key::MeleeUnit ? packages::AIController::Kind::Melee
                                            : packages::AIController::Kind::Shooter;
         ai->attackMask = playerMask;
-        ai->attackDamage = key == Key::RifleUnit ? 14.f : key == Key::ShotGunUnit ? 18.f : 8.f;
+        ai->attackDamage = key == Key::RifleUnit ? 3.f : key == Key::ShotGunUnit ? 4.f : 2.f;
         auto* ret = made.AddComponent<DestroyGameObject>();
         ret->m_PoolKey = key;
         ret->m_HealthController = hp;

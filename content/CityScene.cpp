@@ -1,16 +1,19 @@
 #include "content/CityScene.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/AudioClips.h"
 #include "content/CityData.h"
 #include "content/CityGeometry.h"
 #include "content/CityHud.h"
+#include "content/CityVehicles.h"
 #include "game/GameManager.h"
 #include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
 #include "game/world/AIContoller.h"
 #include "game/world/CreateAI.h"
+#include "game/world/DriveVehicle.h"
 #include "game/world/HelicopterAI.h"
 #include "game/world/MiniMapCamera.h"
 #include "game/world/PoliceManager.h"
@@ -19,14 +22,18 @@
 #include "platform/engine/Log.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/VirtualCamera.h"
 #include "platform/nav/NavMeshService.h"
 #include "platform/packages/Health.h"
 #include "platform/packages/character/ShooterMeleeInput.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/character/WaypointArea.h"
+#include "platform/packages/enterexit/EnterExitPlayer.h"
+#include "platform/packages/enterexit/EnterExitVehicle.h"  // before the player, which needs it whole
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace content {
 namespace {
@@ -64,6 +71,15 @@ class CityWiring : public engine::Component {
   public:
     engine::Ref<MiniMapCamera> minimap;
     engine::Ref<AIContoller> budget;
+    engine::Ref<UiManager> hud;
+
+    static engine::GameObject* FindBelow(engine::GameObject* o, const std::string& name) {
+        if (o->name() == name) return o;
+        for (engine::GameObject* c : o->transform().children()) {
+            if (engine::GameObject* f = FindBelow(c, name)) return f;
+        }
+        return nullptr;
+    }
 
   protected:
     void OnEnable() override {
@@ -74,8 +90,51 @@ class CityWiring : public engine::Component {
         }
         if (MiniMapCamera* m = minimap.get()) m->player = gm->Player.get();
         if (AIContoller* b = budget.get()) b->Init();
+        engine::GameObject* player = gm->Player.get();
+        DriveVehicle* drive = player ? player->GetComponent<DriveVehicle>() : nullptr;
+        if (drive && hud) {
+            engine::GameObject* root = hud->gameObject().transform().root();
+            auto group = [root](const char* name) -> ui::CanvasGroup* {
+                engine::GameObject* o = FindBelow(root, name);
+                return o ? o->GetComponent<ui::CanvasGroup>() : nullptr;
+            };
+            drive->getInVehicle = FindBelow(root, "GetInVehicleButton");
+            drive->characterComponents.CharacterControls = group("CharacterControls");
+            drive->characterComponents.VehicleControls = group("VehicleControls");
+        }
     }
 };
+
+void BuildVehicles(engine::Engine& e, engine::GameObject* root, const CityData& city) {
+    const CityValues& v = city.values;
+    BuildCityLanes(e, city);
+    engine::GameObject* parked = root;
+    int n = 0;
+    for (const CityVehicle& p : city.parkedVehicles) {
+        std::string name = (p.bike ? "ParkedBike" : "ParkedCar") + std::to_string(n++);
+        if (p.bike) {
+            BuildBike(e, parked, name.c_str(), p.position, p.heading, v, false);
+        } else {
+            BuildCar(e, parked, name.c_str(), p.position, p.heading, v, false);
+        }
+    }
+    // Traffic starts spread over the lanes, every few lanes one vehicle.
+    engine::GameObject* traffic = root;
+    int total = v.trafficCars + v.trafficBikes;
+    for (int i = 0; i < total && !city.lanes.empty(); ++i) {
+        const CityLane& lane = city.lanes[(static_cast<std::size_t>(i) * 37) % city.lanes.size()];
+        glm::vec3 a = lane.points.front(), b = lane.points.back();
+        glm::vec3 at = a + (b - a) * 0.3f;
+        float heading = glm::degrees(std::atan2(b.x - a.x, b.z - a.z));
+        bool bike = i >= v.trafficCars;
+        std::string name = (bike ? "TrafficBike" : "TrafficCar") + std::to_string(i);
+        if (bike) {
+            BuildBike(e, traffic, name.c_str(), at, heading, v, true);
+        } else {
+            BuildCar(e, traffic, name.c_str(), at, heading, v, true);
+        }
+    }
+}
 
 void BuildPolice(engine::Engine& e, engine::GameObject* root, const CityValues& v) {
     engine::GameObject* object = e.CreateObject("PoliceManager", root);
@@ -102,11 +161,10 @@ AIContoller* BuildPedestrianBudget(engine::Engine& e, engine::GameObject* root,
     return budget;
 }
 
-void BuildAreas(engine::Engine& e, engine::GameObject* root, const std::vector<CityArea>& areas,
-                const char* group, int layer) {
-    engine::GameObject* parent = e.CreateObject(group, root);
+// Waypoint areas are static, at the scene's root like the buildings.
+void BuildAreas(engine::Engine& e, const std::vector<CityArea>& areas, int layer) {
     for (const CityArea& a : areas) {
-        engine::GameObject* o = e.CreateObject(a.name, parent);
+        engine::GameObject* o = e.CreateObject(a.name);
         o->SetLayer(layer);
         o->transform().SetPosition(a.center);
         o->AddComponent<physics::BoxCollider>(a.size)->SetTrigger(true);
@@ -146,15 +204,21 @@ void BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
         engine::Log::Error("GamePlay: no city to build");
         return;
     }
-    engine::GameObject* root = e.CreateObject("City", cityRoot);
+    engine::GameObject* root = cityRoot;
     e.Service<nav::NavMeshService>().SetMesh(CityNavMesh(*city));
-    BuildCityGeometry(e, root, *city);
-    BuildAreas(e, root, city->sidewalkAreas, "Sidewalks", city->values.Layer("Walkways"));
-    BuildAreas(e, root, city->policeSpawnAreas, "PoliceSpawns", city->values.Layer("PoliceSpawn"));
-    BuildHud(e)->gameObject().transform().root()->transform().SetParent(root);
+    // Static parts at the scene's root (see BuildCityGeometry); the living
+    // city under its root, which wakes with the controller scene.
+    BuildCityGeometry(e, nullptr, *city);
+    BuildAreas(e, city->sidewalkAreas, city->values.Layer("Walkways"));
+    BuildAreas(e, city->policeSpawnAreas, city->values.Layer("PoliceSpawn"));
+    UiManager* hud = BuildHud(e);
+    hud->gameObject().transform().root()->transform().SetParent(root);
+    BuildVehicles(e, root, *city);
+    BuildTrafficSwaps(e, root, *city, hud);
     BuildPolice(e, root, city->values);
     auto* wiring = e.CreateObject("CityWiring", root)->AddComponent<CityWiring>();
     wiring->budget = BuildPedestrianBudget(e, root, city->values);
+    wiring->hud = hud;
     wiring->minimap = BuildSky(e, root, *city);
     if (!city->water.empty()) {
         engine::GameObject* lake = e.CreateObject("LakeRespawn", root);
@@ -182,6 +246,23 @@ void BuildCityController(engine::Engine& e, engine::GameObject* player) {
     controller->groundMask = ~(v.Mask("Player") | v.Mask("Walkways") | v.Mask("PoliceSpawn"));
     player->AddComponent<packages::ShooterMeleeInput>();
     player->AddComponent<media::Animator>();
+    auto* drive = player->AddComponent<DriveVehicle>();
+    drive->characterComponents.myRigidbody = body;
+    drive->characterComponents.myCollider = player->GetComponent<physics::CapsuleCollider>();
+    drive->characterComponents.m_CharacterInput =
+        player->GetComponent<packages::ShooterMeleeInput>();
+    for (media::VirtualCamera* cam : e.FindAll<media::VirtualCamera>()) {
+        if (cam->gameObject().name() == "OnFootCamera")
+            drive->characterComponents.CharacterCamera = cam;
+    }
+    if (engine::GameObject* rig = e.Find("CameraRig")) {
+        auto* vehicleCam =
+            e.CreateObject("VehicleCamera", rig)->AddComponent<media::VirtualCamera>();
+        vehicleCam->priority = 30;
+        vehicleCam->SetEnabled(false);
+        drive->characterComponents.VehicleCamera = vehicleCam;
+    }
+    player->AddComponent<packages::EnterExitPlayer>();
     auto* sensor = player->AddComponent<PoliceVehicleCatch>();
     sensor->vehicleTags = v.policeVehicleTags;
     sensor->PoliceLayer = v.Mask("Police");

@@ -5,6 +5,8 @@ class Engine;
 class GameObject;
 }  // namespace engine
 
+class UiManager;
+
 namespace content {
 
 struct CityData;
@@ -19,5 +21,9 @@ void BuildCityWorld(engine::Engine& engine, engine::GameObject* cityRoot);
 // player's parts for walking, fighting and driving.
 void BuildCityController(engine::Engine& engine, engine::GameObject* player);
 void BuildCityPools(engine::Engine& engine);
+// The traffic package's vehicles that are taken by swapping them for a
+// drivable twin, with their managers and the HUD's get-in/out button.
+void BuildTrafficSwaps(engine::Engine& engine, engine::GameObject* root, const CityData& city,
+                       UiManager* hud);
 
 }  // namespace content

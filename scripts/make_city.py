@@ -94,11 +94,11 @@ def main(out):
             walk_areas.append({"name": f"Sidewalk_{bi}_{bj}", "center": [cx, 1.0, cz],
                                "size": [PITCH - 4, 2.0, PITCH - 4], "waypoints": pts})
 
-    # Police come on foot from the street corners: one spawn area per
-    # junction, its waypoints on the four sidewalk corners.
+    # Police come on foot from the street corners: a spawn area at every
+    # other junction, its waypoints on the four sidewalk corners.
     police_areas = []
-    for i in range(LINES):
-        for j in range(LINES):
+    for i in range(0, LINES, 2):
+        for j in range(0, LINES, 2):
             x, z = i * PITCH, j * PITCH
             pts = [[x + dx, 0.0, z + dz] for dx in (-10.0, 10.0) for dz in (-10.0, 10.0)
                    if 0 <= x + dx <= size and 0 <= z + dz <= size]
@@ -106,7 +106,7 @@ def main(out):
                                  "size": [24.0, 2.0, 24.0], "waypoints": pts})
 
     parked = []
-    for n in range(48):
+    for n in range(24):
         i, j = rnd.randrange(1, LINES - 1), rnd.randrange(0, LINES - 1)
         along = j * PITCH + rnd.uniform(20, 80)
         side = rnd.choice((-1, 1))
@@ -115,6 +115,10 @@ def main(out):
         heading = (90.0 if side > 0 else 270.0) if horizontal else (0.0 if side < 0 else 180.0)
         parked.append({"kind": "bike" if n % 4 == 3 else "car", "pos": [r(p) for p in pos],
                        "heading": heading})
+
+    # A car and a bike at the kerb beside the player's start.
+    parked.append({"kind": "car", "pos": [606.5, 0.0, 662.0], "heading": 0.0})
+    parked.append({"kind": "bike", "pos": [606.5, 0.0, 626.0], "heading": 0.0})
 
     ramps = []
     for (i, j) in ((3, 6), (6, 3), (8, 8), (10, 5), (5, 10), (6, 6)):
@@ -162,16 +166,15 @@ def main(out):
             "pedestrians": {"NpcCount": [4, 6, 8, 10, 12], "HumanInstantiateTime": 2.0,
                             "offsetDistanceHumans": 35.0, "clearDistance": 150.0,
                             "DeadReturnTime": 5.0, "maxItemsToSpawn": 3, "health": 100.0},
-            "police": {"alertThreshold": [10.0, 20.0, 30.0, 40.0, 50.0], "health": 150.0,
+            "police": {"alertThreshold": [6.0, 8.0, 10.0, 14.0, 18.0], "health": 150.0,
                        "sounds": ["police_siren_1", "police_siren_2", "police_radio"],
                        "catchRadius": 10.0},
-            "traffic": {"cars": 16, "bikes": 6, "carHealth": 500.0, "bikeHealth": 250.0,
+            "traffic": {"cars": 8, "bikes": 3, "swapCars": 3, "swapBikes": 1, "carHealth": 500.0, "bikeHealth": 250.0,
                         "speed": 11.0},
             "vehicles": {"damageThreshold": 10.0, "carFieldOfView": 55.0,
                          "bikeFieldOfView": 60.0, "cameraHeight": 3.0, "cameraDistance": 7.0},
             "helicopter": {"hoverHeight": 50.0, "moveSpeed": 5.0, "rotateSpeed": 20.0,
-                           "radius": 30.0, "fallSpeed": 10.0, "shootInterval": 3.0,
-                           "fromLevel": 3},
+                           "radius": 30.0, "fallSpeed": 10.0, "shootInterval": 3.0},
             "minimap": {"offset": [0.0, 50.0, 0.0]}
         },
     }

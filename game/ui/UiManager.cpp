@@ -23,6 +23,14 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.get()) o->SetActive(on);
 }
 
+// A prefix and a number; appended rather than added, which some optimisers
+// misread as an overlapping copy.
+std::string Prefixed(const char* prefix, long long number) {
+    std::string out(prefix);
+    out.append(std::to_string(number));
+    return out;
+}
+
 void SetText(const engine::Ref<ui::Text>& text, std::string value) {
     if (ui::Text* t = text.get()) t->SetText(std::move(value));
 }
@@ -56,7 +64,7 @@ void UiManager::PlayLoud(const media::AudioClipRef& clip) {
 }
 
 void UiManager::UpdateTotalCoins() {
-    std::string target = "$" + std::to_string(GameData::PlayerCoins());
+    std::string target = Prefixed("$", GameData::PlayerCoins());
     for (auto& ref : TotalCoinsTexts) {
         if (ui::Text* text = ref.get()) tween::TextTo(text, target, 0.25f, true).SetUpdate(true);
     }
@@ -165,7 +173,7 @@ void UiManager::DoubleMissionCompleteRewardCoins() {
 void UiManager::DoubleReward() {
     Show(DoubleRewardBtn, false);
     GameData::SetPlayerCoins(GameData::PlayerCoins() + CurrentMissionReward);
-    SetText(Rewardtext, "$" + std::to_string(2 * CurrentMissionReward));
+    SetText(Rewardtext, Prefixed("$", 2LL * CurrentMissionReward));
     UpdateTotalCoins();
     Show(ContinueBtn, true);
     Show(Nothanksbtn, false);
@@ -284,7 +292,7 @@ void UiManager::RateUs() {
 }
 
 void UiManager::GiveStuntReward(std::int32_t Cash) {
-    SetText(StuntrewardText, "STUNT REWARD:   +$" + std::to_string(Cash));
+    SetText(StuntrewardText, Prefixed("STUNT REWARD:   +$", Cash));
     GameData::SetPlayerCoins(GameData::PlayerCoins() + Cash);
     StartRoutine(StuntReward());
 }
@@ -327,7 +335,7 @@ void UiManager::EndInstructions() {
 
 void UiManager::EnableCheckPointsScreen(bool Status, std::int32_t totalCheckPointsNumber) {
     TotalCheckPintNum = totalCheckPointsNumber;
-    SetText(CheckPointText, "0/" + std::to_string(totalCheckPointsNumber));
+    SetText(CheckPointText, Prefixed("0/", totalCheckPointsNumber));
     Show(CheckPointScreen, Status);
 }
 

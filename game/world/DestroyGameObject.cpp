@@ -6,6 +6,7 @@
 #include "game/BGMusicManager.h"
 #include "game/GameManager.h"
 #include "game/world/AIContoller.h"
+#include "game/world/CarComponents.h"
 #include "game/world/PoliceManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -133,7 +134,8 @@ void DestroyGameObject::ReturnVehicleToPool(bool isDestroyed) {
             if (auto* health = player->GetComponent<packages::Health>()) health->SetHealth(0.f);
         }
         engine::GameObject* wreck =
-            pools ? pools->GetObjectFromPool(isCar ? Key::DestroyedCar : Key::DestroyedBike)
+            pools ? pools->GetObjectFromPool(GetComponent<CarComponents>() ? Key::DestroyedCar
+                                                                           : Key::DestroyedBike)
                   : nullptr;
         if (wreck) {
             wreck->transform().SetPosition(transform().position() + glm::vec3(0.f, 1.f, 0.f));

@@ -31,8 +31,6 @@ class DestroyGameObject : public engine::Component {
     engine::Ref<BGMusicManager> m_bgMusicManager;
     // The vehicle's AI status (3: the player drives it); empty on characters.
     std::function<int()> m_AIVehicleStatus;
-    // Whether the vehicle carries car components (its wreck is a car's).
-    bool isCar = true;
 
     void HandleReturnToPool();
     void ReturnHumanToPool(bool isDead);

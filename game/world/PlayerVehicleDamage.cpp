@@ -1,10 +1,12 @@
 #include "game/world/PlayerVehicleDamage.h"
 
+#include <algorithm>
+
 #include <glm/glm.hpp>
 
 #include "game/GameManager.h"
 #include "game/PoolManager.h"
-#include "game/world/VehicleSeat.h"
+#include "game/world/BikeComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/packages/Health.h"
@@ -13,10 +15,16 @@ bool PlayerVehicleDamage::IsInDamageableLayer(const engine::GameObject& object) 
     return physics::InMask(damageableLayers, object.layer());
 }
 
+void PlayerVehicleDamage::OnFixedStep() {
+    if (physics::Rigidbody* body = rb.get()) speedBeforeStep_ = glm::length(body->velocity());
+}
+
 void PlayerVehicleDamage::OnCollisionEnter(engine::GameObject& other, float /*relativeSpeed*/) {
     if (!IsInDamageableLayer(other)) return;
     physics::Rigidbody* body = rb.get();
-    if (!body || !(glm::length(body->velocity()) > damageThreshold)) return;
+    if (!body) return;
+    float speed = std::max(speedBeforeStep_, glm::length(body->velocity()));
+    if (!(speed > damageThreshold)) return;
     if (auto* health = other.GetComponent<packages::Health>()) {
         Damage.damageValue = 260.f;
         health->TakeDamage(Damage);

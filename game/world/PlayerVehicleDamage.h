@@ -19,4 +19,13 @@ class PlayerVehicleDamage : public engine::Component {
     bool IsInDamageableLayer(const engine::GameObject& object) const;
     void OnPlayerCarDead();
     void OnCollisionEnter(engine::GameObject& other, float relativeSpeed) override;
+
+  protected:
+    void OnFixedStep() override;
+
+  private:
+    // The speed going into this step: contacts are reported after the step
+    // has solved them, and a body that stops the vehicle dead would
+    // otherwise leave it at walking pace by the time the hit is read.
+    float speedBeforeStep_ = 0.f;
 };

@@ -7,6 +7,9 @@
 #include "game/world/VehicleSeat.h"
 #include "platform/engine/Engine.h"
 #include "platform/packages/Health.h"
+#include "platform/packages/enterexit/EnterExitPlayer.h"
+#include "platform/packages/enterexit/EnterExitVehicle.h"  // before the player, which needs it whole
+#include "platform/packages/enterexit/EnterExitVehicle.h"
 
 WorldCensus WorldCensus::Take(engine::Engine& engine) {
     WorldCensus c;

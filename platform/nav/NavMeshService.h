@@ -13,7 +13,7 @@ namespace nav {
 // failed build) find nothing.
 class NavMeshService : public engine::EngineService {
   public:
-    explicit NavMeshService(engine::Engine& engine) : engine_(engine) {}
+    explicit NavMeshService(engine::Engine&) {}
 
     static NavMeshService& Current();
 
@@ -37,7 +37,6 @@ class NavMeshService : public engine::EngineService {
     bool CalculatePath(glm::vec3 from, glm::vec3 to, NavMeshPath& path) const;
 
   private:
-    engine::Engine& engine_;
     std::shared_ptr<NavMesh> mesh_;
     std::string origin_ = "none";
 };

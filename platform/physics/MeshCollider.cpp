@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/engine/GameObject.h"
+#include "platform/media/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace physics {
@@ -26,6 +27,12 @@ void MeshCollider::SetConvex(bool convex) {
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() {
+    if (vertices_.empty()) {
+        if (auto* renderer = GetComponent<media::MeshRenderer>(); renderer && renderer->mesh) {
+            vertices_ = renderer->mesh->vertices;
+            indices_ = renderer->mesh->indices;
+        }
+    }
     // Indices that point outside the vertices, and a trailing partial
     // triangle, are dropped rather than read out of bounds.
     std::vector<int> tris;

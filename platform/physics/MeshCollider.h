@@ -8,7 +8,8 @@ class btTriangleIndexVertexArray;
 
 namespace physics {
 
-// Triangles in the object's frame. A static mesh collides as its triangles;
+// Triangles in the object's frame; without any of its own it takes the mesh
+// of the renderer on its object. A static mesh collides as its triangles;
 // on a moving body (or when convex is set) it collides as their convex hull,
 // which is what Bullet can test between two moving shapes.
 class MeshCollider : public Collider {

@@ -36,6 +36,8 @@ constexpr float kContactSlop = 0.01f;
 // moved: it gets no velocity from the jump, so it does not fling what it lands
 // on.
 constexpr float kTeleportDistance = 2.f;
+// Steps a static volume must stand still before queries stop checking it.
+constexpr int kQuietSteps = 50;
 
 }  // namespace
 
@@ -47,7 +49,18 @@ struct LayerFilter : btOverlapFilterCallback {
         auto* e0 = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         auto* e1 = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!e0 || !e1) return true;  // a query's own object
-        if (!e0->hasRigidbody && !e1->hasRigidbody) return false;
+        // As on the platform the game was made for: a trigger needs a body
+        // on one side (kinematic will do), a contact needs one side that
+        // forces move. Two kinematic or static things pass through each
+        // other unremarked, which spares the narrow phase every walker's
+        // capsule against the ground.
+        if (e0->trigger || e1->trigger) {
+            if (!e0->hasRigidbody && !e1->hasRigidbody) return false;
+        } else {
+            const bool d0 = e0->rigidbody && !e0->rigidbody->isKinematic();
+            const bool d1 = e1->rigidbody && !e1->rigidbody->isKinematic();
+            if (!d0 && !d1) return false;
+        }
         if (e0->object == e1->object) return false;
         Rigidbody* o0 = e0->rigidbody
                             ? e0->rigidbody
@@ -322,23 +335,32 @@ void PhysicsWorld::Refresh(Rigidbody& rb) {
 
 // ---- transforms
 
-void PhysicsWorld::PlaceLone(Entry& e, bool force) {
+bool PhysicsWorld::PlaceLone(Entry& e, bool force) {
     const engine::Transform& t = e.object->transform();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
-    if (!force && p == e.lastPosition && q == e.lastRotation) return;
+    if (!force && p == e.lastPosition && q == e.lastRotation) return false;
+    e.quiet = 0;
     e.lastPosition = p;
     e.lastRotation = q;
     glm::vec3 at = p + q * e.collider->center();
     e.co->setWorldTransform(btTransform(Bt(q), Bt(at)));
     if (e.co->getBroadphaseHandle()) world_->updateSingleAabb(e.co);
+    return true;
 }
 
 void PhysicsWorld::SyncTransforms() {
+    Sync(true);
+}
+
+void PhysicsWorld::Sync(bool all) {
     for (auto& ep : entries_) {
         Entry& e = *ep;
         if (e.collider) {
-            PlaceLone(e, false);
+            // A query looks again only at volumes that moved lately; the
+            // thousands of buildings that never move wait for the step.
+            if (!all && e.quiet >= kQuietSteps) continue;
+            if (!PlaceLone(e, false) && all && e.quiet < kQuietSteps) ++e.quiet;
             continue;
         }
         Rigidbody& rb = *e.rigidbody;
@@ -369,7 +391,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Simulate(float dt) {
     if (dt <= 0.f) return;
     lastDt_ = dt;
-    SyncTransforms();
+    Sync(true);
     for (auto& ep : entries_) {
         Entry& e = *ep;
         if (e.rigidbody && !e.rigidbody->kinematic_) {
@@ -472,7 +494,7 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
 void PhysicsWorld::Deliver(std::vector<Pending>& events) {
     // Callbacks may switch objects off, destroy them or add components, so
     // each receiver is looked at again just before its call.
-    std::vector<engine::Ref<engine::Component>> receivers;
+    std::vector<engine::Ref<engine::Component>>& receivers = receivers_;
     auto call = [&](Kind kind, engine::GameObject* to, engine::GameObject* other, float speed) {
         if (!to || !other || to->destroyed() || !to->activeInHierarchy()) return;
         receivers.clear();
@@ -505,22 +527,29 @@ void PhysicsWorld::Deliver(std::vector<Pending>& events) {
 
 // ---- queries
 
-bool PhysicsWorld::Accept(const Entry& e, LayerMask mask, QueryTriggers triggers) const {
-    if (triggers == QueryTriggers::Ignore && e.trigger) return false;
-    if (!InMask(mask, e.object->layer())) return false;
-    return e.object->activeInHierarchy();
-}
-
 namespace {
 
-struct SphereQuery : btCollisionWorld::ContactResultCallback {
-    SphereQuery(const btCollisionObject* self, LayerMask m, QueryTriggers t,
-                const std::function<bool(const PhysicsWorld::Entry&)>& accept)
-        : query(self), mask(m), triggers(t), accepts(accept) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return e && accepts(*e);
+// What a query sees: its layers, triggers or not, and only objects that are
+// switched on.
+struct QueryFilter {
+    LayerMask mask;
+    QueryTriggers triggers;
+    bool operator()(const PhysicsWorld::Entry& e) const {
+        if (triggers == QueryTriggers::Ignore && e.trigger) return false;
+        if (!InMask(mask, e.object->layer())) return false;
+        return e.object->activeInHierarchy();
     }
+    bool operator()(const btBroadphaseProxy* proxy) const {
+        auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return e && (*this)(*e);
+    }
+};
+
+struct SphereQuery : btCollisionWorld::ContactResultCallback {
+    SphereQuery(const btCollisionObject* self, QueryFilter f,
+                std::vector<std::pair<PhysicsWorld::Entry*, int>>& out)
+        : query(self), filter(f), hits(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
                              int index0, const btCollisionObjectWrapper* w1, int,
                              int index1) override {
@@ -528,15 +557,43 @@ struct SphereQuery : btCollisionWorld::ContactResultCallback {
         const bool firstIsQuery = w0->getCollisionObject() == query;
         const btCollisionObject* other =
             firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
-        int index = firstIsQuery ? index1 : index0;
+        const int index = firstIsQuery ? index1 : index0;
         if (auto* e = EntryOf(other)) hits.push_back({e, index});
         return 0;
     }
     const btCollisionObject* query;
-    LayerMask mask;
-    QueryTriggers triggers;
-    const std::function<bool(const PhysicsWorld::Entry&)>& accepts;
-    std::vector<std::pair<PhysicsWorld::Entry*, int>> hits;
+    QueryFilter filter;
+    std::vector<std::pair<PhysicsWorld::Entry*, int>>& hits;
+};
+
+// Every hit along a ray, into a list the world keeps for reuse.
+struct RayQuery : btCollisionWorld::RayResultCallback {
+    RayQuery(QueryFilter f, bool nearestOnly, std::vector<PhysicsWorld::RayHit>& out)
+        : filter(f), closest(nearestOnly), hits(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
+        PhysicsWorld::RayHit h{r.m_collisionObject, r.m_hitFraction, Glm(n),
+                               r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0};
+        m_collisionObject = r.m_collisionObject;
+        if (closest) {
+            m_closestHitFraction = r.m_hitFraction;
+            if (hits.empty()) {
+                hits.push_back(h);
+            } else {
+                hits[0] = h;
+            }
+            return r.m_hitFraction;
+        }
+        hits.push_back(h);
+        return m_closestHitFraction;
+    }
+    QueryFilter filter;
+    bool closest;
+    std::vector<PhysicsWorld::RayHit>& hits;
 };
 
 Collider* ColliderOf(const PhysicsWorld::Entry& e, int childIndex) {
@@ -549,77 +606,66 @@ Collider* ColliderOf(const PhysicsWorld::Entry& e, int childIndex) {
 std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, LayerMask mask,
                                                    QueryTriggers triggers) {
     std::vector<Collider*> out;
-    if (!(radius > 0.f) || !std::isfinite(radius)) return out;
-    SyncTransforms();
+    OverlapSphere(center, radius, out, mask, triggers);
+    return out;
+}
+
+int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
+                                LayerMask mask, QueryTriggers triggers) {
+    out.clear();
+    if (!(radius > 0.f) || !std::isfinite(radius)) return 0;
+    Sync(false);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
-    std::function<bool(const Entry&)> accept = [&](const Entry& e) {
-        return Accept(e, mask, triggers);
-    };
-    SphereQuery q(&probe, mask, triggers, accept);
+    sphereHits_.clear();
+    SphereQuery q(&probe, QueryFilter{mask, triggers}, sphereHits_);
     world_->contactTest(&probe, q);
-    std::sort(q.hits.begin(), q.hits.end(), [](const auto& a, const auto& b) {
+    std::sort(sphereHits_.begin(), sphereHits_.end(), [](const auto& a, const auto& b) {
         return a.first->serial != b.first->serial ? a.first->serial < b.first->serial
                                                   : a.second < b.second;
     });
-    for (auto& [e, index] : q.hits) {
+    for (auto& [e, index] : sphereHits_) {
         Collider* c = ColliderOf(*e, index);
         if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     }
-    return out;
+    return static_cast<int>(out.size());
 }
 
 bool PhysicsWorld::CheckSphere(glm::vec3 center, float radius, LayerMask mask,
                                QueryTriggers triggers) {
-    return !OverlapSphere(center, radius, mask, triggers).empty();
+    return OverlapSphere(center, radius, checkScratch_, mask, triggers) > 0;
 }
 
-namespace {
-
-struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
-    RayQuery(const btVector3& from, const btVector3& to,
-             const std::function<bool(const PhysicsWorld::Entry&)>& accept)
-        : ClosestRayResultCallback(from, to), accepts(accept) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return e && accepts(*e);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
-                             bool normalInWorldSpace) override {
-        if (r.m_localShapeInfo && r.m_hitFraction <= m_closestHitFraction) {
-            childIndex = r.m_localShapeInfo->m_triangleIndex;
-        }
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    const std::function<bool(const PhysicsWorld::Entry&)>& accepts;
-    int childIndex = 0;
-};
-
-}  // namespace
+bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers, bool nearestOnly, float& reach) {
+    rayHits_.clear();
+    const float len = glm::length(direction);
+    if (!(len > 0.f) || !(maxDistance > 0.f)) return false;
+    const glm::vec3 dir = direction / len;
+    // Bullet needs an end point; an endless ray ends beyond any city.
+    reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    Sync(false);
+    const btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
+    RayQuery q(QueryFilter{mask, triggers}, nearestOnly, rayHits_);
+    world_->rayTest(from, to, q);
+    rayFrom_ = origin;
+    rayDir_ = dir;
+    return !rayHits_.empty();
+}
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
                            float maxDistance, LayerMask mask, QueryTriggers triggers) {
-    const float len = glm::length(direction);
-    if (!(len > 0.f) || !(maxDistance > 0.f)) return false;
-    glm::vec3 dir = direction / len;
-    // Bullet needs an end point; an endless ray ends beyond any city.
-    float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    SyncTransforms();
-    btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
-    std::function<bool(const Entry&)> accept = [&](const Entry& e) {
-        return Accept(e, mask, triggers);
-    };
-    RayQuery q(from, to, accept);
-    world_->rayTest(from, to, q);
-    if (!q.hasHit()) return false;
-    const Entry* e = EntryOf(q.m_collisionObject);
+    float reach = 0.f;
+    if (!CastRay(origin, direction, maxDistance, mask, triggers, true, reach)) return false;
+    const RayHit& h = rayHits_.front();
+    const Entry* e = EntryOf(h.object);
     if (!e) return false;
-    hit.point = Glm(q.m_hitPointWorld);
-    hit.normal = Glm(q.m_hitNormalWorld);
-    hit.distance = q.m_closestHitFraction * reach;
-    hit.collider = ColliderOf(*e, q.childIndex);
+    hit.distance = h.fraction * reach;
+    hit.point = rayFrom_ + rayDir_ * hit.distance;
+    hit.normal = glm::normalize(h.normal);
+    hit.collider = ColliderOf(*e, h.child);
     hit.gameObject = e->object;
     return true;
 }
@@ -630,63 +676,41 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     return Raycast(origin, direction, hit, maxDistance, mask, triggers);
 }
 
-namespace {
-
-struct AllRayQuery : btCollisionWorld::AllHitsRayResultCallback {
-    AllRayQuery(const btVector3& from, const btVector3& to,
-                const std::function<bool(const PhysicsWorld::Entry&)>& accept)
-        : AllHitsRayResultCallback(from, to), accepts(accept) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return e && accepts(*e);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
-                             bool normalInWorldSpace) override {
-        children.push_back(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0);
-        return AllHitsRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    const std::function<bool(const PhysicsWorld::Entry&)>& accepts;
-    std::vector<int> children;
-};
-
-}  // namespace
-
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction,
                                                  float maxDistance, LayerMask mask,
                                                  QueryTriggers triggers) {
     std::vector<RaycastHit> out;
-    const float len = glm::length(direction);
-    if (!(len > 0.f) || !(maxDistance > 0.f)) return out;
-    glm::vec3 dir = direction / len;
-    float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    SyncTransforms();
-    btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
-    std::function<bool(const Entry&)> accept = [&](const Entry& e) {
-        return Accept(e, mask, triggers);
-    };
-    AllRayQuery q(from, to, accept);
-    world_->rayTest(from, to, q);
-    for (int i = 0; i < q.m_collisionObjects.size(); ++i) {
-        const Entry* e = EntryOf(q.m_collisionObjects[i]);
+    RaycastAll(origin, direction, out, maxDistance, mask, triggers);
+    return out;
+}
+
+int PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, std::vector<RaycastHit>& out,
+                             float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    out.clear();
+    float reach = 0.f;
+    if (!CastRay(origin, direction, maxDistance, mask, triggers, false, reach)) return 0;
+    for (const RayHit& h : rayHits_) {
+        const Entry* e = EntryOf(h.object);
         if (!e) continue;
         RaycastHit hit;
-        hit.point = Glm(q.m_hitPointWorld[i]);
-        hit.normal = Glm(q.m_hitNormalWorld[i]);
-        hit.distance = q.m_hitFractions[i] * reach;
-        hit.collider = ColliderOf(*e, q.children[static_cast<std::size_t>(i)]);
+        hit.distance = h.fraction * reach;
+        hit.point = rayFrom_ + rayDir_ * hit.distance;
+        hit.normal = glm::normalize(h.normal);
+        hit.collider = ColliderOf(*e, h.child);
         hit.gameObject = e->object;
         if (!hit.collider) continue;
         auto same = std::find_if(out.begin(), out.end(),
-                                 [&](const RaycastHit& h) { return h.collider == hit.collider; });
+                                 [&](const RaycastHit& x) { return x.collider == hit.collider; });
         if (same == out.end()) {
             out.push_back(hit);
         } else if (hit.distance < same->distance) {
             *same = hit;
         }
     }
-    std::sort(out.begin(), out.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return out;
+    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
+    return static_cast<int>(out.size());
 }
 
 }  // namespace physics

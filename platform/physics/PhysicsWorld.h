@@ -54,6 +54,10 @@ class PhysicsWorld : public engine::EngineService {
     std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius,
                                          LayerMask mask = kAllLayers,
                                          QueryTriggers triggers = QueryTriggers::Collide);
+    // The same into a list the caller keeps, so a query made every frame
+    // costs no allocation once the list has grown; returns the count.
+    int OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
+                      LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
     bool CheckSphere(glm::vec3 center, float radius, LayerMask mask = kAllLayers,
                      QueryTriggers triggers = QueryTriggers::Collide);
     // The nearest hit along the ray within maxDistance; direction need not be
@@ -71,12 +75,18 @@ class PhysicsWorld : public engine::EngineService {
                                        float maxDistance = std::numeric_limits<float>::infinity(),
                                        LayerMask mask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide);
+    int RaycastAll(glm::vec3 origin, glm::vec3 direction, std::vector<RaycastHit>& out,
+                   float maxDistance = std::numeric_limits<float>::infinity(),
+                   LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
     // One simulation step of dt seconds, then the callbacks. The engine calls
     // it in every fixed step; benchmarks may call it directly.
     void Simulate(float dt);
-    // Moves Bullet's copies of static and kinematic colliders to where their
-    // transforms are now (queries do this themselves).
+    // Moves Bullet's copies of every collider and body to where their
+    // transforms are now. The step does it first. Queries do it too, for
+    // bodies and for static volumes that moved in the last second; a static
+    // volume that stood still longer and is then moved by code is found at
+    // its new place from the next step on (or after this call).
     void SyncTransforms();
 
     long long stepCount() const { return steps_; }
@@ -109,6 +119,14 @@ class PhysicsWorld : public engine::EngineService {
         glm::quat lastRotation{1.f, 0.f, 0.f, 0.f};
         glm::vec3 stepPosition{0.f};  // where the last step left it
         glm::vec3 preVelocity{0.f};
+        int quiet = 0;  // steps a static volume has stood still
+    };
+    // One hit of a ray as Bullet reports it.
+    struct RayHit {
+        const btCollisionObject* object;
+        float fraction;
+        glm::vec3 normal;
+        int child;
     };
 
   private:
@@ -139,10 +157,12 @@ class PhysicsWorld : public engine::EngineService {
     void AddLoneCollider(Collider& collider);
     void RebuildBody(Rigidbody& body);
     void Forget(std::uint64_t serial);
-    void PlaceLone(Entry& e, bool force);
+    bool PlaceLone(Entry& e, bool force);
+    void Sync(bool all);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
     void Deliver(std::vector<Pending>& events);
-    bool Accept(const Entry& e, LayerMask mask, QueryTriggers triggers) const;
+    bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
+                 QueryTriggers triggers, bool nearestOnly, float& reach);
 
     engine::Engine& engine_;
     std::uint64_t hook_ = 0;
@@ -160,6 +180,11 @@ class PhysicsWorld : public engine::EngineService {
     std::vector<Pair> contactPairs_;
     std::vector<Pair> scratchTriggers_, scratchContacts_;
     std::vector<Pending> pending_;
+    std::vector<engine::Ref<engine::Component>> receivers_;
+    std::vector<std::pair<Entry*, int>> sphereHits_;
+    std::vector<Collider*> checkScratch_;
+    std::vector<RayHit> rayHits_;
+    glm::vec3 rayFrom_{0.f}, rayDir_{0.f};
     std::uint64_t serialSeq_ = 0;
     long long steps_ = 0;
     float lastDt_ = 0.02f;

@@ -90,7 +90,10 @@ bool AIController::Go(glm::vec3 goal, float speed) {
     if (agent && gameObject().engine().Service<nav::NavMeshService>().hasMesh()) {
         agent->speed = speed;
         direct_ = false;
-        return agent->SetDestination(goal);
+        if (agent->SetDestination(goal)) return true;
+        // Knocked off the mesh (a fall, a shove): back onto the nearest
+        // walkable point, then try again.
+        return agent->Warp(transform().position()) && agent->SetDestination(goal);
     }
     // No mesh in this scene: straight there over flat ground.
     direct_ = true;

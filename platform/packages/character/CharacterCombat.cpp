@@ -30,8 +30,9 @@ int CharacterCombat::Swing(engine::GameObject& attacker, float range, float dama
         t.position() + glm::vec3(0, kChestHeight, 0) + t.forward() * (range * 0.5f);
     auto& world = attacker.engine().Service<physics::PhysicsWorld>();
     std::vector<Health*> hit;
-    for (physics::Collider* c :
-         world.OverlapSphere(center, range * 0.6f, mask, physics::QueryTriggers::Ignore)) {
+    static thread_local std::vector<physics::Collider*> found;
+    world.OverlapSphere(center, range * 0.6f, found, mask, physics::QueryTriggers::Ignore);
+    for (physics::Collider* c : found) {
         if (IsOwn(attacker, c->gameObject())) continue;
         Health* h = HealthOf(c->gameObject());
         if (!h || h->isDead() || std::find(hit.begin(), hit.end(), h) != hit.end()) continue;
@@ -52,21 +53,27 @@ Health* CharacterCombat::Shoot(engine::GameObject& attacker, glm::vec3 direction
                                float damage, physics::LayerMask mask) {
     const glm::vec3 from = attacker.transform().position() + glm::vec3(0, kChestHeight, 0);
     auto& world = attacker.engine().Service<physics::PhysicsWorld>();
-    for (const physics::RaycastHit& hit :
-         world.RaycastAll(from, direction, range, mask, physics::QueryTriggers::Ignore)) {
+    // Kept between calls: a check made every step allocates nothing.
+    static thread_local std::vector<physics::RaycastHit> hits;
+    world.RaycastAll(from, direction, hits, range, mask, physics::QueryTriggers::Ignore);
+    Health* struck = nullptr;
+    glm::vec3 point{0.f};
+    for (const physics::RaycastHit& hit : hits) {
         if (IsOwn(attacker, *hit.gameObject)) continue;
-        Health* h = HealthOf(*hit.gameObject);
-        if (h && !h->isDead()) {
-            Damage d;
-            d.damageValue = damage;
-            d.sender = &attacker;
-            d.hitPoint = hit.point;
-            d.damageType = "bullet";
-            h->TakeDamage(d);
-        }
-        return h;
+        struck = HealthOf(*hit.gameObject);
+        point = hit.point;
+        break;
     }
-    return nullptr;
+    // The damage goes out after the search: its listeners may shoot too.
+    if (struck && !struck->isDead()) {
+        Damage d;
+        d.damageValue = damage;
+        d.sender = &attacker;
+        d.hitPoint = point;
+        d.damageType = "bullet";
+        struck->TakeDamage(d);
+    }
+    return struck;
 }
 
 }  // namespace packages

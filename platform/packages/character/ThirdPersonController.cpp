@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/packages/character/CharacterCombat.h"
@@ -24,8 +25,11 @@ float ThirdPersonController::targetSpeed() const {
 bool ThirdPersonController::isGrounded() const {
     const glm::vec3 feet = transform().position();
     auto& world = gameObject().engine().Service<physics::PhysicsWorld>();
-    for (const auto& hit : world.RaycastAll(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, 0.16f,
-                                            groundMask, physics::QueryTriggers::Ignore)) {
+    // Kept between calls: a check made every step allocates nothing.
+    static thread_local std::vector<physics::RaycastHit> hits;
+    world.RaycastAll(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, hits, 0.16f, groundMask,
+                     physics::QueryTriggers::Ignore);
+    for (const physics::RaycastHit& hit : hits) {
         if (hit.gameObject == &gameObject() || hit.gameObject->transform().IsChildOf(gameObject()))
             continue;
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/packages/PackageRandom.h"
@@ -86,8 +87,11 @@ float AIVehicle::ObstacleAhead() const {
     const engine::Transform& t = transform();
     const glm::vec3 from = t.position() + glm::vec3(0, 0.8f, 0) + t.forward() * 1.5f;
     auto& world = gameObject().engine().Service<physics::PhysicsWorld>();
-    for (const auto& hit : world.RaycastAll(from, t.forward(), obstacleDistance, obstacleMask,
-                                            physics::QueryTriggers::Ignore)) {
+    // Kept between calls: a check made every step allocates nothing.
+    static thread_local std::vector<physics::RaycastHit> hits;
+    world.RaycastAll(from, t.forward(), hits, obstacleDistance, obstacleMask,
+                     physics::QueryTriggers::Ignore);
+    for (const physics::RaycastHit& hit : hits) {
         const engine::GameObject& o = *hit.gameObject;
         if (&o == &gameObject() || o.transform().IsChildOf(gameObject())) continue;
         return hit.distance;

@@ -12,12 +12,15 @@
 #include "game/RemoteValues.h"
 #include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
+#include "game/world/GenerateCollider.h"
 #include "game/world/HelicopterAI.h"
 #include "game/world/MiniMapCamera.h"
 #include "game/world/PoliceVehicleCatch.h"
 #include "game/world/PoliceVehicleCatchManager.h"
 #include "game/world/WaterRespawner.h"
+#include "platform/media/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/CanvasGroup.h"
@@ -146,4 +149,34 @@ TEST_F(SmallWorldPartsTest, TheMinimapCameraStaysAboveThePlayerKeepingItsRotatio
     StepFrames(1);
     EXPECT_EQ(cam->transform().position(), glm::vec3(12, 51, -4));
     EXPECT_NEAR(cam->transform().eulerAngles().x, 90.f, 1e-3);
+}
+
+TEST_F(SmallWorldPartsTest, TheColliderToolGivesEachRendererAMeshColliderOnceAndGoes) {
+    auto mesh = std::make_shared<media::Mesh>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh->indices = {0, 1, 2};
+    GameObject* model = eng->CreateObject("Model");
+    for (const char* part : {"Body", "Roof"}) {
+        eng->CreateObject(part, model)->AddComponent<media::MeshRenderer>()->mesh = mesh;
+    }
+    auto* tool = model->AddComponent<GenerateCollider>();
+    tool->Generate_Collider();
+    StepFrames(1);
+    EXPECT_NE(eng->Find("Body")->GetComponent<physics::MeshCollider>(), nullptr);
+    EXPECT_NE(eng->Find("Roof")->GetComponent<physics::MeshCollider>(), nullptr);
+    EXPECT_EQ(model->GetComponent<GenerateCollider>(), nullptr);
+
+    // Run again on a model whose first renderer has one: nothing changes and
+    // the tool stays.
+    auto* again = model->AddComponent<GenerateCollider>();
+    again->Generate_Collider();
+    StepFrames(1);
+    EXPECT_EQ(model->GetComponent<GenerateCollider>(), again);
+    EXPECT_EQ(eng->Find("Body")->GetComponents<physics::MeshCollider>().size(), 1u);
+
+    again->Remove_Colliders();
+    StepFrames(1);
+    EXPECT_EQ(eng->Find("Body")->GetComponent<physics::MeshCollider>(), nullptr);
+    EXPECT_EQ(eng->Find("Roof")->GetComponent<physics::MeshCollider>(), nullptr);
+    EXPECT_EQ(model->GetComponent<GenerateCollider>(), nullptr);
 }

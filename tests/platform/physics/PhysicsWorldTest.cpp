@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PlaneCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/EngineTest.h"
@@ -382,6 +384,118 @@ TEST_F(PhysicsWorldTest, ACallbackThatSwitchesTheOtherObjectOffDoesNotBreakTheSt
     EXPECT_FALSE(a->activeSelf());
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(world().CheckSphere({0, 0, 0}, 1.f, kAllLayers, QT::Ignore));
+}
+
+}  // namespace
+
+namespace {
+
+class QuietVolumeTest : public EngineTest {};
+
+TEST_F(QuietVolumeTest, AStaticVolumeMovedAfterStandingStillIsFoundFromTheNextStep) {
+    auto& world = eng->Service<physics::PhysicsWorld>();
+    engine::GameObject* sign = eng->CreateObject("Sign");
+    sign->AddComponent<physics::BoxCollider>(glm::vec3(1));
+    StepSeconds(2);
+    sign->transform().SetPosition({30, 0, 0});
+    world.Simulate(0.02f);
+    EXPECT_TRUE(world.CheckSphere({30, 0, 0}, 1.f));
+    StepSeconds(2);
+    sign->transform().SetPosition({60, 0, 0});
+    world.SyncTransforms();
+    EXPECT_TRUE(world.CheckSphere({60, 0, 0}, 1.f));
+}
+
+}  // namespace
+
+namespace {
+
+class MeshFromRendererTest : public EngineTest {};
+
+TEST_F(MeshFromRendererTest, AMeshColliderTakesTheShapeOfTheRendererOnItsObject) {
+    auto mesh = std::make_shared<media::Mesh>();
+    mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    mesh->indices = {0, 2, 1, 0, 3, 2};
+    engine::GameObject* deck = eng->CreateObject("Deck");
+    deck->transform().SetPosition({0, 2, 0});
+    deck->AddComponent<media::MeshRenderer>()->mesh = mesh;
+    auto* collider = deck->AddComponent<physics::MeshCollider>();
+    EXPECT_EQ(collider->vertices().size(), 4u);
+    physics::RaycastHit hit;
+    ASSERT_TRUE(eng->Service<physics::PhysicsWorld>().Raycast({1, 10, 1}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, deck);
+    EXPECT_NEAR(hit.point.y, 2.f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+class PairRulesTest : public EngineTest {
+  protected:
+    engine::GameObject* Body(const std::string& name, glm::vec3 at, bool kinematic,
+                             bool trigger = false) {
+        engine::GameObject* o = eng->CreateObject(name);
+        o->transform().SetPosition(at);
+        // The body first and the collider after: the order must not matter.
+        auto* rb = o->AddComponent<physics::Rigidbody>();
+        rb->SetKinematic(kinematic);
+        rb->SetUseGravity(false);
+        o->AddComponent<physics::SphereCollider>(0.5f)->SetTrigger(trigger);
+        o->AddComponent<Recorder>(calls);
+        return o;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PairRulesTest, TwoKinematicBodiesPassThroughEachOtherUnremarked) {
+    engine::GameObject* a = Body("A", {0, 0, 0}, true);
+    Body("B", {3, 0, 0}, true);
+    for (int i = 0; i < 30; ++i) {
+        a->transform().SetPosition({0.2f * static_cast<float>(i), 0, 0});
+        StepFrames(1);
+    }
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(PairRulesTest, AKinematicBodyInATriggerIsReported) {
+    Body("Zone", {0, 0, 0}, true, true);
+    Body("Walker", {0.5f, 0, 0}, true);
+    StepSeconds(0.1);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Zone enter Walker"), calls.end());
+}
+
+TEST_F(PairRulesTest, ABodyMadeDynamicStartsToCollide) {
+    engine::GameObject* a = Body("A", {0, 0, 0}, true);
+    Body("B", {0.8f, 0, 0}, true);
+    StepSeconds(0.1);
+    EXPECT_TRUE(calls.empty());
+    a->GetComponent<physics::Rigidbody>()->SetKinematic(false);
+    StepSeconds(0.1);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "A hit B"), calls.end());
+}
+
+}  // namespace
+
+namespace {
+
+class PlaneGroundTest : public EngineTest {};
+
+TEST_F(PlaneGroundTest, APlaneIsEndlessGroundAtItsHeight) {
+    engine::GameObject* ground = eng->CreateObject("Ground");
+    ground->transform().SetPosition({0, 2, 0});
+    ground->AddComponent<physics::PlaneCollider>();
+    engine::GameObject* ball = eng->CreateObject("Ball");
+    ball->transform().SetPosition({5000, 6, -3000});
+    ball->AddComponent<physics::SphereCollider>(0.5f);
+    ball->AddComponent<physics::Rigidbody>();
+    StepSeconds(3);
+    EXPECT_NEAR(ball->transform().position().y, 2.5f, 0.05f);
+    physics::RaycastHit hit;
+    ASSERT_TRUE(eng->Service<physics::PhysicsWorld>().Raycast({-800, 10, 40}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, ground);
+    EXPECT_NEAR(hit.distance, 8.f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.f, 1e-4f);
 }
 
 }  // namespace

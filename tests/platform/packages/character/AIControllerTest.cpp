@@ -145,3 +145,24 @@ TEST_F(AIControllerTest, ADeadUnitGoesLimpAndStandsUpWhenMadeWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+class AIOffMeshTest : public CharacterFixture {};
+
+TEST_F(AIOffMeshTest, AUnitKnockedOffTheMeshStepsBackOnAndGivesChase) {
+    ASSERT_TRUE(eng->Service<nav::NavMeshService>().Build(Yard()));
+    engine::GameObject* player = Character("Player", {25, 0, 28}, true);
+    engine::GameObject* o = Character("Cop", {5, 0, 5}, true);
+    auto* cop = o->AddComponent<AIController>();
+    cop->kind = AIController::Kind::Melee;
+    // Into the trench, 4 m from its west edge.
+    o->transform().SetPosition({13, 0, 10});
+    cop->SetCurrentTarget(player);
+    StepFrames(2);
+    EXPECT_LT(o->transform().position().x, 10.f);
+    EXPECT_EQ(cop->state(), AIController::State::Chasing);
+    EXPECT_TRUE(StepUntil([&] { return cop->state() == AIController::State::Attacking; }, 20));
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+#include "app/lib/verbs/WorldPilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/GameManager.h"
+#include "game/world/DestroyGameObject.h"
+#include "game/world/VehicleCrew.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
+#include "platform/nav/NavMeshService.h"
+#include "platform/packages/Health.h"
+#include "platform/packages/VirtualAxes.h"
+#include "platform/packages/VirtualKeys.h"
+#include "platform/packages/character/ThirdPersonController.h"
+#include "platform/packages/vehicles/AIVehicle.h"
+
+namespace app {
+
+using engine::Log;
+
+namespace {
+std::string Where(glm::vec3 p) {
+    return engine::ToText(std::round(p.x)) + " " + engine::ToText(std::round(p.z));
+}
+}  // namespace
+
+WorldPilot::WorldPilot(engine::Engine& engine) : engine_(engine) {
+    hook_ = engine_.AddStageHook(engine::Stage::Services, [this] { Tick(); });
+}
+
+WorldPilot::~WorldPilot() {
+    engine_.RemoveStageHook(hook_);
+}
+
+engine::GameObject* WorldPilot::Player() const {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->Player.get() : nullptr;
+}
+
+void WorldPilot::Idle() {
+    mode_ = Mode::Idle;
+    victim_.reset();
+    if (engine::GameObject* p = Player()) {
+        if (auto* c = p->GetComponent<packages::ThirdPersonController>())
+            c->SetMoveInput(glm::vec2(0.f));
+    }
+}
+
+void WorldPilot::WalkTo(glm::vec2 xz) {
+    mode_ = Mode::Walk;
+    goal_ = glm::vec3(xz.x, 0.f, xz.y);
+    nextPath_ = 0;
+    path_ = {};
+    Log::Debug("Pilot: walking to " + Where(goal_));
+}
+
+void WorldPilot::DriveTo(glm::vec2 xz) {
+    mode_ = Mode::Drive;
+    goal_ = glm::vec3(xz.x, 0.f, xz.y);
+    Log::Debug("Pilot: driving to " + Where(goal_));
+}
+
+engine::GameObject* WorldPilot::NearestVictim(glm::vec3 at, bool police, float* distance) const {
+    float best = std::numeric_limits<float>::max();
+    engine::GameObject* found = nullptr;
+    for (DestroyGameObject* d : engine_.FindAll<DestroyGameObject>()) {
+        if (police ? !d->PoliceUnit : !d->human) continue;
+        auto* hp = d->GetComponent<packages::Health>();
+        if (!hp || hp->isDead()) continue;
+        float dist = glm::distance(at, d->transform().position());
+        if (dist < best) {
+            best = dist;
+            found = &d->gameObject();
+        }
+    }
+    if (distance) *distance = best;
+    return found;
+}
+
+engine::GameObject* WorldPilot::Vehicle(engine::GameObject& player) const {
+    for (engine::GameObject* p = player.transform().parent(); p; p = p->transform().parent()) {
+        if (p->GetComponent<packages::AIVehicle>()) return p;
+    }
+    return nullptr;
+}
+
+void WorldPilot::EnterNearest(bool bike) {
+    engine::GameObject* player = Player();
+    if (!player) return;
+    glm::vec3 at = player->transform().position();
+    float best = std::numeric_limits<float>::max();
+    door_.reset();
+    for (packages::AIVehicle* v : engine_.FindAll<packages::AIVehicle>()) {
+        if (v->isBike != bike || v->status() == packages::AIVehicle::kAIDriving) continue;
+        auto* crew = v->GetComponent<VehicleCrew>();
+        engine::GameObject* door = crew ? crew->handleTrigger.get() : nullptr;
+        if (!door) continue;
+        float dist = glm::distance(at, door->transform().position());
+        if (dist < best) {
+            best = dist;
+            door_ = door;
+        }
+    }
+    if (!door_) {
+        Log::Debug(std::string("Pilot: no standing ") + (bike ? "bike" : "car") + " to take");
+        return;
+    }
+    mode_ = Mode::Enter;
+    goal_ = door_->transform().position();
+    nextPath_ = 0;
+    Log::Debug("Pilot: going for " + door_->transform().parent()->name() + " " +
+               engine::ToText(std::round(best)) + " m away");
+}
+
+void WorldPilot::RamNearest(bool police) {
+    engine::GameObject* player = Player();
+    if (!player || !Vehicle(*player)) {
+        Log::Debug("Pilot: not in a vehicle to ram with");
+        return;
+    }
+    mode_ = Mode::Ram;
+    police_ = police;
+    until_ = engine_.gameTime() + 15.0;
+    Log::Debug(std::string("Pilot: ramming the nearest ") +
+               (police ? "police unit" : "pedestrian"));
+}
+
+void WorldPilot::AttackNearest(bool police) {
+    engine::GameObject* player = Player();
+    if (!player) {
+        Log::Debug("Pilot: no player to attack with");
+        return;
+    }
+    glm::vec3 at = player->transform().position();
+    float best = 0.f;
+    victim_ = NearestVictim(at, police, &best);
+    if (!victim_) {
+        Log::Debug(std::string("Pilot: no ") + (police ? "police unit" : "pedestrian") +
+                   " to attack");
+        return;
+    }
+    mode_ = Mode::Attack;
+    police_ = police;
+    Log::Debug("Pilot: attacking " + victim_->name() + " " + engine::ToText(std::round(best)) +
+               " m away");
+}
+
+void WorldPilot::PressVehicleKey() {
+    engine_.Service<packages::VirtualKeys>().SetKey("F", true);
+    releaseKeyAt_ = engine_.frameCount() + 1;
+}
+
+void WorldPilot::SetAxis(const std::string& axis, float value) {
+    engine_.Service<packages::VirtualAxes>().SetAxis(axis, value);
+}
+
+void WorldPilot::Brake(bool on) {
+    engine_.Service<packages::VirtualKeys>().SetKey("Brake", on);
+}
+
+void WorldPilot::Stop() {
+    Idle();
+    engine_.Service<packages::VirtualAxes>().ResetAll();
+    engine_.Service<packages::VirtualKeys>().SetKey("Brake", false);
+}
+
+void WorldPilot::Tick() {
+    if (releaseKeyAt_ >= 0 && engine_.frameCount() >= releaseKeyAt_) {
+        engine_.Service<packages::VirtualKeys>().SetKey("F", false);
+        releaseKeyAt_ = -1;
+    }
+    if (mode_ == Mode::Idle) return;
+    engine::GameObject* player = Player();
+    if (!player) return;
+    switch (mode_) {
+        case Mode::Walk:
+            TickWalk(*player);
+            break;
+        case Mode::Attack:
+            TickAttack(*player);
+            break;
+        case Mode::Drive:
+            TickDrive(*player);
+            break;
+        case Mode::Enter:
+            TickEnter(*player);
+            break;
+        case Mode::Ram:
+            TickRam(*player);
+            break;
+        case Mode::Idle:
+            break;
+    }
+}
+
+bool WorldPilot::Steer(engine::GameObject& player, glm::vec3 goal, float arrive) {
+    // The stick, in world axes (x east, y north), and the run key held.
+    auto& axes = engine_.Service<packages::VirtualAxes>();
+    glm::vec3 at = player.transform().position();
+    glm::vec2 d(goal.x - at.x, goal.z - at.z);
+    float len = glm::length(d);
+    if (len <= arrive) {
+        axes.SetAxis("Horizontal", 0.f);
+        axes.SetAxis("Vertical", 0.f);
+        return true;
+    }
+    axes.SetAxis("Horizontal", d.x / len);
+    axes.SetAxis("Vertical", d.y / len);
+    engine_.Service<packages::VirtualKeys>().SetKey("Run", true);
+    return false;
+}
+
+void WorldPilot::TickWalk(engine::GameObject& player) {
+    if (TickWalkTo(player, 1.f)) {
+        Log::Debug("Pilot: walked to " + Where(player.transform().position()));
+        Idle();
+    }
+}
+
+bool WorldPilot::TickWalkTo(engine::GameObject& player, float arrive) {
+    glm::vec3 at = player.transform().position();
+    double now = engine_.gameTime();
+    if (now >= nextPath_) {
+        nextPath_ = now + 0.5;
+        nav::NavMeshPath path;
+        if (nav::NavMeshService::Current().CalculatePath(at, goal_, path) &&
+            !path.corners.empty()) {
+            path_ = std::move(path);
+            corner_ = 0;
+        } else {
+            path_.corners = {goal_};
+            corner_ = 0;
+        }
+    }
+    while (corner_ + 1 < path_.corners.size() &&
+           glm::length(glm::vec2(path_.corners[corner_].x - at.x,
+                                 path_.corners[corner_].z - at.z)) < 0.6f) {
+        ++corner_;
+    }
+    bool last = corner_ + 1 >= path_.corners.size();
+    glm::vec3 next = path_.corners.empty() ? goal_ : path_.corners[corner_];
+    if (last) next = goal_;
+    return Steer(player, next, last ? arrive : 0.f) && last;
+}
+
+void WorldPilot::TickAttack(engine::GameObject& player) {
+    engine::GameObject* victim = victim_.get();
+    auto* hp = victim ? victim->GetComponent<packages::Health>() : nullptr;
+    if (!victim || !victim->activeInHierarchy() || !hp || hp->isDead()) {
+        Log::Debug(std::string("Pilot: ") + (victim ? victim->name() : std::string("the target")) +
+                   " is down");
+        Idle();
+        return;
+    }
+    auto* controller = player.GetComponent<packages::ThirdPersonController>();
+    if (!controller) return;
+    glm::vec3 at = player.transform().position();
+    glm::vec3 there = victim->transform().position();
+    auto& keys = engine_.Service<packages::VirtualKeys>();
+    if (Steer(player, there, 0.8f * controller->attackRange)) {
+        glm::vec3 d = there - at;
+        float yaw = glm::degrees(std::atan2(d.x, d.z));
+        player.transform().SetEulerAngles(glm::vec3(0.f, yaw, 0.f));
+        // Tapped: down one frame, up the next.
+        keys.SetKey("Attack", !keys.GetKey("Attack"));
+    } else {
+        keys.SetKey("Attack", false);
+    }
+}
+
+void WorldPilot::TickEnter(engine::GameObject& player) {
+    engine::GameObject* door = door_.get();
+    if (!door) {
+        Idle();
+        return;
+    }
+    if (Vehicle(player)) {
+        Log::Debug("Pilot: in " + Vehicle(player)->name());
+        Idle();
+        return;
+    }
+    goal_ = door->transform().position();
+    glm::vec3 at = player.transform().position();
+    if (glm::length(glm::vec2(goal_.x - at.x, goal_.z - at.z)) < 0.5f) {
+        auto& axes = engine_.Service<packages::VirtualAxes>();
+        axes.SetAxis("Horizontal", 0.f);
+        axes.SetAxis("Vertical", 0.f);
+        if (releaseKeyAt_ < 0 && engine_.frameCount() % 30 == 0) PressVehicleKey();
+        return;
+    }
+    TickWalkTo(player, 0.3f);
+}
+
+void WorldPilot::TickRam(engine::GameObject& player) {
+    engine::GameObject* vehicle = Vehicle(player);
+    auto& axes = engine_.Service<packages::VirtualAxes>();
+    if (!vehicle || engine_.gameTime() > until_) {
+        Log::Debug(std::string("Pilot: ramming over") +
+                   (rammed_ ? " with a hit" : " without a hit"));
+        axes.SetAxis("Vertical", 0.f);
+        axes.SetAxis("Horizontal", 0.f);
+        rammed_ = false;
+        Idle();
+        return;
+    }
+    glm::vec3 at = vehicle->transform().position();
+    engine::GameObject* target = NearestVictim(at, police_, nullptr);
+    if (!target) {
+        until_ = 0;
+        return;
+    }
+    glm::vec3 d = target->transform().position() - at;
+    glm::vec3 f = vehicle->transform().forward();
+    float cross = f.z * d.x - f.x * d.z;  // > 0: the target is to the right
+    float dot = f.x * d.x + f.z * d.z;
+    float angle = std::atan2(cross, dot);
+    // Always forward, the wheel towards the target: one behind is reached by
+    // coming round, fast enough to hurt.
+    axes.SetAxis("Horizontal", std::clamp(angle * 2.f, -1.f, 1.f));
+    axes.SetAxis("Vertical", 1.f);
+    // A hit shows as the last target hurt, or gone down.
+    if (engine::GameObject* last = victim_.get(); last && last != target) {
+        auto* lastHp = last->GetComponent<packages::Health>();
+        if (!lastHp || lastHp->isDead() || !last->activeInHierarchy()) {
+            rammed_ = true;
+            Log::Debug("Pilot: rammed " + last->name());
+        }
+    }
+    victim_ = target;
+    auto* hp = target->GetComponent<packages::Health>();
+    if (hp && hp->currentHealth() < hp->maxHealth()) rammed_ = true;
+}
+
+void WorldPilot::TickDrive(engine::GameObject& player) {
+    engine::GameObject* vehicle = Vehicle(player);
+    auto* ai = vehicle ? vehicle->GetComponent<packages::AIVehicle>() : nullptr;
+    if (!ai) {
+        Log::Debug("Pilot: not in a vehicle to drive");
+        Idle();
+        return;
+    }
+    if (!ai->hasRoute() && !ai->arrived()) {
+        if (!ai->DriveTo(goal_)) {
+            Log::Debug("Pilot: no way along the lanes to " + Where(goal_));
+            Idle();
+        }
+        return;
+    }
+    if (ai->arrived()) {
+        Log::Debug("Pilot: drove to " + Where(vehicle->transform().position()));
+        Idle();
+    }
+}
+
+}  // namespace app

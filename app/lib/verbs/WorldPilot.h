@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/nav/NavMesh.h"
+
+namespace app {
+
+// Plays the player for a scenario, as a thumb on the touch controls would:
+// the stick towards the next corner of a path, the attack key next to a
+// victim, the vehicle key, the pedals and the wheel. It works in the frame's
+// service stage, before the components read their input.
+class WorldPilot : public engine::EngineService {
+  public:
+    explicit WorldPilot(engine::Engine& engine);
+    ~WorldPilot() override;
+
+    void WalkTo(glm::vec2 xz);
+    void DriveTo(glm::vec2 xz);
+    void AttackNearest(bool police);
+    // Walks to the door of the nearest car (or bike) and presses the key.
+    void EnterNearest(bool bike);
+    // Drives the vehicle the player sits in at the nearest police unit or
+    // pedestrian, full throttle, steering for it.
+    void RamNearest(bool police);
+    void PressVehicleKey();
+    void SetAxis(const std::string& axis, float value);
+    void Brake(bool on);
+    void Stop();
+
+  private:
+    enum class Mode { Idle, Walk, Attack, Drive, Enter, Ram };
+
+    void Tick();
+    void TickWalk(engine::GameObject& player);
+    bool TickWalkTo(engine::GameObject& player, float arrive);
+    void TickAttack(engine::GameObject& player);
+    void TickDrive(engine::GameObject& player);
+    void TickEnter(engine::GameObject& player);
+    void TickRam(engine::GameObject& player);
+    engine::GameObject* NearestVictim(glm::vec3 at, bool police, float* distance) const;
+    engine::GameObject* Vehicle(engine::GameObject& player) const;
+    bool Steer(engine::GameObject& player, glm::vec3 goal, float arrive);
+    void Idle();
+    engine::GameObject* Player() const;
+
+    engine::Engine& engine_;
+    std::uint64_t hook_ = 0;
+    Mode mode_ = Mode::Idle;
+    glm::vec3 goal_{0.f};
+    nav::NavMeshPath path_;
+    std::size_t corner_ = 0;
+    double nextPath_ = 0;
+    bool police_ = false;
+    engine::Ref<engine::GameObject> victim_;
+    engine::Ref<engine::GameObject> door_;
+    double until_ = 0;
+    bool rammed_ = false;
+    long long releaseKeyAt_ = -1;
+};
+
+}  // namespace app

@@ -1,0 +1,163 @@
+// The city at full stretch: a steady "GamePlay" frame with the whole
+// pedestrian budget out, the traffic driving and five stars of police on
+// foot, split into physics, navigation and the rest; the heap traffic of such
+// a frame; the nav-mesh bake; and ten simulated minutes in that state.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "app/lib/RunOptions.h"
+#include "app/lib/SetupHooks.h"
+#include "content/CityData.h"
+#include "content/CityGeometry.h"
+#include "content/Scenes.h"
+#include "game/GameManager.h"
+#include "game/world/AIContoller.h"
+#include "game/world/PoliceManager.h"
+#include "game/world/PoliceVehicleCatch.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/MemoryPreferenceStore.h"
+#include "platform/engine/Prefs.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMeshService.h"
+#include "platform/packages/Health.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+struct City {
+    engine::MemoryPreferenceStore prefs;
+    std::unique_ptr<engine::Engine> eng;
+
+    City() {
+        engine::Prefs::SetStore(&prefs);
+        engine::Log::SetSink({});
+        eng = std::make_unique<engine::Engine>();
+        content::RegisterScenes(*eng);
+        app::RunOptions options;
+        for (auto& hook : app::SetupHooks::All()) hook.hook(*eng, options);
+        eng->LoadSceneNow("GamePlay");
+        eng->StepUntil(
+            [] { return GameManager::Instance() != nullptr && PoliceManager::Instance(); }, 30);
+        eng->StepSeconds(2);
+        // The top budget, and the police at five stars.
+        if (AIContoller* budget = AIContoller::manager.get()) {
+            budget->adjustNpcCount(QualityAdjuster::DeviceQualityLevel::UltraHigh);
+        }
+        PoliceManager::Instance()->IncreaseAlert(5);
+        // Hunted, not caught: the run would otherwise end behind the busted
+        // or dead panel at a time scale of 0, which costs nothing to step.
+        engine::GameObject* player = GameManager::Instance()->Player.get();
+        if (auto* sensor = player->GetComponent<PoliceVehicleCatch>()) sensor->SetEnabled(false);
+        if (auto* health = player->GetComponent<packages::Health>()) {
+            health->SetMaxHealth(1e9f);
+            health->ResetHealth();
+        }
+        eng->StepSeconds(40);  // everyone out, pools warm
+    }
+    ~City() {
+        eng.reset();
+        engine::Prefs::SetStore(nullptr);
+    }
+};
+
+void Describe(benchmark::State& state) {
+    int pedestrians = AIContoller::manager ? AIContoller::manager->currentHumans : 0;
+    state.counters["pedestrians"] = pedestrians;
+    state.counters["police"] =
+        PoliceManager::Instance() ? PoliceManager::Instance()->UnitCount() : 0;
+}
+
+void BM_CityFrame(benchmark::State& state) {
+    City c;
+    long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        c.eng->Step();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["time_scale"] = c.eng->timeScale();
+    Describe(state);
+}
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
+
+// The physics of one frame: at 60 frames a second, five fixed steps every six
+// frames.
+void BM_CityPhysicsPerFrame(benchmark::State& state) {
+    City c;
+    auto& world = physics::PhysicsWorld::Current();
+    for (auto _ : state) world.Simulate(0.02f * 5.f / 6.f);
+    state.counters["bodies"] = static_cast<double>(world.bodyCount());
+}
+BENCHMARK(BM_CityPhysicsPerFrame)->Unit(benchmark::kMicrosecond);
+
+// The navigation of one frame: every agent out asks for a new path twice a
+// second, so a frame carries one thirtieth of them.
+void BM_CityNavigationPerFrame(benchmark::State& state) {
+    City c;
+    auto& nav = nav::NavMeshService::Current();
+    std::vector<nav::NavAgent*> agents = c.eng->FindAll<nav::NavAgent>();
+    glm::vec3 player = GameManager::Instance()->Player->transform().position();
+    std::size_t next = 0;
+    nav::NavMeshPath path;
+    for (auto _ : state) {
+        std::size_t n = std::max<std::size_t>(1, agents.size() / 30);
+        for (std::size_t i = 0; i < n && !agents.empty(); ++i, ++next) {
+            nav.CalculatePath(agents[next % agents.size()]->transform().position(), player, path);
+        }
+    }
+    state.counters["agents"] = static_cast<double>(agents.size());
+}
+BENCHMARK(BM_CityNavigationPerFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_NavMeshBake(benchmark::State& state) {
+    const content::CityData* city = content::DefaultCity();
+    nav::NavGeometry geometry = content::CityNavGeometry(*city);
+    for (auto _ : state) {
+        auto mesh = nav::NavMesh::Build(geometry, content::CityNavSettings());
+        benchmark::DoNotOptimize(mesh);
+    }
+}
+BENCHMARK(BM_NavMeshBake)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ten simulated minutes in that state, as `cityrun --seconds 600` steps them.
+void BM_TenMinutesAtFiveStars(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        City c;
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 600 * 60; ++i) c.eng->Step();
+        std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        state.counters["sim_s_per_wall_s"] = 600.0 / wall.count();
+        state.counters["wall_s"] = wall.count();
+    }
+}
+BENCHMARK(BM_TenMinutesAtFiveStars)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

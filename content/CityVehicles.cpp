@@ -1,0 +1,160 @@
+#include "content/CityVehicles.h"
+
+#include <string>
+
+#include "content/AudioClips.h"
+#include "content/CityData.h"
+#include "game/world/BikeComponents.h"
+#include "game/world/CarComponents.h"
+#include "game/world/DestroyGameObject.h"
+#include "game/world/PlayerVehicleDamage.h"
+#include "game/world/VehicleSeat.h"
+#include "platform/engine/Engine.h"
+#include "platform/media/AudioSource.h"
+#include "platform/packages/Health.h"
+#include "platform/packages/vehicles/AIVehicle.h"
+#include "platform/packages/vehicles/LaneNetwork.h"
+#include "platform/packages/vehicles/VehiclePhysics.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace content {
+namespace {
+
+media::AudioSource* Sound(engine::Engine& e, engine::GameObject* parent, const char* name,
+                          const char* clip) {
+    auto* s = e.CreateObject(name, parent)->AddComponent<media::AudioSource>();
+    s->SetPlayOnAwake(false);
+    s->SetClip(Clip(clip));
+    return s;
+}
+
+struct Shape {
+    glm::vec3 chassis;
+    float mass;
+    float health;
+    glm::vec3 seat;
+    glm::vec3 handle;
+};
+
+engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const char* name,
+                            glm::vec3 at, float heading, const CityValues& v, bool bike,
+                            bool aiDriving, VehicleCrew*& crewOut) {
+    Shape s =
+        bike
+            ? Shape{{0.6f, 0.9f, 2.f}, 220.f, v.bikeHealth, {0.f, 0.9f, -0.1f}, {-0.9f, 0.f, 0.f}}
+            : Shape{
+                  {1.9f, 1.2f, 4.4f}, 1300.f, v.carHealth, {-0.4f, 0.6f, 0.1f}, {-1.6f, 0.f, 0.3f}};
+    engine::GameObject* root = e.CreateObject(name, parent);
+    root->SetLayer(v.Layer("Vehicle"));
+    root->transform().SetPosition(at);
+    root->transform().SetEulerAngles(glm::vec3(0.f, heading, 0.f));
+    root->AddComponent<VehicleSeat>();
+    auto* chassis = root->AddComponent<physics::BoxCollider>(s.chassis);
+    chassis->SetCenter(glm::vec3(0.f, 0.45f + s.chassis.y / 2.f, 0.f));
+    auto* body = root->AddComponent<physics::Rigidbody>();
+    body->SetMass(s.mass);
+    auto* physicsPart = root->AddComponent<packages::VehiclePhysics>();
+    physicsPart->isBike = bike;
+    if (bike) {
+        physicsPart->trackWidth = 0.5f;
+        physicsPart->wheelBase = 1.4f;
+        physicsPart->maxEngineForce = 900.f;
+    }
+    auto* hp = root->AddComponent<packages::Health>();
+    hp->SetMaxHealth(s.health);
+
+    engine::GameObject* seat = e.CreateObject("SitPoint", root);
+    seat->transform().SetLocalPosition(s.seat);
+    engine::GameObject* handle = e.CreateObject("HandleTrigger", root);
+    handle->SetTag(v.handleTriggerTag);
+    handle->SetLayer(v.Layer("Vehicle"));
+    handle->transform().SetLocalPosition(s.handle);
+    handle->AddComponent<physics::BoxCollider>(glm::vec3(1.2f, 2.f, 1.6f))->SetTrigger(true);
+
+    VehicleCrew* crew = nullptr;
+    if (bike) {
+        auto* b = root->AddComponent<BikeComponents>();
+        b->cameraViewSetting = {v.bikeFieldOfView, {0.f, 2.2f, -4.5f}, {0.f, 1.f, 0.f}};
+        crew = b;
+    } else {
+        auto* c = root->AddComponent<CarComponents>();
+        engine::GameObject* door = e.CreateObject("Door", root);
+        door->transform().SetLocalPosition(glm::vec3(-0.95f, 0.8f, 0.6f));
+        c->door = door;
+        c->cameraViewSetting = {
+            v.carFieldOfView, {0.f, v.cameraHeight, -v.cameraDistance}, {0.f, 1.2f, 0.f}};
+        physicsPart->doorOpenSound = Sound(e, root, "DoorOpen", "car_door_open");
+        physicsPart->doorCloseSound = Sound(e, root, "DoorClose", "car_door_close");
+        crew = c;
+    }
+    crew->handleTrigger = handle;
+    crew->sitPoint = seat;
+    crew->deathSoundClips = {Clip("driver_scream_1"), Clip("driver_scream_2")};
+    crewOut = crew;
+
+    auto* ai = root->AddComponent<packages::AIVehicle>();
+    ai->isBike = bike;
+    ai->obstacleMask = ~(v.Mask("Walkways") | v.Mask("PoliceSpawn") | v.Mask("Water"));
+    ai->SetStatus(aiDriving ? packages::AIVehicle::kAIDriving
+                            : packages::AIVehicle::kEmptyEngineOff);
+    engine::Ref<VehicleCrew> crewRef = crew;
+    ai->OnEnabledInAIMode.Add([crewRef, bike] {
+        VehicleCrew* c = crewRef.get();
+        if (!c) return;
+        if (bike) {
+            static_cast<BikeComponents*>(c)->AddBiker();
+        } else {
+            static_cast<CarComponents*>(c)->AddDriver();
+        }
+    });
+
+    auto* ret = root->AddComponent<DestroyGameObject>();
+    ret->clearDistance = 1e9f;  // the city's own vehicles stay where they are
+    engine::Ref<packages::AIVehicle> aiRef = ai;
+    ret->m_AIVehicleStatus = [aiRef] { return aiRef ? aiRef->status() : 0; };
+
+    auto* ram = root->AddComponent<PlayerVehicleDamage>();
+    ram->damageThreshold = v.damageThreshold;
+    ram->rb = body;
+    ram->damageableLayers = v.Mask("HumanAI") | v.Mask("Police") | v.Mask("Vehicle");
+    engine::Ref<PlayerVehicleDamage> ramRef = ram;
+    hp->onDeath.Subscribe([ramRef, aiRef] {
+        // Only the vehicle the player drives ends the run with him.
+        if (ramRef && aiRef && aiRef->status() == packages::AIVehicle::kPlayerDriving)
+            ramRef->OnPlayerCarDead();
+    });
+    return root;
+}
+
+}  // namespace
+
+engine::GameObject* BuildCar(engine::Engine& e, engine::GameObject* parent, const char* name,
+                             glm::vec3 position, float heading, const CityValues& values,
+                             bool aiDriving) {
+    VehicleCrew* crew = nullptr;
+    return Vehicle(e, parent, name, position, heading, values, false, aiDriving, crew);
+}
+
+engine::GameObject* BuildBike(engine::Engine& e, engine::GameObject* parent, const char* name,
+                              glm::vec3 position, float heading, const CityValues& values,
+                              bool aiDriving) {
+    VehicleCrew* crew = nullptr;
+    return Vehicle(e, parent, name, position, heading, values, true, aiDriving, crew);
+}
+
+void BuildCityLanes(engine::Engine& e, const CityData& city) {
+    auto& lanes = e.Service<packages::LaneNetwork>();
+    lanes.Clear();
+    for (const CityLane& lane : city.lanes) lanes.AddLane(lane.points, 50.f);
+    for (std::size_t i = 0; i < city.lanes.size(); ++i) {
+        for (std::size_t j = 0; j < city.lanes.size(); ++j) {
+            const CityLane& a = city.lanes[i];
+            const CityLane& b = city.lanes[j];
+            if (a.to == b.from && b.to != a.from)
+                lanes.Connect(static_cast<int>(i), static_cast<int>(j));
+        }
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,23 @@
+#include "game/world/TrafficVehicleInteraction.h"
+
+#include "game/world/TrafficInteractionManager.h"
+#include "platform/engine/GameObject.h"
+
+engine::GameObject* TrafficVehicleInteraction::StreetVehicle() const {
+    if (packages::TrafficVehicle* t = TrafficVehicle.get()) return &t->gameObject();
+    // A parked vehicle: the trigger sits on the vehicle's root or one of
+    // its children.
+    return gameObject().transform().root();
+}
+
+void TrafficVehicleInteraction::OnTriggerEnter(engine::GameObject& other) {
+    if (other.tag() != "Player") return;
+    if (TrafficInteractionManager* m = TrafficInteractionManager::Instance())
+        m->IsPlayerInTrigger(this);
+}
+
+void TrafficVehicleInteraction::OnTriggerExit(engine::GameObject& other) {
+    if (other.tag() != "Player") return;
+    if (TrafficInteractionManager* m = TrafficInteractionManager::Instance())
+        m->PlayerExitFromTrigger();
+}
