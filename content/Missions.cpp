@@ -215,10 +215,15 @@ void BuildCutsceneUi(engine::Engine& e, GameObject* canvas) {
         if (!ref) return;
         if (TimelineController* current = ref->CurrentTimeline.get()) current->SkipTimeline();
     });
-    // The rewarded skip keeps the cutscene running while the video is asked
-    // for: a refusal just lets it play on.
-    manager->SkipButtonWithAd =
-        Button(e, "SkipButtonWithAd", root, On(manager, [](auto& m) { m.WatchVideoToSkip(); }));
+    auto* resume = root->AddComponent<SkipPanelResume>();
+    engine::Ref<SkipPanelResume> resumeRef = resume;
+    manager->SkipButtonWithAd = Button(e, "SkipButtonWithAd", root, [ref, resumeRef] {
+        if (!ref || !ref->CurrentTimeline) return;
+        ref->SkipTimelinePanel(true);
+        if (resumeRef) resumeRef->waiting = true;
+        // No video ready: the failure resumes it at once.
+        ref->WatchVideoToSkip();
+    });
     manager->SkipButton->gameObject().SetActive(false);
     manager->SkipButtonWithAd->gameObject().SetActive(false);
 }

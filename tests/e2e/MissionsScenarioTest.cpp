@@ -59,7 +59,8 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
         options.seconds = 50;
         auto result = app::Run(options, env);
         ASSERT_EQ(result.exitCode, 0) << err.str();
-        EXPECT_EQ(result.summary.errors, 0) << out.str().substr(out.str().size() > 6000 ? out.str().size() - 6000 : 0);
+        EXPECT_EQ(result.summary.errors, 0)
+            << out.str().substr(out.str().size() > 6000 ? out.str().size() - 6000 : 0);
         EXPECT_TRUE(Logged("ActivityManager: offering \"Street Sprint\" (0)"));
         EXPECT_TRUE(Logged("ProgressionEvent::LevelStart:Classic:0: NotApplicable"));
         EXPECT_TRUE(Logged("Cutscene \"Briefing\" ended"));
