@@ -187,6 +187,21 @@ std::function<void()> PlayCutscene(Built& built, const std::string& name) {
     };
 }
 
+// The rewarded skip pauses the cutscene while the video plays, or the video
+// would outlast it; the app's focus coming back as the ad closes resumes it,
+// watched (it has jumped to its last half second) or not.
+class SkipPanelResume : public engine::Component {
+  public:
+    bool waiting = false;
+
+  protected:
+    void OnFocus(bool focused) override {
+        if (!focused || !waiting) return;
+        waiting = false;
+        if (QZ::TimelineManager* m = QZ::TimelineManager::Instance()) m->SkipTimelinePanel(false);
+    }
+};
+
 void BuildCutsceneUi(engine::Engine& e, GameObject* canvas) {
     GameObject* root = e.CreateObject("TimelineManager", canvas);
     auto* manager = root->AddComponent<QZ::TimelineManager>();
@@ -200,10 +215,15 @@ void BuildCutsceneUi(engine::Engine& e, GameObject* canvas) {
         if (!ref) return;
         if (TimelineController* current = ref->CurrentTimeline.get()) current->SkipTimeline();
     });
-    // The rewarded skip keeps the cutscene running while the video is asked
-    // for: a refusal just lets it play on.
-    manager->SkipButtonWithAd =
-        Button(e, "SkipButtonWithAd", root, On(manager, [](auto& m) { m.WatchVideoToSkip(); }));
+    auto* resume = root->AddComponent<SkipPanelResume>();
+    engine::Ref<SkipPanelResume> resumeRef = resume;
+    manager->SkipButtonWithAd = Button(e, "SkipButtonWithAd", root, [ref, resumeRef] {
+        if (!ref || !ref->CurrentTimeline) return;
+        ref->SkipTimelinePanel(true);
+        if (resumeRef) resumeRef->waiting = true;
+        // No video ready: the failure resumes it at once.
+        ref->WatchVideoToSkip();
+    });
     manager->SkipButton->gameObject().SetActive(false);
     manager->SkipButtonWithAd->gameObject().SetActive(false);
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lib/ReportSections.h"
+#include "app/lib/SetupHooks.h"
 #include "game/GameData.h"
 #include "game/missions/ActivityManager.h"
 #include "game/ui/MobileManager.h"
@@ -54,5 +55,12 @@ nlohmann::json MissionsSection(engine::Engine& engine) {
 }
 
 const app::ReportSectionRegistrar kMissions("missions", MissionsSection);
+
+// The ledger counts one run's coins, however many runs a process makes.
+const app::SetupHookRegistrar kLedger("coin ledger", [](engine::Engine&, const app::RunOptions&) {
+    GameData::CoinsEarned = 0;
+    GameData::CoinsSpent = 0;
+    return std::string();
+});
 
 }  // namespace

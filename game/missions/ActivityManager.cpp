@@ -117,6 +117,8 @@ engine::Routine ActivityManager::OfferRoutine() {
             continue;
         }
         CurrentActivity = mission;
+        Log::Debug("ActivityManager: offering \"" + mission->LevelName + "\" (" +
+                   engine::ToText(entry.Index) + ")");
         UiManager* hud = m_UiManager.get() ? m_UiManager.get() : UiManager::Instance();
         if (hud) {
             hud->AskForMission(

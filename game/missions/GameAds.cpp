@@ -2,11 +2,11 @@
 
 #include <utility>
 
-// The facade forwards each request to the SDK unchanged, so until the scene
-// carries one the SDK object itself is the facade.
+#include "game/ui/AddsCalling.h"
+
 bool GameAds::Present() {
     if (route_.present) return route_.present();
-    return Tallyra::Instance() != nullptr;
+    return AddsCalling::Instance() != nullptr;
 }
 
 void GameAds::ShowRewardedVideoAd(Tallyra::Placeholders PlaceHolder, const std::string& Msg,
@@ -16,9 +16,9 @@ void GameAds::ShowRewardedVideoAd(Tallyra::Placeholders PlaceHolder, const std::
         route_.rewarded(PlaceHolder, Msg, std::move(RewardedComplete), std::move(RewardedFailed));
         return;
     }
-    if (Tallyra* sdk = Tallyra::Instance()) {
-        sdk->showRewardedVideoAds(PlaceHolder, Msg, std::move(RewardedComplete),
-                                  std::move(RewardedFailed));
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowRewardedVideoAd(PlaceHolder, Msg, std::move(RewardedComplete),
+                                 std::move(RewardedFailed));
     }
 }
 
@@ -29,8 +29,8 @@ void GameAds::ShowInterestitial(Tallyra::Placeholders PlaceHolder,
         route_.interstitial(PlaceHolder, SubPlaceHolder, std::move(OnAdClose));
         return;
     }
-    if (Tallyra* sdk = Tallyra::Instance()) {
-        sdk->ShowInterestitial(PlaceHolder, SubPlaceHolder, std::move(OnAdClose));
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowInterestitial(PlaceHolder, SubPlaceHolder, std::move(OnAdClose));
     }
 }
 

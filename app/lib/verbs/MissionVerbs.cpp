@@ -74,10 +74,8 @@ bool Tap(const ScenarioStep& step, const std::string& name) {
 }
 
 ScenarioAction ParseMission(const std::vector<std::string>& args, std::string& problem) {
-    static const std::vector<std::string> kWords{"accept", "reject", "continue", "double",
-                                                 "close"};
-    if (args.size() != 1 ||
-        std::find(kWords.begin(), kWords.end(), args[0]) == kWords.end()) {
+    static const std::vector<std::string> kWords{"accept", "reject", "continue", "double", "close"};
+    if (args.size() != 1 || std::find(kWords.begin(), kWords.end(), args[0]) == kWords.end()) {
         problem = "takes accept, reject, continue, double or close";
         return {};
     }
@@ -322,7 +320,8 @@ ScenarioAction ParseTune(const std::vector<std::string>& args, std::string& prob
             problem = "MissionAskTime takes seconds from 0";
             return {};
         }
-        return [v = static_cast<float>(*v)](const ScenarioStep&) { RemoteValues::MissionAskTime = v; };
+        return
+            [v = static_cast<float>(*v)](const ScenarioStep&) { RemoteValues::MissionAskTime = v; };
     }
     if (name == "GunPickDefaultCash" || name == "GunPickIncreaseCash" ||
         name == "PoliceStarsDecreaseTime") {
@@ -331,9 +330,10 @@ ScenarioAction ParseTune(const std::vector<std::string>& args, std::string& prob
             problem = name + " takes a whole number";
             return {};
         }
-        std::int64_t* field = name == "GunPickDefaultCash"    ? &RemoteValues::GunPickDefaultCash
-                              : name == "GunPickIncreaseCash" ? &RemoteValues::GunPickIncreaseCash
-                                                              : &RemoteValues::PoliceStarsDecreaseTime;
+        std::int64_t* field = name == "GunPickDefaultCash" ? &RemoteValues::GunPickDefaultCash
+                              : name == "GunPickIncreaseCash"
+                                  ? &RemoteValues::GunPickIncreaseCash
+                                  : &RemoteValues::PoliceStarsDecreaseTime;
         return [field, v = *v](const ScenarioStep&) { *field = v; };
     }
     problem = "no tuned value \"" + name + "\"";

@@ -191,3 +191,18 @@ TEST_F(TimelineManagerTest, AShortTimelineSkipsToItsStartNotBeforeIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimelineManagerTest, ACutsceneEndingAtOnceDoesNotLoseTheTouchControls) {
+    // The hiding fade of the start must not finish after the showing fade of
+    // the end and switch the controls off under a visible HUD.
+    Begin();
+    StepFrames(3);
+    cutscene->SetActive(false);
+    StepSeconds(1.0);
+    EXPECT_TRUE(controls->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(controls->alpha(), 1.f);
+}
+
+}  // namespace

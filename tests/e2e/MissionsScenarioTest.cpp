@@ -1,0 +1,90 @@
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/TempDir.h"
+#include "app/lib/Runner.h"
+#include "game/RemoteValues.h"
+
+namespace {
+
+// A short play of the mission loop through cityrun's own road: the first
+// mission run to its end with its cutscene skipped and health bought with the
+// reward, then a second run on the same data folder.
+class MissionsScenario : public ::testing::Test {
+  protected:
+    MissionsScenario() {
+        options = app::DefaultRunOptions();
+        options.dataDir = dir / "data";
+        options.quiet = false;  // the log is what the test reads
+        env.out = &out;
+        env.err = &err;
+    }
+    ~MissionsScenario() override {
+        RemoteValues::MissionAskTime = 30.f;
+        RemoteValues::SkipCutSceneOnRV = false;
+    }
+    std::string Scenario(const std::string& name, const std::string& lines) {
+        std::string path = dir / name;
+        std::ofstream(path) << lines;
+        return path;
+    }
+    bool Logged(const std::string& part) const { return out.str().find(part) != std::string::npos; }
+
+    TempDir dir;
+    app::RunOptions options;
+    app::RunEnvironment env;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
+    {
+        options.scenario = Scenario("first.txt",
+                                    "at 5 tune MissionAskTime 2\n"
+                                    "at 30 tap PlayButton\n"
+                                    "at 36 mission accept\n"
+                                    "at 37 mission continue\n"
+                                    "at 38 skip free\n"
+                                    "at 40 checkpoint\n"
+                                    "at 41 checkpoint\n"
+                                    "at 42 checkpoint\n"
+                                    "at 43 checkpoint\n"
+                                    "at 44 mission close\n"
+                                    "at 45 hurt Player 40\n"
+                                    "at 46 zone enter HealthPickUp2\n"
+                                    "at 47 offer health coins\n");
+        options.seconds = 50;
+        auto result = app::Run(options, env);
+        ASSERT_EQ(result.exitCode, 0) << err.str();
+        EXPECT_EQ(result.summary.errors, 0)
+            << out.str().substr(out.str().size() > 6000 ? out.str().size() - 6000 : 0);
+        EXPECT_TRUE(Logged("ActivityManager: offering \"Street Sprint\" (0)"));
+        EXPECT_TRUE(Logged("ProgressionEvent::LevelStart:Classic:0: NotApplicable"));
+        EXPECT_TRUE(Logged("Cutscene \"Briefing\" ended"));
+        EXPECT_TRUE(Logged("ProgressionEvent::LevelComplete:Classic:0: NotApplicable"));
+        const auto& m = result.report["missions"];
+        EXPECT_EQ(m["savedIndex"], 1);
+        ASSERT_EQ(m["completed"].size(), 1u);
+        EXPECT_EQ(m["completed"][0]["mission"], "Street Sprint");
+        // 50 to start, 150 for the mission, 100 for the health.
+        EXPECT_EQ(m["coins"], 100);
+        EXPECT_EQ(m["coinsEarned"], 150);
+        EXPECT_EQ(m["coinsSpent"], 100);
+    }
+    {
+        out.str("");
+        options.scenario = Scenario("second.txt",
+                                    "at 5 tune MissionAskTime 2\n"
+                                    "at 30 tap PlayButton\n");
+        options.seconds = 40;
+        auto result = app::Run(options, env);
+        ASSERT_EQ(result.exitCode, 0) << err.str();
+        EXPECT_TRUE(Logged("ActivityManager: offering \"Ramp Rider\" (1)"));
+        EXPECT_EQ(result.report["missions"]["offered"][0]["mission"], "Ramp Rider");
+    }
+}
+
+}  // namespace
