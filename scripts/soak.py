@@ -128,7 +128,7 @@ PROVOKED_ERRORS = [
     for p in [
         r"fail",
         r"[Ee]rror",
-        r"denied|timeout|500",
+        r"denied|timeout|500|unavailable",
         r"no object named|not active|not interactable|cannot be tapped",
         r"[Nn]ot [Aa]vailable|[Nn]o [Ii]nternet",
     ]
@@ -147,7 +147,9 @@ def check_session(index, result, report, log, before, provoked):
     panel_open = bool(report.get("world", {}).get("open_panels")) or bool(
         report.get("ui", {}).get("open_panels")
     )
-    if abs(report.get("time_scale", 1) - 1) > 1e-9 and not panel_open:
+    # A player who quits from a panel leaves the game at that panel's speed.
+    quit = report.get("quit", False)
+    if abs(report.get("time_scale", 1) - 1) > 1e-9 and not panel_open and not quit:
         problems.append("time scale {} with no panel open".format(report.get("time_scale")))
     for line in log.splitlines():
         if "ran twice" in line or "called twice" in line:
