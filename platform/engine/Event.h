@@ -15,7 +15,10 @@ namespace engine {
 // Raising copies nothing: each handler has its own allocation, made when it
 // subscribes, so it stays put while it runs even if the list grows, and one
 // unsubscribed during a raise is only marked (the raises under way still call
-// it) and goes once no raise is under way.
+// it) and goes once no raise is under way. A handler may also destroy the
+// event's owner, and with it the event (an ad whose close handler drops the
+// ad): the running handler is held for the length of its call and the raise
+// stops without touching the event again.
 template <class... Args>
 class Event {
   public:
@@ -24,6 +27,9 @@ class Event {
 
     Event() = default;
     Event(const Event& other) { CopyFrom(other); }
+    ~Event() {
+        if (alive_) *alive_ = false;
+    }
     Event& operator=(const Event& other) {
         if (this != &other) {
             Clear();
@@ -34,7 +40,8 @@ class Event {
 
     Token Subscribe(Handler handler) {
         Token token = ++last_;
-        handlers_.push_back({token, std::make_unique<Handler>(std::move(handler)), 0});
+        if (!alive_) alive_ = std::make_shared<bool>(true);
+        handlers_.push_back({token, std::make_shared<Handler>(std::move(handler)), 0});
         return token;
     }
 
@@ -46,6 +53,8 @@ class Event {
     }
 
     void Invoke(Args... args) const {
+        if (handlers_.empty()) return;
+        const std::shared_ptr<bool> alive = alive_;
         const std::uint64_t raise = ++raises_;
         ++depth_;
         const std::size_t n = handlers_.size();
@@ -53,7 +62,9 @@ class Event {
             const Entry& e = handlers_[i];
             // Removed before this raise began: not part of it.
             if (e.removedIn && raise >= e.removedIn) continue;
-            if (*e.handler) (*e.handler)(args...);
+            const std::shared_ptr<Handler> handler = e.handler;
+            if (*handler) (*handler)(args...);
+            if (!*alive) return;  // the event went with its owner
         }
         --depth_;
         Sweep();
@@ -75,7 +86,7 @@ class Event {
   private:
     struct Entry {
         Token token;
-        std::unique_ptr<Handler> handler;
+        std::shared_ptr<Handler> handler;
         // One more than the count of raises when it was removed (0: still
         // subscribed): the raises that began after its removal skip it.
         std::uint64_t removedIn;
@@ -88,8 +99,9 @@ class Event {
     void CopyFrom(const Event& other) {
         for (auto& e : other.handlers_) {
             if (!e.removedIn)
-                handlers_.push_back({e.token, std::make_unique<Handler>(*e.handler), 0});
+                handlers_.push_back({e.token, std::make_shared<Handler>(*e.handler), 0});
         }
+        if (!handlers_.empty() && !alive_) alive_ = std::make_shared<bool>(true);
         last_ = other.last_;
     }
 
@@ -97,6 +109,8 @@ class Event {
     mutable std::uint64_t raises_ = 0;
     mutable int depth_ = 0;
     Token last_ = 0;
+    // False once the event is destroyed; a raise under way holds it.
+    std::shared_ptr<bool> alive_;
 };
 
 // A list of calls a scene binds to an object (a button's click, a mission's

@@ -57,3 +57,18 @@ TEST(EventTest, ClearAndCopiesStandAlone) {
 }
 
 }  // namespace
+
+// An ad's close handler may drop the ad, and the event with it; the raise
+// must not read the event afterwards, nor free the handler it is running.
+TEST(EventTest, AHandlerMayDestroyTheEventItIsRaisedFrom) {
+    auto owner = std::make_unique<engine::Event<>>();
+    std::string seen;
+    owner->Subscribe([&, keep = std::string("captured text")] {
+        owner.reset();
+        seen = keep;  // still this handler's own capture
+    });
+    owner->Subscribe([&] { seen += " and the next"; });
+    owner->Invoke();
+    EXPECT_EQ(seen, "captured text");
+    EXPECT_EQ(owner, nullptr);
+}
