@@ -59,7 +59,7 @@ void* Component::operator new(std::size_t size) {
 void Component::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (kSanitized || size > kLargest) {
-        ::operator delete(p, size);
+        ::operator delete(p);
         return;
     }
     SizePool& pool = g_pools[(size + kStep - 1) / kStep];

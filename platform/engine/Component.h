@@ -48,8 +48,8 @@ class Component : public Object {
     static void* operator new(std::size_t size, std::align_val_t align) {
         return ::operator new(size, align);
     }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align);  // unsized: clang does not declare the sized forms by default
     }
 
     GameObject& gameObject() const { return *owner_; }
