@@ -4,6 +4,68 @@
 
 namespace engine {
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// One pool per size, in steps of 16 bytes up to kLargest; larger components
+// come from the heap. A freed slot is reused by the next component of its
+// size. Slabs are kept for the life of the program. The engine is single-
+// threaded, and so is this.
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargest = 512;
+constexpr std::size_t kSlabBytes = 64 * 1024;
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+struct SizePool {
+    FreeSlot* free = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+SizePool g_pools[kLargest / kStep + 1];
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+    if (kSanitized || size > kLargest) return ::operator new(size);
+    const std::size_t steps = (size + kStep - 1) / kStep;
+    SizePool& pool = g_pools[steps];
+    if (FreeSlot* slot = pool.free) {
+        pool.free = slot->next;
+        return slot;
+    }
+    const std::size_t bytes = steps * kStep;
+    if (pool.next == nullptr || static_cast<std::size_t>(pool.end - pool.next) < bytes) {
+        pool.next = static_cast<char*>(::operator new(kSlabBytes));
+        pool.end = pool.next + kSlabBytes;
+    }
+    void* p = pool.next;
+    pool.next += bytes;
+    return p;
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (kSanitized || size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    SizePool& pool = g_pools[(size + kStep - 1) / kStep];
+    pool.free = ::new (p) FreeSlot{pool.free};
+}
+
 Transform& Component::transform() const {
     return owner_->transform();
 }

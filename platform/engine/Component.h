@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -37,6 +38,19 @@ constexpr StageCallbackMask MaskOf(StageCallback c) {
 class Component : public Object {
   public:
     ~Component() override = default;
+
+    // Components of one size are carved in creation order from shared slabs,
+    // so a stage walks memory much as a loop over an array would. Builds with
+    // the address sanitizer allocate each component on its own instead, so
+    // that a use after free is still caught.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align);  // unsized: clang does not declare the sized forms by default
+    }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
