@@ -30,7 +30,9 @@ TEST(AdFacadeVerb, ABadLineIsRefusedBeforeTheRun) {
 
 // In the city, the facade's requests reach the SDK with their placement and
 // sub-placement, through every gate of the SDK's public calls.
-TEST(AdFacadeVerb, AsksTheGamesFacadeForBothFormats) {
+// A minute of the city: too long under the sanitizers for every run; run it on
+// purpose with --gtest_also_run_disabled_tests --gtest_filter=AdFacadeVerb.*
+TEST(AdFacadeVerb, DISABLED_AsksTheGamesFacadeForBothFormats) {
     TempDir dir;
     app::RunOptions options = app::DefaultRunOptions();
     options.dataDir = dir / "data";

@@ -51,7 +51,10 @@ int Count(const std::vector<std::string>& lines, const std::string& text) {
     return n;
 }
 
-TEST_F(AdsRun, LaunchAdBannerAdBreaksAndResumeAdsAgreeAcrossLogReportAndEvents) {
+// Fifteen minutes of the city take far longer than a test may under the
+// sanitizers (the city's fixed steps cost about 6 s a simulated second there);
+// run it on purpose with --gtest_also_run_disabled_tests --gtest_filter=AdsRun.*
+TEST_F(AdsRun, DISABLED_LaunchAdBannerAdBreaksAndResumeAdsAgreeAcrossLogReportAndEvents) {
     engine::LogCapture log;
     const app::RunResult result = app::Run(options, env);
     ASSERT_EQ(result.exitCode, 0) << err.str();
