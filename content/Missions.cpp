@@ -11,6 +11,7 @@
 #include "content/Assets.h"
 #include "content/AudioClips.h"
 #include "content/CityHud.h"
+#include "game/BGMusicManager.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/GameManager.h"
 #include "game/missions/Activity.h"
@@ -647,6 +648,13 @@ void WireHudOffers(engine::Engine& e) {
     if (!AdsLink::ShowRewardedVideoAd && GameAds::Present()) {
         AdsLink::ShowRewardedVideoAd = GameAds::ShowRewardedVideoAd;
         AdsLink::ShowInterestitial = GameAds::ShowInterestitial;
+    }
+    // The countdown's warning plays on the music manager's timer source.
+    if (BGMusicManager* music = BGMusicManager::Instance.get()) {
+        media::AudioSource* timer = music->SfxTimerSource.get();
+        if (timer && !timer->clip()) {
+            timer->SetClip(std::make_shared<const media::AudioClip>("mission_timer", 15.f));
+        }
     }
     UiManager* hud = UiManager::Instance();
     if (!hud) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 
 namespace {
 constexpr float kDay = 86400.f;
@@ -25,8 +26,12 @@ void TimeDisplay::OnStart() {
     engine::Engine& e = gameObject().engine();
     auto local = e.clock().LocalNow();
     auto midnight = std::chrono::floor<std::chrono::days>(local);
-    int hour = e.random().Range(0, 24);
-    int minute = e.random().Range(0, 60);
+    // A generator of its own: draws from the engine's would shift every
+    // later draw of the world (pedestrians, traffic) by the clock's two.
+    // Seeded by the day, so a day's start is the same in every run of it.
+    engine::Random draw(static_cast<std::uint64_t>(midnight.time_since_epoch().count()));
+    int hour = draw.Range(0, 24);
+    int minute = draw.Range(0, 60);
     startTime = midnight + std::chrono::hours(hour) + std::chrono::minutes(minute);
     double since = std::chrono::duration<double>(local - startTime).count();
     elapsed_ = WithinDay(since);

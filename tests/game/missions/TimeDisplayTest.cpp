@@ -27,11 +27,12 @@ TEST_F(TimeDisplayTest, StartsAtARandomTimeOfTodayWithinOneDay) {
     using namespace std::chrono;
     // 14:00 local: every start later in the day than that comes out negative
     // before the day is folded in, and must read like any other time.
-    auto day = floor<days>(eng->clock().UtcNow());
-    for (std::uint64_t seed = 0; seed < 40; ++seed) {
-        SCOPED_TRACE(seed);
+    auto firstDay = floor<days>(eng->clock().UtcNow());
+    for (int d = 0; d < 40; ++d) {
+        SCOPED_TRACE(d);
+        // Each day draws its own start.
+        auto day = firstDay + days(d);
         eng->clock().Set(day + hours(14), 0);
-        eng->random().Seed(seed);
         Build();
         float elapsed = clock->elapsedSeconds;
         EXPECT_GE(elapsed, 0.f);
@@ -48,6 +49,12 @@ TEST_F(TimeDisplayTest, StartsAtARandomTimeOfTodayWithinOneDay) {
         eng->Destroy(&clock->timeDisplay->gameObject());
         StepFrames(1);
     }
+}
+
+TEST_F(TimeDisplayTest, DrawsNothingFromTheWorldsRandomSource) {
+    engine::Random same(1234);
+    Build();
+    EXPECT_EQ(eng->random().Range(0, 1000000), same.Range(0, 1000000));
 }
 
 TEST_F(TimeDisplayTest, RunsOnGameTimeAndWrapsAtMidnight) {
