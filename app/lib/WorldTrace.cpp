@@ -10,8 +10,11 @@
 
 #include "app/lib/ReportSections.h"
 #include "app/lib/SetupHooks.h"
+#include "game/world/HelicopterAI.h"
+#include "game/world/PoliceVehicleCatchManager.h"
 #include "game/world/WorldCensus.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Slider.h"
 
 namespace {
 
@@ -78,6 +81,13 @@ class TraceWriter : public engine::EngineService {
         line["pedestrians"] = Movers(c.pedestrians);
         line["police"] = Movers(c.police);
         line["vehicles"] = Movers(c.vehicles);
+        HelicopterAI* heli = engine_.FindFirst<HelicopterAI>();
+        line["helicopter"] = heli ? Point(heli->transform().position()) : json();
+        // How far the police at hand have filled the busted slider, 0 to 1.
+        PoliceVehicleCatchManager* catcher = engine_.FindFirst<PoliceVehicleCatchManager>();
+        ui::Slider* slider = catcher ? catcher->policeVehicleSlider.get() : nullptr;
+        line["busted"] =
+            slider ? std::round(static_cast<double>(slider->value()) * 100.0) / 100.0 : 0.0;
         file_ << line.dump() << "\n";
         file_.flush();
     }

@@ -5,6 +5,7 @@
 #include "game/missions/TimeCountDownManager.h"
 #include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
+#include "game/world/TrafficInteractionManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
@@ -94,9 +95,10 @@ void TaskManager::GiveInstructions(const std::string& Msg) {
 }
 
 void TaskManager::GetOutFromVehicle() {
-    // The city's vehicle interaction is not part of this scene yet; a
-    // player on foot is where this step wants him.
-    Log::Debug("TaskManager: no vehicle interaction in the scene");
+    // The swap manager's own button press: for a driver it swaps back, under
+    // the same one-second lock as the button.
+    TrafficInteractionManager* swaps = TrafficInteractionManager::Instance();
+    if (swaps && swaps->isInVehicle) swaps->GetInVehicle();
 }
 
 void TaskManager::OnVehicleHealthEnd(engine::GameObject* vehicle, bool isBike) {

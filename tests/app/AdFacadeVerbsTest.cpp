@@ -29,21 +29,22 @@ TEST(AdFacadeVerb, ABadLineIsRefusedBeforeTheRun) {
 }
 
 // In the city, the facade's requests reach the SDK with their placement and
-// sub-placement, through every gate of the SDK's public calls.
-// A minute of the city: too long under the sanitizers for every run; run it on
-// purpose with --gtest_also_run_disabled_tests --gtest_filter=AdFacadeVerb.*
-TEST(AdFacadeVerb, DISABLED_AsksTheGamesFacadeForBothFormats) {
+// sub-placement, through every gate of the SDK's public calls. The city is
+// entered as soon as the menu is up (about 8 s) and the rewarded video is a
+// short one, so the run spends only a few seconds in the city.
+TEST(AdFacadeVerb, AsksTheGamesFacadeForBothFormats) {
     TempDir dir;
     app::RunOptions options = app::DefaultRunOptions();
     options.dataDir = dir / "data";
     options.quiet = true;
-    options.seconds = 90;
+    options.seconds = 15;
     options.adMarket = dir / "market.json";
-    std::ofstream(options.adMarket) << R"({"admob": {"rewarded": {"watchRate": 1}}})";
+    std::ofstream(options.adMarket)
+        << R"({"admob": {"rewarded": {"watchRate": 1, "onScreenSeconds": 1}}})";
     options.scenario = dir / "scenario.txt";
-    std::ofstream(options.scenario) << "at 30 tap PlayButton\n"
-                                       "at 50 facade rv Reward \"FreeCash_RV\"\n"
-                                       "at 70 facade inter GamePlay1 \"Pause_Inter\"\n";
+    std::ofstream(options.scenario) << "at 9 tap PlayButton\n"
+                                       "at 12 facade rv Reward \"FreeCash_RV\"\n"
+                                       "at 14 facade inter GamePlay1 \"Pause_Inter\"\n";
     std::ostringstream out, err;
     app::RunEnvironment env;
     env.out = &out;

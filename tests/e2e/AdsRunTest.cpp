@@ -9,29 +9,59 @@
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
+#include "content/Assets.h"
 #include "platform/engine/LogCapture.h"
 
 namespace {
 
+// The SDK's ad-break period and interstitial spacing for this run, and the
+// ad-break panel's countdown (a scene value), in seconds.
+constexpr int kAdBreakPeriod = 2;
+constexpr int kAdBreakCountdown = 3;
+
 // The default run with the ads in it, the way cityrun runs it: a launch ad,
-// the menu's banner, the ad break's interstitials in the city, and returns to
-// the app every 20 s for a few minutes of the city, some inside the open-ad
-// pause.
+// the menu's banner, a return to the app in the menu long after the launch
+// ad, and in the city the ad break's interstitials with returns to the app
+// between them, inside the open-ad pause. The remote ads configuration
+// brings the ad breaks a few seconds apart and the market keeps the
+// interstitials short, so five breaks fit in well under a minute of the city.
 class AdsRun : public ::testing::Test {
   protected:
     AdsRun() {
         options = app::DefaultRunOptions();
         options.dataDir = dir / "data";
         options.quiet = true;
-        options.seconds = 900;
+        options.seconds = 88;
         options.events = dir / "events.jsonl";
+
+        nlohmann::json remote = Read(content::AssetPath("remote-config.json"));
+        nlohmann::json& config = remote["values"]["AdsConfig"]["Configs"]["Config"];
+        config["SDKAdBreakTimer"] = kAdBreakPeriod;
+        config["SDK_adTimerInter"] = 0;
+        options.remoteConfig = dir / "remote-config.json";
+        std::ofstream(options.remoteConfig) << remote.dump();
+
+        nlohmann::json market = Read(content::AssetPath("ad-market.json"));
+        for (const char* network : {"admob", "max"})
+            market[network]["interstitial"]["onScreenSeconds"] = 0.5;
+        options.adMarket = dir / "ad-market.json";
+        std::ofstream(options.adMarket) << market.dump();
+
         options.scenario = dir / "scenario.txt";
         std::ofstream scenario(options.scenario);
-        scenario << "at 30 tap PlayButton\n";
-        for (int t = 100; t <= 300; t += 20)
-            scenario << "at " << t << " focus lost\nat " << t + 2 << " focus gained\n";
+        // More than 30 s after the launch ad and past its pause: a resume ad.
+        scenario << "at 40 focus lost\nat 41 focus gained\n";
+        scenario << "at 50 tap PlayButton\n";
+        // Each a few seconds after an ad break's close: inside the pause.
+        for (int t = 60; t <= 81; t += 7)
+            scenario << "at " << t << " focus lost\nat " << t + 1 << " focus gained\n";
         env.out = &out;
         env.err = &err;
+    }
+
+    static nlohmann::json Read(const std::string& path) {
+        std::ifstream in(path);
+        return nlohmann::json::parse(in);
     }
 
     // The log line's text without its time.
@@ -51,10 +81,7 @@ int Count(const std::vector<std::string>& lines, const std::string& text) {
     return n;
 }
 
-// Fifteen minutes of the city take far longer than a test may under the
-// sanitizers (the city's fixed steps cost about 6 s a simulated second there);
-// run it on purpose with --gtest_also_run_disabled_tests --gtest_filter=AdsRun.*
-TEST_F(AdsRun, DISABLED_LaunchAdBannerAdBreaksAndResumeAdsAgreeAcrossLogReportAndEvents) {
+TEST_F(AdsRun, LaunchAdBannerAdBreaksAndResumeAdsAgreeAcrossLogReportAndEvents) {
     engine::LogCapture log;
     const app::RunResult result = app::Run(options, env);
     ASSERT_EQ(result.exitCode, 0) << err.str();
@@ -79,12 +106,13 @@ TEST_F(AdsRun, DISABLED_LaunchAdBannerAdBreaksAndResumeAdsAgreeAcrossLogReportAn
     EXPECT_EQ(Count(texts, "Tallyra: Show Banner Called Before Init."), 1);
     EXPECT_GE(Count(texts, "Tallyra: BannerHandleAdLoaded event received Network: QZ"), 1);
 
-    // ---- the ad break's interstitials, a period apart at least
+    // ---- the ad break's interstitials, a period and a countdown apart at least
     std::vector<double> breaks;
     for (const auto& line : lines)
         if (line.text == "Tallyra: Trying to show ad for AdBreak") breaks.push_back(TimeOf(line));
     ASSERT_GE(breaks.size(), 5u);
-    for (std::size_t i = 1; i < breaks.size(); ++i) EXPECT_GE(breaks[i] - breaks[i - 1], 90.0);
+    for (std::size_t i = 1; i < breaks.size(); ++i)
+        EXPECT_GE(breaks[i] - breaks[i - 1], kAdBreakPeriod + kAdBreakCountdown - 1e-6);
 
     // ---- returns: none inside the pause shows an app-open ad; some outside it do
     bool paused = false;

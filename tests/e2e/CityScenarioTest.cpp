@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,8 +11,8 @@
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
 #include "content/Assets.h"
+#include "game/RemoteValues.h"
 #include "game/ui/UiManager.h"
-#include "game/world/PoliceManager.h"
 #include "game/world/TrafficInteractionManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LogCapture.h"
@@ -24,32 +25,44 @@ int Count(const engine::LogCapture& log, const std::string& part) {
     return n;
 }
 
-}  // namespace
+// The simulated time of the first line holding `part`, or -1.
+double FirstAt(const engine::LogCapture& log, const std::string& part) {
+    for (const engine::LogLine& l : log.Lines()) {
+        if (l.text.find(part) != std::string::npos) return l.realTime;
+    }
+    return -1;
+}
 
-// assets/scenarios/city.txt in "GamePlay", run the way cityrun runs it, read
+class CityScenario : public ::testing::Test {
+  protected:
+    ~CityScenario() override {
+        // The scenario tunes these for its own run.
+        RemoteValues::MissionAskTime = 30.f;
+        RemoteValues::PoliceStarsDecreaseTime = 80;
+    }
+};
+
+// assets/scenarios/city.txt from the splash, run the way cityrun runs it, read
 // back from its report, its log and its trace.
-// Off until the ad break and the mission offer, which now pause the city on
-// their own timers, are written into the scenario: run it by hand with
-// --gtest_also_run_disabled_tests.
-TEST(CityScenario, DISABLED_KillsTakesACarRamsReachesThreeStarsAndIsBusted) {
+TEST_F(CityScenario, KillsTakesACarRamsReachesThreeStarsThatFallAgainAndIsBusted) {
     TempDir dir;
     app::RunOptions options = app::DefaultRunOptions();
     options.dataDir = dir / "data";
     options.quiet = true;
-    options.startScene = "GamePlay";
     options.scenario = content::AssetPath("scenarios/city.txt");
-    options.seconds = 105;
+    options.seconds = 115;
     options.trace = dir / "trace.jsonl";
     std::ostringstream out, err;
     app::RunEnvironment env;
     env.out = &out;
     env.err = &err;
-    bool busted = false, failPanel = false;
+    bool busted = false, failPanel = false, offerShown = true;
     env.atEnd = [&](engine::Engine&) {
         UiManager* hud = UiManager::Instance();
         ASSERT_NE(hud, nullptr);
         busted = hud->BustedPanel->activeSelf();
         failPanel = hud->LevelFailPanel->activeSelf();
+        offerShown = hud->AskMissionPanel->activeSelf();
         // The traffic that is taken by a swap is there with its twins.
         TrafficInteractionManager* swaps = TrafficInteractionManager::Instance();
         ASSERT_NE(swaps, nullptr);
@@ -60,53 +73,115 @@ TEST(CityScenario, DISABLED_KillsTakesACarRamsReachesThreeStarsAndIsBusted) {
     app::RunResult result = app::Run(options, env);
     ASSERT_EQ(result.exitCode, 0) << err.str();
 
-    // The log: two pedestrians and two police killed on foot, the car taken
-    // and rammed into the police, then the catch.
-    EXPECT_EQ(Count(log, "Pilot: Pedestrian is down"), 2);
+    // ---- the log, step by step
     EXPECT_EQ(Count(log, "Pilot: no "), 0);  // every verb found what it was after
-    EXPECT_GE(Count(log, "is down") - 2, 2);
+    // Into the city through the menu.
+    EXPECT_GT(FirstAt(log, "AdBreakTime-----30"), 10.0);
+    // Two pedestrians, then two police, killed on foot.
+    EXPECT_EQ(Count(log, "Pilot: Pedestrian is down"), 2);
+    EXPECT_EQ(Count(log, "Pilot: Police"), 2);
+    EXPECT_EQ(Count(log, "is down"), 4);
+    // The offer is turned down on its panel and not made again in the run.
+    EXPECT_EQ(Count(log, "ActivityManager: offering \"Street Sprint\" (0)"), 1);
+    EXPECT_EQ(Count(log, "at 44 tap RejectMissionButton"), 1);
+    EXPECT_EQ(Count(log, "AdBreakTime-----600"), 1);
+    // A walk, the parked car taken and rammed into the police.
+    EXPECT_EQ(Count(log, "Pilot: walked to"), 1);
     EXPECT_EQ(Count(log, "Pilot: in ParkedCar"), 1);
     EXPECT_GE(Count(log, "Pilot: rammed Police"), 1);
-    EXPECT_TRUE(log.Contains("UiManager: busted"));
+    // The ad break 90 s into the city, then the catch and the fail panel's ad.
+    const double adBreak = FirstAt(log, "Tallyra: Trying to show ad for AdBreak");
+    const double caught = FirstAt(log, "UiManager: busted");
+    EXPECT_GT(adBreak, 100.0);
+    EXPECT_EQ(Count(log, "Tallyra: InterHandleAdOpening event received"),
+              result.report["ads"]["formats"]["interstitial"]["max"]["shows"].get<int>());
+    EXPECT_GT(caught, adBreak);
+    EXPECT_EQ(Count(log, "UiManager: busted"), 1);
     EXPECT_FALSE(log.Contains("UiManager: player dead"));
+    EXPECT_GT(FirstAt(log, "Tallyra: Trying to show ad for GamePlay"), caught + 2.0);
 
-    // The report: three stars, on foot again, alive, the game stopped by the
-    // fail panel behind the busted panel.
+    // ---- the report: on foot again, alive, one star left, the game stopped
+    // by the fail panel behind the busted panel; the refused offer counts as
+    // failed by the catch, since an offer already makes the player "in a
+    // mission".
+    EXPECT_EQ(result.report["scene"], "GamePlay");
     const nlohmann::json& world = result.report["world"];
-    EXPECT_EQ(world["wantedLevel"], 3);
+    EXPECT_EQ(world["wantedLevel"], 1);
     EXPECT_TRUE(world["player"]["vehicle"].is_null());
     EXPECT_GT(world["player"]["health"].get<double>(), 0.0);
     EXPECT_GT(world["pedestrians"].get<int>(), 0);
-    EXPECT_GE(world["police"].get<int>(), 10);  // the third level's table
+    EXPECT_GE(world["police"].get<int>(), 3);  // the first level's table
     EXPECT_GT(world["vehicles"].get<int>(), 0);
     EXPECT_EQ(result.report["time_scale"], 0.0);
     EXPECT_TRUE(busted);
     EXPECT_TRUE(failPanel);
+    EXPECT_FALSE(offerShown);
+    const nlohmann::json& missions = result.report["missions"];
+    EXPECT_EQ(missions["offered"].size(), 1u);
+    EXPECT_EQ(missions["rejected"].size(), 1u);
+    EXPECT_TRUE(missions["accepted"].empty());
+    ASSERT_EQ(missions["failed"].size(), 1u);
+    EXPECT_EQ(missions["failed"][0]["reason"], "Busted");
     EXPECT_EQ(result.summary.errors, 0);
 
-    // The trace: a line a second; the player in the car for a while, driving
-    // north up the street; the wanted level climbing 0, 1, 2, 3.
+    // ---- the trace: a line a second
     std::ifstream trace(options.trace);
     std::vector<nlohmann::json> lines;
     for (std::string line; std::getline(trace, line);) lines.push_back(nlohmann::json::parse(line));
-    ASSERT_GE(lines.size(), 100u);
-    int inCar = 0, maxWanted = 0, lastWanted = 0;
-    bool climbedInOrder = true;
-    double northmost = 0;
+    ASSERT_GE(lines.size(), 115u);
+    int inCar = 0, peak = 0, lastWanted = 0, rises = 0, falls = 0;
+    int policeAtPeak = 0, filling = 0;
+    bool stepsOfOne = true, roseAfterFalling = false, heliOverhead = true;
+    double northmost = 0, firstCity = -1, lastBusted = 0;
     for (const auto& l : lines) {
+        if (l["scene"] != "GamePlay" || l["player"].is_null()) continue;
+        if (firstCity < 0) firstCity = l["t"].get<double>();
         if (!l["vehicle"].is_null()) {
             ++inCar;
             northmost = std::max(northmost, l["player"][2].get<double>());
         }
-        int w = l["wanted"];
-        if (w > lastWanted + 1) climbedInOrder = false;
+        const int w = l["wanted"];
+        if (std::abs(w - lastWanted) > 1) stepsOfOne = false;
+        if (w > lastWanted) {
+            ++rises;
+            if (falls > 0) roseAfterFalling = true;
+        }
+        if (w < lastWanted) ++falls;
+        peak = std::max(peak, w);
+        if (w == 3) policeAtPeak = std::max(policeAtPeak, static_cast<int>(l["police"].size()));
         lastWanted = w;
-        maxWanted = std::max(maxWanted, w);
+        // Police on foot come with the first star.
+        if (w >= 1) {
+            EXPECT_FALSE(l["police"].empty()) << "at " << l["t"];
+        }
+        // The helicopter circles the player, high above him.
+        const auto& heli = l["helicopter"];
+        if (heli.is_null()) {
+            heliOverhead = false;
+        } else {
+            const double dx = heli[0].get<double>() - l["player"][0].get<double>();
+            const double dz = heli[2].get<double>() - l["player"][2].get<double>();
+            const double up = heli[1].get<double>() - l["player"][1].get<double>();
+            if (std::hypot(dx, dz) > 60.0 || up < 30.0) heliOverhead = false;
+        }
+        const double b = l["busted"];
+        if (b > 0.0 && b < 1.0) ++filling;
+        lastBusted = b;
     }
+    EXPECT_GT(firstCity, 10.0);  // splash and menu first
     EXPECT_GE(inCar, 20);
-    EXPECT_GT(northmost, 770.0);
-    EXPECT_EQ(maxWanted, 3);
-    EXPECT_TRUE(climbedInOrder);
+    EXPECT_GT(northmost, 770.0);  // up the street
+    EXPECT_EQ(peak, 3);
+    EXPECT_EQ(rises, 3);  // 0 to 1 to 2 to 3 ...
+    EXPECT_EQ(falls, 2);  // ... and back to 1
+    EXPECT_TRUE(stepsOfOne);
+    EXPECT_FALSE(roseAfterFalling);
+    EXPECT_GE(policeAtPeak, 10);  // the third level's table
+    EXPECT_TRUE(heliOverhead);
+    EXPECT_GE(filling, 3);       // the slider fills over seconds ...
+    EXPECT_EQ(lastBusted, 1.0);  // ... to full
     EXPECT_TRUE(lines.back()["vehicle"].is_null());
     EXPECT_FALSE(lines.back()["police"].empty());
 }
+
+}  // namespace

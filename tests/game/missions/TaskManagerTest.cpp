@@ -3,6 +3,11 @@
 #include "game/GameManager.h"
 #include "game/PoolManager.h"
 #include "game/ui/HudLinks.h"
+#include "game/world/GameEnterExitManager.h"
+#include "game/world/TrafficInteractionManager.h"
+#include "game/world/TrafficVehicleInteraction.h"
+#include "platform/packages/enterexit/EnterExitPlayer.h"
+#include "platform/packages/enterexit/EnterExitVehicle.h"
 #include "support/MissionFixture.h"
 
 namespace {
@@ -96,6 +101,55 @@ TEST_F(TaskManagerTest, StartsAndStopsTheCountdownAndGivesInstructions) {
     tasks->GiveInstructions("Reach the docks");
     EXPECT_TRUE(Shown("InstructionPanel"));
     EXPECT_EQ(hud->InstructionText->text(), "Reach the docks");
+}
+
+// A mission step takes the player out of a vehicle he took through the swap
+// manager, as its button would, and leaves a player on foot where he is.
+TEST_F(TaskManagerTest, TakesThePlayerOutOfASwappedVehicleAndLeavesAWalkerAlone) {
+    eng->BeginBuild();
+    auto* swapPlayer = player->AddComponent<packages::EnterExitPlayer>();
+    engine::GameObject* managers = eng->CreateObject("Managers");
+    auto* swap = managers->AddComponent<GameEnterExitManager>();
+    swap->player = swapPlayer;
+    auto* swaps = managers->AddComponent<TrafficInteractionManager>();
+    swaps->SwapManager = swap;
+    swaps->SwapPlayer = swapPlayer;
+    engine::GameObject* parked = eng->CreateObject("ParkedCar");
+    parked->transform().SetPosition({40, 0, 0});
+    auto* interaction =
+        eng->CreateObject("Trigger", parked)->AddComponent<TrafficVehicleInteraction>();
+    interaction->IsTrafficVehicle = false;
+    interaction->VehicleIndex = 0;
+    engine::GameObject* twin = eng->CreateObject("Twin");
+    auto* drivable = twin->AddComponent<packages::EnterExitVehicle>();
+    drivable->seat = eng->CreateObject("Seat", twin);
+    drivable->exitPoint = drivable->seat;
+    swaps->Vehicles.emplace_back(drivable);
+    eng->EndBuild();
+    StepFrames(2);
+    twin->SetActive(false);
+
+    // On foot: nothing to do, and nothing is swapped in.
+    swaps->IsPlayerInTrigger(interaction);
+    tasks->GetOutFromVehicle();
+    StepFrames(1);
+    EXPECT_FALSE(swaps->isInVehicle);
+    EXPECT_TRUE(parked->activeSelf());
+    EXPECT_FALSE(twin->activeSelf());
+
+    swaps->GetInVehicle();
+    StepSeconds(1.1);  // past the swap lock
+    ASSERT_TRUE(swaps->isInVehicle);
+    ASSERT_TRUE(swapPlayer->isInVehicle());
+    twin->transform().SetPosition({60, 0.65f, 5});
+
+    tasks->GetOutFromVehicle();
+    StepFrames(1);
+    EXPECT_FALSE(swaps->isInVehicle);
+    EXPECT_FALSE(swapPlayer->isInVehicle());
+    EXPECT_FALSE(twin->activeSelf());
+    EXPECT_TRUE(parked->activeSelf());
+    EXPECT_NEAR(parked->transform().position().x, 60.f, 1e-4);  // left where it was driven
 }
 
 }  // namespace
