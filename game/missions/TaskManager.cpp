@@ -7,6 +7,7 @@
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 
 using engine::Log;
 
@@ -21,12 +22,7 @@ void CopyPose(engine::Transform& to, const engine::Transform& from) {
 }  // namespace
 
 TaskManager* TaskManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<TaskManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void TaskManager::OnCreate() {
