@@ -1,17 +1,15 @@
 #include "game/Fader.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/tween/Factories.h"
 
 Fader* Fader::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) instance = e->FindFirst<Fader>();
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void Fader::OnCreate() {
-    if (!instance) instance = this;
+    engine::ClaimInstance(instance, this);
     ui::CanvasGroup* group = FadeImage.get();
     if (!group) return;
     group->SetAlpha(1.f);

@@ -8,21 +8,17 @@
 #include "game/RemoteValues.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/packages/Health.h"
 
 using engine::Log;
 
 GameManager* GameManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<GameManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void GameManager::OnCreate() {
-    if (!instance) instance = this;
+    engine::ClaimInstance(instance, this);
     engine::GameObject* player = Player.get();
     packages::Health* health = player ? player->GetComponent<packages::Health>() : nullptr;
     if (!health) {

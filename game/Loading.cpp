@@ -4,18 +4,16 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/tween/Factories.h"
 
 Loading* Loading::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) instance = e->FindFirst<Loading>();
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void Loading::OnCreate() {
-    if (!instance) instance = this;
+    engine::ClaimInstance(instance, this);
     // A second screen brought by a later scene persists as well, so it is not
     // torn down halfway through a sequence it may be running.
     gameObject().engine().KeepAcrossLoads(&gameObject());

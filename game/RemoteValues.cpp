@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/firebase/RemoteConfig.h"
 #include "sdk/Tallyra.h"
@@ -47,16 +48,11 @@ bool AsBool(const vendors::firebase::ConfigValue& v) {
 }  // namespace
 
 RemoteValues* RemoteValues::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<RemoteValues>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void RemoteValues::OnCreate() {
-    if (!instance) instance = this;
+    engine::ClaimInstance(instance, this);
 }
 
 void RemoteValues::OnStart() {

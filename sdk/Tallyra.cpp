@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/play/AppUpdateManager.h"
 #include "sdk/config/PlaceholderReader.h"
@@ -24,12 +25,9 @@ Tallyra::~Tallyra() = default;
 
 Tallyra* Tallyra::Instance() {
     if (Tallyra* registered = _Instance.get()) return registered;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    Tallyra* found = e->FindFirst<Tallyra>();
-    if (!found) return nullptr;
-    _Instance = found;
-    e->KeepAcrossLoads(&found->gameObject());
+    // The first look-up that finds the SDK object also keeps it across loads.
+    Tallyra* found = engine::FindInstance(_Instance);
+    if (found) found->gameObject().engine().KeepAcrossLoads(&found->gameObject());
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "sdk/Tallyra.h"
 #include "sdk/analytics/FirebaseManager.h"
@@ -30,12 +31,7 @@ void Report(Status status, int level, Reason reason) {
 }  // namespace
 
 ActivityManager* ActivityManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<ActivityManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void ActivityManager::OnCreate() {

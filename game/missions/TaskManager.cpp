@@ -8,6 +8,7 @@
 #include "game/world/TrafficInteractionManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 
 using engine::Log;
 
@@ -22,12 +23,7 @@ void CopyPose(engine::Transform& to, const engine::Transform& from) {
 }  // namespace
 
 TaskManager* TaskManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<TaskManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void TaskManager::OnCreate() {

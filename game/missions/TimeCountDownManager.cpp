@@ -6,6 +6,7 @@
 #include "game/BGMusicManager.h"
 #include "game/missions/ActivityManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 
 namespace {
 // Hundreds of float frame deltas drift a little below the exact sum; without
@@ -15,12 +16,7 @@ constexpr float kDrift = 1e-4f;
 }  // namespace
 
 TimeCountDownManager* TimeCountDownManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<TimeCountDownManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void TimeCountDownManager::OnCreate() {

@@ -8,6 +8,7 @@
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 
 using engine::Log;
 
@@ -28,12 +29,7 @@ void SeekToEnd(media::TimelinePlayer& player) {
 namespace QZ {
 
 TimelineManager* TimelineManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<TimelineManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void TimelineManager::OnCreate() {

@@ -4,24 +4,20 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 
 engine::Ref<AddsCalling> AddsCalling::instance;
 
 AddsCalling* AddsCalling::Instance() {
-    if (AddsCalling* registered = instance.get()) return registered;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    AddsCalling* found = e->FindFirst<AddsCalling>();
-    if (found) instance = found;
-    return found;
+    return engine::FindInstance(instance);
 }
 
 void AddsCalling::OnCreate() {
-    if (!instance) instance = this;
+    engine::ClaimInstance(instance, this);
 }
 
 void AddsCalling::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    engine::ReleaseInstance(instance, this);
 }
 
 void AddsCalling::ShowInterestitial(Tallyra::Placeholders PlaceHolder,

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/tween/Factories.h"
 
 using engine::Log;
@@ -24,20 +25,15 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
 }  // namespace
 
 MobileManager* MobileManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<MobileManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void MobileManager::OnCreate() {
-    if (!instance) instance = this;
+    engine::ClaimInstance(instance, this);
 }
 
 void MobileManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    engine::ReleaseInstance(instance, this);
 }
 
 // ---- screens

@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/tween/Factories.h"
 #include "platform/tween/TweenAnimation.h"
 #include "sdk/Tallyra.h"
@@ -38,15 +39,11 @@ void SetText(const engine::Ref<ui::Text>& text, std::string value) {
 }  // namespace
 
 UiManager* UiManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull())
-            instance = e->FindFirst<UiManager>();
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void UiManager::OnCreate() {
-    if (!instance) instance = this;
+    engine::ClaimInstance(instance, this);
 }
 
 void UiManager::OnStart() {

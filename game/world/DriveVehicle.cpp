@@ -3,6 +3,7 @@
 #include "game/world/BikeComponents.h"
 #include "game/world/CarComponents.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/media/AudioSource.h"
 #include "platform/packages/VirtualAxes.h"
 #include "platform/packages/VirtualKeys.h"
@@ -41,11 +42,7 @@ void PlaySound(const engine::Ref<packages::VehiclePhysics>& vehicle, bool open) 
 }  // namespace
 
 DriveVehicle* DriveVehicle::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull())
-            instance = e->FindFirst<DriveVehicle>();
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void DriveVehicle::OnCreate() {

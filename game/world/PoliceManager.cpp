@@ -10,17 +10,14 @@
 #include "game/world/WorldQueries.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/packages/Health.h"
 
 using engine::Log;
 using Key = PoolManager::PoolKey;
 
 PoliceManager* PoliceManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull())
-            instance = e->FindFirst<PoliceManager>();
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void PoliceManager::OnCreate() {

@@ -6,14 +6,10 @@
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 
 PoliceVehicleCatchManager* PoliceVehicleCatchManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<PoliceVehicleCatchManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void PoliceVehicleCatchManager::OnCreate() {

@@ -7,6 +7,7 @@
 #include "game/world/TrafficBikeRider.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/packages/Health.h"
 #include "platform/packages/traffic/TrafficSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -30,12 +31,7 @@ void CopyHealth(engine::GameObject& from, engine::GameObject& to) {
 }  // namespace
 
 TrafficInteractionManager* TrafficInteractionManager::Instance() {
-    if (!instance) {
-        if (engine::Engine* e = engine::Engine::CurrentOrNull()) {
-            instance = e->FindFirst<TrafficInteractionManager>();
-        }
-    }
-    return instance.get();
+    return engine::FindInstance(instance);
 }
 
 void TrafficInteractionManager::OnCreate() {

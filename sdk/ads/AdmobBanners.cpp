@@ -1,6 +1,7 @@
 #include "sdk/ads/AdmobBanners.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/admob/BannerView.h"
 #include "sdk/Tallyra.h"
@@ -39,20 +40,15 @@ std::string Dollars(const vendors::admob::AdValue& value) {
 }  // namespace
 
 AdmobBanners* AdmobBanners::Instance() {
-    if (AdmobBanners* cached = _Instance.get()) return cached;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    AdmobBanners* found = e->FindFirst<AdmobBanners>();
-    if (found) _Instance = found;
-    return found;
+    return engine::FindInstance(_Instance);
 }
 
 void AdmobBanners::OnCreate() {
-    if (!_Instance) _Instance = this;
+    engine::ClaimInstance(_Instance, this);
 }
 
 void AdmobBanners::OnDestroy() {
-    if (_Instance.get() == this) _Instance = nullptr;
+    engine::ReleaseInstance(_Instance, this);
 }
 
 void AdmobBanners::log(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/admob/RewardedInterstitialAd.h"
 #include "sdk/ads/AdManagerRules.h"
 #include "sdk/analytics/FirebaseManager.h"
@@ -27,20 +28,15 @@ void Report(Status status, const vendors::admob::AdValue* value) {
 }  // namespace
 
 AdmobRVInter* AdmobRVInter::Instance() {
-    if (AdmobRVInter* cached = _Instance.get()) return cached;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    AdmobRVInter* found = e->FindFirst<AdmobRVInter>();
-    if (found) _Instance = found;
-    return found;
+    return engine::FindInstance(_Instance);
 }
 
 void AdmobRVInter::OnCreate() {
-    if (!_Instance) _Instance = this;
+    engine::ClaimInstance(_Instance, this);
 }
 
 void AdmobRVInter::OnDestroy() {
-    if (_Instance.get() == this) _Instance = nullptr;
+    engine::ReleaseInstance(_Instance, this);
 }
 
 void AdmobRVInter::log(const std::string& text) {

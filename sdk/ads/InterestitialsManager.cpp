@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/admob/InterstitialAd.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/ads/AdManagerRules.h"
@@ -24,20 +25,15 @@ vendors::max::MaxSdk& Max() {
 }  // namespace
 
 InterestitialsManager* InterestitialsManager::Instance() {
-    if (InterestitialsManager* cached = _Instance.get()) return cached;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    InterestitialsManager* found = e->FindFirst<InterestitialsManager>();
-    if (found) _Instance = found;
-    return found;
+    return engine::FindInstance(_Instance);
 }
 
 void InterestitialsManager::OnCreate() {
-    if (!_Instance) _Instance = this;
+    engine::ClaimInstance(_Instance, this);
 }
 
 void InterestitialsManager::OnDestroy() {
-    if (_Instance.get() == this) _Instance = nullptr;
+    engine::ReleaseInstance(_Instance, this);
 }
 
 void InterestitialsManager::log(const std::string& text) {

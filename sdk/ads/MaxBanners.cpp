@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/Tallyra.h"
 #include "sdk/ads/AdManagerRules.h"
@@ -23,20 +24,15 @@ vendors::max::MaxSdk& Max() {
 }  // namespace
 
 MaxBanners* MaxBanners::Instance() {
-    if (MaxBanners* cached = _Instance.get()) return cached;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    MaxBanners* found = e->FindFirst<MaxBanners>();
-    if (found) _Instance = found;
-    return found;
+    return engine::FindInstance(_Instance);
 }
 
 void MaxBanners::OnCreate() {
-    if (!_Instance) _Instance = this;
+    engine::ClaimInstance(_Instance, this);
 }
 
 void MaxBanners::OnDestroy() {
-    if (_Instance.get() == this) _Instance = nullptr;
+    engine::ReleaseInstance(_Instance, this);
 }
 
 void MaxBanners::log(const std::string& text) {

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/admob/AppOpenAd.h"
 #include "platform/vendors/admob/MobileAds.h"
@@ -54,26 +55,19 @@ OpenAdsManager::OpenAdsManager() : loadTime(UtcNow()) {}
 OpenAdsManager::~OpenAdsManager() = default;
 
 OpenAdsManager* OpenAdsManager::Instance() {
-    if (OpenAdsManager* registered = _Instance.get()) return registered;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    OpenAdsManager* found = e->FindFirst<OpenAdsManager>();
-    if (found) _Instance = found;
-    return found;
+    return engine::FindInstance(_Instance);
 }
 
 void OpenAdsManager::OnCreate() {
-    if (OpenAdsManager* registered = _Instance.get(); registered && registered != this) {
+    if (!engine::ClaimInstance(_Instance, this)) {
         // The first manager serves the whole run; a copy brought in by a
         // reloaded scene must not run the start-up a second time.
         gameObject().engine().Destroy(&gameObject());
-        return;
     }
-    _Instance = this;
 }
 
 void OpenAdsManager::OnDestroy() {
-    if (_Instance.get() == this) _Instance = nullptr;
+    engine::ReleaseInstance(_Instance, this);
 }
 
 void OpenAdsManager::log(const std::string& msg) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/admob/RewardedAd.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/ads/AdManagerRules.h"
@@ -24,20 +25,15 @@ vendors::max::MaxSdk& Max() {
 }  // namespace
 
 RVManager* RVManager::Instance() {
-    if (RVManager* cached = _Instance.get()) return cached;
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    RVManager* found = e->FindFirst<RVManager>();
-    if (found) _Instance = found;
-    return found;
+    return engine::FindInstance(_Instance);
 }
 
 void RVManager::OnCreate() {
-    if (!_Instance) _Instance = this;
+    engine::ClaimInstance(_Instance, this);
 }
 
 void RVManager::OnDestroy() {
-    if (_Instance.get() == this) _Instance = nullptr;
+    engine::ReleaseInstance(_Instance, this);
 }
 
 void RVManager::log(const std::string& text) {

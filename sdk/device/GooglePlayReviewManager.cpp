@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/play/ReviewManager.h"
 #include "sdk/Tallyra.h"
 
@@ -23,13 +24,7 @@ constexpr const char* kDisabled = "Cannot Show inApp Review its Disabled.";
 }  // namespace
 
 GooglePlayReviewManager* GooglePlayReviewManager::Instance() {
-    engine::Ref<GooglePlayReviewManager>& registered = Registered();
-    if (registered) return registered.get();
-    engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e) return nullptr;
-    GooglePlayReviewManager* found = e->FindFirst<GooglePlayReviewManager>();
-    if (found) registered = found;
-    return found;
+    return engine::FindInstance(Registered());
 }
 
 void GooglePlayReviewManager::OnCreate() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/media/AudioListener.h"
 #include "platform/vendors/android/JavaBridge.h"
@@ -76,21 +77,13 @@ engine::Ref<QualityAdjuster>& QualityAdjuster::Registered() {
 }
 
 QualityAdjuster* QualityAdjuster::Instance() {
-    engine::Ref<QualityAdjuster>& registered = Registered();
-    if (registered) return registered.get();
-    engine::Engine* eng = engine::Engine::CurrentOrNull();
-    if (!eng) return nullptr;
-    QualityAdjuster* found = eng->FindFirst<QualityAdjuster>();
-    if (found) registered = found;
-    return found;
+    return engine::FindInstance(Registered());
 }
 
 void QualityAdjuster::OnCreate() {
-    engine::Ref<QualityAdjuster>& registered = Registered();
     // A look-up through Instance() may have cached this very component before
     // it woke; it is still the first one and must be kept across loads.
-    if (!registered || registered.get() == this) {
-        registered = this;
+    if (engine::ClaimInstance(Registered(), this)) {
         gameObject().engine().KeepAcrossLoads(&gameObject());
         return;
     }
