@@ -404,7 +404,6 @@ class Tallyra : public engine::Component {
     std::shared_ptr<vendors::play::AppUpdateInfo> appUpdateInfoResult;
     std::shared_ptr<vendors::play::AppUpdateOptions> appUpdateOptions;
     bool logNoInternetOnceOnly = true;
-    float timeScaleBeforeNoInternet_ = 1.f;  // restored when the no-internet dialog closes
     std::function<void()> adBreakCallBack;
     engine::RoutineHandle adBreakCoroutine;
     std::shared_ptr<engine::AsyncOperation> SceneSwitchasyncOperation;

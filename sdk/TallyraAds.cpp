@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/TimeScaleHolds.h"
 #include "platform/vendors/admob/AdPosition.h"
 #include "platform/vendors/admob/AdSize.h"
 #include "platform/vendors/android/JavaBridge.h"
@@ -420,20 +421,15 @@ bool Tallyra::checkForNoInternetDialog() {
         engine::Log::Error("The no-internet dialog is missing; the request is refused.");
         return false;
     }
-    engine::Engine& e = gameObject().engine();
-    // The speed to go back to is the one found when the dialog opened (a
-    // panel may have paused the game); a request while it is already open
-    // keeps that, rather than taking the dialog's own 0.1 for it.
-    if (!NoInternetDialog->activeSelf()) timeScaleBeforeNoInternet_ = e.timeScale();
+    // The speed to go back to is that of the panels still open beneath the
+    // dialog (a panel may have paused the game), never the dialog's own 0.1.
     NoInternetDialog->SetActive(true);
-    e.SetTimeScale(0.1f);
+    gameObject().engine().Service<engine::TimeScaleHolds>().Hold(NoInternetDialog.get(), 0.1f);
     return false;
 }
 
 void Tallyra::disableNoInternetDialog() {
-    const bool open = NoInternetDialog && NoInternetDialog->activeSelf();
-    const float resume = open ? timeScaleBeforeNoInternet_ : 1.f;
-    gameObject().engine().SetTimeScale(resume);
+    gameObject().engine().Service<engine::TimeScaleHolds>().Release(NoInternetDialog.get());
     if (NoInternetDialog) NoInternetDialog->SetActive(false);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/TimeScaleHolds.h"
 #include "platform/tween/Factories.h"
 
 using engine::Log;
@@ -41,14 +42,14 @@ void MobileManager::OnDestroy() {
 void MobileManager::OpenMobilePanel() {
     Show(MobilePanel, true);
     if (UiManager* hud = UiManager::Instance()) hud->Focus(true);
-    engine::Time::SetTimeScale(0.f);
+    engine::TimeScaleHolds::Current().Hold(MobilePanel.get(), 0.f);
     if (!engine::Prefs::HasKey("MobileTurorial")) ShowTutorial(0);
 }
 
 void MobileManager::CloseMobilePanel(bool CanShowAdd) {
     Show(MobilePanel, false);
     if (UiManager* hud = UiManager::Instance()) hud->Focus(false);
-    engine::Time::SetTimeScale(1.f);
+    engine::TimeScaleHolds::Current().Release(MobilePanel.get());
     if (CanShowAdd && GameAds::Present()) {
         GameAds::ShowInterestitial(Tallyra::Placeholders::GamePlay, "MobileBackBtn", {});
     }

@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/TimeScaleHolds.h"
 #include "platform/tween/Factories.h"
 #include "platform/tween/TweenAnimation.h"
 #include "sdk/Tallyra.h"
@@ -34,6 +35,14 @@ std::string Prefixed(const char* prefix, long long number) {
 
 void SetText(const engine::Ref<ui::Text>& text, std::string value) {
     if (ui::Text* t = text.get()) t->SetText(std::move(value));
+}
+
+void Hold(const engine::Ref<engine::GameObject>& panel, float scale) {
+    engine::TimeScaleHolds::Current().Hold(panel.get(), scale);
+}
+
+void Release(const engine::Ref<engine::GameObject>& panel) {
+    engine::TimeScaleHolds::Current().Release(panel.get());
 }
 
 }  // namespace
@@ -108,7 +117,7 @@ void UiManager::AcceptMission() {
     Show(CurrentActivity.object, true);
     SetText(MissionName, CurrentActivity.LevelName);
     Show(MissionObjectivePanel, true);
-    engine::Time::SetTimeScale(1e-5f);
+    Hold(MissionObjectivePanel, 1e-5f);
     Focus(true);
     if (Tallyra* sdk = Tallyra::Instance()) {
         sdk->logLevelProgression(FirebaseManager::LevelStatus::LevelStart,
@@ -120,7 +129,7 @@ void UiManager::AcceptMission() {
 void UiManager::ContinueFromObjectivePanel() {
     PlayButton();
     Show(MissionObjectivePanel, false);
-    engine::Time::SetTimeScale(1.f);
+    Release(MissionObjectivePanel);
     Focus(false);
     Show(CurrentActivity.object, true);
     if (CurrentActivity.OnObjectiveAccept) CurrentActivity.OnObjectiveAccept();
@@ -138,7 +147,7 @@ void UiManager::RejectMission() {
 
 void UiManager::MissionComplete(std::int32_t reward) {
     PlayLoud(CompelteSound);
-    engine::Time::SetTimeScale(1e-6f);
+    Hold(MissionCompletePanel, 1e-6f);
     Show(ContinueBtn, false);
     Show(Nothanksbtn, true);
     CurrentMissionReward = reward;
@@ -178,7 +187,7 @@ void UiManager::DoubleReward() {
 
 void UiManager::OffCompletePanel() {
     UpdateTotalCoins();
-    engine::Time::SetTimeScale(1.f);
+    Release(MissionCompletePanel);
     EndInstructions();
     Focus(false);
     Show(MissionCompletePanel, false);
@@ -233,7 +242,7 @@ void UiManager::LevelFailed() {
 
 engine::Routine UiManager::ShowfailPanel() {
     co_await engine::WaitRealSeconds{2.25};
-    engine::Time::SetTimeScale(0.f);
+    Hold(LevelFailPanel, 0.f);
     Show(LevelFailPanel, true);
     if (AdsLink::ShowInterestitial) {
         AdsLink::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Fail_Panel_Inter", {});
@@ -243,7 +252,7 @@ engine::Routine UiManager::ShowfailPanel() {
 void UiManager::Pause() {
     PlayButton();
     Focus(true);
-    engine::Time::SetTimeScale(1e-4f);
+    Hold(PausePanel, 1e-4f);
     Show(PausePanel, true);
     StartRoutine(PauseAds());
 }
@@ -257,7 +266,7 @@ engine::Routine UiManager::PauseAds() {
 }
 
 void UiManager::Resume() {
-    engine::Time::SetTimeScale(1.f);
+    Release(PausePanel);
     Focus(false);
     Show(PausePanel, false);
     PlayButton();
@@ -265,6 +274,8 @@ void UiManager::Resume() {
 }
 
 void UiManager::LoadThroughLoadingScreen(const std::string& scene) {
+    // The next scene starts at full speed, whatever this one had open.
+    engine::TimeScaleHolds::Current().Clear();
     engine::Time::SetTimeScale(1.f);
     PlayButton();
     if (AdsLink::HideBigBanner) AdsLink::HideBigBanner();
@@ -306,11 +317,11 @@ void UiManager::ShowTutorial() {
     if (engine::Prefs::HasKey("TutorialShown")) return;
     Show(TutorialScreen, true);
     engine::Prefs::SetInt("TutorialShown", 1);
-    engine::Time::SetTimeScale(0.f);
+    Hold(TutorialScreen, 0.f);
 }
 
 void UiManager::CloseTutorialPanel() {
-    engine::Time::SetTimeScale(1.f);
+    Release(TutorialScreen);
     Show(TutorialScreen, false);
 }
 

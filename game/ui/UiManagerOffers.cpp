@@ -10,6 +10,7 @@
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TimeScaleHolds.h"
 #include "platform/packages/character/GenericActionTrigger.h"
 
 using engine::Log;
@@ -24,8 +25,12 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.get()) o->SetActive(on);
 }
 
-void SetScale(float scale) {
-    engine::Time::SetTimeScale(scale);
+void Hold(const engine::Ref<engine::GameObject>& panel, float scale) {
+    engine::TimeScaleHolds::Current().Hold(panel.get(), scale);
+}
+
+void Release(const engine::Ref<engine::GameObject>& panel) {
+    engine::TimeScaleHolds::Current().Release(panel.get());
 }
 
 }  // namespace
@@ -49,7 +54,7 @@ void UiManager::CashPickUp(std::int32_t value, bool WithAd, engine::GameObject* 
     }
     Show(GetCashAdPanel, true);
     Focus(true);
-    SetScale(kOfferTimeScale);
+    Hold(GetCashAdPanel, kOfferTimeScale);
 }
 
 void UiManager::addCash(engine::GameObject* Colectable) {
@@ -89,7 +94,7 @@ void UiManager::AvoidGetCash() {
 
 void UiManager::CloseGetcashPanel() {
     Show(GetCashAdPanel, false);
-    SetScale(1.f);
+    Release(GetCashAdPanel);
     Focus(false);
 }
 
@@ -99,7 +104,7 @@ void UiManager::EnableGetHealthPanel(engine::GameObject* collectableObject) {
     CollectableObject = collectableObject;
     Show(GetHealthPanel, true);
     Focus(true);
-    SetScale(kOfferTimeScale);
+    Hold(GetHealthPanel, kOfferTimeScale);
 }
 
 void UiManager::GethealthWithAd() {
@@ -138,7 +143,7 @@ void UiManager::AvoidGetHealth() {
 void UiManager::OffGetHealthPanel() {
     Show(GetHealthPanel, false);
     Focus(false);
-    SetScale(1.f);
+    Release(GetHealthPanel);
 }
 
 // ---- guns
@@ -160,7 +165,11 @@ void UiManager::PickGunTrigger() {
 void UiManager::OnOffPickGunAddPanel(bool status) {
     Show(PickGunAdPanel, status);
     Focus(status);
-    SetScale(status ? kGunOfferTimeScale : 1.f);
+    if (status) {
+        Hold(PickGunAdPanel, kGunOfferTimeScale);
+    } else {
+        Release(PickGunAdPanel);
+    }
 }
 
 void UiManager::PickGun() {

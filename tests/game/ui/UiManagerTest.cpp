@@ -187,6 +187,35 @@ TEST_F(UiManagerTest, EachPanelSetsItsTimeScaleAndItsCloseButtonRestoresIt) {
     EXPECT_EQ(TextOf("FailReasonText"), "Too slow");
 }
 
+// Two panels open at once: closing one leaves the game at the scale of the
+// one still open, not at full speed under it.
+TEST_F(UiManagerTest, APauseClosedOverTheFailPanelLeavesTheGameStopped) {
+    MissionLink::IsInMission = [] { return false; };
+    hud->CaughtPlayer();
+    StepSeconds(1.0);
+    ASSERT_TRUE(Tap("PauseButton"));
+    StepSeconds(1.5);
+    ASSERT_TRUE(Shown("LevelFailPanel"));
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    ASSERT_TRUE(Tap("ResumeButton"));
+    EXPECT_FALSE(Shown("PausePanel"));
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+}
+
+TEST_F(UiManagerTest, AnObjectiveClosedUnderAPauseLeavesTheGamePausedUntilItResumes) {
+    MissionOffer offer;
+    offer.object = eng->CreateObject("Mission1");
+    offer.object->SetActive(false);
+    hud->AskForMission(offer, 1);
+    hud->AcceptMission();
+    ASSERT_TRUE(Tap("PauseButton"));
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f);
+    ASSERT_TRUE(Tap("ContinueObjectiveButton"));
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f);
+    ASSERT_TRUE(Tap("ResumeButton"));
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+}
+
 TEST_F(UiManagerTest, BustedShowsAtOnceAndTheFailPanelStopsTheGame225SecondsLater) {
     std::vector<std::string> failures;
     MissionLink::IsInMission = [] { return true; };

@@ -1,0 +1,82 @@
+// The report's "ui" object: the panels on screen at the end of the run that
+// hold the game's time scale, each with the scale it sets when it opens.
+//   "ui": {"openPanels": [{"panel": "PausePanel", "timeScale": 0.0001}]}
+// A run with none of them open must end at a time scale of 1; with one open,
+// at the scale of one of them (the last to open wins). A stunt ramp's slow
+// motion eases in and out, so it is listed with "easing": true and the scale
+// may be anywhere from its slow motion up to 1.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/lib/ReportSections.h"
+#include "game/missions/QuickTimeRampEvent.h"
+#include "game/ui/MobileManager.h"
+#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Text.h"
+#include "sdk/Tallyra.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The scales the panels' openers set. They are repeated here rather than
+// read from the game, so that a panel that stops setting its scale, or sets
+// another, shows in the report as a time scale nobody holds.
+constexpr float kMissionObjective = 1e-5f;
+constexpr float kMissionComplete = 1e-6f;
+constexpr float kLevelFail = 0.f;
+constexpr float kPause = 1e-4f;
+constexpr float kTutorial = 0.f;
+constexpr float kOffer = 1e-5f;
+constexpr float kGunOffer = 1e-4f;
+constexpr float kPhone = 0.f;
+constexpr float kNoInternet = 0.1f;
+
+// Floats through their shortest text, as the report's own time scale is.
+json Scale(float value) {
+    auto d = engine::ParseDouble(engine::ToText(value));
+    return d ? json(*d) : json(static_cast<double>(value));
+}
+
+bool Shown(const engine::Ref<engine::GameObject>& panel) {
+    const engine::GameObject* o = panel.get();
+    return o && o->activeInHierarchy();
+}
+
+void AddIfShown(json& out, const engine::Ref<engine::GameObject>& panel, float scale) {
+    if (Shown(panel)) out.push_back({{"panel", panel->name()}, {"timeScale", Scale(scale)}});
+}
+
+json UiSection(engine::Engine& engine) {
+    json open = json::array();
+    if (UiManager* hud = engine.FindFirst<UiManager>()) {
+        AddIfShown(open, hud->MissionObjectivePanel, kMissionObjective);
+        AddIfShown(open, hud->MissionCompletePanel, kMissionComplete);
+        AddIfShown(open, hud->LevelFailPanel, kLevelFail);
+        AddIfShown(open, hud->PausePanel, kPause);
+        AddIfShown(open, hud->TutorialScreen, kTutorial);
+        AddIfShown(open, hud->GetCashAdPanel, kOffer);
+        AddIfShown(open, hud->GetHealthPanel, kOffer);
+        AddIfShown(open, hud->PickGunAdPanel, kGunOffer);
+    }
+    if (MobileManager* phone = engine.FindFirst<MobileManager>()) {
+        AddIfShown(open, phone->MobilePanel, kPhone);
+    }
+    if (Tallyra* sdk = engine.FindFirst<Tallyra>()) {
+        AddIfShown(open, sdk->NoInternetDialog, kNoInternet);
+    }
+    for (QuickTimeRampEvent* ramp : engine.FindAll<QuickTimeRampEvent>()) {
+        if (!ramp->jumping()) continue;
+        open.push_back(
+            {{"panel", ramp->name()}, {"timeScale", Scale(ramp->SlowMotion)}, {"easing", true}});
+    }
+    return {{"openPanels", std::move(open)}};
+}
+
+const app::ReportSectionRegistrar kUi("ui", UiSection);
+
+}  // namespace

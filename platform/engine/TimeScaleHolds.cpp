@@ -1,0 +1,32 @@
+#include "platform/engine/TimeScaleHolds.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void TimeScaleHolds::Hold(GameObject* panel, float scale) {
+    if (panel) {
+        // A panel that holds already keeps the scale found before it, rather
+        // than taking its own for it.
+        if (holds_.empty()) before_ = engine_.timeScale();
+        std::erase_if(holds_, [panel](const Entry& e) { return e.panel.get() == panel; });
+        holds_.push_back(Entry{panel, scale});
+    }
+    engine_.SetTimeScale(scale);
+}
+
+void TimeScaleHolds::Release(GameObject* panel) {
+    bool held = false;
+    std::erase_if(holds_, [panel, &held](const Entry& e) {
+        GameObject* o = e.panel.get();
+        held |= o && o == panel;
+        return !o || o == panel || !o->activeInHierarchy();
+    });
+    if (!holds_.empty()) {
+        engine_.SetTimeScale(holds_.back().scale);
+    } else {
+        engine_.SetTimeScale(held ? before_ : 1.f);
+    }
+}
+
+}  // namespace engine

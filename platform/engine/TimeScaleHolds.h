@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+
+namespace engine {
+
+// The panels that stop or slow the game, each holding the time scale while it
+// is open. Opening one sets its scale; closing one gives the game the scale of
+// the latest one still open beneath it, and when none is, the scale found
+// when the first of them opened. Two panels open at once (a pause over a
+// mission's objective, a phone over a pause, the fail panel coming up over a
+// pause) so never leave the game running under one that should stop it.
+class TimeScaleHolds : public EngineService {
+  public:
+    explicit TimeScaleHolds(Engine& engine) : engine_(engine) {}
+
+    // Sets the scale, and remembers it for the panel (on top of every other
+    // hold; a panel that holds already moves up with its new scale). Without a
+    // panel the scale is only set.
+    void Hold(GameObject* panel, float scale);
+    // Drops the panel's hold and applies the one left on top, or the scale
+    // found before the holds began. Holds whose panel has gone or is no
+    // longer shown are dropped on the way. A panel that held nothing, with
+    // nothing else held, sets the full speed.
+    void Release(GameObject* panel);
+    // Forgets every hold, for a new scene that starts at full speed.
+    void Clear() {
+        holds_.clear();
+        before_ = 1.f;
+    }
+
+    struct Entry {
+        Ref<GameObject> panel;
+        float scale = 1.f;
+    };
+    const std::vector<Entry>& holds() const { return holds_; }
+
+    // The current engine's.
+    static TimeScaleHolds& Current() { return Engine::Current().Service<TimeScaleHolds>(); }
+
+  private:
+    Engine& engine_;
+    std::vector<Entry> holds_;
+    float before_ = 1.f;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "platform/engine/TimeScaleHolds.h"
+
+#include <gtest/gtest.h>
+
+#include "support/EngineTest.h"
+
+namespace {
+
+class TimeScaleHoldsTest : public EngineTest {
+  protected:
+    TimeScaleHoldsTest() {
+        eng->BeginBuild();
+        pause = eng->CreateObject("Pause");
+        phone = eng->CreateObject("Phone");
+        offer = eng->CreateObject("Offer");
+        eng->EndBuild();
+        StepFrames(1);
+    }
+    engine::TimeScaleHolds& holds() { return eng->Service<engine::TimeScaleHolds>(); }
+
+    engine::GameObject* pause = nullptr;
+    engine::GameObject* phone = nullptr;
+    engine::GameObject* offer = nullptr;
+};
+
+TEST_F(TimeScaleHoldsTest, ClosingAPanelGivesBackTheScaleOfTheOneStillOpenBeneathIt) {
+    holds().Hold(pause, 1e-4f);
+    holds().Hold(phone, 0.f);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    holds().Release(phone);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f);
+    holds().Release(pause);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+}
+
+TEST_F(TimeScaleHoldsTest, ClosingTheLowerPanelFirstKeepsTheUpperOnesScale) {
+    holds().Hold(pause, 1e-4f);
+    holds().Hold(phone, 0.f);
+    holds().Release(pause);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    holds().Release(phone);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+}
+
+TEST_F(TimeScaleHoldsTest, TheLastPanelClosedGivesBackTheScaleFoundBeforeTheFirstOpened) {
+    eng->SetTimeScale(0.4f);
+    holds().Hold(offer, 1e-5f);
+    // Asked again while open: the scale to go back to stays the one found.
+    holds().Hold(offer, 1e-5f);
+    holds().Release(offer);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.4f);
+}
+
+TEST_F(TimeScaleHoldsTest, APanelThatHeldNothingSetsFullSpeedWhenNothingElseHolds) {
+    eng->SetTimeScale(0.4f);
+    holds().Release(phone);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+}
+
+TEST_F(TimeScaleHoldsTest, PanelsHiddenOrDestroyedWithoutClosingHoldNoMore) {
+    holds().Hold(pause, 1e-4f);
+    holds().Hold(offer, 1e-5f);
+    holds().Hold(phone, 0.f);
+    offer->SetActive(false);
+    eng->Destroy(pause);
+    StepFrames(1);
+    holds().Release(phone);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_TRUE(holds().holds().empty());
+}
+
+TEST_F(TimeScaleHoldsTest, ClearForgetsEveryHold) {
+    eng->SetTimeScale(0.4f);
+    holds().Hold(pause, 1e-4f);
+    holds().Clear();
+    holds().Release(pause);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+}
+
+}  // namespace
