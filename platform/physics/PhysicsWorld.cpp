@@ -137,10 +137,19 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 PhysicsWorld::Entry* PhysicsWorld::AddEntry(std::uint64_t serial, engine::GameObject* object,
                                             btCollisionObject* co) {
-    auto entry = std::make_unique<Entry>();
+    // Pooled objects come and go all the time: their entries are recycled.
+    std::unique_ptr<Entry> entry;
+    if (spare_.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+        *entry = Entry{};
+    }
     entry->serial = serial;
     entry->object = object;
     entry->co = co;
+    entry->seenAt = engine::Transform::Now();
     entry->lastPosition = object->transform().position();
     entry->lastRotation = object->transform().rotation();
     entry->stepPosition = entry->lastPosition;
@@ -170,7 +179,16 @@ void PhysicsWorld::RemoveEntry(btCollisionObject* co) {
     world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     awakeStale_ = true;
-    std::erase_if(entries_, [e](const std::unique_ptr<Entry>& x) { return x.get() == e; });
+    auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), e->serial,
+        [](const std::unique_ptr<Entry>& x, std::uint64_t s) { return x->serial < s; });
+    if (at == entries_.end() || at->get() != e) {
+        at = std::find_if(entries_.begin(), entries_.end(),
+                          [e](const std::unique_ptr<Entry>& x) { return x.get() == e; });
+    }
+    if (at == entries_.end()) return;
+    spare_.push_back(std::move(*at));
+    entries_.erase(at);
 }
 
 void PhysicsWorld::AddLoneCollider(Collider& c) {
@@ -303,9 +321,19 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     rb.registered_ = true;
     RebuildBody(rb);
     // Lone volumes below the body now move with it.
-    for (auto& e : entries_) {
-        if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
+    RecheckCarried(rb.gameObject());
+}
+
+void PhysicsWorld::RecheckCarried(engine::GameObject& top) {
+    // A body only carries what is on its own object or below it, so only
+    // the lone volumes there can have changed hands.
+    for (auto& c : top.components()) {
+        auto* collider = dynamic_cast<Collider*>(c.get());
+        if (!collider || !collider->lone_) continue;
+        if (Entry* e = EntryOf(collider->lone_.get()))
+            e->hasRigidbody = collider->attachedRigidbody() != nullptr;
     }
+    for (engine::GameObject* child : top.transform().children()) RecheckCarried(*child);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -326,9 +354,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     for (Collider* c : parts) {
         if (c->registered_) AddLoneCollider(*c);
     }
-    for (auto& e : entries_) {
-        if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
-    }
+    RecheckCarried(rb.gameObject());
 }
 
 void PhysicsWorld::Refresh(Rigidbody& rb) {
@@ -339,6 +365,8 @@ void PhysicsWorld::Refresh(Rigidbody& rb) {
 
 bool PhysicsWorld::PlaceLone(Entry& e, bool force) {
     const engine::Transform& t = e.object->transform();
+    if (!force && !t.ChangedSince(e.seenAt)) return false;
+    e.seenAt = engine::Transform::Now();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
     if (!force && p == e.lastPosition && q == e.lastRotation) return false;
@@ -359,6 +387,8 @@ void PhysicsWorld::SyncBody(Entry& e) {
     Rigidbody& rb = *e.rigidbody;
     btRigidBody* body = rb.body_.get();
     const engine::Transform& t = e.object->transform();
+    if (!t.ChangedSince(e.seenAt)) return;
+    e.seenAt = engine::Transform::Now();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
     const bool moved = glm::any(glm::greaterThan(glm::abs(p - e.lastPosition), glm::vec3(1e-5f))) ||
@@ -393,8 +423,16 @@ void PhysicsWorld::Sync(bool all) {
             if (!e.collider || e.quiet < kQuietSteps) awake_.push_back(&e);
         }
         awakeStale_ = false;
+        querySyncedAt_ = engine::Transform::Now();
         return;
     }
+    SyncFor(kAllLayers, QueryTriggers::Collide);
+}
+
+void PhysicsWorld::SyncFor(LayerMask mask, QueryTriggers triggers) {
+    // Nothing anywhere moved since everything was last put in place.
+    const std::uint64_t now = engine::Transform::Now();
+    if (!awakeStale_ && querySyncedAt_ == now) return;
     if (awakeStale_) {
         awake_.clear();
         for (auto& ep : entries_) {
@@ -402,13 +440,20 @@ void PhysicsWorld::Sync(bool all) {
         }
         awakeStale_ = false;
     }
+    bool everything = true;
     for (Entry* e : awake_) {
+        if ((triggers == QueryTriggers::Ignore && e->trigger) ||
+            !InMask(mask, e->object->layer())) {
+            everything = false;
+            continue;
+        }
         if (e->collider) {
             PlaceLone(*e, false);
         } else {
             SyncBody(*e);
         }
     }
+    if (everything) querySyncedAt_ = now;
 }
 
 // ---- the step
@@ -443,6 +488,7 @@ void PhysicsWorld::Simulate(float dt) {
         e.lastPosition = t.position();
         e.lastRotation = t.rotation();
         e.stepPosition = e.lastPosition;
+        e.seenAt = engine::Transform::Now();
     }
 
     CollectPairs(scratchTriggers_, scratchContacts_);
@@ -639,7 +685,7 @@ int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::vector<Coll
                                 LayerMask mask, QueryTriggers triggers) {
     out.clear();
     if (!(radius > 0.f) || !std::isfinite(radius)) return 0;
-    Sync(false);
+    SyncFor(mask, triggers);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -671,7 +717,7 @@ bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDista
     const glm::vec3 dir = direction / len;
     // Bullet needs an end point; an endless ray ends beyond any city.
     reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    Sync(false);
+    SyncFor(mask, triggers);
     const btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
     RayQuery q(QueryFilter{mask, triggers}, nearestOnly, rayHits_);
     world_->rayTest(from, to, q);
