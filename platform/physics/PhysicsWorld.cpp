@@ -778,9 +778,15 @@ int PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, std::vector<
             *same = hit;
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    // Nearest first, equals in the order found; by insertion, as a ray meets
+    // a handful of colliders and std::stable_sort would take a buffer from
+    // the heap on every call.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        RaycastHit hit = out[i];
+        std::size_t j = i;
+        for (; j > 0 && hit.distance < out[j - 1].distance; --j) out[j] = out[j - 1];
+        out[j] = hit;
+    }
     return static_cast<int>(out.size());
 }
 
