@@ -321,19 +321,13 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     rb.registered_ = true;
     RebuildBody(rb);
     // Lone volumes below the body now move with it.
-    RecheckCarried(rb.gameObject());
+    RecheckCarried();
 }
 
-void PhysicsWorld::RecheckCarried(engine::GameObject& top) {
-    // A body only carries what is on its own object or below it, so only
-    // the lone volumes there can have changed hands.
-    for (auto& c : top.components()) {
-        auto* collider = dynamic_cast<Collider*>(c.get());
-        if (!collider || !collider->lone_) continue;
-        if (Entry* e = EntryOf(collider->lone_.get()))
-            e->hasRigidbody = collider->attachedRigidbody() != nullptr;
+void PhysicsWorld::RecheckCarried() {
+    for (auto& e : entries_) {
+        if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
     }
-    for (engine::GameObject* child : top.transform().children()) RecheckCarried(*child);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -354,7 +348,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     for (Collider* c : parts) {
         if (c->registered_) AddLoneCollider(*c);
     }
-    RecheckCarried(rb.gameObject());
+    RecheckCarried();
 }
 
 void PhysicsWorld::Refresh(Rigidbody& rb) {
@@ -426,10 +420,6 @@ void PhysicsWorld::Sync(bool all) {
         querySyncedAt_ = engine::Transform::Now();
         return;
     }
-    SyncFor(kAllLayers, QueryTriggers::Collide);
-}
-
-void PhysicsWorld::SyncFor(LayerMask mask, QueryTriggers triggers) {
     // Nothing anywhere moved since everything was last put in place.
     const std::uint64_t now = engine::Transform::Now();
     if (!awakeStale_ && querySyncedAt_ == now) return;
@@ -440,20 +430,17 @@ void PhysicsWorld::SyncFor(LayerMask mask, QueryTriggers triggers) {
         }
         awakeStale_ = false;
     }
-    bool everything = true;
+    // Every entry, whatever the query sees: a body's copy moves only past a
+    // small dead band, so when it is brought up to date must not depend on
+    // which queries happened to run.
     for (Entry* e : awake_) {
-        if ((triggers == QueryTriggers::Ignore && e->trigger) ||
-            !InMask(mask, e->object->layer())) {
-            everything = false;
-            continue;
-        }
         if (e->collider) {
             PlaceLone(*e, false);
         } else {
             SyncBody(*e);
         }
     }
-    if (everything) querySyncedAt_ = now;
+    querySyncedAt_ = now;
 }
 
 // ---- the step
@@ -466,10 +453,18 @@ void PhysicsWorld::Simulate(float dt) {
         Entry& e = *ep;
         if (e.rigidbody && !e.rigidbody->kinematic_) {
             e.preVelocity = Glm(e.rigidbody->body_->getLinearVelocity());
-        } else {
-            e.preVelocity = (e.lastPosition - e.stepPosition) / dt;
+            e.stepPosition = e.lastPosition;
+            continue;
         }
-        e.stepPosition = e.lastPosition;
+        // Most of the city stands still: its speed is nought, its place kept.
+        const glm::vec3& now = e.lastPosition;
+        const glm::vec3& was = e.stepPosition;
+        if (now.x == was.x && now.y == was.y && now.z == was.z) {
+            e.preVelocity = glm::vec3(0.f);
+            continue;
+        }
+        e.preVelocity = (now - was) / dt;
+        e.stepPosition = now;
     }
 
     world_->stepSimulation(dt, 0, dt);
@@ -685,7 +680,7 @@ int PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, std::vector<Coll
                                 LayerMask mask, QueryTriggers triggers) {
     out.clear();
     if (!(radius > 0.f) || !std::isfinite(radius)) return 0;
-    SyncFor(mask, triggers);
+    Sync(false);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -717,7 +712,7 @@ bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDista
     const glm::vec3 dir = direction / len;
     // Bullet needs an end point; an endless ray ends beyond any city.
     reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    SyncFor(mask, triggers);
+    Sync(false);
     const btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
     RayQuery q(QueryFilter{mask, triggers}, nearestOnly, rayHits_);
     world_->rayTest(from, to, q);

@@ -160,12 +160,9 @@ class PhysicsWorld : public engine::EngineService {
     void AddLoneCollider(Collider& collider);
     void RebuildBody(Rigidbody& body);
     void Forget(std::uint64_t serial);
-    void RecheckCarried(engine::GameObject& top);
+    void RecheckCarried();
     bool PlaceLone(Entry& e, bool force);
     void Sync(bool all);
-    // What a query with this mask and trigger rule needs in place: only the
-    // entries it can see; the rest catch up at the next query or step.
-    void SyncFor(LayerMask mask, QueryTriggers triggers);
     void SyncBody(Entry& e);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
     void Deliver(std::vector<Pending>& events);

@@ -309,9 +309,9 @@ TEST_F(PhysicsWorldTest, AnObjectPlacedThisFrameIsFoundAtOnce) {
     EXPECT_FALSE(world().CheckSphere({0, 0, 0}, 1.f));
 }
 
-// Queries keep Bullet's copies only as fresh as they must: these hold that a
-// pose changed through a parent, or while a query looked at other layers
-// only, is still found where it now is.
+// Queries skip what did not move since they last looked: these hold that a
+// pose changed through a parent, or by a new parent, is not taken for one
+// that stood still.
 TEST_F(PhysicsWorldTest, AVolumeIsFoundWhereItsParentTookItBetweenQueries) {
     GameObject* cart = eng->CreateObject("Cart");
     GameObject* crate = eng->CreateObject("Crate", cart);
@@ -322,9 +322,8 @@ TEST_F(PhysicsWorldTest, AVolumeIsFoundWhereItsParentTookItBetweenQueries) {
     EXPECT_TRUE(world().CheckSphere({0, 0, 2}, 0.5f));
 
     cart->transform().SetPosition({20, 0, 0});
-    // A query that cannot see the crate's layer leaves it where it was...
+    // Whatever layers the first query after the move looks at.
     EXPECT_FALSE(world().CheckSphere({20, 0, 2}, 0.5f, ~LayerBit(3)));
-    // ...and the next one that can finds it at its new place.
     EXPECT_TRUE(world().CheckSphere({20, 0, 2}, 0.5f, LayerBit(3)));
     EXPECT_FALSE(world().CheckSphere({0, 0, 2}, 0.5f));
 
