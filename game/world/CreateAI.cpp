@@ -40,8 +40,10 @@ void CreateAI::CreateAIHuman() {
     glm::vec3 center = player->transform().position();
     // Reused between attempts so a steady frame allocates nothing.
     static thread_local std::vector<packages::WaypointArea*> areas;
+    static thread_local std::vector<physics::Collider*> near;
     areas.clear();
-    for (physics::Collider* c : world.OverlapSphere(center, offsetDistanceHumans, WayPointsLayer)) {
+    world.OverlapSphere(center, offsetDistanceHumans, near, WayPointsLayer);
+    for (physics::Collider* c : near) {
         if (auto* area = c->GetComponent<packages::WaypointArea>()) areas.push_back(area);
     }
     if (areas.empty()) return;

@@ -13,8 +13,9 @@ void PoliceVehicleCatch::OnFrame() {
 void PoliceVehicleCatch::CheckVehiclesInSphere() {
     PoliceVehicleCatchManager* manager = PoliceVehicleCatchManager::Instance();
     seen_.clear();
-    for (physics::Collider* c : physics::PhysicsWorld::Current().OverlapSphere(
-             transform().position(), detectionRadius, PoliceLayer)) {
+    physics::PhysicsWorld::Current().OverlapSphere(transform().position(), detectionRadius, near_,
+                                                   PoliceLayer);
+    for (physics::Collider* c : near_) {
         const std::string& tag = c->gameObject().tag();
         if (std::find(vehicleTags.begin(), vehicleTags.end(), tag) == vehicleTags.end()) continue;
         seen_.push_back(c);

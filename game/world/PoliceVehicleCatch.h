@@ -24,4 +24,5 @@ class PoliceVehicleCatch : public engine::Component {
 
   private:
     std::vector<physics::Collider*> seen_;
+    std::vector<physics::Collider*> near_;  // kept so the frame's query allocates nothing
 };

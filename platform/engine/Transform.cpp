@@ -31,6 +31,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->transform().InverseTransformPoint(world) : world;
+    Touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -41,6 +42,7 @@ void Transform::SetRotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ =
         parent_ ? glm::normalize(glm::inverse(parent_->transform().rotation()) * world) : world;
+    Touch();
 }
 
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
@@ -80,6 +82,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
     localRotation_ = FromEuler(degrees);
+    Touch();
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
@@ -104,6 +107,7 @@ void Transform::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent_) parent_->transform().DetachChild(&owner_);
     bool wasActive = owner_.activeInHierarchy();
     parent_ = parent;
+    Touch();
     if (parent_) parent_->transform().children_.push_back(&owner_);
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -127,6 +131,13 @@ GameObject* Transform::Find(std::string_view path) const {
         }
     }
     return nullptr;
+}
+
+bool Transform::ChangedSince(std::uint64_t stamp) const {
+    for (const Transform* t = this; t; t = t->parent_ ? &t->parent_->transform() : nullptr) {
+        if (t->changed_ > stamp) return true;
+    }
+    return false;
 }
 
 bool Transform::IsChildOf(const GameObject& ancestor) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +14,9 @@ class GameObject;
 
 // Position, rotation and scale of a scene object, relative to its parent.
 // World values are derived on request; nothing is cached, so a parent that
-// moves carries its children without bookkeeping.
+// moves carries its children without bookkeeping. Whoever does cache a world
+// pose (the physics keeps Bullet's copies) asks whether anything up the chain
+// changed since it looked, which is far cheaper than deriving the pose again.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -20,11 +24,20 @@ class Transform {
     GameObject& gameObject() const { return owner_; }
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat r) { localRotation_ = glm::normalize(r); }
+    void SetLocalRotation(glm::quat r) {
+        localRotation_ = glm::normalize(r);
+        Touch();
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        Touch();
+    }
 
     glm::vec3 position() const;
     void SetPosition(glm::vec3 world);
@@ -59,10 +72,20 @@ class Transform {
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat q);
 
+    // Every change of a local pose or a parent, in any transform, takes the
+    // next value of one process-wide count. Now() is the count so far: a
+    // world pose read at Now() == s is still the same while
+    // ChangedSince(s) is false.
+    static std::uint64_t Now() { return changes_.load(std::memory_order_relaxed); }
+    bool ChangedSince(std::uint64_t stamp) const;
+
   private:
     friend class GameObject;
     friend class Engine;
     void DetachChild(GameObject* child);
+    void Touch() { changed_ = changes_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+    static inline std::atomic<std::uint64_t> changes_{0};
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.f};
@@ -70,6 +93,7 @@ class Transform {
     glm::vec3 localScale_{1.f};
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
+    std::uint64_t changed_ = 0;  // the count at this transform's last change
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxCorners = 512;
+constexpr std::size_t kPathRoom = 64;
 constexpr int kMaxQueryNodes = 8192;
 constexpr std::uint32_t kMagic = 0x564e5243;  // "CRNV"
 constexpr std::uint32_t kVersion = 1;
@@ -545,7 +546,10 @@ bool NavMesh::CalculatePath(glm::vec3 from, glm::vec3 to, NavMeshPath& path) con
     st = query_->findStraightPath(start, goal, polys.data(), npolys, straight.data(), nullptr,
                                   nullptr, &ncorners, kMaxCorners);
     if (dtStatusFailed(st) || ncorners == 0) return false;
-    path.corners.reserve(static_cast<std::size_t>(ncorners));
+    // Room for a long walk from the first path on, so an agent that re-plans
+    // all the time grows its list a handful of times at most.
+    const auto n = static_cast<std::size_t>(ncorners);
+    if (path.corners.capacity() < n) path.corners.reserve(std::max(kPathRoom, 2 * n));
     for (int i = 0; i < ncorners; ++i) {
         const float* c = &straight[static_cast<std::size_t>(i) * 3];
         path.corners.push_back({c[0], c[1], c[2]});

@@ -137,10 +137,19 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 PhysicsWorld::Entry* PhysicsWorld::AddEntry(std::uint64_t serial, engine::GameObject* object,
                                             btCollisionObject* co) {
-    auto entry = std::make_unique<Entry>();
+    // Pooled objects come and go all the time: their entries are recycled.
+    std::unique_ptr<Entry> entry;
+    if (spare_.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+        *entry = Entry{};
+    }
     entry->serial = serial;
     entry->object = object;
     entry->co = co;
+    entry->seenAt = engine::Transform::Now();
     entry->lastPosition = object->transform().position();
     entry->lastRotation = object->transform().rotation();
     entry->stepPosition = entry->lastPosition;
@@ -170,7 +179,16 @@ void PhysicsWorld::RemoveEntry(btCollisionObject* co) {
     world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     awakeStale_ = true;
-    std::erase_if(entries_, [e](const std::unique_ptr<Entry>& x) { return x.get() == e; });
+    auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), e->serial,
+        [](const std::unique_ptr<Entry>& x, std::uint64_t s) { return x->serial < s; });
+    if (at == entries_.end() || at->get() != e) {
+        at = std::find_if(entries_.begin(), entries_.end(),
+                          [e](const std::unique_ptr<Entry>& x) { return x.get() == e; });
+    }
+    if (at == entries_.end()) return;
+    spare_.push_back(std::move(*at));
+    entries_.erase(at);
 }
 
 void PhysicsWorld::AddLoneCollider(Collider& c) {
@@ -303,6 +321,10 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     rb.registered_ = true;
     RebuildBody(rb);
     // Lone volumes below the body now move with it.
+    RecheckCarried();
+}
+
+void PhysicsWorld::RecheckCarried() {
     for (auto& e : entries_) {
         if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
     }
@@ -326,9 +348,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     for (Collider* c : parts) {
         if (c->registered_) AddLoneCollider(*c);
     }
-    for (auto& e : entries_) {
-        if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
-    }
+    RecheckCarried();
 }
 
 void PhysicsWorld::Refresh(Rigidbody& rb) {
@@ -339,6 +359,8 @@ void PhysicsWorld::Refresh(Rigidbody& rb) {
 
 bool PhysicsWorld::PlaceLone(Entry& e, bool force) {
     const engine::Transform& t = e.object->transform();
+    if (!force && !t.ChangedSince(e.seenAt)) return false;
+    e.seenAt = engine::Transform::Now();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
     if (!force && p == e.lastPosition && q == e.lastRotation) return false;
@@ -359,6 +381,8 @@ void PhysicsWorld::SyncBody(Entry& e) {
     Rigidbody& rb = *e.rigidbody;
     btRigidBody* body = rb.body_.get();
     const engine::Transform& t = e.object->transform();
+    if (!t.ChangedSince(e.seenAt)) return;
+    e.seenAt = engine::Transform::Now();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
     const bool moved = glm::any(glm::greaterThan(glm::abs(p - e.lastPosition), glm::vec3(1e-5f))) ||
@@ -393,8 +417,12 @@ void PhysicsWorld::Sync(bool all) {
             if (!e.collider || e.quiet < kQuietSteps) awake_.push_back(&e);
         }
         awakeStale_ = false;
+        querySyncedAt_ = engine::Transform::Now();
         return;
     }
+    // Nothing anywhere moved since everything was last put in place.
+    const std::uint64_t now = engine::Transform::Now();
+    if (!awakeStale_ && querySyncedAt_ == now) return;
     if (awakeStale_) {
         awake_.clear();
         for (auto& ep : entries_) {
@@ -402,6 +430,9 @@ void PhysicsWorld::Sync(bool all) {
         }
         awakeStale_ = false;
     }
+    // Every entry, whatever the query sees: a body's copy moves only past a
+    // small dead band, so when it is brought up to date must not depend on
+    // which queries happened to run.
     for (Entry* e : awake_) {
         if (e->collider) {
             PlaceLone(*e, false);
@@ -409,6 +440,7 @@ void PhysicsWorld::Sync(bool all) {
             SyncBody(*e);
         }
     }
+    querySyncedAt_ = now;
 }
 
 // ---- the step
@@ -421,10 +453,18 @@ void PhysicsWorld::Simulate(float dt) {
         Entry& e = *ep;
         if (e.rigidbody && !e.rigidbody->kinematic_) {
             e.preVelocity = Glm(e.rigidbody->body_->getLinearVelocity());
-        } else {
-            e.preVelocity = (e.lastPosition - e.stepPosition) / dt;
+            e.stepPosition = e.lastPosition;
+            continue;
         }
-        e.stepPosition = e.lastPosition;
+        // Most of the city stands still: its speed is nought, its place kept.
+        const glm::vec3& now = e.lastPosition;
+        const glm::vec3& was = e.stepPosition;
+        if (now.x == was.x && now.y == was.y && now.z == was.z) {
+            e.preVelocity = glm::vec3(0.f);
+            continue;
+        }
+        e.preVelocity = (now - was) / dt;
+        e.stepPosition = now;
     }
 
     world_->stepSimulation(dt, 0, dt);
@@ -443,6 +483,7 @@ void PhysicsWorld::Simulate(float dt) {
         e.lastPosition = t.position();
         e.lastRotation = t.rotation();
         e.stepPosition = e.lastPosition;
+        e.seenAt = engine::Transform::Now();
     }
 
     CollectPairs(scratchTriggers_, scratchContacts_);
@@ -732,9 +773,15 @@ int PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, std::vector<
             *same = hit;
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    // Nearest first, equals in the order found; by insertion, as a ray meets
+    // a handful of colliders and std::stable_sort would take a buffer from
+    // the heap on every call.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        RaycastHit hit = out[i];
+        std::size_t j = i;
+        for (; j > 0 && hit.distance < out[j - 1].distance; --j) out[j] = out[j - 1];
+        out[j] = hit;
+    }
     return static_cast<int>(out.size());
 }
 

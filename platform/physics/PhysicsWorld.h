@@ -120,6 +120,9 @@ class PhysicsWorld : public engine::EngineService {
         glm::vec3 stepPosition{0.f};  // where the last step left it
         glm::vec3 preVelocity{0.f};
         int quiet = 0;  // steps a static volume has stood still
+        // The transform count when its pose was last read: while nothing up
+        // its chain changed since, Bullet's copy is still where it stands.
+        std::uint64_t seenAt = 0;
     };
     // One hit of a ray as Bullet reports it.
     struct RayHit {
@@ -157,6 +160,7 @@ class PhysicsWorld : public engine::EngineService {
     void AddLoneCollider(Collider& collider);
     void RebuildBody(Rigidbody& body);
     void Forget(std::uint64_t serial);
+    void RecheckCarried();
     bool PlaceLone(Entry& e, bool force);
     void Sync(bool all);
     void SyncBody(Entry& e);
@@ -177,8 +181,10 @@ class PhysicsWorld : public engine::EngineService {
     glm::vec3 gravity_{0.f, -9.81f, 0.f};
     std::array<std::uint32_t, 32> ignore_{};       // bit b of row a: a and b ignore each other
     std::vector<std::unique_ptr<Entry>> entries_;  // by serial
+    std::vector<std::unique_ptr<Entry>> spare_;    // removed, for the next AddEntry
     std::vector<Entry*> awake_;                    // what a query syncs
     bool awakeStale_ = true;
+    std::uint64_t querySyncedAt_ = 0;  // the transform count at the last query's sync
     std::vector<Pair> triggerPairs_;
     std::vector<Pair> contactPairs_;
     std::vector<Pair> scratchTriggers_, scratchContacts_;

@@ -309,6 +309,43 @@ TEST_F(PhysicsWorldTest, AnObjectPlacedThisFrameIsFoundAtOnce) {
     EXPECT_FALSE(world().CheckSphere({0, 0, 0}, 1.f));
 }
 
+// Queries skip what did not move since they last looked: these hold that a
+// pose changed through a parent, or by a new parent, is not taken for one
+// that stood still.
+TEST_F(PhysicsWorldTest, AVolumeIsFoundWhereItsParentTookItBetweenQueries) {
+    GameObject* cart = eng->CreateObject("Cart");
+    GameObject* crate = eng->CreateObject("Crate", cart);
+    crate->SetLayer(3);
+    crate->transform().SetLocalPosition({0, 0, 2});
+    crate->AddComponent<BoxCollider>(glm::vec3(1));
+    StepFrames(1);
+    EXPECT_TRUE(world().CheckSphere({0, 0, 2}, 0.5f));
+
+    cart->transform().SetPosition({20, 0, 0});
+    // Whatever layers the first query after the move looks at.
+    EXPECT_FALSE(world().CheckSphere({20, 0, 2}, 0.5f, ~LayerBit(3)));
+    EXPECT_TRUE(world().CheckSphere({20, 0, 2}, 0.5f, LayerBit(3)));
+    EXPECT_FALSE(world().CheckSphere({0, 0, 2}, 0.5f));
+
+    cart->transform().SetEulerAngles({0, 90, 0});
+    physics::RaycastHit hit;
+    ASSERT_TRUE(world().Raycast({22, 0, -10}, {0, 0, 1}, hit, 20.f));
+    EXPECT_EQ(hit.gameObject, crate);
+    EXPECT_NEAR(hit.point.z, -0.5f, 0.01f);
+}
+
+TEST_F(PhysicsWorldTest, AVolumeHandedToAnotherParentIsFoundUnderIt) {
+    GameObject* shelf = eng->CreateObject("Shelf");
+    shelf->transform().SetPosition({0, 0, 30});
+    GameObject* box = eng->CreateObject("Box");
+    box->AddComponent<BoxCollider>(glm::vec3(1));
+    StepFrames(1);
+    EXPECT_TRUE(world().CheckSphere({0, 0, 0}, 0.5f));
+    box->transform().SetParent(shelf, false);
+    EXPECT_TRUE(world().CheckSphere({0, 0, 30}, 0.5f));
+    EXPECT_FALSE(world().CheckSphere({0, 0, 0}, 0.5f));
+}
+
 TEST_F(PhysicsWorldTest, AnInactiveObjectIsNotFound) {
     GameObject* ped = eng->CreateObject("Pedestrian");
     ped->AddComponent<SphereCollider>(1.f);
