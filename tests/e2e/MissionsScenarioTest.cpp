@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -96,6 +97,27 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
         EXPECT_TRUE(Logged("ActivityManager: offering \"Ramp Rider\" (1)"));
         EXPECT_EQ(result.report["missions"]["offered"][0]["mission"], "Ramp Rider");
     }
+}
+
+// At the wheel, a mission line drives: along the lanes to the place, and the
+// car stops beside it.
+TEST_F(MissionsScenario, APlayerInACarDrivesToThePlace) {
+    options.startScene = "GamePlay";
+    options.scenario = Scenario("drive.txt",
+                                "at 3 walk 598 652\n"
+                                "at 7 enter car\n"
+                                "at 14 zone enter CashPickUp1\n");
+    options.seconds = 42;
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str();
+    EXPECT_TRUE(Logged("Pilot: in ParkedCar"));
+    EXPECT_TRUE(Logged("Pilot: reached CashPickUp1"));
+    const auto& player = result.report["world"]["player"];
+    EXPECT_EQ(player["vehicle"].get<std::string>().rfind("ParkedCar", 0), 0u);
+    // The pickup stands at 790 691 on the kerb: the car is beside it.
+    const double dx = player["position"][0].get<double>() - 790.0;
+    const double dz = player["position"][2].get<double>() - 691.0;
+    EXPECT_LT(std::hypot(dx, dz), 10.0);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ namespace app {
 using engine::Log;
 
 namespace {
+constexpr float kKerbside = 8.f;  // metres
+
 std::string Where(glm::vec3 p) {
     return engine::ToText(std::round(p.x)) + " " + engine::ToText(std::round(p.z));
 }
@@ -162,6 +164,7 @@ void WorldPilot::GoTo(glm::vec3 point, float arrive, std::function<void()> arriv
     goal_ = point;
     arrive_ = arrive;
     arrived_ = std::move(arrived);
+    leg_ = Leg::None;
     placeName_ = Where(point);
     nextPath_ = 0;
     path_ = {};
@@ -392,7 +395,7 @@ void WorldPilot::TickGoTo(engine::GameObject& player) {
     }
     if (!there) {
         engine::GameObject* vehicle = Vehicle(player);
-        there = vehicle ? SteerVehicle(*vehicle, goal_, arrive_) : TickWalkTo(player, arrive_);
+        there = vehicle ? DriveInto(*vehicle, goal_, arrive_) : TickWalkTo(player, arrive_);
     }
     if (!there) return;
     Log::Debug("Pilot: reached " + placeName_);
@@ -406,6 +409,23 @@ void WorldPilot::Halt() {
     auto& axes = engine_.Service<packages::VirtualAxes>();
     axes.SetAxis("Horizontal", 0.f);
     axes.SetAxis("Vertical", 0.f);
+}
+
+bool WorldPilot::DriveInto(engine::GameObject& vehicle, glm::vec3 goal, float arrive) {
+    auto* ai = vehicle.GetComponent<packages::AIVehicle>();
+    if (leg_ == Leg::None) {
+        glm::vec3 d = goal - vehicle.transform().position();
+        bool far = glm::length(glm::vec2(d.x, d.z)) > 25.f;
+        leg_ = far && ai && ai->DriveTo(goal) ? Leg::Lanes : Leg::Straight;
+    }
+    if (leg_ == Leg::Lanes) {
+        if (ai && ai->hasRoute() && !ai->arrived()) return false;
+        if (ai) ai->CancelRoute();
+        leg_ = Leg::Straight;
+    }
+    // At the wheel, beside the place is there: a car cannot stop on a
+    // point of the kerb, and the last metres straight at it may end in a wall.
+    return SteerVehicle(vehicle, goal, std::max(arrive, kKerbside));
 }
 
 bool WorldPilot::SteerVehicle(engine::GameObject& vehicle, glm::vec3 goal, float arrive) {

@@ -54,6 +54,7 @@ class WorldPilot : public engine::EngineService {
     void TickEnter(engine::GameObject& player);
     void TickRam(engine::GameObject& player);
     void TickGoTo(engine::GameObject& player);
+    bool DriveInto(engine::GameObject& vehicle, glm::vec3 goal, float arrive);
     bool SteerVehicle(engine::GameObject& vehicle, glm::vec3 goal, float arrive);
     // Lets go of the stick (or the wheel and the pedals).
     void Halt();
@@ -81,6 +82,10 @@ class WorldPilot : public engine::EngineService {
     std::string placeName_;
     float arrive_ = 1.f;
     std::function<void()> arrived_;
+    // A drive to a place: along the lanes first when it is far, then
+    // straight at it.
+    enum class Leg { None, Lanes, Straight };
+    Leg leg_ = Leg::None;
 };
 
 }  // namespace app
