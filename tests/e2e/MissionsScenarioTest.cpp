@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,6 +43,8 @@ class MissionsScenario : public ::testing::Test {
 
 TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
     {
+        // The player runs the course on foot, then to the health pickup
+        // down the street.
         options.scenario = Scenario("first.txt",
                                     "at 5 tune MissionAskTime 2\n"
                                     "at 30 tap PlayButton\n"
@@ -49,14 +52,14 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
                                     "at 37 mission continue\n"
                                     "at 38 skip free\n"
                                     "at 40 checkpoint\n"
-                                    "at 41 checkpoint\n"
-                                    "at 42 checkpoint\n"
-                                    "at 43 checkpoint\n"
-                                    "at 44 mission close\n"
-                                    "at 45 hurt Player 40\n"
-                                    "at 46 zone enter HealthPickUp2\n"
-                                    "at 47 offer health coins\n");
-        options.seconds = 50;
+                                    "at 58 checkpoint\n"
+                                    "at 80 checkpoint\n"
+                                    "at 102 checkpoint\n"
+                                    "at 124 mission close\n"
+                                    "at 125 hurt Player 40\n"
+                                    "at 126 zone enter HealthPickUp2\n"
+                                    "at 144 offer health coins\n");
+        options.seconds = 146;
         auto result = app::Run(options, env);
         ASSERT_EQ(result.exitCode, 0) << err.str();
         EXPECT_EQ(result.summary.errors, 0)
@@ -65,6 +68,15 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
         EXPECT_TRUE(Logged("ProgressionEvent::LevelStart:Classic:0: NotApplicable"));
         EXPECT_TRUE(Logged("Cutscene \"Briefing\" ended"));
         EXPECT_TRUE(Logged("ProgressionEvent::LevelComplete:Classic:0: NotApplicable"));
+        // On his own feet: every checkpoint and the pickup reached by walking.
+        for (const char* place :
+             {"CheckPoint0", "CheckPoint1", "CheckPoint2", "CheckPoint3", "HealthPickUp2"})
+            EXPECT_TRUE(Logged(std::string("Pilot: reached ") + place)) << place;
+        EXPECT_FALSE(Logged("is gone"));
+        // ... and he stands where the pickup is.
+        const auto& at = result.report["world"]["player"]["position"];
+        EXPECT_NEAR(at[0].get<double>(), 730.0, 1.5);
+        EXPECT_NEAR(at[2].get<double>(), 691.0, 1.5);
         const auto& m = result.report["missions"];
         EXPECT_EQ(m["savedIndex"], 1);
         ASSERT_EQ(m["completed"].size(), 1u);
@@ -85,6 +97,27 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
         EXPECT_TRUE(Logged("ActivityManager: offering \"Ramp Rider\" (1)"));
         EXPECT_EQ(result.report["missions"]["offered"][0]["mission"], "Ramp Rider");
     }
+}
+
+// At the wheel, a mission line drives: along the lanes to the place, and the
+// car stops beside it.
+TEST_F(MissionsScenario, APlayerInACarDrivesToThePlace) {
+    options.startScene = "GamePlay";
+    options.scenario = Scenario("drive.txt",
+                                "at 3 walk 598 652\n"
+                                "at 7 enter car\n"
+                                "at 14 zone enter CashPickUp1\n");
+    options.seconds = 42;
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str();
+    EXPECT_TRUE(Logged("Pilot: in ParkedCar"));
+    EXPECT_TRUE(Logged("Pilot: reached CashPickUp1"));
+    const auto& player = result.report["world"]["player"];
+    EXPECT_EQ(player["vehicle"].get<std::string>().rfind("ParkedCar", 0), 0u);
+    // The pickup stands at 790 691 on the kerb: the car is beside it.
+    const double dx = player["position"][0].get<double>() - 790.0;
+    const double dz = player["position"][2].get<double>() - 691.0;
+    EXPECT_LT(std::hypot(dx, dz), 10.0);
 }
 
 }  // namespace

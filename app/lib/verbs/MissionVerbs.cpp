@@ -1,7 +1,8 @@
 // Scenario lines that play the missions, the cutscenes, the phone and the
 // pickups as a player would, without a screen:
 //   at 70 mission accept            (or reject, continue, double, close)
-//   at 75 zone enter CheckPoint0    the player walks into a trigger
+//   at 75 zone enter CheckPoint0    the player walks into a trigger (or,
+//                                   in a vehicle, drives into it)
 //   at 76 zone leave StuntBike      ... and out of it
 //   at 80 checkpoint                into the course's next checkpoint
 //   at 81 action                    the HUD's action button
@@ -9,17 +10,21 @@
 //   at 90 dial 7861                 on the phone, then call
 //   at 95 phone close               (or open, tutorial)
 //   at 96 offer health coins        (cash|health|gun  watch|coins|decline)
-//   at 97 pickup GunPickUp3         walk in and press the action key
+//   at 97 pickup GunPickUp3         walks in and presses the action key
 //   at 99 hurt ShipmentVan 500      damage something with health
 //   at 99 van arrive                the shipment van to the end of its path
 //   at 5 tune SkipCutSceneOnRV true a tuned value, as remote configuration sets it
+// The player takes the time a walk or a drive takes: later lines must give
+// him that time ("Pilot: reached NAME" is logged on arrival).
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/lib/ScenarioVerbs.h"
+#include "app/lib/verbs/WorldPilot.h"
 #include "game/GameManager.h"
 #include "game/RemoteValues.h"
 #include "game/missions/CheckPoints.h"
@@ -31,6 +36,7 @@
 #include "platform/media/PathFollower.h"
 #include "platform/packages/Health.h"
 #include "platform/packages/character/GenericActionTrigger.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -45,21 +51,28 @@ engine::GameObject* Player(const ScenarioStep& step) {
     return player;
 }
 
-// Every component of the object hears the player arrive, as the physics
-// would tell it: triggers, pickups, ramps, checkpoints.
-void Enter(const ScenarioStep& step, engine::GameObject& zone, bool entering) {
+// Sends the player to a trigger the way the touch controls would: he walks
+// (or, in a vehicle, drives) into it, and the physics tells the trigger.
+void GoInto(const ScenarioStep& step, engine::GameObject& zone,
+            std::function<void()> arrived = {}) {
+    if (!Player(step)) return;
+    step.engine.Service<app::WorldPilot>().GoTo(zone, 0.5f, std::move(arrived));
+}
+
+// Out of the trigger: a few metres past its edge, away from its middle.
+void GoOutOf(const ScenarioStep& step, engine::GameObject& zone) {
     engine::GameObject* player = Player(step);
     if (!player) return;
-    if (entering) player->transform().SetPosition(zone.transform().position());
-    std::vector<engine::Component*> parts;
-    for (auto& c : zone.components()) parts.push_back(c.get());
-    for (engine::Component* c : parts) {
-        if (entering) {
-            c->OnTriggerEnter(*player);
-        } else {
-            c->OnTriggerExit(*player);
-        }
+    glm::vec3 centre = zone.transform().position();
+    glm::vec3 away = player->transform().position() - centre;
+    away.y = 0.f;
+    away = glm::length(away) > 0.1f ? glm::normalize(away) : glm::vec3(1.f, 0.f, 0.f);
+    float reach = 1.f;
+    if (auto* box = zone.GetComponent<physics::BoxCollider>()) {
+        glm::vec3 size = box->size();
+        reach = 0.5f * std::max(size.x, size.z);
     }
+    step.engine.Service<app::WorldPilot>().GoTo(centre + away * (reach + 3.f), 1.f);
 }
 
 bool Tap(const ScenarioStep& step, const std::string& name) {
@@ -128,7 +141,11 @@ ScenarioAction ParseEnter(bool entering, const std::vector<std::string>& args,
             step.Fail("no active object named \"" + name + "\"");
             return;
         }
-        Enter(step, *zone, entering);
+        if (entering) {
+            GoInto(step, *zone);
+        } else {
+            GoOutOf(step, *zone);
+        }
     };
 }
 
@@ -141,7 +158,7 @@ ScenarioAction ParseCheckpoint(const std::vector<std::string>& args, std::string
         for (CheckPoints* course : step.engine.FindAll<CheckPoints>()) {
             for (auto& point : course->Points) {
                 if (point && point->activeInHierarchy()) {
-                    Enter(step, *point, true);
+                    GoInto(step, *point);
                     return;
                 }
             }
@@ -252,8 +269,9 @@ ScenarioAction ParsePickup(const std::vector<std::string>& args, std::string& pr
             step.Fail("no gun pickup named \"" + name + "\"");
             return;
         }
-        Enter(step, *zone, true);
-        gun->OnPressActionInput.Invoke();
+        // In the pickup, the action key, as its on-screen button would.
+        GoInto(step, *zone,
+               [&engine = step.engine] { engine.Service<app::WorldPilot>().PressKey("Action"); });
     };
 }
 

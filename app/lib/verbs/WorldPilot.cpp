@@ -21,6 +21,8 @@ namespace app {
 using engine::Log;
 
 namespace {
+constexpr float kKerbside = 8.f;  // metres
+
 std::string Where(glm::vec3 p) {
     return engine::ToText(std::round(p.x)) + " " + engine::ToText(std::round(p.z));
 }
@@ -42,6 +44,8 @@ engine::GameObject* WorldPilot::Player() const {
 void WorldPilot::Idle() {
     mode_ = Mode::Idle;
     victim_.reset();
+    place_.reset();
+    arrived_ = nullptr;
     if (engine::GameObject* p = Player()) {
         if (auto* c = p->GetComponent<packages::ThirdPersonController>())
             c->SetMoveInput(glm::vec2(0.f));
@@ -147,8 +151,34 @@ void WorldPilot::AttackNearest(bool police) {
                " m away");
 }
 
+void WorldPilot::GoTo(engine::GameObject& place, float arrive, std::function<void()> arrived) {
+    GoTo(place.transform().position(), arrive, std::move(arrived));
+    place_ = &place;
+    placeName_ = place.name();
+    Log::Debug("Pilot: going to " + placeName_);
+}
+
+void WorldPilot::GoTo(glm::vec3 point, float arrive, std::function<void()> arrived) {
+    Idle();
+    mode_ = Mode::GoTo;
+    goal_ = point;
+    arrive_ = arrive;
+    arrived_ = std::move(arrived);
+    leg_ = Leg::None;
+    placeName_ = Where(point);
+    nextPath_ = 0;
+    path_ = {};
+}
+
 void WorldPilot::PressVehicleKey() {
-    engine_.Service<packages::VirtualKeys>().SetKey("F", true);
+    PressKey("F");
+}
+
+void WorldPilot::PressKey(const std::string& key) {
+    auto& keys = engine_.Service<packages::VirtualKeys>();
+    if (releaseKeyAt_ >= 0 && releaseKey_ != key) keys.SetKey(releaseKey_, false);
+    keys.SetKey(key, true);
+    releaseKey_ = key;
     releaseKeyAt_ = engine_.frameCount() + 1;
 }
 
@@ -168,7 +198,7 @@ void WorldPilot::Stop() {
 
 void WorldPilot::Tick() {
     if (releaseKeyAt_ >= 0 && engine_.frameCount() >= releaseKeyAt_) {
-        engine_.Service<packages::VirtualKeys>().SetKey("F", false);
+        engine_.Service<packages::VirtualKeys>().SetKey(releaseKey_, false);
         releaseKeyAt_ = -1;
     }
     if (mode_ == Mode::Idle) return;
@@ -189,6 +219,9 @@ void WorldPilot::Tick() {
             break;
         case Mode::Ram:
             TickRam(*player);
+            break;
+        case Mode::GoTo:
+            TickGoTo(*player);
             break;
         case Mode::Idle:
             break;
@@ -225,14 +258,22 @@ bool WorldPilot::TickWalkTo(engine::GameObject& player, float arrive) {
     if (now >= nextPath_) {
         nextPath_ = now + 0.5;
         nav::NavMeshPath path;
-        if (nav::NavMeshService::Current().CalculatePath(at, goal_, path) &&
-            !path.corners.empty()) {
+        nav::NavMeshService& nav = nav::NavMeshService::Current();
+        bool found = nav.CalculatePath(at, goal_, path) && !path.corners.empty() &&
+                     path.status == nav::PathStatus::Complete;
+        if (!found) {
+            // A goal off the walkways (a yard, a bike in a lot): along them
+            // to the nearest walkable point, then straight on.
+            nav::NavMeshHit near;
+            found = nav.SamplePosition(goal_, 40.f, near) &&
+                    nav.CalculatePath(at, near.position, path) && !path.corners.empty();
+        }
+        if (found) {
             path_ = std::move(path);
-            corner_ = 0;
         } else {
             path_.corners = {goal_};
-            corner_ = 0;
         }
+        corner_ = 0;
     }
     while (corner_ + 1 < path_.corners.size() &&
            glm::length(glm::vec2(path_.corners[corner_].x - at.x,
@@ -331,6 +372,79 @@ void WorldPilot::TickRam(engine::GameObject& player) {
     victim_ = target;
     auto* hp = target->GetComponent<packages::Health>();
     if (hp && hp->currentHealth() < hp->maxHealth()) rammed_ = true;
+}
+
+void WorldPilot::TickGoTo(engine::GameObject& player) {
+    bool there = false;
+    if (place_) {
+        // A place that moves (a van, a car) is followed. One switched off on
+        // the way has done its work when the player got to it (a checkpoint
+        // passed, a pickup taken); from afar it is simply gone.
+        engine::GameObject* place = place_.get();
+        if (!place->activeInHierarchy()) {
+            glm::vec3 d = place->transform().position() - player.transform().position();
+            if (glm::length(glm::vec2(d.x, d.z)) > 6.f) {
+                Log::Debug("Pilot: " + placeName_ + " is gone");
+                Halt();
+                Idle();
+                return;
+            }
+            there = true;
+        }
+        goal_ = place->transform().position();
+    }
+    if (!there) {
+        engine::GameObject* vehicle = Vehicle(player);
+        there = vehicle ? DriveInto(*vehicle, goal_, arrive_) : TickWalkTo(player, arrive_);
+    }
+    if (!there) return;
+    Log::Debug("Pilot: reached " + placeName_);
+    Halt();
+    std::function<void()> then = std::move(arrived_);
+    Idle();
+    if (then) then();
+}
+
+void WorldPilot::Halt() {
+    auto& axes = engine_.Service<packages::VirtualAxes>();
+    axes.SetAxis("Horizontal", 0.f);
+    axes.SetAxis("Vertical", 0.f);
+}
+
+bool WorldPilot::DriveInto(engine::GameObject& vehicle, glm::vec3 goal, float arrive) {
+    auto* ai = vehicle.GetComponent<packages::AIVehicle>();
+    if (leg_ == Leg::None) {
+        glm::vec3 d = goal - vehicle.transform().position();
+        bool far = glm::length(glm::vec2(d.x, d.z)) > 25.f;
+        leg_ = far && ai && ai->DriveTo(goal) ? Leg::Lanes : Leg::Straight;
+    }
+    if (leg_ == Leg::Lanes) {
+        if (ai && ai->hasRoute() && !ai->arrived()) return false;
+        if (ai) ai->CancelRoute();
+        leg_ = Leg::Straight;
+    }
+    // At the wheel, beside the place is there: a car cannot stop on a
+    // point of the kerb, and the last metres straight at it may end in a wall.
+    return SteerVehicle(vehicle, goal, std::max(arrive, kKerbside));
+}
+
+bool WorldPilot::SteerVehicle(engine::GameObject& vehicle, glm::vec3 goal, float arrive) {
+    auto& axes = engine_.Service<packages::VirtualAxes>();
+    glm::vec3 at = vehicle.transform().position();
+    glm::vec3 d = goal - at;
+    float dist = glm::length(glm::vec2(d.x, d.z));
+    if (dist <= arrive) {
+        axes.SetAxis("Vertical", 0.f);
+        axes.SetAxis("Horizontal", 0.f);
+        return true;
+    }
+    glm::vec3 f = vehicle.transform().forward();
+    float cross = f.z * d.x - f.x * d.z;  // > 0: the goal is to the right
+    float dot = f.x * d.x + f.z * d.z;
+    axes.SetAxis("Horizontal", std::clamp(std::atan2(cross, dot) * 2.f, -1.f, 1.f));
+    // Slower on the last stretch, so the car stops near the place.
+    axes.SetAxis("Vertical", dist < 20.f ? 0.4f : 1.f);
+    return false;
 }
 
 void WorldPilot::TickDrive(engine::GameObject& player) {

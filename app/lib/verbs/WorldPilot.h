@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -29,13 +30,21 @@ class WorldPilot : public engine::EngineService {
     // Drives the vehicle the player sits in at the nearest police unit or
     // pedestrian, full throttle, steering for it.
     void RamNearest(bool police);
+    // Goes where `place` stands, as a player would: on foot along the nav
+    // mesh, or at the wheel straight for it when he sits in a vehicle; once
+    // within `arrive` metres, `arrived` runs.
+    void GoTo(engine::GameObject& place, float arrive, std::function<void()> arrived = {});
+    // The same to a fixed point.
+    void GoTo(glm::vec3 point, float arrive, std::function<void()> arrived = {});
     void PressVehicleKey();
+    // A key of the touch controls, down for one frame.
+    void PressKey(const std::string& key);
     void SetAxis(const std::string& axis, float value);
     void Brake(bool on);
     void Stop();
 
   private:
-    enum class Mode { Idle, Walk, Attack, Drive, Enter, Ram };
+    enum class Mode { Idle, Walk, Attack, Drive, Enter, Ram, GoTo };
 
     void Tick();
     void TickWalk(engine::GameObject& player);
@@ -44,6 +53,11 @@ class WorldPilot : public engine::EngineService {
     void TickDrive(engine::GameObject& player);
     void TickEnter(engine::GameObject& player);
     void TickRam(engine::GameObject& player);
+    void TickGoTo(engine::GameObject& player);
+    bool DriveInto(engine::GameObject& vehicle, glm::vec3 goal, float arrive);
+    bool SteerVehicle(engine::GameObject& vehicle, glm::vec3 goal, float arrive);
+    // Lets go of the stick (or the wheel and the pedals).
+    void Halt();
     engine::GameObject* NearestVictim(glm::vec3 at, bool police, float* distance) const;
     engine::GameObject* Vehicle(engine::GameObject& player) const;
     bool Steer(engine::GameObject& player, glm::vec3 goal, float arrive);
@@ -63,6 +77,15 @@ class WorldPilot : public engine::EngineService {
     double until_ = 0;
     bool rammed_ = false;
     long long releaseKeyAt_ = -1;
+    std::string releaseKey_;
+    engine::Ref<engine::GameObject> place_;
+    std::string placeName_;
+    float arrive_ = 1.f;
+    std::function<void()> arrived_;
+    // A drive to a place: along the lanes first when it is far, then
+    // straight at it.
+    enum class Leg { None, Lanes, Straight };
+    Leg leg_ = Leg::None;
 };
 
 }  // namespace app
