@@ -1,6 +1,7 @@
 #include "sdk/ads/AdmobBanners.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MethodHandler.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/admob/BannerView.h"
@@ -65,18 +66,10 @@ void HookView(BannerView& view, AdmobBanners* owner, const ViewHandlers& on) {
     view.OnBannerAdLoaded.Subscribe([self, raiser, on] {
         if (auto* m = self.get()) (m->*on.loaded)(raiser);
     });
-    view.OnBannerAdLoadFailed.Subscribe([self, on](const vendors::admob::LoadAdError& error) {
-        if (auto* m = self.get()) (m->*on.failedToLoad)(error);
-    });
-    view.OnAdFullScreenContentOpened.Subscribe([self, on] {
-        if (auto* m = self.get()) (m->*on.opened)();
-    });
-    view.OnAdFullScreenContentClosed.Subscribe([self, on] {
-        if (auto* m = self.get()) (m->*on.closed)();
-    });
-    view.OnAdPaid.Subscribe([self, on](const vendors::admob::AdValue& value) {
-        if (auto* m = self.get()) (m->*on.paid)(value);
-    });
+    engine::SubscribeMethod(view.OnBannerAdLoadFailed, owner, on.failedToLoad);
+    engine::SubscribeMethod(view.OnAdFullScreenContentOpened, owner, on.opened);
+    engine::SubscribeMethod(view.OnAdFullScreenContentClosed, owner, on.closed);
+    engine::SubscribeMethod(view.OnAdPaid, owner, on.paid);
 }
 
 }  // namespace

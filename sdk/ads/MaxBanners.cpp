@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MethodHandler.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/Tallyra.h"
@@ -112,26 +113,13 @@ void MaxBanners::log(const std::string& text) {
 void MaxBanners::OnStart() {
     if (hooked_) return;
     hooked_ = true;
-    engine::Ref<MaxBanners> self(this);
     // The banner and the medium rectangle raise the same four events.
-    auto hook = [&self](vendors::max::AdFormatEvents& events, auto loaded, auto failed, auto paid,
-                        auto clicked) {
-        events.OnAdLoadedEvent.Subscribe(
-            [self, loaded](const std::string& unit, const vendors::max::AdInfo& info) {
-                if (auto* m = self.get()) (m->*loaded)(unit, info);
-            });
-        events.OnAdLoadFailedEvent.Subscribe(
-            [self, failed](const std::string& unit, const vendors::max::ErrorInfo& error) {
-                if (auto* m = self.get()) (m->*failed)(unit, error);
-            });
-        events.OnAdRevenuePaidEvent.Subscribe(
-            [self, paid](const std::string& unit, const vendors::max::AdInfo& info) {
-                if (auto* m = self.get()) (m->*paid)(unit, info);
-            });
-        events.OnAdClickedEvent.Subscribe(
-            [self, clicked](const std::string& unit, const vendors::max::AdInfo& info) {
-                if (auto* m = self.get()) (m->*clicked)(unit, info);
-            });
+    auto hook = [this](vendors::max::AdFormatEvents& events, auto loaded, auto failed, auto paid,
+                       auto clicked) {
+        engine::SubscribeMethod(events.OnAdLoadedEvent, this, loaded);
+        engine::SubscribeMethod(events.OnAdLoadFailedEvent, this, failed);
+        engine::SubscribeMethod(events.OnAdRevenuePaidEvent, this, paid);
+        engine::SubscribeMethod(events.OnAdClickedEvent, this, clicked);
     };
     hook(Max().Banner, &MaxBanners::SimpleHandleOnAdLoaded,
          &MaxBanners::SimpleHandleOnAdFailedToLoad, &MaxBanners::OnAdRevenuePaidEventBanner,
@@ -147,7 +135,8 @@ void MaxBanners::ShowBanner(vendors::max::BannerPosition bannerPosition, bool ca
     CurrentSimpleBannerPosition = bannerPosition;
     if (!sdk->AdsSDKInitialized) {
         sdk->bannerCalledBeforeInit = true;
-        log(" Calling Show Banner SDK is not Initialized. Make sure you have called init funtion.");
+        log(" Calling Show Banner SDK is not Initialized. Make sure you have "
+            "called init funtion.");
         return;
     }
     auto& max = Max();
