@@ -15,13 +15,15 @@
 
 namespace AdManagerRules {
 
+bool PoorDeviceGateApplies(const FirebaseManager& firebase) {
+    if (!firebase.EnableQualityAdjuster || !firebase.DisableSDKOnLowMemory) return false;
+    QualityAdjuster* adjuster = QualityAdjuster::Instance();
+    return adjuster && adjuster->getDeviceQuality() == QualityAdjuster::DeviceQualityLevel::Poor;
+}
+
 bool PoorDeviceGateHolds() {
     FirebaseManager* firebase = FirebaseManager::Instance();
-    if (!firebase || !firebase->EnableQualityAdjuster || !firebase->DisableSDKOnLowMemory)
-        return false;
-    QualityAdjuster* adjuster = QualityAdjuster::Instance();
-    if (!adjuster || adjuster->getDeviceQuality() != QualityAdjuster::DeviceQualityLevel::Poor)
-        return false;
+    if (!firebase || !PoorDeviceGateApplies(*firebase)) return false;
     if (Tallyra* sdk = Tallyra::Instance()) sdk->log("Device Quality Poor : SDK Working Stopped.");
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Clock.h"
 
+class FirebaseManager;
 namespace vendors::max {
 struct AdInfo;
 }
@@ -16,7 +17,11 @@ struct AdInfo;
 namespace AdManagerRules {
 
 // EnableQualityAdjuster and DisableSDKOnLowMemory both on and the device
-// graded Poor: the managers stop serving. Logs its line when it holds.
+// graded Poor. Logs nothing: each caller logs the line where its own go.
+bool PoorDeviceGateApplies(const FirebaseManager& firebase);
+
+// The same gate for the managers, which stop serving while it holds. Logs its
+// line when it holds.
 bool PoorDeviceGateHolds();
 
 // The current UTC instant of the engine's clock.
