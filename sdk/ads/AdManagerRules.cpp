@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/vendors/firebase/Analytics.h"
 #include "platform/vendors/max/AdInfo.h"
+#include "platform/vendors/max/MaxSdk.h"
 #include "sdk/Tallyra.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/device/QualityAdjuster.h"
@@ -26,6 +27,10 @@ bool PoorDeviceGateHolds() {
     if (!firebase || !PoorDeviceGateApplies(*firebase)) return false;
     if (Tallyra* sdk = Tallyra::Instance()) sdk->log("Device Quality Poor : SDK Working Stopped.");
     return true;
+}
+
+vendors::max::MaxSdk& Max() {
+    return engine::Engine::Current().Service<vendors::max::MaxSdk>();
 }
 
 engine::Clock::TimePoint UtcNow() {

@@ -9,7 +9,8 @@
 class FirebaseManager;
 namespace vendors::max {
 struct AdInfo;
-}
+class MaxSdk;
+}  // namespace vendors::max
 
 // What every ad format manager does the same way: the "ad_impression" event of
 // a MAX payment, the growing delay of a retried load, and handing a caller's
@@ -23,6 +24,9 @@ bool PoorDeviceGateApplies(const FirebaseManager& firebase);
 // The same gate for the managers, which stop serving while it holds. Logs its
 // line when it holds.
 bool PoorDeviceGateHolds();
+
+// The MAX SDK of the current engine.
+vendors::max::MaxSdk& Max();
 
 // The current UTC instant of the engine's clock.
 engine::Clock::TimePoint UtcNow();

@@ -19,9 +19,7 @@ namespace {
 using Format = FirebaseManager::AdFormats;
 using Status = FirebaseManager::AdStatus;
 
-vendors::max::MaxSdk& Max() {
-    return engine::Engine::Current().Service<vendors::max::MaxSdk>();
-}
+using AdManagerRules::Max;
 
 }  // namespace
 

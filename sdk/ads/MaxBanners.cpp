@@ -18,9 +18,7 @@ namespace {
 using Format = FirebaseManager::AdFormats;
 using Status = FirebaseManager::AdStatus;
 
-vendors::max::MaxSdk& Max() {
-    return engine::Engine::Current().Service<vendors::max::MaxSdk>();
-}
+using AdManagerRules::Max;
 
 // What tells the banner from the medium rectangle; past showing and hiding,
 // the two are handled alike.
