@@ -7,15 +7,10 @@
 #include <chrono>
 #include <memory>
 
-#include "app/lib/RunOptions.h"
-#include "app/lib/SetupHooks.h"
-#include "content/Scenes.h"
+#include "bench/BenchRunUp.h"
 #include "content/sdk/TallyraSplashScene.h"
 #include "game/ui/AddsCalling.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/MemoryPreferenceStore.h"
-#include "platform/engine/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/vendors/max/AdInfo.h"
 #include "sdk/Tallyra.h"
@@ -23,23 +18,7 @@
 
 namespace {
 
-struct World {
-    engine::MemoryPreferenceStore prefs;
-    std::unique_ptr<engine::Engine> eng;
-
-    World() {
-        engine::Prefs::SetStore(&prefs);
-        engine::Log::SetSink({});
-        eng = std::make_unique<engine::Engine>();
-        content::RegisterScenes(*eng);
-        app::RunOptions options;
-        for (auto& hook : app::SetupHooks::All()) hook.hook(*eng, options);
-    }
-    ~World() {
-        eng.reset();
-        engine::Prefs::SetStore(nullptr);
-    }
-
+struct World : bench::RunUp {
     // Splash, launch ad, menu with its banner, a tap on play, the city.
     bool IntoTheCity() {
         eng->LoadSceneNow(content::sdk::kTallyraSplashScene);

@@ -5,65 +5,20 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
-#include "app/lib/RunOptions.h"
 #include "app/lib/Scenario.h"
-#include "app/lib/SetupHooks.h"
+#include "bench/BenchRunUp.h"
+#include "bench/CountedAllocations.h"
 #include "content/Assets.h"
-#include "content/Scenes.h"
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/MemoryPreferenceStore.h"
-#include "platform/engine/Prefs.h"
 #include "sdk/analytics/FirebaseManager.h"
 
-// Every allocation of the process is counted, so a benchmark can report how
-// many a steady frame makes. The replaced pair is malloc/free underneath,
-// which g++ cannot see through and reports as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 
-struct World {
-    engine::MemoryPreferenceStore prefs;
-    std::unique_ptr<engine::Engine> eng;
-
-    World() {
-        engine::Prefs::SetStore(&prefs);
-        engine::Log::SetSink({});
-        eng = std::make_unique<engine::Engine>();
-        // The phone a plain cityrun plays on.
-        if (auto device = engine::Device::Load(content::AssetPath("device.json"), nullptr)) {
-            eng->device() = *device;
-        }
-        content::RegisterScenes(*eng);
-        app::RunOptions options;
-        for (auto& hook : app::SetupHooks::All()) hook.hook(*eng, options);
-    }
-    ~World() {
-        eng.reset();
-        engine::Prefs::SetStore(nullptr);
-    }
+struct World : bench::RunUp {
+    World() : RunUp(bench::Phone::Plain) {}
 
     // As a plain cityrun goes: the SDK's splash, the main menu, the default
     // scenario's tap on Play, the city; then past the start-up fades and the

@@ -10,37 +10,17 @@
 
 #include "app/lib/RunOptions.h"
 #include "app/lib/Runner.h"
-#include "app/lib/SetupHooks.h"
+#include "bench/BenchRunUp.h"
 #include "content/Assets.h"
-#include "content/Scenes.h"
 #include "game/GameManager.h"
 #include "game/RemoteValues.h"
 #include "game/missions/ActivityManager.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/MemoryPreferenceStore.h"
-#include "platform/engine/Prefs.h"
 
 namespace {
 
-struct World {
-    engine::MemoryPreferenceStore prefs;
-    std::unique_ptr<engine::Engine> eng;
-
-    World() {
-        engine::Prefs::SetStore(&prefs);
-        engine::Log::SetSink({});
-        eng = std::make_unique<engine::Engine>();
-        content::RegisterScenes(*eng);
-        app::RunOptions options;
-        for (auto& hook : app::SetupHooks::All()) hook.hook(*eng, options);
-    }
-    ~World() {
-        eng.reset();
-        engine::Prefs::SetStore(nullptr);
-    }
-};
+using World = bench::RunUp;
 
 void BM_GamePlayFrameDuringAMission(benchmark::State& state) {
     World w;

@@ -4,59 +4,26 @@
 // a frame; the nav-mesh bake; and ten simulated minutes in that state.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
-#include "app/lib/RunOptions.h"
-#include "app/lib/SetupHooks.h"
+#include "bench/BenchRunUp.h"
+#include "bench/CountedAllocations.h"
 #include "content/CityData.h"
 #include "content/CityGeometry.h"
-#include "content/Scenes.h"
 #include "game/GameManager.h"
 #include "game/world/AIContoller.h"
 #include "game/world/PoliceManager.h"
 #include "game/world/PoliceVehicleCatch.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/MemoryPreferenceStore.h"
-#include "platform/engine/Prefs.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshService.h"
 #include "platform/packages/Health.h"
 #include "platform/physics/PhysicsWorld.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 
-struct City {
-    engine::MemoryPreferenceStore prefs;
-    std::unique_ptr<engine::Engine> eng;
-
+struct City : bench::RunUp {
     City() {
-        engine::Prefs::SetStore(&prefs);
-        engine::Log::SetSink({});
-        eng = std::make_unique<engine::Engine>();
-        content::RegisterScenes(*eng);
-        app::RunOptions options;
-        for (auto& hook : app::SetupHooks::All()) hook.hook(*eng, options);
         eng->LoadSceneNow("GamePlay");
         eng->StepUntil(
             [] { return GameManager::Instance() != nullptr && PoliceManager::Instance(); }, 30);
@@ -75,10 +42,6 @@ struct City {
             health->ResetHealth();
         }
         eng->StepSeconds(40);  // everyone out, pools warm
-    }
-    ~City() {
-        eng.reset();
-        engine::Prefs::SetStore(nullptr);
     }
 };
 

@@ -18,10 +18,16 @@ glm::vec3 Vec(const json& j) {
     return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
 }
 
-std::vector<glm::vec3> Points(const json& j) {
-    std::vector<glm::vec3> out;
-    for (const json& p : j) out.push_back(Vec(p));
+// Every element of a list, each read by `read`, in the document's order.
+template <class Reader>
+auto Each(const json& list, Reader read) {
+    std::vector<decltype(read(list))> out;
+    for (const json& item : list) out.push_back(read(item));
     return out;
+}
+
+std::vector<glm::vec3> Points(const json& j) {
+    return Each(j, Vec);
 }
 
 CityArea Area(const json& j) {
@@ -47,10 +53,10 @@ void ReadValues(const json& v, CityValues& out) {
     Read(tags, "handleTrigger", out.handleTriggerTag);
     Read(tags, "policeVehicleTags", out.policeVehicleTags);
     Read(tags, "waterTags", out.waterTags);
-    for (const json& p : v.at("pools")) {
-        out.pools.push_back({p.at("key").get<std::string>(), p.at("template").get<std::string>(),
-                             p.at("size").get<int>()});
-    }
+    out.pools = Each(v.at("pools"), [](const json& p) {
+        return CityPool{p.at("key").get<std::string>(), p.at("template").get<std::string>(),
+                        p.at("size").get<int>()};
+    });
     const json& ped = v.at("pedestrians");
     Read(ped, "NpcCount", out.npcCount);
     Read(ped, "HumanInstantiateTime", out.humanInstantiateTime);
@@ -122,28 +128,27 @@ bool LoadCity(const std::string& path, CityData& out, std::string& problem) {
         city.boundsMax = Vec(j.at("bounds").at("max"));
         city.playerStart = Vec(j.at("playerStart").at("pos"));
         city.playerHeading = j.at("playerStart").value("heading", 0.f);
-        for (const json& n : j.at("junctions")) city.junctions.push_back(Vec(n.at("pos")));
-        for (const json& l : j.at("lanes")) {
-            city.lanes.push_back(
-                {l.at("from").get<int>(), l.at("to").get<int>(), Points(l.at("points"))});
-        }
-        for (const json& a : j.at("sidewalkAreas")) city.sidewalkAreas.push_back(Area(a));
-        for (const json& a : j.at("policeSpawnAreas")) city.policeSpawnAreas.push_back(Area(a));
-        for (const json& b : j.at("buildings")) {
-            city.buildings.push_back({"", Vec(b.at("center")), Vec(b.at("size"))});
-        }
-        for (const json& p : j.at("parkedVehicles")) {
-            city.parkedVehicles.push_back({p.at("kind").get<std::string>() == "bike",
-                                           Vec(p.at("pos")), p.value("heading", 0.f)});
-        }
-        for (const json& r : j.at("ramps")) {
-            city.ramps.push_back({Vec(r.at("center")), Vec(r.at("size")), r.value("pitch", 0.f),
-                                  r.value("heading", 0.f)});
-        }
-        for (const json& w : j.at("water")) {
-            city.water.push_back({w.value("name", ""), Vec(w.at("center")), Vec(w.at("size")),
-                                  Vec(w.at("respawn")), w.value("respawnHeading", 0.f)});
-        }
+        city.junctions = Each(j.at("junctions"), [](const json& n) { return Vec(n.at("pos")); });
+        city.lanes = Each(j.at("lanes"), [](const json& l) {
+            return CityLane{l.at("from").get<int>(), l.at("to").get<int>(), Points(l.at("points"))};
+        });
+        city.sidewalkAreas = Each(j.at("sidewalkAreas"), Area);
+        city.policeSpawnAreas = Each(j.at("policeSpawnAreas"), Area);
+        city.buildings = Each(j.at("buildings"), [](const json& b) {
+            return CityBox{"", Vec(b.at("center")), Vec(b.at("size"))};
+        });
+        city.parkedVehicles = Each(j.at("parkedVehicles"), [](const json& p) {
+            return CityVehicle{p.at("kind").get<std::string>() == "bike", Vec(p.at("pos")),
+                               p.value("heading", 0.f)};
+        });
+        city.ramps = Each(j.at("ramps"), [](const json& r) {
+            return CityRamp{Vec(r.at("center")), Vec(r.at("size")), r.value("pitch", 0.f),
+                            r.value("heading", 0.f)};
+        });
+        city.water = Each(j.at("water"), [](const json& w) {
+            return CityWater{w.value("name", ""), Vec(w.at("center")), Vec(w.at("size")),
+                             Vec(w.at("respawn")), w.value("respawnHeading", 0.f)};
+        });
         city.walkableTriangles = Points(j.at("walkableTriangles"));
         if (city.walkableTriangles.empty() || city.walkableTriangles.size() % 3 != 0) {
             problem = path + ": the walkable triangles must come in threes";

@@ -421,7 +421,6 @@ class Tallyra : public engine::Component {
     // the frame its connector wakes, before ByteBrew itself has started, and
     // a payment must not be lost for that.
     std::vector<std::shared_ptr<AdData>> byteBrewBacklog_;
-    bool byteBrewBacklogNoticed_ = false;
 
     // Payments reported since the last frame, in the order reported. The
     // platform delivers every network's report on the main thread, so the

@@ -18,6 +18,7 @@
 #include "platform/vendors/android/JavaBridge.h"
 #include "platform/vendors/max/BannerPosition.h"
 #include "sdk/Tallyra.h"
+#include "sdk/ads/AdManagerRules.h"
 #include "sdk/ads/AdmobBanners.h"
 #include "sdk/ads/AdmobRVInter.h"
 #include "sdk/ads/InterestitialsManager.h"
@@ -27,7 +28,6 @@
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/PlaceholderReader.h"
 #include "sdk/device/GooglePlayReviewManager.h"
-#include "sdk/device/QualityAdjuster.h"
 
 namespace {
 
@@ -68,11 +68,7 @@ namespace {
 // graded Poor: the SDK stops serving.
 bool PoorDeviceGateHolds(Tallyra& sdk) {
     FirebaseManager* firebase = FirebaseManager::Instance();
-    if (!firebase || !firebase->EnableQualityAdjuster || !firebase->DisableSDKOnLowMemory)
-        return false;
-    QualityAdjuster* adjuster = QualityAdjuster::Instance();
-    if (!adjuster || adjuster->getDeviceQuality() != QualityAdjuster::DeviceQualityLevel::Poor)
-        return false;
+    if (!firebase || !AdManagerRules::PoorDeviceGateApplies(*firebase)) return false;
     sdk.log("Device Quality Poor : SDK Working Stopped.");
     return true;
 }

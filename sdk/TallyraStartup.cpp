@@ -368,7 +368,6 @@ void Tallyra::ReplayToByteBrew(const std::shared_ptr<AdData>& record) {
     // Records already waiting go first, so ByteBrew hears them in buffer order.
     byteBrewBacklog_.push_back(record);
     DrainByteBrewBacklog();
-    if (!byteBrewBacklog_.empty() && !byteBrewBacklogNoticed_) byteBrewBacklogNoticed_ = true;
 }
 
 void Tallyra::DrainByteBrewBacklog() {

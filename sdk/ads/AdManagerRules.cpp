@@ -9,21 +9,28 @@
 #include "platform/engine/Engine.h"
 #include "platform/vendors/firebase/Analytics.h"
 #include "platform/vendors/max/AdInfo.h"
+#include "platform/vendors/max/MaxSdk.h"
 #include "sdk/Tallyra.h"
 #include "sdk/analytics/FirebaseManager.h"
 #include "sdk/device/QualityAdjuster.h"
 
 namespace AdManagerRules {
 
+bool PoorDeviceGateApplies(const FirebaseManager& firebase) {
+    if (!firebase.EnableQualityAdjuster || !firebase.DisableSDKOnLowMemory) return false;
+    QualityAdjuster* adjuster = QualityAdjuster::Instance();
+    return adjuster && adjuster->getDeviceQuality() == QualityAdjuster::DeviceQualityLevel::Poor;
+}
+
 bool PoorDeviceGateHolds() {
     FirebaseManager* firebase = FirebaseManager::Instance();
-    if (!firebase || !firebase->EnableQualityAdjuster || !firebase->DisableSDKOnLowMemory)
-        return false;
-    QualityAdjuster* adjuster = QualityAdjuster::Instance();
-    if (!adjuster || adjuster->getDeviceQuality() != QualityAdjuster::DeviceQualityLevel::Poor)
-        return false;
+    if (!firebase || !PoorDeviceGateApplies(*firebase)) return false;
     if (Tallyra* sdk = Tallyra::Instance()) sdk->log("Device Quality Poor : SDK Working Stopped.");
     return true;
+}
+
+vendors::max::MaxSdk& Max() {
+    return engine::Engine::Current().Service<vendors::max::MaxSdk>();
 }
 
 engine::Clock::TimePoint UtcNow() {

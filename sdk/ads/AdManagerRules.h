@@ -6,9 +6,11 @@
 
 #include "platform/engine/Clock.h"
 
+class FirebaseManager;
 namespace vendors::max {
 struct AdInfo;
-}
+class MaxSdk;
+}  // namespace vendors::max
 
 // What every ad format manager does the same way: the "ad_impression" event of
 // a MAX payment, the growing delay of a retried load, and handing a caller's
@@ -16,8 +18,15 @@ struct AdInfo;
 namespace AdManagerRules {
 
 // EnableQualityAdjuster and DisableSDKOnLowMemory both on and the device
-// graded Poor: the managers stop serving. Logs its line when it holds.
+// graded Poor. Logs nothing: each caller logs the line where its own go.
+bool PoorDeviceGateApplies(const FirebaseManager& firebase);
+
+// The same gate for the managers, which stop serving while it holds. Logs its
+// line when it holds.
 bool PoorDeviceGateHolds();
+
+// The MAX SDK of the current engine.
+vendors::max::MaxSdk& Max();
 
 // The current UTC instant of the engine's clock.
 engine::Clock::TimePoint UtcNow();

@@ -1,6 +1,7 @@
 #include "sdk/ads/AdmobBanners.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MethodHandler.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/admob/BannerView.h"
@@ -37,6 +38,40 @@ std::string Dollars(const vendors::admob::AdValue& value) {
     return engine::ToText(static_cast<float>(value.Value) / 1000000.0f);
 }
 
+using vendors::admob::BannerView;
+
+// The old view goes, and its handlers with it: a destroyed view raises
+// nothing more.
+void ReplaceView(std::shared_ptr<BannerView>& view, engine::Engine& engine,
+                 const std::string& adUnitId, vendors::admob::AdSize size, AdPosition position) {
+    if (view) {
+        view->Destroy();
+        view.reset();
+    }
+    view = std::make_shared<BannerView>(engine, adUnitId, size, position);
+}
+
+// The five handlers of one view, the banner's or the medium rectangle's.
+struct ViewHandlers {
+    void (AdmobBanners::*loaded)(const BannerView*);
+    void (AdmobBanners::*failedToLoad)(const vendors::admob::AdError&);
+    void (AdmobBanners::*opened)();
+    void (AdmobBanners::*closed)();
+    void (AdmobBanners::*paid)(const vendors::admob::AdValue&);
+};
+
+void HookView(BannerView& view, AdmobBanners* owner, const ViewHandlers& on) {
+    engine::Ref<AdmobBanners> self(owner);
+    const BannerView* raiser = &view;
+    view.OnBannerAdLoaded.Subscribe([self, raiser, on] {
+        if (auto* m = self.get()) (m->*on.loaded)(raiser);
+    });
+    engine::SubscribeMethod(view.OnBannerAdLoadFailed, owner, on.failedToLoad);
+    engine::SubscribeMethod(view.OnAdFullScreenContentOpened, owner, on.opened);
+    engine::SubscribeMethod(view.OnAdFullScreenContentClosed, owner, on.closed);
+    engine::SubscribeMethod(view.OnAdPaid, owner, on.paid);
+}
+
 }  // namespace
 
 AdmobBanners* AdmobBanners::Instance() {
@@ -71,38 +106,18 @@ void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPo
     } else {
         log("Showing Custom Size Banner");
     }
-    if (SimplebannerView) {
-        // Its handlers go with it: a destroyed view raises nothing more.
-        SimplebannerView->Destroy();
-        SimplebannerView.reset();
-    }
-    SimplebannerView = std::make_shared<vendors::admob::BannerView>(
-        gameObject().engine(), sdk->AdmobBannerID, CurrentSimpleBannerSize,
-        CurrentSimpleBannerPosition);
+    ReplaceView(SimplebannerView, gameObject().engine(), sdk->AdmobBannerID,
+                CurrentSimpleBannerSize, CurrentSimpleBannerPosition);
     SimpleBannerRequest = std::make_shared<vendors::admob::AdRequest>();
     if (CanBannerBeCollapseAble && AreExpandableBanner) {
         log("Banners are Collapseable");
         if (const char* edge = CollapsibleEdge(CurrentSimpleBannerPosition))
             SimpleBannerRequest->AddExtra("collapsible", edge);
     }
-    engine::Ref<AdmobBanners> self(this);
-    const vendors::admob::BannerView* view = SimplebannerView.get();
-    SimplebannerView->OnBannerAdLoaded.Subscribe([self, view] {
-        if (auto* m = self.get()) m->SimpleHandleOnAdLoaded(view);
-    });
-    SimplebannerView->OnBannerAdLoadFailed.Subscribe(
-        [self](const vendors::admob::LoadAdError& error) {
-            if (auto* m = self.get()) m->SimpleHandleOnAdFailedToLoad(error);
-        });
-    SimplebannerView->OnAdFullScreenContentOpened.Subscribe([self] {
-        if (auto* m = self.get()) m->SimpleHandleOnAdOpened();
-    });
-    SimplebannerView->OnAdFullScreenContentClosed.Subscribe([self] {
-        if (auto* m = self.get()) m->SimpleHandleOnAdClosed();
-    });
-    SimplebannerView->OnAdPaid.Subscribe([self](const vendors::admob::AdValue& value) {
-        if (auto* m = self.get()) m->onBannerAdPaid(value);
-    });
+    HookView(*SimplebannerView, this,
+             {&AdmobBanners::SimpleHandleOnAdLoaded, &AdmobBanners::SimpleHandleOnAdFailedToLoad,
+              &AdmobBanners::SimpleHandleOnAdOpened, &AdmobBanners::SimpleHandleOnAdClosed,
+              &AdmobBanners::onBannerAdPaid});
     SimplebannerView->LoadAd(*SimpleBannerRequest);
     if (FirebaseManager* firebase = FirebaseManager::Instance())
         firebase->logAdmobData(Status::AdRequest, Format::Banner, sdk->Placeholder_Banner,
@@ -126,31 +141,13 @@ void AdmobBanners::showBigBanner(AdPosition bigBannerPosition) {
     if (!sdk) return;
     sdk->bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
-    if (BigBannerView) {
-        BigBannerView->Destroy();
-        BigBannerView.reset();
-    }
-    BigBannerView = std::make_shared<vendors::admob::BannerView>(
-        gameObject().engine(), sdk->AdmobBigBannerID, vendors::admob::AdSize::MediumRectangle(),
-        CurrentBigBannerPosition);
+    ReplaceView(BigBannerView, gameObject().engine(), sdk->AdmobBigBannerID,
+                vendors::admob::AdSize::MediumRectangle(), CurrentBigBannerPosition);
     BigBannerRequest = std::make_shared<vendors::admob::AdRequest>();
-    engine::Ref<AdmobBanners> self(this);
-    const vendors::admob::BannerView* view = BigBannerView.get();
-    BigBannerView->OnBannerAdLoaded.Subscribe([self, view] {
-        if (auto* m = self.get()) m->BigHandleOnAdLoaded(view);
-    });
-    BigBannerView->OnBannerAdLoadFailed.Subscribe([self](const vendors::admob::LoadAdError& error) {
-        if (auto* m = self.get()) m->BigHandleOnAdFailedToLoad(error);
-    });
-    BigBannerView->OnAdFullScreenContentOpened.Subscribe([self] {
-        if (auto* m = self.get()) m->BigHandleOnAdOpened();
-    });
-    BigBannerView->OnAdFullScreenContentClosed.Subscribe([self] {
-        if (auto* m = self.get()) m->BigHandleOnAdClosed();
-    });
-    BigBannerView->OnAdPaid.Subscribe([self](const vendors::admob::AdValue& value) {
-        if (auto* m = self.get()) m->onBigBannerAdPaid(value);
-    });
+    HookView(*BigBannerView, this,
+             {&AdmobBanners::BigHandleOnAdLoaded, &AdmobBanners::BigHandleOnAdFailedToLoad,
+              &AdmobBanners::BigHandleOnAdOpened, &AdmobBanners::BigHandleOnAdClosed,
+              &AdmobBanners::onBigBannerAdPaid});
     BigBannerView->LoadAd(*BigBannerRequest);
     if (FirebaseManager* firebase = FirebaseManager::Instance())
         firebase->logAdmobData(Status::AdRequest, Format::MedRect, sdk->Placeholder_BigBanner,

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MethodHandler.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/vendors/admob/InterstitialAd.h"
 #include "platform/vendors/max/MaxSdk.h"
@@ -18,9 +19,7 @@ namespace {
 using Format = FirebaseManager::AdFormats;
 using Status = FirebaseManager::AdStatus;
 
-vendors::max::MaxSdk& Max() {
-    return engine::Engine::Current().Service<vendors::max::MaxSdk>();
-}
+using AdManagerRules::Max;
 
 }  // namespace
 
@@ -44,36 +43,20 @@ void InterestitialsManager::OnStart() {
     if (maxHooked_) return;
     maxHooked_ = true;
     auto& events = Max().Interstitial;
-    engine::Ref<InterestitialsManager> self(this);
-    events.OnAdLoadedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->MaxOnInterstitialLoadedEvent(unit, info);
-        });
-    events.OnAdLoadFailedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::ErrorInfo& error) {
-            if (auto* m = self.get()) m->MaxOnInterstitialLoadFailedEvent(unit, error);
-        });
-    events.OnAdDisplayedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->MaxOnInterstitialDisplayedEvent(unit, info);
-        });
-    events.OnAdClickedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->MaxOnInterstitialClickedEvent(unit, info);
-        });
-    events.OnAdHiddenEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->MaxOnInterstitialHiddenEvent(unit, info);
-        });
-    events.OnAdDisplayFailedEvent.Subscribe([self](const std::string& unit,
-                                                   const vendors::max::ErrorInfo& error,
-                                                   const vendors::max::AdInfo& info) {
-        if (auto* m = self.get()) m->MaxOnInterstitialAdFailedToDisplayEvent(unit, error, info);
-    });
-    events.OnAdRevenuePaidEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->MaxOnAdRevenuePaidEvent(unit, info);
-        });
+    engine::SubscribeMethod(events.OnAdLoadedEvent, this,
+                            &InterestitialsManager::MaxOnInterstitialLoadedEvent);
+    engine::SubscribeMethod(events.OnAdLoadFailedEvent, this,
+                            &InterestitialsManager::MaxOnInterstitialLoadFailedEvent);
+    engine::SubscribeMethod(events.OnAdDisplayedEvent, this,
+                            &InterestitialsManager::MaxOnInterstitialDisplayedEvent);
+    engine::SubscribeMethod(events.OnAdClickedEvent, this,
+                            &InterestitialsManager::MaxOnInterstitialClickedEvent);
+    engine::SubscribeMethod(events.OnAdHiddenEvent, this,
+                            &InterestitialsManager::MaxOnInterstitialHiddenEvent);
+    engine::SubscribeMethod(events.OnAdDisplayFailedEvent, this,
+                            &InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent);
+    engine::SubscribeMethod(events.OnAdRevenuePaidEvent, this,
+                            &InterestitialsManager::MaxOnAdRevenuePaidEvent);
     log("Max Callbacks Added.");
 }
 
@@ -199,9 +182,7 @@ void InterestitialsManager::AttachAdmobHandlers(
     ad->OnAdFullScreenContentFailed.Subscribe([self, raw](const vendors::admob::AdError& error) {
         if (auto* m = self.get()) m->OnAdmobFailedToShow(raw, error.GetMessage());
     });
-    ad->OnAdPaid.Subscribe([self](const vendors::admob::AdValue& value) {
-        if (auto* m = self.get()) m->OnAdmobPaid(value);
-    });
+    engine::SubscribeMethod(ad->OnAdPaid, this, &InterestitialsManager::OnAdmobPaid);
 }
 
 // ---- showing

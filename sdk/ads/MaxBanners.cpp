@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MethodHandler.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/vendors/max/MaxSdk.h"
 #include "sdk/Tallyra.h"
@@ -17,8 +18,76 @@ namespace {
 using Format = FirebaseManager::AdFormats;
 using Status = FirebaseManager::AdStatus;
 
-vendors::max::MaxSdk& Max() {
-    return engine::Engine::Current().Service<vendors::max::MaxSdk>();
+using AdManagerRules::Max;
+
+// What tells the banner from the medium rectangle; past showing and hiding,
+// the two are handled alike.
+struct Slot {
+    const char* name;  // as the log lines call it
+    Format format;
+    bool Tallyra::*hideCallSent;
+    bool Tallyra::*beingShown;
+    Tallyra::Placeholders Tallyra::*placeholder;
+    const std::string& (Tallyra::*subPlaceholder)() const;
+    void (MaxBanners::*hide)();
+};
+
+const Slot kBanner{"Banner",
+                   Format::Banner,
+                   &Tallyra::bannerHideCallSent,
+                   &Tallyra::bannerBeingShown,
+                   &Tallyra::Placeholder_Banner,
+                   &Tallyra::banner_subPlaceholder,
+                   &MaxBanners::hideBanner};
+const Slot kBigBanner{"BigBanner",
+                      Format::MedRect,
+                      &Tallyra::bigBannerHideCallSent,
+                      &Tallyra::BigbannerBeingShown,
+                      &Tallyra::Placeholder_BigBanner,
+                      &Tallyra::Bigbanner_subPlaceholder,
+                      &MaxBanners::hideBigBanner};
+
+// A view whose hide call went out while it loaded is hidden as it arrives.
+void AdLoaded(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo& adInfo) {
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return;
+    banners.log(std::string(slot.name) +
+                "HandleAdLoaded event received Network: " + adInfo.NetworkName);
+    if (sdk->*slot.hideCallSent) {
+        (banners.*slot.hide)();
+        sdk->*slot.hideCallSent = false;
+    } else {
+        sdk->*slot.beingShown = true;
+    }
+}
+
+void AdFailedToLoad(MaxBanners& banners, const Slot& slot,
+                    const vendors::max::ErrorInfo& errorInfo) {
+    banners.log(std::string(slot.name) +
+                "HandleFailedToReceiveAd event received with message: " + errorInfo.Message);
+    if (Tallyra* sdk = Tallyra::Instance()) sdk->*slot.beingShown = false;
+}
+
+void AdRevenuePaid(const Slot& slot, const vendors::max::AdInfo& adInfo) {
+    Tallyra* sdk = Tallyra::Instance();
+    FirebaseManager* firebase = FirebaseManager::Instance();
+    if (sdk && firebase && firebase->isFirebaseOkToUse()) {
+        AdManagerRules::LogMaxAdImpression(adInfo);
+        firebase->logMaxAdData(Status::AdPaid, slot.format, sdk->*slot.placeholder,
+                               (sdk->*slot.subPlaceholder)(), &adInfo);
+    }
+    Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, slot.format);
+}
+
+void AdClicked(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo& adInfo) {
+    Tallyra* sdk = Tallyra::Instance();
+    if (!sdk) return;
+    banners.log("BannerAd Clicked");
+    sdk->pauseOpenAdsTemporarily();
+    sdk->isBannerClicked = true;
+    if (FirebaseManager* firebase = FirebaseManager::Instance())
+        firebase->logMaxAdData(Status::AdClick, slot.format, sdk->*slot.placeholder,
+                               (sdk->*slot.subPlaceholder)(), &adInfo);
 }
 
 }  // namespace
@@ -42,41 +111,19 @@ void MaxBanners::log(const std::string& text) {
 void MaxBanners::OnStart() {
     if (hooked_) return;
     hooked_ = true;
-    engine::Ref<MaxBanners> self(this);
-    auto& banner = Max().Banner;
-    banner.OnAdLoadedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->SimpleHandleOnAdLoaded(unit, info);
-        });
-    banner.OnAdLoadFailedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::ErrorInfo& error) {
-            if (auto* m = self.get()) m->SimpleHandleOnAdFailedToLoad(unit, error);
-        });
-    banner.OnAdRevenuePaidEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->OnAdRevenuePaidEventBanner(unit, info);
-        });
-    banner.OnAdClickedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->onBannerClicked(unit, info);
-        });
-    auto& mrec = Max().MRec;
-    mrec.OnAdLoadedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->BigHandleOnAdLoaded(unit, info);
-        });
-    mrec.OnAdLoadFailedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::ErrorInfo& error) {
-            if (auto* m = self.get()) m->BigHandleOnAdFailedToLoad(unit, error);
-        });
-    mrec.OnAdRevenuePaidEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->OnAdRevenuePaidEventBigBanner(unit, info);
-        });
-    mrec.OnAdClickedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->onBigBannerClicked(unit, info);
-        });
+    // The banner and the medium rectangle raise the same four events.
+    auto hook = [this](vendors::max::AdFormatEvents& events, auto loaded, auto failed, auto paid,
+                       auto clicked) {
+        engine::SubscribeMethod(events.OnAdLoadedEvent, this, loaded);
+        engine::SubscribeMethod(events.OnAdLoadFailedEvent, this, failed);
+        engine::SubscribeMethod(events.OnAdRevenuePaidEvent, this, paid);
+        engine::SubscribeMethod(events.OnAdClickedEvent, this, clicked);
+    };
+    hook(Max().Banner, &MaxBanners::SimpleHandleOnAdLoaded,
+         &MaxBanners::SimpleHandleOnAdFailedToLoad, &MaxBanners::OnAdRevenuePaidEventBanner,
+         &MaxBanners::onBannerClicked);
+    hook(Max().MRec, &MaxBanners::BigHandleOnAdLoaded, &MaxBanners::BigHandleOnAdFailedToLoad,
+         &MaxBanners::OnAdRevenuePaidEventBigBanner, &MaxBanners::onBigBannerClicked);
 }
 
 void MaxBanners::ShowBanner(vendors::max::BannerPosition bannerPosition, bool canBannerBeAdaptive) {
@@ -86,7 +133,8 @@ void MaxBanners::ShowBanner(vendors::max::BannerPosition bannerPosition, bool ca
     CurrentSimpleBannerPosition = bannerPosition;
     if (!sdk->AdsSDKInitialized) {
         sdk->bannerCalledBeforeInit = true;
-        log(" Calling Show Banner SDK is not Initialized. Make sure you have called init funtion.");
+        log(" Calling Show Banner SDK is not Initialized. Make sure you have "
+            "called init funtion.");
         return;
     }
     auto& max = Max();
@@ -144,83 +192,37 @@ void MaxBanners::hideBigBanner() {
 }
 
 void MaxBanners::SimpleHandleOnAdLoaded(const std::string&, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    if (!sdk) return;
-    log("BannerHandleAdLoaded event received Network: " + adInfo.NetworkName);
-    if (sdk->bannerHideCallSent) {
-        hideBanner();
-        sdk->bannerHideCallSent = false;
-    } else {
-        sdk->bannerBeingShown = true;
-    }
+    AdLoaded(*this, kBanner, adInfo);
 }
 
 void MaxBanners::SimpleHandleOnAdFailedToLoad(const std::string&,
                                               const vendors::max::ErrorInfo& errorInfo) {
-    log("BannerHandleFailedToReceiveAd event received with message: " + errorInfo.Message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->bannerBeingShown = false;
+    AdFailedToLoad(*this, kBanner, errorInfo);
 }
 
 void MaxBanners::OnAdRevenuePaidEventBanner(const std::string&,
                                             const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
-    if (sdk && firebase && firebase->isFirebaseOkToUse()) {
-        AdManagerRules::LogMaxAdImpression(adInfo);
-        firebase->logMaxAdData(Status::AdPaid, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), &adInfo);
-    }
-    Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, Format::Banner);
+    AdRevenuePaid(kBanner, adInfo);
 }
 
 void MaxBanners::onBannerClicked(const std::string&, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    if (!sdk) return;
-    log("BannerAd Clicked");
-    sdk->pauseOpenAdsTemporarily();
-    sdk->isBannerClicked = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdClick, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), &adInfo);
+    AdClicked(*this, kBanner, adInfo);
 }
 
 void MaxBanners::BigHandleOnAdLoaded(const std::string&, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    if (!sdk) return;
-    log("BigBannerHandleAdLoaded event received Network: " + adInfo.NetworkName);
-    if (sdk->bigBannerHideCallSent) {
-        hideBigBanner();
-        sdk->bigBannerHideCallSent = false;
-    } else {
-        sdk->BigbannerBeingShown = true;
-    }
+    AdLoaded(*this, kBigBanner, adInfo);
 }
 
 void MaxBanners::BigHandleOnAdFailedToLoad(const std::string&,
                                            const vendors::max::ErrorInfo& errorInfo) {
-    log("BigBannerHandleFailedToReceiveAd event received with message: " + errorInfo.Message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->BigbannerBeingShown = false;
+    AdFailedToLoad(*this, kBigBanner, errorInfo);
 }
 
 void MaxBanners::OnAdRevenuePaidEventBigBanner(const std::string&,
                                                const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
-    if (sdk && firebase && firebase->isFirebaseOkToUse()) {
-        AdManagerRules::LogMaxAdImpression(adInfo);
-        firebase->logMaxAdData(Status::AdPaid, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), &adInfo);
-    }
-    Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, Format::MedRect);
+    AdRevenuePaid(kBigBanner, adInfo);
 }
 
 void MaxBanners::onBigBannerClicked(const std::string&, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    if (!sdk) return;
-    log("BannerAd Clicked");
-    sdk->pauseOpenAdsTemporarily();
-    sdk->isBannerClicked = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdClick, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), &adInfo);
+    AdClicked(*this, kBigBanner, adInfo);
 }

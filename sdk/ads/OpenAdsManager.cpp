@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MethodHandler.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/admob/AppOpenAd.h"
@@ -334,37 +335,17 @@ void OpenAdsManager::RegisterMaxAppOpenCallbacks() {
     if (maxAppOpenHooked_) return;
     maxAppOpenHooked_ = true;
     auto& events = gameObject().engine().Service<vendors::max::MaxSdk>().AppOpen;
-    engine::Ref<OpenAdsManager> self(this);
-    events.OnAdDisplayedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (OpenAdsManager* m = self.get()) m->HandleAdDidPresentFullScreenContent(unit, info);
-        });
-    events.OnAdDisplayFailedEvent.Subscribe([self](const std::string& unit,
-                                                   const vendors::max::ErrorInfo& error,
-                                                   const vendors::max::AdInfo& info) {
-        if (OpenAdsManager* m = self.get())
-            m->HandleAdFailedToPresentFullScreenContent(unit, error, info);
-    });
-    events.OnAdHiddenEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (OpenAdsManager* m = self.get()) m->HandleAdDidDismissFullScreenContent(unit, info);
-        });
-    events.OnAdLoadFailedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::ErrorInfo& error) {
-            if (OpenAdsManager* m = self.get()) m->onOpenAdFailed(unit, error);
-        });
-    events.OnAdLoadedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (OpenAdsManager* m = self.get()) m->onOpenAdLoaded(unit, info);
-        });
-    events.OnAdRevenuePaidEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (OpenAdsManager* m = self.get()) m->OnAdRevenuePaidEvent(unit, info);
-        });
-    events.OnAdClickedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (OpenAdsManager* m = self.get()) m->onClick(unit, info);
-        });
+    engine::SubscribeMethod(events.OnAdDisplayedEvent, this,
+                            &OpenAdsManager::HandleAdDidPresentFullScreenContent);
+    engine::SubscribeMethod(events.OnAdDisplayFailedEvent, this,
+                            &OpenAdsManager::HandleAdFailedToPresentFullScreenContent);
+    engine::SubscribeMethod(events.OnAdHiddenEvent, this,
+                            &OpenAdsManager::HandleAdDidDismissFullScreenContent);
+    engine::SubscribeMethod(events.OnAdLoadFailedEvent, this, &OpenAdsManager::onOpenAdFailed);
+    engine::SubscribeMethod(events.OnAdLoadedEvent, this, &OpenAdsManager::onOpenAdLoaded);
+    engine::SubscribeMethod(events.OnAdRevenuePaidEvent, this,
+                            &OpenAdsManager::OnAdRevenuePaidEvent);
+    engine::SubscribeMethod(events.OnAdClickedEvent, this, &OpenAdsManager::onClick);
 }
 
 // ---- app-open ads
@@ -488,9 +469,7 @@ void OpenAdsManager::openAdLoadCallback(std::shared_ptr<vendors::admob::AppOpenA
 void OpenAdsManager::RegisterEventHandlers(const std::shared_ptr<vendors::admob::AppOpenAd>& ad) {
     engine::Ref<OpenAdsManager> self(this);
     const vendors::admob::AppOpenAd* raw = ad.get();
-    ad->OnAdPaid.Subscribe([self](const vendors::admob::AdValue& value) {
-        if (auto* m = self.get()) m->OnAdmobPaid(value);
-    });
+    engine::SubscribeMethod(ad->OnAdPaid, this, &OpenAdsManager::OnAdmobPaid);
     ad->OnAdImpressionRecorded.Subscribe(
         [] { engine::Log::Debug("App open ad recorded an impression."); });
     ad->OnAdClicked.Subscribe([] {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/MethodHandler.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/vendors/admob/RewardedAd.h"
 #include "platform/vendors/max/MaxSdk.h"
@@ -18,9 +19,7 @@ namespace {
 using Format = FirebaseManager::AdFormats;
 using Status = FirebaseManager::AdStatus;
 
-vendors::max::MaxSdk& Max() {
-    return engine::Engine::Current().Service<vendors::max::MaxSdk>();
-}
+using AdManagerRules::Max;
 
 }  // namespace
 
@@ -45,40 +44,21 @@ void RVManager::OnStart() {
     maxHooked_ = true;
     auto& events = Max().Rewarded;
     engine::Ref<RVManager> self(this);
-    events.OnAdLoadedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->OnRewardedAdLoadedEvent(unit, info);
-        });
-    events.OnAdLoadFailedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::ErrorInfo& error) {
-            if (auto* m = self.get()) m->OnRewardedAdLoadFailedEvent(unit, error);
-        });
-    events.OnAdDisplayedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->OnRewardedAdDisplayedEvent(unit, info);
-        });
-    events.OnAdHiddenEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->OnRewardedAdHiddenEvent(unit, info);
-        });
-    events.OnAdDisplayFailedEvent.Subscribe([self](const std::string& unit,
-                                                   const vendors::max::ErrorInfo& error,
-                                                   const vendors::max::AdInfo& info) {
-        if (auto* m = self.get()) m->OnRewardedAdFailedToDisplayEvent(unit, error, info);
-    });
+    engine::SubscribeMethod(events.OnAdLoadedEvent, this, &RVManager::OnRewardedAdLoadedEvent);
+    engine::SubscribeMethod(events.OnAdLoadFailedEvent, this,
+                            &RVManager::OnRewardedAdLoadFailedEvent);
+    engine::SubscribeMethod(events.OnAdDisplayedEvent, this,
+                            &RVManager::OnRewardedAdDisplayedEvent);
+    engine::SubscribeMethod(events.OnAdHiddenEvent, this, &RVManager::OnRewardedAdHiddenEvent);
+    engine::SubscribeMethod(events.OnAdDisplayFailedEvent, this,
+                            &RVManager::OnRewardedAdFailedToDisplayEvent);
     events.OnAdReceivedRewardEvent.Subscribe([self](const std::string& unit,
                                                     const vendors::max::Reward&,
                                                     const vendors::max::AdInfo& info) {
         if (auto* m = self.get()) m->OnRewardedAdReceivedRewardEvent(unit, info);
     });
-    events.OnAdRevenuePaidEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->OnAdRevenuePaidEvent(unit, info);
-        });
-    events.OnAdClickedEvent.Subscribe(
-        [self](const std::string& unit, const vendors::max::AdInfo& info) {
-            if (auto* m = self.get()) m->onAdClickedEvent(unit, info);
-        });
+    engine::SubscribeMethod(events.OnAdRevenuePaidEvent, this, &RVManager::OnAdRevenuePaidEvent);
+    engine::SubscribeMethod(events.OnAdClickedEvent, this, &RVManager::onAdClickedEvent);
 }
 
 void RVManager::OnFrame() {
@@ -183,9 +163,7 @@ void RVManager::AttachAdmobHandlers(const std::shared_ptr<vendors::admob::Reward
     ad->OnAdFullScreenContentFailed.Subscribe([self, raw](const vendors::admob::AdError& error) {
         if (auto* m = self.get()) m->OnAdmobFailedToShow(raw, error.GetMessage());
     });
-    ad->OnAdPaid.Subscribe([self](const vendors::admob::AdValue& value) {
-        if (auto* m = self.get()) m->OnAdmobPaid(value);
-    });
+    engine::SubscribeMethod(ad->OnAdPaid, this, &RVManager::OnAdmobPaid);
 }
 
 // ---- showing

@@ -8,10 +8,10 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/firebase/Analytics.h"
+#include "sdk/ads/AdManagerRules.h"
 #include "sdk/analytics/ByteBrewHelper.h"
 #include "sdk/analytics/Tallyra_AppsFlyer.h"
 #include "sdk/config/PlaceholderReader.h"
-#include "sdk/device/QualityAdjuster.h"
 
 using vendors::firebase::Parameter;
 
@@ -74,10 +74,7 @@ void FirebaseManager::log(const std::string& msg) {
 }
 
 bool FirebaseManager::DeviceHeldBackAsPoor() {
-    if (!EnableQualityAdjuster || !DisableSDKOnLowMemory) return false;
-    QualityAdjuster* adjuster = QualityAdjuster::Instance();
-    if (!adjuster || adjuster->getDeviceQuality() != QualityAdjuster::DeviceQualityLevel::Poor)
-        return false;
+    if (!AdManagerRules::PoorDeviceGateApplies(*this)) return false;
     log("Device Quality Poor : SDK Working Stopped.");
     return true;
 }

@@ -4,10 +4,9 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/packages/character/GenericActionTrigger.h"
 
 namespace packages {
-
-class GenericActionTrigger;
 
 // The player's side of generic actions: it knows the trigger he stands in,
 // and the action key (or code) runs that trigger's action.

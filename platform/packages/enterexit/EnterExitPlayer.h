@@ -2,10 +2,9 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/packages/enterexit/EnterExitVehicle.h"
 
 namespace packages {
-
-class EnterExitVehicle;
 
 // The player's side of getting in and out: the vehicle he would get into
 // (set by whoever knows which one he stands beside) and the one he sits in.

@@ -22,7 +22,7 @@ class OpenAdsManagerTest : public SdkAdsFixture {
   protected:
     OpenAdsManagerTest() {
         manager = eng->CreateObject("OpenAdsManager", root)->AddComponent<OpenAdsManager>();
-        eng->sceneLoaded.Subscribe([this](const std::string& scene, engine::LoadMode mode) {
+        eng->sceneLoaded.Subscribe([](const std::string& scene, engine::LoadMode mode) {
             if (Tallyra* s = Tallyra::Instance()) s->OnSceneLoaded(scene, mode);
         });
         sdk->LoadSceneForMainMenu();
