@@ -5,6 +5,8 @@
 //                         types in mixed order, which no compiler devirtualises
 //   BM_EngineFrame        one whole engine frame over the same work done by
 //                         components (aim: within 1.5x of the floor)
+//   BM_EmptyFrame         a frame with nothing in it: the fixed cost every
+//                         frame pays before any component is called
 //   BM_IdleComponents     10,000 components, of which 1% have a per-frame
 //                         callback (aim: under 1 us a frame)
 //   BM_BuildAndTearDown   a single-mode scene load building N objects and the
@@ -147,6 +149,13 @@ void BM_EngineFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000);
+
+void BM_EmptyFrame(benchmark::State& state) {
+    Bench b;
+    b.eng->Step();
+    for (auto _ : state) b.eng->Step();
+}
+BENCHMARK(BM_EmptyFrame);
 
 void BM_IdleComponents(benchmark::State& state) {
     Bench b;

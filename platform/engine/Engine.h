@@ -247,6 +247,7 @@ class Engine {
         std::vector<Component*> items;
         std::vector<std::uint8_t> states;
         std::size_t holes = 0;
+        std::uint64_t additions = 0;  // bumped by every listing, which may move the vectors
     };
 
     static constexpr double kTimeEpsilon = 1e-6;
@@ -298,6 +299,7 @@ class Engine {
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::uint64_t routineSeq_ = 0;
+    std::size_t endedRoutines_ = 0;  // ended, still in routines_ until a sweep
     std::uint64_t resumePass_ = 0;
     std::deque<Invocation> invokes_;
     std::vector<Posted> posted_;
@@ -350,11 +352,26 @@ void Engine::Visit(StageCallback callback, bool startedOnly, F&& fn) {
     const std::uint8_t want =
         startedOnly ? StageList::kLive | StageList::kStarted : StageList::kLive;
     const std::size_t n = list.items.size();
+    // The loop is kept as bare as a plain loop of virtual calls: the arrays
+    // are read through local pointers rather than through the vectors after
+    // every call, and nothing but the call itself branches per component.
+    // The target of each call is predicted from the branches taken just
+    // before it, so every extra one per component (a prefetch's bounds
+    // check, a guessed target, a jump around a reload) leaves less of that
+    // history for the targets and costs more than it saves. A component
+    // listed by a callback may move the arrays; the pointers are read again
+    // then, out of the common path.
+    Component* const* items = list.items.data();
+    const std::uint8_t* states = list.states.data();
+    std::uint64_t additions = list.additions;
     for (std::size_t i = 0; i < n; ++i) {
-        // The components live apart from the list; asking for one a few
-        // places ahead hides most of the wait for its memory.
-        if (i + 4 < n) __builtin_prefetch(list.items[i + 4]);
-        if ((list.states[i] & want) == want) fn(*list.items[i]);
+        if ((states[i] & want) != want) continue;
+        fn(*items[i]);
+        if (list.additions != additions) [[unlikely]] {
+            additions = list.additions;
+            items = list.items.data();
+            states = list.states.data();
+        }
     }
 }
 

@@ -150,9 +150,11 @@ void Engine::KeepAcrossLoads(GameObject* object) {
 void Engine::List(Component* c) {
     for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
         if (!(c->callbacks_ & MaskOf(static_cast<StageCallback>(k)))) continue;
-        c->stageSlots_[k] = static_cast<std::uint32_t>(stages_[k].items.size());
-        stages_[k].items.push_back(c);
-        stages_[k].states.push_back(0);
+        StageList& list = stages_[k];
+        c->stageSlots_[k] = static_cast<std::uint32_t>(list.items.size());
+        list.items.push_back(c);
+        list.states.push_back(0);
+        ++list.additions;
     }
 }
 

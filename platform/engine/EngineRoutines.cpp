@@ -37,6 +37,7 @@ std::shared_ptr<RoutineState> Engine::StartRoutineState(Component* owner, Routin
 void Engine::EndRoutine(RoutineState& s) {
     if (s.done) return;
     s.done = true;
+    ++endedRoutines_;
     if (s.owner) {
         RoutineState** link = &s.owner->routines_;
         while (*link && *link != &s) link = &(*link)->nextOfOwner;
@@ -52,7 +53,13 @@ void Engine::EndRoutine(RoutineState& s) {
 void Engine::ResumeOne(RoutineState& state) {
     if (state.done || !state.handle) return;
     state.running = true;
-    state.wait = Wait{};
+    // Only what the last wait holds is let go; clearing the whole wait by
+    // assigning a fresh one costs more than many a routine's own step.
+    Wait& w = state.wait;
+    w.kind = Wait::Kind::None;
+    if (w.predicate) w.predicate = nullptr;
+    if (w.operation) w.operation.reset();
+    w.child.reset();
     state.handle.resume();
     state.running = false;
     if (state.handle.done()) EndRoutine(state);
@@ -107,8 +114,16 @@ void Engine::ResumeRoutines(bool endOfFrame) {
         if (s.done || s.running || !WaitOver(s, endOfFrame)) continue;
         ResumeOne(s);
     }
-    std::erase_if(routines_,
-                  [](const std::shared_ptr<RoutineState>& s) { return s->done && !s->running; });
+    // Most frames end no routine; the sweep then has nothing to do. One that
+    // ended while it runs stays until a later pass.
+    if (endedRoutines_ == 0) return;
+    std::size_t stillRunning = 0;
+    std::erase_if(routines_, [&](const std::shared_ptr<RoutineState>& s) {
+        if (!s->done) return false;
+        if (s->running) ++stillRunning;
+        return !s->running;
+    });
+    endedRoutines_ = stillRunning;
 }
 
 void Engine::AddInvoke(Component* owner, const std::string& name, double delay, double rate,

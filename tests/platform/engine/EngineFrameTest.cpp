@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,5 +267,98 @@ INSTANTIATE_TEST_SUITE_P(
         StageCase{"AfterFrameDestroyObject", A, Action::DestroyObject, kAfter,
                   "t.fixed t.frame t.after t.disable t.destroy |"}),
     [](const ::testing::TestParamInfo<StageCase>& info) { return info.param.name; });
+
+// Counts its calls in every stage; makes no trace, so a crowd of them can be
+// added without drowning one.
+class Extra : public Component {
+  public:
+    static inline int calls = 0;
+
+  protected:
+    void OnFixedStep() override { ++calls; }
+    void OnFrame() override { ++calls; }
+    void OnAfterFrame() override { ++calls; }
+};
+
+struct GrowCase {
+    const char* name;
+    StageCallback stage;
+    const char* expected;  // the target's callbacks in the frame of the change, then the next
+};
+
+class GrowDuringStageTest : public EngineFrameTest,
+                            public ::testing::WithParamInterface<GrowCase> {};
+
+// A stage whose callback adds many components moves the stage lists while it
+// walks them; what is switched off after that must still be skipped, and the
+// newcomers wait for their start.
+TEST_P(GrowDuringStageTest, ListThatMovesMidStageStillSkipsWhatWasSwitchedOff) {
+    const GrowCase& c = GetParam();
+    Extra::calls = 0;
+    auto* actor = eng->CreateObject("actor")->AddComponent<Actor>();
+    auto* target = eng->CreateObject("target")->AddComponent<Staged>("t");
+    StepFrames(1);
+
+    constexpr int kCrowd = 300;
+    actor->stage = c.stage;
+    actor->act = [&] {
+        for (int i = 0; i < kCrowd; ++i) eng->CreateObject("extra")->AddComponent<Extra>();
+        target->SetEnabled(false);
+    };
+    g_trace.clear();
+    StepFrames(1);
+    EXPECT_EQ(Extra::calls, 0);
+    g_trace.push_back("|");
+    target->SetEnabled(true);
+    StepFrames(1);
+    EXPECT_EQ(Joined(), c.expected);
+    EXPECT_EQ(Extra::calls, 3 * kCrowd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStage, GrowDuringStageTest,
+    ::testing::Values(GrowCase{"FixedStep", F, "t.disable | t.enable t.fixed t.frame t.after"},
+                      GrowCase{"Frame", U, "t.fixed t.disable | t.enable t.fixed t.frame t.after"},
+                      GrowCase{"AfterFrame", A,
+                               "t.fixed t.frame t.disable | t.enable t.fixed t.frame t.after"}),
+    [](const ::testing::TestParamInfo<GrowCase>& info) { return info.param.name; });
+
+// A notice sent from inside the same notice, whose handler grows the list:
+// the outer pass must carry on over the moved list.
+class Echo : public Component {
+  public:
+    static inline std::vector<std::string> heard;
+    std::string id;
+    bool echoes = false;
+
+  protected:
+    void OnFocus(bool focused) override {
+        heard.push_back(id + (focused ? ".focus" : ".blur"));
+        if (!echoes || focused) return;
+        echoes = false;
+        for (int i = 0; i < 100; ++i) {
+            auto* e = gameObject().engine().CreateObject("echo")->AddComponent<Echo>();
+            e->id = "new";
+        }
+        gameObject().engine().SetFocus(true);
+    }
+};
+
+TEST_F(EngineFrameTest, NoticeSentFromItsOwnHandlerThatGrowsTheListReachesEveryoneOnce) {
+    Echo::heard.clear();
+    auto* first = eng->CreateObject("first")->AddComponent<Echo>();
+    first->id = "first";
+    first->echoes = true;
+    eng->CreateObject("second")->AddComponent<Echo>()->id = "second";
+    eng->SetFocus(false);
+    std::string joined;
+    for (const auto& h : Echo::heard) {
+        if (h.rfind("new", 0) != 0) joined += (joined.empty() ? "" : " ") + h;
+    }
+    // The inner notice reaches the two, then the outer one goes on to the
+    // second; those added meanwhile hear the inner one only.
+    EXPECT_EQ(joined, "first.blur first.focus second.focus second.blur");
+    EXPECT_EQ(std::count(Echo::heard.begin(), Echo::heard.end(), "new.focus"), 100);
+}
 
 }  // namespace
