@@ -69,12 +69,24 @@ TEST_F(TimeScaleHoldsTest, PanelsHiddenOrDestroyedWithoutClosingHoldNoMore) {
     EXPECT_TRUE(holds().holds().empty());
 }
 
-TEST_F(TimeScaleHoldsTest, ClearForgetsEveryHold) {
+TEST_F(TimeScaleHoldsTest, LeavingASceneForgetsItsPanelsButNotTheOnesKeptAcrossLoads) {
+    eng->BeginBuild();
+    engine::GameObject* dialog = eng->CreateObject("Dialog");
+    eng->EndBuild();
+    eng->KeepAcrossLoads(dialog);
+    StepFrames(1);
+    holds().Hold(dialog, 0.1f);
+    holds().Hold(pause, 1e-4f);
+    holds().LeaveScene();
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.1f);
+    holds().Release(dialog);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+
     eng->SetTimeScale(0.4f);
     holds().Hold(pause, 1e-4f);
-    holds().Clear();
-    holds().Release(pause);
+    holds().LeaveScene();
     EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_TRUE(holds().holds().empty());
 }
 
 }  // namespace
