@@ -39,4 +39,14 @@ void TimeScaleHolds::LeaveScene() {
     engine_.SetTimeScale(holds_.empty() ? 1.f : holds_.back().scale);
 }
 
+void TimeScaleHolds::Prune() {
+    const std::size_t before = holds_.size();
+    std::erase_if(holds_, [](const Entry& e) {
+        GameObject* o = e.panel.get();
+        return !o || !o->activeInHierarchy();
+    });
+    if (holds_.size() == before) return;
+    engine_.SetTimeScale(holds_.empty() ? before_ : holds_.back().scale);
+}
+
 }  // namespace engine

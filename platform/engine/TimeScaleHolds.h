@@ -31,6 +31,11 @@ class TimeScaleHolds : public EngineService {
     // next scene starts at full speed, unless a panel kept across loads (an
     // SDK dialog) still holds; closing that one then gives full speed.
     void LeaveScene();
+    // Drops the holds whose panel has gone or is no longer shown, and when
+    // there were any, applies what is left as Release does. For a scene that
+    // has just replaced another: a panel of the old one that opened while
+    // the loading screen covered it must not slow the new one.
+    void Prune();
 
     struct Entry {
         Ref<GameObject> panel;

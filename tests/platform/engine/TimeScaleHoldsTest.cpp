@@ -89,4 +89,23 @@ TEST_F(TimeScaleHoldsTest, LeavingASceneForgetsItsPanelsButNotTheOnesKeptAcrossL
     EXPECT_TRUE(holds().holds().empty());
 }
 
+TEST_F(TimeScaleHoldsTest, PruningAfterASceneChangeDropsThePanelsThatWentWithTheOldScene) {
+    holds().LeaveScene();
+    // A pickup offer of the old scene, opened while the loading screen was
+    // up, then gone with its scene.
+    holds().Hold(offer, 1e-5f);
+    eng->Destroy(offer);
+    StepFrames(1);
+    holds().Prune();
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+
+    // With nothing dropped the scale is left as it is.
+    eng->SetTimeScale(0.4f);
+    holds().Prune();
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.4f);
+    holds().Hold(phone, 0.f);
+    holds().Prune();
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+}
+
 }  // namespace
