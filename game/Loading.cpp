@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/TimeScaleHolds.h"
 #include "platform/tween/Factories.h"
 
 Loading* Loading::Instance() {
@@ -50,6 +51,7 @@ engine::Routine Loading::Laod(std::string SceneName) {
     }
 
     co_await engine::WaitRealSeconds{1.0};
+    engine::TimeScaleHolds::Current().Prune();
 
     FadeTo(1.f, 1.5f);
     co_await engine::WaitRealSeconds{1.5};

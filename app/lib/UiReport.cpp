@@ -4,7 +4,8 @@
 // A run with none of them open must end at a time scale of 1; with one open,
 // at the scale of one of them (the last to open wins). A stunt ramp's slow
 // motion eases in and out, so it is listed with "easing": true and the scale
-// may be anywhere from its slow motion up to 1.
+// may be anywhere from its slow motion up to 1. The loading screen, while it
+// covers a change of scene, is listed at 1.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lib/ReportSections.h"
+#include "game/Loading.h"
 #include "game/missions/QuickTimeRampEvent.h"
 #include "game/ui/MobileManager.h"
 #include "game/ui/UiManager.h"
@@ -35,6 +37,7 @@ constexpr float kOffer = 1e-5f;
 constexpr float kGunOffer = 1e-4f;
 constexpr float kPhone = 0.f;
 constexpr float kNoInternet = 0.1f;
+constexpr float kLoading = 1.f;
 
 // Floats through their shortest text, as the report's own time scale is.
 json Scale(float value) {
@@ -68,6 +71,11 @@ json UiSection(engine::Engine& engine) {
     }
     if (Tallyra* sdk = engine.FindFirst<Tallyra>()) {
         AddIfShown(open, sdk->NoInternetDialog, kNoInternet);
+    }
+    // A scene left through the loading screen starts again at full speed,
+    // while the panels of the scene being left may still be up.
+    if (Loading* loading = engine.FindFirst<Loading>()) {
+        AddIfShown(open, loading->LoadingPanel, kLoading);
     }
     for (QuickTimeRampEvent* ramp : engine.FindAll<QuickTimeRampEvent>()) {
         if (!ramp->jumping()) continue;

@@ -275,8 +275,7 @@ void UiManager::Resume() {
 
 void UiManager::LoadThroughLoadingScreen(const std::string& scene) {
     // The next scene starts at full speed, whatever this one had open.
-    engine::TimeScaleHolds::Current().Clear();
-    engine::Time::SetTimeScale(1.f);
+    engine::TimeScaleHolds::Current().LeaveScene();
     PlayButton();
     if (AdsLink::HideBigBanner) AdsLink::HideBigBanner();
     if (Loading* loading = Loading::Instance()) {

@@ -29,4 +29,24 @@ void TimeScaleHolds::Release(GameObject* panel) {
     }
 }
 
+void TimeScaleHolds::LeaveScene() {
+    std::erase_if(holds_, [](const Entry& e) {
+        GameObject* o = e.panel.get();
+        const Scene* scene = o ? o->scene() : nullptr;
+        return !scene || !scene->persistent || !o->activeInHierarchy();
+    });
+    before_ = 1.f;
+    engine_.SetTimeScale(holds_.empty() ? 1.f : holds_.back().scale);
+}
+
+void TimeScaleHolds::Prune() {
+    const std::size_t before = holds_.size();
+    std::erase_if(holds_, [](const Entry& e) {
+        GameObject* o = e.panel.get();
+        return !o || !o->activeInHierarchy();
+    });
+    if (holds_.size() == before) return;
+    engine_.SetTimeScale(holds_.empty() ? before_ : holds_.back().scale);
+}
+
 }  // namespace engine

@@ -27,11 +27,15 @@ class TimeScaleHolds : public EngineService {
     // longer shown are dropped on the way. A panel that held nothing, with
     // nothing else held, sets the full speed.
     void Release(GameObject* panel);
-    // Forgets every hold, for a new scene that starts at full speed.
-    void Clear() {
-        holds_.clear();
-        before_ = 1.f;
-    }
+    // For a scene about to be left: forgets the holds of its panels, and the
+    // next scene starts at full speed, unless a panel kept across loads (an
+    // SDK dialog) still holds; closing that one then gives full speed.
+    void LeaveScene();
+    // Drops the holds whose panel has gone or is no longer shown, and when
+    // there were any, applies what is left as Release does. For a scene that
+    // has just replaced another: a panel of the old one that opened while
+    // the loading screen covered it must not slow the new one.
+    void Prune();
 
     struct Entry {
         Ref<GameObject> panel;

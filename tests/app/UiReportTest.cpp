@@ -51,9 +51,13 @@ TEST_P(UiReport, ListsThePanelsThatHoldTheTimeScaleWithTheScaleTheyHold) {
     if (!c.panel) {
         EXPECT_TRUE(open.empty()) << open.dump();
     } else {
-        ASSERT_EQ(open.size(), 1u) << open.dump();
-        EXPECT_EQ(open[0]["panel"], c.panel);
-        EXPECT_DOUBLE_EQ(open[0]["timeScale"].get<double>(), c.timeScale);
+        // The one named is listed last, over any the scene still shows.
+        ASSERT_FALSE(open.empty());
+        EXPECT_EQ(open.back()["panel"], c.panel) << open.dump();
+        EXPECT_DOUBLE_EQ(open.back()["timeScale"].get<double>(), c.timeScale);
+        if (std::string(c.panel) != "LoadingPanel") {
+            EXPECT_EQ(open.size(), 1u) << open.dump();
+        }
     }
     // What the report says the panel holds is what the game runs at.
     EXPECT_DOUBLE_EQ(result.report["time_scale"].get<double>(), c.timeScale) << open.dump();
@@ -69,6 +73,8 @@ const PanelCase kCases[] = {
     {"the cash offer", "at 1 zone enter CashPickUp1\n", "GetCashAdPanel", 1e-5},
     {"the gun offer", "at 1 pickup GunPickUp3\n", "PickGunAdPanel", 1e-4},
     {"the gun offer declined", "at 1 pickup GunPickUp3\nat 1.5 offer gun decline\n", nullptr, 1.0},
+    {"home from the pause", "at 1 tap PauseButton\nat 1.5 tap PauseHomeButton\n", "LoadingPanel",
+     1.0},
     {"a mission's objective", "at 0 tune MissionAskTime 0\nat 1 mission accept\n",
      "MissionObjectivePanel", 1e-5},
     {"a mission under way",

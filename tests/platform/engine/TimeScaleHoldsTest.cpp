@@ -69,12 +69,43 @@ TEST_F(TimeScaleHoldsTest, PanelsHiddenOrDestroyedWithoutClosingHoldNoMore) {
     EXPECT_TRUE(holds().holds().empty());
 }
 
-TEST_F(TimeScaleHoldsTest, ClearForgetsEveryHold) {
+TEST_F(TimeScaleHoldsTest, LeavingASceneForgetsItsPanelsButNotTheOnesKeptAcrossLoads) {
+    eng->BeginBuild();
+    engine::GameObject* dialog = eng->CreateObject("Dialog");
+    eng->EndBuild();
+    eng->KeepAcrossLoads(dialog);
+    StepFrames(1);
+    holds().Hold(dialog, 0.1f);
+    holds().Hold(pause, 1e-4f);
+    holds().LeaveScene();
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.1f);
+    holds().Release(dialog);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+
     eng->SetTimeScale(0.4f);
     holds().Hold(pause, 1e-4f);
-    holds().Clear();
-    holds().Release(pause);
+    holds().LeaveScene();
     EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_TRUE(holds().holds().empty());
+}
+
+TEST_F(TimeScaleHoldsTest, PruningAfterASceneChangeDropsThePanelsThatWentWithTheOldScene) {
+    holds().LeaveScene();
+    // A pickup offer of the old scene, opened while the loading screen was
+    // up, then gone with its scene.
+    holds().Hold(offer, 1e-5f);
+    eng->Destroy(offer);
+    StepFrames(1);
+    holds().Prune();
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+
+    // With nothing dropped the scale is left as it is.
+    eng->SetTimeScale(0.4f);
+    holds().Prune();
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.4f);
+    holds().Hold(phone, 0.f);
+    holds().Prune();
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
 }
 
 }  // namespace
