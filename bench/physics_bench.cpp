@@ -86,9 +86,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         }
     }
     for (int i = 0; i < 100; ++i) town.world->Simulate(0.02f);  // let things settle
-    float t = 0.f;
     for (auto _ : state) {
-        t += 0.02f;
         for (std::size_t k = 0; k < walkers.size(); ++k) {
             glm::vec3 p = walkers[k]->transform().position();
             p.z += (k % 2 ? 1.f : -1.f) * 0.03f;
