@@ -9,6 +9,7 @@
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
+#include "game/RemoteValues.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -21,13 +22,23 @@ struct PanelCase {
     // The panel expected open, with the scale it holds; none: no panel.
     const char* panel;
     double timeScale;
+    // The pickups stand down the street from the player's start: a walk there
+    // takes most of a minute and passes the health pickup first.
+    double seconds = 3;
 };
 
 void PrintTo(const PanelCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UiReport : public ::testing::TestWithParam<PanelCase> {};
+class UiReport : public ::testing::TestWithParam<PanelCase> {
+  protected:
+    // A scenario's tune outlives its run in this process.
+    void TearDown() override { RemoteValues::MissionAskTime = missionAskTime_; }
+
+  private:
+    float missionAskTime_ = RemoteValues::MissionAskTime;
+};
 
 TEST_P(UiReport, ListsThePanelsThatHoldTheTimeScaleWithTheScaleTheyHold) {
     const PanelCase& c = GetParam();
@@ -36,7 +47,7 @@ TEST_P(UiReport, ListsThePanelsThatHoldTheTimeScaleWithTheScaleTheyHold) {
     options.dataDir = dir / "data";
     options.quiet = true;
     options.startScene = "GamePlay";
-    options.seconds = 3;
+    options.seconds = c.seconds;
     options.scenario = dir / "scenario.txt";
     std::ofstream(options.scenario) << c.scenario;
     std::ostringstream out, err;
@@ -63,16 +74,21 @@ TEST_P(UiReport, ListsThePanelsThatHoldTheTimeScaleWithTheScaleTheyHold) {
     EXPECT_DOUBLE_EQ(result.report["time_scale"].get<double>(), c.timeScale) << open.dump();
 }
 
+#define kToTheHealthPickup "at 0 tune MissionAskTime 600\nat 1 zone enter HealthPickUp2\n"
+#define kPastTheHealthPickup kToTheHealthPickup "at 70 offer health decline\n"
+
 const PanelCase kCases[] = {
     {"nothing open", "", nullptr, 1.0},
     {"paused", "at 1 tap PauseButton\n", "PausePanel", 1e-4},
     {"paused and resumed", "at 1 tap PauseButton\nat 1.5 tap ResumeButton\n", nullptr, 1.0},
     {"the phone", "at 1 tap PhoneButton\n", "MobilePanel", 0.0},
     {"the phone closed", "at 1 tap PhoneButton\nat 1.5 tap PhoneBackButton\n", nullptr, 1.0},
-    {"the health offer", "at 1 zone enter HealthPickUp2\n", "GetHealthPanel", 1e-5},
-    {"the cash offer", "at 1 zone enter CashPickUp1\n", "GetCashAdPanel", 1e-5},
-    {"the gun offer", "at 1 pickup GunPickUp3\n", "PickGunAdPanel", 1e-4},
-    {"the gun offer declined", "at 1 pickup GunPickUp3\nat 1.5 offer gun decline\n", nullptr, 1.0},
+    {"the health offer", kToTheHealthPickup, "GetHealthPanel", 1e-5, 70},
+    {"the cash offer", kPastTheHealthPickup "at 71 zone enter CashPickUp1\n", "GetCashAdPanel",
+     1e-5, 110},
+    {"the gun offer", kPastTheHealthPickup "at 71 pickup GunPickUp3\n", "PickGunAdPanel", 1e-4, 95},
+    {"the gun offer declined",
+     kPastTheHealthPickup "at 71 pickup GunPickUp3\nat 95 offer gun decline\n", nullptr, 1.0, 100},
     {"home from the pause", "at 1 tap PauseButton\nat 1.5 tap PauseHomeButton\n", "LoadingPanel",
      1.0},
     {"a mission's objective", "at 0 tune MissionAskTime 0\nat 1 mission accept\n",
@@ -80,6 +96,9 @@ const PanelCase kCases[] = {
     {"a mission under way",
      "at 0 tune MissionAskTime 0\nat 1 mission accept\nat 1.5 mission continue\n", nullptr, 1.0},
 };
+
+#undef kPastTheHealthPickup
+#undef kToTheHealthPickup
 
 INSTANTIATE_TEST_SUITE_P(Panels, UiReport, ::testing::ValuesIn(kCases), PrintedCaseName{});
 
