@@ -209,9 +209,10 @@ class Engine {
     void CancelInvokes(Component* owner, const std::string* name);
     bool IsInvoking(const Component* owner, const std::string* name) const;
     bool building() const { return buildDepth_ > 0; }
-    void StampWait(Wait& wait) const {
+    void StampWait(Wait& wait) {
         wait.sinceFrame = frameCount_;
         wait.sincePass = resumePass_;
+        if (wait.kind == Wait::Kind::EndOfFrame) endOfFrameWaits_ = true;
     }
     Scene* SceneById(int id);
 
@@ -300,6 +301,7 @@ class Engine {
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::uint64_t routineSeq_ = 0;
     std::size_t endedRoutines_ = 0;  // ended, still in routines_ until a sweep
+    bool endOfFrameWaits_ = false;   // a routine began waiting for the end of a frame
     std::uint64_t resumePass_ = 0;
     std::deque<Invocation> invokes_;
     std::vector<Posted> posted_;

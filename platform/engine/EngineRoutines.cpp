@@ -105,11 +105,16 @@ bool Engine::WaitOver(const RoutineState& s, bool endOfFrame) const {
 
 void Engine::ResumeRoutines(bool endOfFrame) {
     ++resumePass_;
+    // Only end-of-frame waits end in the end-of-frame pass, and most frames
+    // have none: the pass runs only if one began since the last. One begun
+    // while the pass runs is stamped with it and marks the next.
+    const bool resume = !endOfFrame || endOfFrameWaits_;
+    if (endOfFrame) endOfFrameWaits_ = false;
     // Routines started while this runs are appended and checked too; their
     // waits are stamped with this frame and pass, so none resumes early. The
     // states stay in the list until the sweep below, so a plain pointer is
     // enough to hold one across its resumption.
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
+    for (std::size_t i = 0; resume && i < routines_.size(); ++i) {
         RoutineState& s = *routines_[i];
         if (s.done || s.running || !WaitOver(s, endOfFrame)) continue;
         ResumeOne(s);

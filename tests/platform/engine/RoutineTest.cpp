@@ -194,6 +194,42 @@ TEST_F(RoutineTest, UntilPredicateAndEndOfFrame) {
     EXPECT_EQ(order, (std::vector<std::string>{"until", "after-frame", "eof"}));
 }
 
+// Each end-of-frame wait ends at the end of the frame it began in, or of the
+// next one when it began in that end-of-frame pass itself; a frame with no
+// such wait pending lets one begun in its own callbacks end with it.
+TEST_F(RoutineTest, EndOfFrameWaitsEndWithTheFrameTheyBeganIn) {
+    auto chain = [](std::vector<std::string>* t) -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            co_await EndOfFrame{};
+            t->push_back("chain.eof" + std::to_string(Time::frameCount()));
+        }
+    };
+    auto late = [](std::vector<std::string>* t) -> Routine {
+        co_await EndOfFrame{};
+        t->push_back("late.eof" + std::to_string(Time::frameCount()));
+        co_await NextFrame{};
+        t->push_back("late.next" + std::to_string(Time::frameCount()));
+        co_await EndOfFrame{};
+        t->push_back("late.eof" + std::to_string(Time::frameCount()));
+    };
+    struct Starter : Component {
+        std::vector<std::string>* t = nullptr;
+        Routine (*make)(std::vector<std::string>*) = nullptr;
+        void OnFrame() override {
+            if (Time::frameCount() != 5) return;
+            t->push_back("frame5");
+            StartRoutine(make(t));
+        }
+    };
+    auto* starter = eng->CreateObject("starter")->AddComponent<Starter>();
+    starter->t = &trace;
+    starter->make = late;
+    host->StartRoutine(chain(&trace));
+    StepFrames(7);
+    EXPECT_EQ(trace, (std::vector<std::string>{"chain.eof1", "chain.eof2", "chain.eof3", "frame5",
+                                               "late.eof5", "late.next6", "late.eof6"}));
+}
+
 TEST_F(RoutineTest, DelayedCallsCountGameTimeAndSurviveSwitchOff) {
     int fired = 0, repeats = 0;
     host->Invoke("once", 1.0, [&] { ++fired; });
