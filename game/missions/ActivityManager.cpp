@@ -1,5 +1,7 @@
 #include "game/missions/ActivityManager.h"
 
+#include "platform/engine/TimeScaleHolds.h"
+
 #include "game/BGMusicManager.h"
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/TimeScaleHolds.h"
 #include "sdk/Tallyra.h"
 #include "sdk/analytics/FirebaseManager.h"
 
@@ -36,8 +39,8 @@ ActivityManager* ActivityManager::Instance() {
 
 void ActivityManager::OnCreate() {
     // A new gameplay scene always starts unpaused, whatever the last one
-    // left behind.
-    gameObject().engine().SetTimeScale(1.f);
+    // left behind, unless a dialog kept across loads still holds the game.
+    gameObject().engine().Service<engine::TimeScaleHolds>().LeaveScene();
     if (!instance) instance = this;
     Link();
 }

@@ -161,6 +161,49 @@ TEST_F(SdkPanels, ANetworkCutBeforeAnAdRequestOpensTheDialogAndRetryRecovers) {
     EXPECT_FLOAT_EQ(result.report["time_scale"].get<float>(), 1.f);
 }
 
+// A restart under the dialog: the new city runs at the dialog's speed until
+// the dialog is closed, not at full speed beneath it.
+TEST_F(SdkPanels, ACityRestartedUnderTheDialogKeepsItsSpeed) {
+    options.startScene = content::sdk::kTallyraSplashScene;
+    options.seconds = 70;
+    Scenario(
+        "at 30 tap PlayButton\n"
+        "at 35 network none\n"
+        "at 41 tap PauseButton\n"
+        "at 42 tap PauseRestartButton\n"
+        "at 64 network wifi\n"
+        "at 65 nointernet retry\n");
+    float scaleAfterRestart = -1;
+    bool openAfterRestart = false;
+    std::string sceneAfterRestart;
+    int citiesLoaded = 0;
+    env.setupHooks.push_back([&](engine::Engine& e, const app::RunOptions&) {
+        // The game's ad request, as its ad break makes it, opens the dialog.
+        e.PostAfter(40, [] {
+            if (Tallyra* sdk = Tallyra::Instance())
+                sdk->ShowInterestitial(Tallyra::Placeholders::AdBreak, "Break", {});
+        });
+        e.PostAfter(58, [&e, &scaleAfterRestart, &openAfterRestart, &sceneAfterRestart] {
+            scaleAfterRestart = e.timeScale();
+            Tallyra* sdk = Tallyra::Instance();
+            openAfterRestart = sdk && sdk->NoInternetDialog && sdk->NoInternetDialog->activeSelf();
+            sceneAfterRestart = e.activeSceneName();
+        });
+        return std::string();
+    });
+    engine::LogCapture log;
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str() << result.problem;
+    for (const std::string& line : log.Texts()) {
+        if (line.find("AdBreakTime-----") != std::string::npos) ++citiesLoaded;
+    }
+    EXPECT_EQ(citiesLoaded, 2) << "the city was not restarted";
+    EXPECT_EQ(sceneAfterRestart, "GamePlay");
+    EXPECT_TRUE(openAfterRestart);
+    EXPECT_FLOAT_EQ(scaleAfterRestart, 0.1f);
+    EXPECT_FLOAT_EQ(result.report["time_scale"].get<float>(), 1.f);
+}
+
 // Every line the SDK writes in a default run is one of its own: no notice of
 // a stand-in's second answer, no reader's diagnostics.
 TEST_F(SdkPanels, TheSdkLinesOfADefaultRunAreItsOwn) {
