@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/lib/RunOptions.h"
+#include "app/lib/Scenario.h"
 #include "app/lib/SetupHooks.h"
 #include "content/Assets.h"
 #include "content/Scenes.h"
+#include "game/GameManager.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -41,6 +44,20 @@ struct RunUp {
         eng.reset();
         engine::Prefs::SetStore(nullptr);
     }
+    // As a plain cityrun goes: the SDK's splash, the main menu, the default
+    // scenario's tap on Play, the city; then past the start-up fades and the
+    // SDK's first rounds of periodic work, so what follows is the steady state.
+    bool PlayFromTheSplash(double settleSeconds) {
+        std::string error;
+        auto scenario = app::LoadScenario(content::AssetPath("scenarios/default.txt"), error);
+        if (!scenario) return false;
+        app::ScheduleScenario(*scenario, *eng);
+        eng->LoadSceneNow("TallyraSplash");
+        if (!eng->StepUntil([] { return GameManager::Instance() != nullptr; }, 120)) return false;
+        eng->StepSeconds(settleSeconds);
+        return true;
+    }
+
     RunUp(const RunUp&) = delete;
     RunUp& operator=(const RunUp&) = delete;
 

@@ -7,11 +7,8 @@
 
 #include <cstdio>
 
-#include "app/lib/Scenario.h"
 #include "bench/BenchRunUp.h"
 #include "bench/CountedAllocations.h"
-#include "content/Assets.h"
-#include "game/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "sdk/analytics/FirebaseManager.h"
 
@@ -19,20 +16,6 @@ namespace {
 
 struct World : bench::RunUp {
     World() : RunUp(bench::Phone::Plain) {}
-
-    // As a plain cityrun goes: the SDK's splash, the main menu, the default
-    // scenario's tap on Play, the city; then past the start-up fades and the
-    // SDK's first rounds of periodic work, so what follows is the steady state.
-    bool PlayFromTheSplash(double settleSeconds) {
-        std::string error;
-        auto scenario = app::LoadScenario(content::AssetPath("scenarios/default.txt"), error);
-        if (!scenario) return false;
-        app::ScheduleScenario(*scenario, *eng);
-        eng->LoadSceneNow("TallyraSplash");
-        if (!eng->StepUntil([] { return GameManager::Instance() != nullptr; }, 120)) return false;
-        eng->StepSeconds(settleSeconds);
-        return true;
-    }
 };
 
 // Pages of the process in memory now, in bytes.
@@ -64,6 +47,9 @@ void BM_GamePlayFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    // Two hours in, a panel may hold the game (a mission offer nobody
+    // answers): a frame at a time scale near 0 steps no city.
+    state.counters["time_scale"] = w.eng->timeScale();
 }
 BENCHMARK(BM_GamePlayFrame);
 

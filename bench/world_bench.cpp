@@ -11,6 +11,7 @@
 #include "content/CityData.h"
 #include "content/CityGeometry.h"
 #include "game/GameManager.h"
+#include "game/RemoteValues.h"
 #include "game/world/AIContoller.h"
 #include "game/world/PoliceManager.h"
 #include "game/world/PoliceVehicleCatch.h"
@@ -23,11 +24,13 @@
 namespace {
 
 struct City : bench::RunUp {
-    City() {
-        eng->LoadSceneNow("GamePlay");
-        eng->StepUntil(
-            [] { return GameManager::Instance() != nullptr && PoliceManager::Instance(); }, 30);
-        eng->StepSeconds(2);
+    City() : RunUp(bench::Phone::Plain) {
+        // The city as a player meets it, with the SDK and its ad breaks, but
+        // no mission offer: its panel would hold the game at a standstill.
+        RemoteValues::MissionAskTime = 1e9f;
+        if (!PlayFromTheSplash(2)) return;
+        reached = PoliceManager::Instance() != nullptr;
+        if (!reached) return;
         // The top budget, and the police at five stars.
         if (AIContoller* budget = AIContoller::manager.get()) {
             budget->adjustNpcCount(QualityAdjuster::DeviceQualityLevel::UltraHigh);
@@ -43,6 +46,9 @@ struct City : bench::RunUp {
         }
         eng->StepSeconds(40);  // everyone out, pools warm
     }
+    ~City() { RemoteValues::MissionAskTime = askTime; }
+    float askTime = RemoteValues::MissionAskTime;
+    bool reached = false;
 };
 
 void Describe(benchmark::State& state) {
@@ -54,6 +60,10 @@ void Describe(benchmark::State& state) {
 
 void BM_CityFrame(benchmark::State& state) {
     City c;
+    if (!c.reached) {
+        state.SkipWithError("the city was never reached");
+        return;
+    }
     long long before = g_allocations.load();
     long long frames = 0;
     for (auto _ : state) {
@@ -71,6 +81,10 @@ BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
 // frames.
 void BM_CityPhysicsPerFrame(benchmark::State& state) {
     City c;
+    if (!c.reached) {
+        state.SkipWithError("the city was never reached");
+        return;
+    }
     auto& world = physics::PhysicsWorld::Current();
     for (auto _ : state) world.Simulate(0.02f * 5.f / 6.f);
     state.counters["bodies"] = static_cast<double>(world.bodyCount());
@@ -81,6 +95,10 @@ BENCHMARK(BM_CityPhysicsPerFrame)->Unit(benchmark::kMicrosecond);
 // second, so a frame carries one thirtieth of them.
 void BM_CityNavigationPerFrame(benchmark::State& state) {
     City c;
+    if (!c.reached) {
+        state.SkipWithError("the city was never reached");
+        return;
+    }
     auto& nav = nav::NavMeshService::Current();
     std::vector<nav::NavAgent*> agents = c.eng->FindAll<nav::NavAgent>();
     glm::vec3 player = GameManager::Instance()->Player->transform().position();
@@ -111,6 +129,10 @@ void BM_TenMinutesAtFiveStars(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         City c;
+        if (!c.reached) {
+            state.SkipWithError("the city was never reached");
+            return;
+        }
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 600 * 60; ++i) c.eng->Step();

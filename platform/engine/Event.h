@@ -117,19 +117,29 @@ class Event {
 // "on complete"). Raising an empty one does nothing.
 class SceneEvent {
   public:
-    void Add(std::function<void()> call) { calls_.push_back(std::move(call)); }
+    // Copies the list on write, so that Invoke, which runs far more often
+    // than handlers are added, allocates nothing.
+    void Add(std::function<void()> call) {
+        auto next = calls_ ? std::make_shared<List>(*calls_) : std::make_shared<List>();
+        next->push_back(std::move(call));
+        calls_ = std::move(next);
+    }
+    // Runs the list as it stood when the call began: a handler that adds to
+    // or clears the event changes the next call's list, not this one.
     void Invoke() const {
-        auto snapshot = calls_;
-        for (auto& c : snapshot) {
+        std::shared_ptr<const List> list = calls_;
+        if (!list) return;
+        for (auto& c : *list) {
             if (c) c();
         }
     }
-    void Clear() { calls_.clear(); }
-    bool empty() const { return calls_.empty(); }
-    std::size_t size() const { return calls_.size(); }
+    void Clear() { calls_.reset(); }
+    bool empty() const { return !calls_ || calls_->empty(); }
+    std::size_t size() const { return calls_ ? calls_->size() : 0; }
 
   private:
-    std::vector<std::function<void()>> calls_;
+    using List = std::vector<std::function<void()>>;
+    std::shared_ptr<const List> calls_;
 };
 
 }  // namespace engine

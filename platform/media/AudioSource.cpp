@@ -44,7 +44,7 @@ void AudioSource::Play() {
     paused_ = false;
     position_ = 0;
     startedFrame_ = gameObject().engine().frameCount();
-    history.push_back({Played::Kind::Play, clip_->name(), 1.f, startedFrame_});
+    Remember({Played::Kind::Play, clip_->name(), 1.f, startedFrame_});
 }
 
 void AudioSource::Stop() {
@@ -67,8 +67,15 @@ void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
         return;
     }
     if (!CanPlay("PlayOneShot")) return;
-    history.push_back(
+    Remember(
         {Played::Kind::OneShot, clip->name(), volumeScale, gameObject().engine().frameCount()});
+}
+
+void AudioSource::Remember(Played played) {
+    // The oldest goes; the vector keeps its room, so a full history costs
+    // no allocation either.
+    if (history.size() >= kHistoryLimit) history.erase(history.begin());
+    history.push_back(std::move(played));
 }
 
 void AudioSource::OnEnable() {

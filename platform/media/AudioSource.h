@@ -14,7 +14,8 @@ namespace media {
 class AudioSource : public engine::Component {
   public:
     // One request to make a sound, kept so tests and reports can hear what
-    // the game asked for.
+    // the game asked for: the latest kHistoryLimit of them, so that a long
+    // session's footsteps and sirens do not grow the heap for ever.
     struct Played {
         enum class Kind { Play, OneShot };
         Kind kind;
@@ -22,6 +23,7 @@ class AudioSource : public engine::Component {
         float volumeScale;
         long long frame;
     };
+    static constexpr std::size_t kHistoryLimit = 1024;
     std::vector<Played> history;
 
     const AudioClipRef& clip() const { return clip_; }
@@ -56,6 +58,8 @@ class AudioSource : public engine::Component {
     void OnDisable() override;
 
   private:
+    void Remember(Played played);
+
     bool CanPlay(const char* what) const;
 
     AudioClipRef clip_;

@@ -72,3 +72,31 @@ TEST(EventTest, AHandlerMayDestroyTheEventItIsRaisedFrom) {
     EXPECT_EQ(seen, "captured text");
     EXPECT_EQ(owner, nullptr);
 }
+
+namespace {
+
+// A scene object's event, wired in the editor: handlers added or cleared
+// while it runs change the next call, and a copy keeps its own list.
+TEST(SceneEventTest, ChangesDuringACallTakeEffectFromTheNextAndCopiesStandAlone) {
+    engine::SceneEvent event;
+    std::vector<std::string> heard;
+    event.Add([&] {
+        heard.push_back("first");
+        event.Add([&] { heard.push_back("added"); });
+    });
+    event.Add([&] {
+        heard.push_back("second");
+        event.Clear();
+    });
+    engine::SceneEvent copy = event;
+    event.Invoke();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(event.empty());
+
+    heard.clear();
+    copy.Add([&] { heard.push_back("copy's own"); });
+    EXPECT_EQ(copy.size(), 3u);
+    EXPECT_EQ(event.size(), 0u);
+}
+
+}  // namespace

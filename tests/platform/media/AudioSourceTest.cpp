@@ -48,6 +48,22 @@ TEST_F(AudioSourceTest, OneShotPlaysOverMusicWithoutInterruptingIt) {
     EXPECT_EQ(source->history[1].frame, 60);
 }
 
+// A long session plays sounds without end; only the latest are kept.
+TEST_F(AudioSourceTest, KeepsOnlyTheLatestSoundsItWasAskedFor) {
+    AudioSource* source = MakeSource(music, true);
+    const std::size_t extra = 100;
+    for (std::size_t i = 0; i < AudioSource::kHistoryLimit + extra; ++i) {
+        source->PlayOneShot(coin, 0.5f);
+        StepFrames(1);
+    }
+    ASSERT_EQ(source->history.size(), AudioSource::kHistoryLimit);
+    // The music's start and the first one-shots went; the last one is there.
+    EXPECT_EQ(source->history.front().kind, Kind::OneShot);
+    EXPECT_EQ(source->history.front().frame, static_cast<long long>(extra));
+    EXPECT_EQ(source->history.back().frame,
+              static_cast<long long>(AudioSource::kHistoryLimit + extra - 1));
+}
+
 TEST_F(AudioSourceTest, ClipEndsAfterItsLengthInRealTimeEvenWhenTheGameIsFrozen) {
     AudioSource* source = MakeSource(std::make_shared<AudioClip>("Horn", 1.f), false);
     eng->SetTimeScale(0.f);
