@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -76,16 +75,17 @@ class Transform {
     // next value of one process-wide count. Now() is the count so far: a
     // world pose read at Now() == s is still the same while
     // ChangedSince(s) is false.
-    static std::uint64_t Now() { return changes_.load(std::memory_order_relaxed); }
+    static std::uint64_t Now() { return changes_; }
     bool ChangedSince(std::uint64_t stamp) const;
 
   private:
     friend class GameObject;
     friend class Engine;
     void DetachChild(GameObject* child);
-    void Touch() { changed_ = changes_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    void Touch() { changed_ = ++changes_; }
 
-    static inline std::atomic<std::uint64_t> changes_{0};
+    // Plain, as the engine that moves transforms runs on one thread.
+    static inline std::uint64_t changes_ = 0;
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.f};

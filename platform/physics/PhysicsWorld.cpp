@@ -156,11 +156,15 @@ PhysicsWorld::Entry* PhysicsWorld::AddEntry(std::uint64_t serial, engine::GameOb
     co->setUserPointer(entry.get());
     awakeStale_ = true;
     Entry* raw = entry.get();
-    auto at = std::lower_bound(
+    entries_.insert(EntryAt(serial), std::move(entry));
+    return raw;
+}
+
+std::vector<std::unique_ptr<PhysicsWorld::Entry>>::iterator PhysicsWorld::EntryAt(
+    std::uint64_t serial) {
+    return std::lower_bound(
         entries_.begin(), entries_.end(), serial,
         [](const std::unique_ptr<Entry>& e, std::uint64_t s) { return e->serial < s; });
-    entries_.insert(at, std::move(entry));
-    return raw;
 }
 
 PhysicsWorld::Entry* PhysicsWorld::FindEntry(const btCollisionObject* co) const {
@@ -179,14 +183,9 @@ void PhysicsWorld::RemoveEntry(btCollisionObject* co) {
     world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     awakeStale_ = true;
-    auto at = std::lower_bound(
-        entries_.begin(), entries_.end(), e->serial,
-        [](const std::unique_ptr<Entry>& x, std::uint64_t s) { return x->serial < s; });
-    if (at == entries_.end() || at->get() != e) {
-        at = std::find_if(entries_.begin(), entries_.end(),
-                          [e](const std::unique_ptr<Entry>& x) { return x.get() == e; });
-    }
-    if (at == entries_.end()) return;
+    // Entries are kept in serial order, and serials are never shared.
+    auto at = EntryAt(e->serial);
+    if (at == entries_.end() || at->get() != e) return;
     spare_.push_back(std::move(*at));
     entries_.erase(at);
 }
@@ -459,7 +458,7 @@ void PhysicsWorld::Simulate(float dt) {
         // Most of the city stands still: its speed is nought, its place kept.
         const glm::vec3& now = e.lastPosition;
         const glm::vec3& was = e.stepPosition;
-        if (now.x == was.x && now.y == was.y && now.z == was.z) {
+        if (now == was) {
             e.preVelocity = glm::vec3(0.f);
             continue;
         }

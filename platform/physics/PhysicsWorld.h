@@ -161,6 +161,8 @@ class PhysicsWorld : public engine::EngineService {
     void RebuildBody(Rigidbody& body);
     void Forget(std::uint64_t serial);
     void RecheckCarried();
+    // Where the entry of `serial` stands, or would stand, in entries_.
+    std::vector<std::unique_ptr<Entry>>::iterator EntryAt(std::uint64_t serial);
     bool PlaceLone(Entry& e, bool force);
     void Sync(bool all);
     void SyncBody(Entry& e);
