@@ -1,7 +1,5 @@
 #include "game/missions/ActivityManager.h"
 
-#include "platform/engine/TimeScaleHolds.h"
-
 #include "game/BGMusicManager.h"
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
@@ -41,7 +39,7 @@ void ActivityManager::OnCreate() {
     // A new gameplay scene always starts unpaused, whatever the last one
     // left behind, unless a dialog kept across loads still holds the game.
     gameObject().engine().Service<engine::TimeScaleHolds>().LeaveScene();
-    if (!instance) instance = this;
+    engine::ClaimInstance(instance, this);
     Link();
 }
 

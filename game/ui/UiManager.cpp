@@ -37,15 +37,15 @@ void SetText(const engine::Ref<ui::Text>& text, std::string value) {
     if (ui::Text* t = text.get()) t->SetText(std::move(value));
 }
 
-void Hold(const engine::Ref<engine::GameObject>& panel, float scale) {
+}  // namespace
+
+void UiManager::HoldScale(const engine::Ref<engine::GameObject>& panel, float scale) {
     engine::TimeScaleHolds::Current().Hold(panel.get(), scale);
 }
 
-void Release(const engine::Ref<engine::GameObject>& panel) {
+void UiManager::ReleaseScale(const engine::Ref<engine::GameObject>& panel) {
     engine::TimeScaleHolds::Current().Release(panel.get());
 }
-
-}  // namespace
 
 UiManager* UiManager::Instance() {
     return engine::FindInstance(instance);
@@ -117,7 +117,7 @@ void UiManager::AcceptMission() {
     Show(CurrentActivity.object, true);
     SetText(MissionName, CurrentActivity.LevelName);
     Show(MissionObjectivePanel, true);
-    Hold(MissionObjectivePanel, 1e-5f);
+    HoldScale(MissionObjectivePanel, 1e-5f);
     Focus(true);
     if (Tallyra* sdk = Tallyra::Instance()) {
         sdk->logLevelProgression(FirebaseManager::LevelStatus::LevelStart,
@@ -129,7 +129,7 @@ void UiManager::AcceptMission() {
 void UiManager::ContinueFromObjectivePanel() {
     PlayButton();
     Show(MissionObjectivePanel, false);
-    Release(MissionObjectivePanel);
+    ReleaseScale(MissionObjectivePanel);
     Focus(false);
     Show(CurrentActivity.object, true);
     if (CurrentActivity.OnObjectiveAccept) CurrentActivity.OnObjectiveAccept();
@@ -147,7 +147,7 @@ void UiManager::RejectMission() {
 
 void UiManager::MissionComplete(std::int32_t reward) {
     PlayLoud(CompelteSound);
-    Hold(MissionCompletePanel, 1e-6f);
+    HoldScale(MissionCompletePanel, 1e-6f);
     Show(ContinueBtn, false);
     Show(Nothanksbtn, true);
     CurrentMissionReward = reward;
@@ -187,7 +187,7 @@ void UiManager::DoubleReward() {
 
 void UiManager::OffCompletePanel() {
     UpdateTotalCoins();
-    Release(MissionCompletePanel);
+    ReleaseScale(MissionCompletePanel);
     EndInstructions();
     Focus(false);
     Show(MissionCompletePanel, false);
@@ -242,7 +242,7 @@ void UiManager::LevelFailed() {
 
 engine::Routine UiManager::ShowfailPanel() {
     co_await engine::WaitRealSeconds{2.25};
-    Hold(LevelFailPanel, 0.f);
+    HoldScale(LevelFailPanel, 0.f);
     Show(LevelFailPanel, true);
     if (AdsLink::ShowInterestitial) {
         AdsLink::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Fail_Panel_Inter", {});
@@ -252,7 +252,7 @@ engine::Routine UiManager::ShowfailPanel() {
 void UiManager::Pause() {
     PlayButton();
     Focus(true);
-    Hold(PausePanel, 1e-4f);
+    HoldScale(PausePanel, 1e-4f);
     Show(PausePanel, true);
     StartRoutine(PauseAds());
 }
@@ -266,7 +266,7 @@ engine::Routine UiManager::PauseAds() {
 }
 
 void UiManager::Resume() {
-    Release(PausePanel);
+    ReleaseScale(PausePanel);
     Focus(false);
     Show(PausePanel, false);
     PlayButton();
@@ -316,11 +316,11 @@ void UiManager::ShowTutorial() {
     if (engine::Prefs::HasKey("TutorialShown")) return;
     Show(TutorialScreen, true);
     engine::Prefs::SetInt("TutorialShown", 1);
-    Hold(TutorialScreen, 0.f);
+    HoldScale(TutorialScreen, 0.f);
 }
 
 void UiManager::CloseTutorialPanel() {
-    Release(TutorialScreen);
+    ReleaseScale(TutorialScreen);
     Show(TutorialScreen, false);
 }
 

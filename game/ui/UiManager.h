@@ -12,8 +12,8 @@
 #include "platform/media/AudioClip.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/packages/Health.h"
-#include "platform/packages/character/GenericActionTrigger.h"  // before GenericAction.h, which needs it whole
 #include "platform/packages/character/GenericAction.h"
+#include "platform/packages/character/GenericActionTrigger.h"  // before GenericAction.h, which needs it whole
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -143,6 +143,10 @@ class UiManager : public engine::Component {
     void PlayButton();
     void PlayLoud(const media::AudioClipRef& clip);
     void LoadThroughLoadingScreen(const std::string& scene);
+    // A panel's hold on the time scale, taken when it opens and given back
+    // when it closes.
+    static void HoldScale(const engine::Ref<engine::GameObject>& panel, float scale);
+    static void ReleaseScale(const engine::Ref<engine::GameObject>& panel);
 
     tween::Tween controlsFade_;
     tween::Tween hudFade_;

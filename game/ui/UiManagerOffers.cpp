@@ -10,7 +10,6 @@
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/TimeScaleHolds.h"
 #include "platform/packages/character/GenericActionTrigger.h"
 
 using engine::Log;
@@ -23,14 +22,6 @@ constexpr float kGunOfferTimeScale = 1e-4f;
 
 void Show(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.get()) o->SetActive(on);
-}
-
-void Hold(const engine::Ref<engine::GameObject>& panel, float scale) {
-    engine::TimeScaleHolds::Current().Hold(panel.get(), scale);
-}
-
-void Release(const engine::Ref<engine::GameObject>& panel) {
-    engine::TimeScaleHolds::Current().Release(panel.get());
 }
 
 }  // namespace
@@ -54,7 +45,7 @@ void UiManager::CashPickUp(std::int32_t value, bool WithAd, engine::GameObject* 
     }
     Show(GetCashAdPanel, true);
     Focus(true);
-    Hold(GetCashAdPanel, kOfferTimeScale);
+    HoldScale(GetCashAdPanel, kOfferTimeScale);
 }
 
 void UiManager::addCash(engine::GameObject* Colectable) {
@@ -94,7 +85,7 @@ void UiManager::AvoidGetCash() {
 
 void UiManager::CloseGetcashPanel() {
     Show(GetCashAdPanel, false);
-    Release(GetCashAdPanel);
+    ReleaseScale(GetCashAdPanel);
     Focus(false);
 }
 
@@ -104,7 +95,7 @@ void UiManager::EnableGetHealthPanel(engine::GameObject* collectableObject) {
     CollectableObject = collectableObject;
     Show(GetHealthPanel, true);
     Focus(true);
-    Hold(GetHealthPanel, kOfferTimeScale);
+    HoldScale(GetHealthPanel, kOfferTimeScale);
 }
 
 void UiManager::GethealthWithAd() {
@@ -143,7 +134,7 @@ void UiManager::AvoidGetHealth() {
 void UiManager::OffGetHealthPanel() {
     Show(GetHealthPanel, false);
     Focus(false);
-    Release(GetHealthPanel);
+    ReleaseScale(GetHealthPanel);
 }
 
 // ---- guns
@@ -166,9 +157,9 @@ void UiManager::OnOffPickGunAddPanel(bool status) {
     Show(PickGunAdPanel, status);
     Focus(status);
     if (status) {
-        Hold(PickGunAdPanel, kGunOfferTimeScale);
+        HoldScale(PickGunAdPanel, kGunOfferTimeScale);
     } else {
-        Release(PickGunAdPanel);
+        ReleaseScale(PickGunAdPanel);
     }
 }
 
