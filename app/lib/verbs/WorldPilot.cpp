@@ -23,6 +23,16 @@ using engine::Log;
 namespace {
 constexpr float kKerbside = 8.f;  // metres
 
+// The wheel that turns the vehicle towards `goal`, full lock past a
+// half-right angle either way.
+float WheelTowards(const engine::GameObject& vehicle, glm::vec3 goal) {
+    glm::vec3 d = goal - vehicle.transform().position();
+    glm::vec3 f = vehicle.transform().forward();
+    float cross = f.z * d.x - f.x * d.z;  // > 0: the goal is to the right
+    float dot = f.x * d.x + f.z * d.z;
+    return std::clamp(std::atan2(cross, dot) * 2.f, -1.f, 1.f);
+}
+
 std::string Where(glm::vec3 p) {
     return engine::ToText(std::round(p.x)) + " " + engine::ToText(std::round(p.z));
 }
@@ -235,8 +245,7 @@ bool WorldPilot::Steer(engine::GameObject& player, glm::vec3 goal, float arrive)
     glm::vec2 d(goal.x - at.x, goal.z - at.z);
     float len = glm::length(d);
     if (len <= arrive) {
-        axes.SetAxis("Horizontal", 0.f);
-        axes.SetAxis("Vertical", 0.f);
+        Halt();
         return true;
     }
     axes.SetAxis("Horizontal", d.x / len);
@@ -340,8 +349,7 @@ void WorldPilot::TickRam(engine::GameObject& player) {
     if (!vehicle || engine_.gameTime() > until_) {
         Log::Debug(std::string("Pilot: ramming over") +
                    (rammed_ ? " with a hit" : " without a hit"));
-        axes.SetAxis("Vertical", 0.f);
-        axes.SetAxis("Horizontal", 0.f);
+        Halt();
         rammed_ = false;
         Idle();
         return;
@@ -352,14 +360,9 @@ void WorldPilot::TickRam(engine::GameObject& player) {
         until_ = 0;
         return;
     }
-    glm::vec3 d = target->transform().position() - at;
-    glm::vec3 f = vehicle->transform().forward();
-    float cross = f.z * d.x - f.x * d.z;  // > 0: the target is to the right
-    float dot = f.x * d.x + f.z * d.z;
-    float angle = std::atan2(cross, dot);
     // Always forward, the wheel towards the target: one behind is reached by
     // coming round, fast enough to hurt.
-    axes.SetAxis("Horizontal", std::clamp(angle * 2.f, -1.f, 1.f));
+    axes.SetAxis("Horizontal", WheelTowards(*vehicle, target->transform().position()));
     axes.SetAxis("Vertical", 1.f);
     // A hit shows as the last target hurt, or gone down.
     if (engine::GameObject* last = victim_.get(); last && last != target) {
@@ -429,19 +432,14 @@ bool WorldPilot::DriveInto(engine::GameObject& vehicle, glm::vec3 goal, float ar
 }
 
 bool WorldPilot::SteerVehicle(engine::GameObject& vehicle, glm::vec3 goal, float arrive) {
-    auto& axes = engine_.Service<packages::VirtualAxes>();
-    glm::vec3 at = vehicle.transform().position();
-    glm::vec3 d = goal - at;
+    glm::vec3 d = goal - vehicle.transform().position();
     float dist = glm::length(glm::vec2(d.x, d.z));
     if (dist <= arrive) {
-        axes.SetAxis("Vertical", 0.f);
-        axes.SetAxis("Horizontal", 0.f);
+        Halt();
         return true;
     }
-    glm::vec3 f = vehicle.transform().forward();
-    float cross = f.z * d.x - f.x * d.z;  // > 0: the goal is to the right
-    float dot = f.x * d.x + f.z * d.z;
-    axes.SetAxis("Horizontal", std::clamp(std::atan2(cross, dot) * 2.f, -1.f, 1.f));
+    auto& axes = engine_.Service<packages::VirtualAxes>();
+    axes.SetAxis("Horizontal", WheelTowards(vehicle, goal));
     // Slower on the last stretch, so the car stops near the place.
     axes.SetAxis("Vertical", dist < 20.f ? 0.4f : 1.f);
     return false;
