@@ -74,6 +74,11 @@ struct LayerFilter : btOverlapFilterCallback {
     const PhysicsWorld& world;
 };
 
+namespace {
+constexpr std::size_t kPairRoom = 2048;
+constexpr std::size_t kRayHitRoom = 64;
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
@@ -87,6 +92,14 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     // bounds itself; the city's thousands of them need no refresh per step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(Bt(gravity_));
+    // Room for a busy city's pairs and a ray through a street of bodies up
+    // front, so the steps and queries of play never grow these on the heap.
+    scratchTriggers_.reserve(kPairRoom);
+    scratchContacts_.reserve(kPairRoom);
+    triggerPairs_.reserve(kPairRoom);
+    contactPairs_.reserve(kPairRoom);
+    pending_.reserve(kPairRoom);
+    rayHits_.reserve(kRayHitRoom);
     hook_ = engine_.AddStageHook(engine::Stage::FixedStep, [this] {
         Simulate(static_cast<float>(engine_.fixedDeltaTime()));
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -87,17 +88,25 @@ class RecordLog {
     explicit RecordLog(std::size_t capacity = kKeptRecords)
         : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
+    // Builds every slot now, each shaped by `shape` (its buffers reserved, say),
+    // so that the log never allocates again: for a log that a steady frame
+    // writes to, which would otherwise grow slot by slot for its first
+    // `capacity` records.
+    void Preallocate(std::function<void(T&)> shape) {
+        shape_ = std::move(shape);
+        clear();
+    }
+
     // The slot of a new record, as the newest; its old contents are the
     // caller's to overwrite, field by field.
     T& Next() {
-        if (slots_.size() < capacity_) {
+        if (size_ < capacity_) {
             // Before the first wrap the oldest record is in slot 0.
-            slots_.emplace_back();
-            ++size_;
-            return slots_.back();
+            if (slots_.size() == size_) slots_.emplace_back();
+            return slots_[size_++];
         }
         T& oldest = slots_[start_];
-        start_ = (start_ + 1) % slots_.size();
+        start_ = (start_ + 1) % capacity_;
         ++dropped_;
         return oldest;
     }
@@ -109,7 +118,7 @@ class RecordLog {
     // Every record ever made, the dropped ones included.
     std::size_t total() const { return size_ + dropped_; }
 
-    const T& operator[](std::size_t i) const { return slots_[(start_ + i) % slots_.size()]; }
+    const T& operator[](std::size_t i) const { return slots_[(start_ + i) % capacity_]; }
     const T& front() const { return (*this)[0]; }
     const T& back() const { return (*this)[size_ - 1]; }
     T& back() { return Slot(size_ - 1); }
@@ -124,15 +133,20 @@ class RecordLog {
     // Forgets every record, and lets go of whatever they held.
     void clear() {
         slots_.clear();
+        if (shape_) {
+            slots_.resize(capacity_);
+            for (T& slot : slots_) shape_(slot);
+        }
         start_ = 0;
         size_ = 0;
         dropped_ = 0;
     }
 
   private:
-    T& Slot(std::size_t i) { return slots_[(start_ + i) % slots_.size()]; }
+    T& Slot(std::size_t i) { return slots_[(start_ + i) % capacity_]; }
 
     std::size_t capacity_;
+    std::function<void(T&)> shape_;  // set by Preallocate
     std::vector<T> slots_;
     std::size_t start_ = 0;
     std::size_t size_ = 0;

@@ -88,7 +88,11 @@ float AIVehicle::ObstacleAhead() const {
     const glm::vec3 from = t.position() + glm::vec3(0, 0.8f, 0) + t.forward() * 1.5f;
     auto& world = gameObject().engine().Service<physics::PhysicsWorld>();
     // Kept between calls: a check made every step allocates nothing.
-    static thread_local std::vector<physics::RaycastHit> hits;
+    static thread_local std::vector<physics::RaycastHit> hits = [] {
+        std::vector<physics::RaycastHit> room;
+        room.reserve(64);
+        return room;
+    }();
     world.RaycastAll(from, t.forward(), hits, obstacleDistance, obstacleMask,
                      physics::QueryTriggers::Ignore);
     for (const physics::RaycastHit& hit : hits) {

@@ -47,7 +47,15 @@ std::span<const JavaValue> Span(std::initializer_list<JavaValue> args) {
 
 }  // namespace
 
-JavaBridge::JavaBridge(engine::Engine& engine) : engine_(engine) {}
+JavaBridge::JavaBridge(engine::Engine& engine) : engine_(engine) {
+    // The device checks call through the bridge every few seconds of play;
+    // their records reuse these slots instead of growing the log.
+    calls_.Preallocate([](CallRecord& record) {
+        record.className.reserve(kNameRoom);
+        record.member.reserve(kNameRoom);
+        record.args.reserve(kArgRoom);
+    });
+}
 
 JavaRef JavaBridge::CurrentActivity() {
     if (!activityPresent_) return nullptr;
@@ -81,16 +89,18 @@ int JavaBridge::Count(std::string_view className, std::string_view member) const
 
 void JavaBridge::Enter(std::string_view className, std::string_view member,
                        std::span<const JavaValue> args) {
-    // Assigned into the reused slot of the oldest record, so its buffers serve
-    // again; a slot is sized once for the longest names, so records that take
-    // turns in it never need more.
+    // Assigned into a slot sized up front for the longest names, so records
+    // that take turns in it never allocate.
     CallRecord& record = calls_.Next();
-    record.className.reserve(kNameRoom);
-    record.member.reserve(kNameRoom);
-    record.args.reserve(kArgRoom);
     record.className.assign(className);
     record.member.assign(member);
     record.args.assign(args.begin(), args.end());
+    // An object passed in is recorded as null: the record would otherwise keep
+    // it alive for as long as the log keeps the record, and a MemoryInfo held
+    // that way could never be handed out again.
+    for (JavaValue& arg : record.args) {
+        if (std::holds_alternative<JavaRef>(arg)) arg = JavaRef{};
+    }
     record.failed = false;
     if (hiddenClasses_.find(className) != hiddenClasses_.end()) {
         record.failed = true;

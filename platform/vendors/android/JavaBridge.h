@@ -77,8 +77,8 @@ class JavaBridge : public engine::EngineService {
     // ---- records
     struct CallRecord {
         std::string className;
-        std::string member;  // method, "<init>" or field name
-        std::vector<JavaValue> args;
+        std::string member;           // method, "<init>" or field name
+        std::vector<JavaValue> args;  // an object argument is kept as null
         bool failed = false;
     };
     struct ToastRecord {

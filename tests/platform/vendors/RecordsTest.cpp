@@ -63,5 +63,29 @@ TEST(RecordLog, ClearForgetsEverythingAndStartsAgainInOrder) {
     EXPECT_EQ(Numbers(log), (std::vector<int>{12, 13, 14}));
 }
 
+// A log written in a steady frame builds its slots up front: before and
+// after the wrap every record lands in a shaped slot, in order, and a clear
+// lets go of the records but not of the shapes.
+TEST(RecordLog, APreallocatedLogHandsOutShapedSlotsInOrder) {
+    RecordLog<Sent> log(3);
+    log.Preallocate([](Sent& s) { s.name.reserve(64); });
+    EXPECT_TRUE(log.empty());
+    for (int i = 1; i <= 5; ++i) {
+        Sent& slot = log.Next();
+        EXPECT_GE(slot.name.capacity(), 64u) << "record " << i;
+        slot.name.assign(i == 1 ? 40 : 1, 'x');
+        slot.n = i;
+    }
+    EXPECT_EQ(Numbers(log), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(log.total(), 5u);
+    log.clear();
+    EXPECT_TRUE(log.empty());
+    Sent& first = log.Next();
+    EXPECT_TRUE(first.name.empty()) << "a cleared log keeps nothing of its records";
+    EXPECT_GE(first.name.capacity(), 64u);
+    first.n = 7;
+    EXPECT_EQ(Numbers(log), (std::vector<int>{7}));
+}
+
 }  // namespace
 }  // namespace vendors

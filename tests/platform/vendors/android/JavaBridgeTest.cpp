@@ -163,11 +163,11 @@ TEST_F(JavaBridgeTest, ProbesReuseServicesAndFreeInformationObjects) {
     EXPECT_NE(other, held) << "an object someone holds is never handed out again";
     EXPECT_EQ(other->GetLongField("availMem"), 0);
 
-    bridge().ClearRecords();  // the records held the objects passed as arguments
+    // The call's record does not keep the object alive: once its caller lets
+    // go, the next probe is handed the same object.
     const JavaObject* before = other.get();
     Service("activity")->Call("getMemoryInfo", {other});
     other.reset();
-    bridge().ClearRecords();
     JavaRef again = bridge().NewObject(JavaBridge::kMemoryInfo);
     EXPECT_EQ(again.get(), before);
     EXPECT_EQ(again->GetLongField("availMem"), 0) << "handed out again, it reads as new";
