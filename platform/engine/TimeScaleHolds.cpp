@@ -29,6 +29,14 @@ void TimeScaleHolds::Release(GameObject* panel) {
     }
 }
 
+void TimeScaleHolds::SetBeneath(float scale) {
+    if (holds_.empty()) {
+        engine_.SetTimeScale(scale);
+    } else {
+        before_ = scale;
+    }
+}
+
 void TimeScaleHolds::LeaveScene() {
     std::erase_if(holds_, [](const Entry& e) {
         GameObject* o = e.panel.get();

@@ -36,6 +36,11 @@ class TimeScaleHolds : public EngineService {
     // has just replaced another: a panel of the old one that opened while
     // the loading screen covered it must not slow the new one.
     void Prune();
+    // The game's own change of speed (a slow-motion jump), beneath the
+    // panels: applied now when no panel holds, else kept as the scale to
+    // come back to, so that it never runs the game under a pause.
+    void SetBeneath(float scale);
+    float beneath() const { return holds_.empty() ? engine_.timeScale() : before_; }
 
     struct Entry {
         Ref<GameObject> panel;

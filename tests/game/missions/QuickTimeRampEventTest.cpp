@@ -69,6 +69,38 @@ TEST_F(QuickTimeRampEventTest, NoSlowMotionStillShowsTheJumpAndPays) {
     EXPECT_EQ(hud->StuntrewardText->text(), "STUNT REWARD:   +$35");
 }
 
+// The jump's easing runs on real time, beneath the panels: a pause taken
+// while it eases in or back keeps the game still, and closing the pause
+// comes back to the jump's speed of that moment.
+TEST_F(QuickTimeRampEventTest, APauseDuringTheEasingHoldsTheGameStill) {
+    hud->PausePanel = Panel("PausePanel");
+    struct Case {
+        const char* when;
+        bool easingBack;
+        float afterResume;
+    };
+    for (const Case c : {Case{"easing in", false, 0.4f}, Case{"easing back", true, 1.f}}) {
+        SCOPED_TRACE(c.when);
+        ramp->OnTriggerEnter(*player);
+        if (c.easingBack) {
+            // The camera goes off as the ease back to full speed begins.
+            ASSERT_TRUE(eng->StepUntil([&] { return !camera->gameObject().activeSelf(); }, 20));
+        }
+        StepSeconds(0.1);
+        const float easing = eng->timeScale();
+        EXPECT_GT(easing, 0.4f);
+        EXPECT_LT(easing, 1.f);
+        hud->Pause();
+        StepSeconds(1.0);
+        EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f) << "the easing ran the game under the pause";
+        hud->Resume();
+        EXPECT_NEAR(eng->timeScale(), c.afterResume, 1e-4);
+        StepSeconds(12.0);
+        EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    }
+    EXPECT_EQ(GameData::PlayerCoins(), 90) << "both jumps paid";
+}
+
 TEST_F(QuickTimeRampEventTest, OtherTagsPassWithoutEffect) {
     engine::GameObject* car = eng->CreateObject("Traffic");
     car->SetTag("Vehicle");
