@@ -572,8 +572,11 @@ void BuildPickups(engine::Engine& e, GameObject* world, const json& list) {
 void BuildRamps(engine::Engine& e, GameObject* world, const json& list) {
     int n = 0;
     for (const json& r : list) {
-        GameObject* o = Zone(e, "Ramp" + std::to_string(n++), world, Vec(r.value("center", json())),
-                             Vec(r.value("size", json()), glm::vec3(4, 3, 8)));
+        // Named apart from the city's ramps of the same places, so that a
+        // scenario line can find the stunt trigger by its name.
+        GameObject* o =
+            Zone(e, "StuntRamp" + std::to_string(n++), world, Vec(r.value("center", json())),
+                 Vec(r.value("size", json()), glm::vec3(4, 3, 8)));
         auto* ramp = o->AddComponent<QuickTimeRampEvent>();
         ramp->RewardCash = r.value("reward", 20);
         ramp->Tags = {"Player", "Vehicle"};

@@ -93,6 +93,8 @@ const PanelCase kCases[] = {
      1.0},
     {"a mission's objective", "at 0 tune MissionAskTime 0\nat 1 mission accept\n",
      "MissionObjectivePanel", 1e-5},
+    // The walk to the stunt ramp takes until 70 s; its slow motion lasts 7.5 s.
+    {"a stunt ramp's slow motion", "at 1 zone enter StuntRamp0\n", "StuntRamp0", 0.4, 74},
     {"a mission under way",
      "at 0 tune MissionAskTime 0\nat 1 mission accept\nat 1.5 mission continue\n", nullptr, 1.0},
 };
