@@ -30,6 +30,7 @@ void TimeScaleHolds::Release(GameObject* panel) {
 }
 
 void TimeScaleHolds::SetBeneath(float scale) {
+    DropStale();
     if (holds_.empty()) {
         engine_.SetTimeScale(scale);
     } else {
@@ -48,13 +49,16 @@ void TimeScaleHolds::LeaveScene() {
 }
 
 void TimeScaleHolds::Prune() {
-    const std::size_t before = holds_.size();
-    std::erase_if(holds_, [](const Entry& e) {
-        GameObject* o = e.panel.get();
-        return !o || !o->activeInHierarchy();
-    });
-    if (holds_.size() == before) return;
+    if (!DropStale()) return;
     engine_.SetTimeScale(holds_.empty() ? before_ : holds_.back().scale);
+}
+
+bool TimeScaleHolds::DropStale() {
+    // A panel hidden or gone without closing holds nothing any more.
+    return std::erase_if(holds_, [](const Entry& e) {
+               GameObject* o = e.panel.get();
+               return !o || !o->activeInHierarchy();
+           }) > 0;
 }
 
 }  // namespace engine

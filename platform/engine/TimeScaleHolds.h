@@ -52,6 +52,10 @@ class TimeScaleHolds : public EngineService {
     static TimeScaleHolds& Current() { return Engine::Current().Service<TimeScaleHolds>(); }
 
   private:
+    // Forgets the holds whose panel has gone or is no longer shown; true when
+    // there were any.
+    bool DropStale();
+
     Engine& engine_;
     std::vector<Entry> holds_;
     float before_ = 1.f;

@@ -69,6 +69,28 @@ TEST_F(TimeScaleHoldsTest, PanelsHiddenOrDestroyedWithoutClosingHoldNoMore) {
     EXPECT_TRUE(holds().holds().empty());
 }
 
+// The game's own slow motion goes beneath the panels: applied at once when
+// none holds, kept for the moment the last one closes otherwise.
+TEST_F(TimeScaleHoldsTest, TheGamesOwnSpeedGoesBeneathThePanels) {
+    holds().SetBeneath(0.4f);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.4f);
+    EXPECT_FLOAT_EQ(holds().beneath(), 0.4f);
+
+    holds().Hold(pause, 1e-4f);
+    holds().SetBeneath(0.7f);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f) << "the game ran under the pause";
+    EXPECT_FLOAT_EQ(holds().beneath(), 0.7f);
+    holds().Release(pause);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.7f);
+
+    // A panel hidden without closing no longer holds the game still.
+    holds().Hold(offer, 1e-5f);
+    offer->SetActive(false);
+    holds().SetBeneath(1.f);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_TRUE(holds().holds().empty());
+}
+
 TEST_F(TimeScaleHoldsTest, LeavingASceneForgetsItsPanelsButNotTheOnesKeptAcrossLoads) {
     eng->BeginBuild();
     engine::GameObject* dialog = eng->CreateObject("Dialog");
