@@ -1,28 +1,12 @@
 #include "game/missions/QuickTimeRampEvent.h"
 
-#include <algorithm>
-
 #include "game/missions/TriggerEvents.h"
 #include "game/ui/UiManager.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/TimeScaleHolds.h"
 #include "platform/tween/Factories.h"
 
 namespace {
 constexpr float kTimeScaleTween = 0.25f;  // seconds of real time
-
-// Eases the speed of the game beneath any open panel: a pause taken during
-// the jump keeps the game still, and closing it comes back to the jump's
-// speed of that moment.
-void EaseTimeScale(float to) {
-    if (!engine::Engine::CurrentOrNull()) return;
-    auto& holds = engine::TimeScaleHolds::Current();
-    tween::To([&holds] { return holds.beneath(); },
-              // An overshooting ease must not ask for a negative scale.
-              [&holds](float s) { holds.SetBeneath(std::max(0.f, s)); }, to, kTimeScaleTween)
-        .SetUpdate(true);
-}
 }  // namespace
 
 void QuickTimeRampEvent::OnStart() {
@@ -49,9 +33,9 @@ engine::Routine QuickTimeRampEvent::Jump() {
     if (hud) hud->Focus(true);
     media::VirtualCamera* cam = VirtualCamera.get();
     if (cam) cam->gameObject().SetActive(true);
-    EaseTimeScale(SlowMotion);
+    tween::TimeScale(SlowMotion, kTimeScaleTween);
     co_await engine::WaitSeconds{timeDelay};
-    EaseTimeScale(1.f);
+    tween::TimeScale(1.f, kTimeScaleTween);
     if (VirtualCamera) VirtualCamera->gameObject().SetActive(false);
     hud = uiManager.get() ? uiManager.get() : UiManager::Instance();
     jumping_ = false;

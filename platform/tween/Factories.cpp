@@ -10,6 +10,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/TimeScaleHolds.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectSize.h"
@@ -190,9 +191,12 @@ Tween Number(ui::Text* text, long long from, long long to, float duration,
 Tween TimeScale(float to, float duration) {
     engine::Engine* engine = engine::Engine::CurrentOrNull();
     if (!engine) return Missing("TimeScale");
-    return To([engine] { return engine->timeScale(); },
+    // The game's speed beneath any open panel: a pause taken while it eases
+    // keeps the game still, and closing it comes back to the eased speed.
+    auto& holds = engine->Service<engine::TimeScaleHolds>();
+    return To([&holds] { return holds.beneath(); },
               // An overshooting ease must not ask for a negative scale.
-              [engine](float s) { engine->SetTimeScale(std::max(0.f, s)); }, to, duration)
+              [&holds](float s) { holds.SetBeneath(std::max(0.f, s)); }, to, duration)
         .SetUpdate(true);
 }
 

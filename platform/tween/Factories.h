@@ -58,7 +58,8 @@ Tween TextTo(ui::Text* text, std::string to, float duration, bool scrambleNumera
 Tween Number(ui::Text* text, long long from, long long to, float duration,
              std::function<std::string(long long)> format);
 
-// The engine's time scale. Always on real time: on game time a tween towards
+// The game's time scale, beneath any panel that holds one (see
+// engine::TimeScaleHolds). Always on real time: on game time a tween towards
 // 0 would freeze itself.
 Tween TimeScale(float to, float duration);
 
