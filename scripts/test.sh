@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
 # Builds everything with the sanitizers and runs every test; extra arguments
-# go to ctest (e.g. -R Runner), run from where you stand.
+# go to ctest (e.g. -R Runner, -L unit), run from where you stand.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${CITYRUN_TEST_JOBS:-$(nproc)}"
 bash "$root/scripts/deps.sh"
 (
   cd "$root"
   cmake --preset debug >/dev/null
   cmake --build --preset debug
 )
-ctest --test-dir "$root/build/debug" --output-on-failure --no-tests=error -j "${CITYRUN_TEST_JOBS:-8}" "$@"
+ctest --test-dir "$root/build/debug" --output-on-failure --no-tests=error -j "$jobs" "$@"
 # The benchmarks are built (not run) so they cannot rot unnoticed.
 (
   cd "$root"
   cmake --preset release >/dev/null
   cmake --build --preset release
 )
-# The short forms of the stress tools: two simulated hours of random play on
-# the optimised program, and a minute of fuzzing per document reader.
-# CITYRUN_QUICK=1 leaves them out.
+# The short forms of the stress tools, side by side: two simulated hours of
+# random play on the optimised program, and a minute of fuzzing per document
+# reader, several readers at once. CITYRUN_QUICK=1 leaves them out.
 if [ "${CITYRUN_QUICK:-0}" != 1 ]; then
-  python3 "$root/scripts/soak.py" --hours 2 --seed "${CITYRUN_SOAK_SEED:-1}"
-  bash "$root/scripts/fuzz.sh" --seconds "${CITYRUN_FUZZ_SECONDS:-60}"
+  soak_log="$root/build/soak.log"
+  python3 "$root/scripts/soak.py" --hours 2 --seed "${CITYRUN_SOAK_SEED:-1}" >"$soak_log" 2>&1 &
+  soak=$!
+  fuzz_status=0
+  bash "$root/scripts/fuzz.sh" --seconds "${CITYRUN_FUZZ_SECONDS:-60}" \
+    --jobs "$(((jobs + 1) / 2))" || fuzz_status=$?
+  soak_status=0
+  wait "$soak" || soak_status=$?
+  cat "$soak_log"
+  if ((fuzz_status || soak_status)); then
+    echo "test.sh: stress tools failed (fuzz $fuzz_status, soak $soak_status)" >&2
+    exit 1
+  fi
 fi
