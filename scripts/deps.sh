@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only when one is missing.
+# Installs the Debian packages the build needs, only when one is missing;
+# packages named as arguments join them (the Python tools' own, for example).
 # As root it installs them; otherwise through sudo when there is one; without
 # either it says what to install and how, and fails.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libglm-dev nlohmann-json3-dev libsqlite3-dev
           libcli11-dev libhowardhinnant-date-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libbullet-dev librecast-dev clang libclang-rt-14-dev python3)
+          libbullet-dev librecast-dev clang libclang-rt-14-dev python3 "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

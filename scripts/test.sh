@@ -17,6 +17,12 @@ ctest --test-dir "$root/build/debug" --output-on-failure --no-tests=error -j "$j
   cmake --preset release >/dev/null
   cmake --build --preset release
 )
+# The Python tools' tests, on the optimised program, with Debian's Python
+# (whose packages they use) where another python3 comes first on the PATH.
+bash "$root/scripts/deps.sh" python3-matplotlib
+py=python3
+[ -x /usr/bin/python3 ] && py=/usr/bin/python3
+CITYRUN_BIN="$root/build/release/cityrun" "$py" -m unittest discover -s "$root/tests/scripts" -t "$root"
 # The short forms of the stress tools, side by side: two simulated hours of
 # random play on the optimised program, and a minute of fuzzing per document
 # reader, several readers at once. CITYRUN_QUICK=1 leaves them out.

@@ -78,6 +78,7 @@ class TraceWriter : public engine::EngineService {
         line["player"] = c.hasPlayer ? Point(c.playerPosition) : json();
         line["vehicle"] = c.playerVehicle.empty() ? json() : json(c.playerVehicle);
         line["wanted"] = c.wantedLevel;
+        line["coins"] = c.coins;
         line["pedestrians"] = Movers(c.pedestrians);
         line["police"] = Movers(c.police);
         line["vehicles"] = Movers(c.vehicles);
