@@ -19,10 +19,10 @@ ctest --test-dir "$root/build/debug" --output-on-failure --no-tests=error -j "$j
 )
 # The Python tools' tests, on the optimised program, with Debian's Python
 # (whose packages they use) where another python3 comes first on the PATH.
-bash "$root/scripts/deps.sh" python3-matplotlib
+bash "$root/scripts/deps.sh" python3-matplotlib python3-distributed
 py=python3
 [ -x /usr/bin/python3 ] && py=/usr/bin/python3
-CITYRUN_BIN="$root/build/release/cityrun" "$py" -m unittest discover -s "$root/tests/scripts" -t "$root"
+CITYRUN_BIN="$root/build/release/cityrun" "$py" -m unittest discover -s "$root/tests/scripts"
 # The short forms of the stress tools, side by side: two simulated hours of
 # random play on the optimised program, and a minute of fuzzing per document
 # reader, several readers at once. CITYRUN_QUICK=1 leaves them out.

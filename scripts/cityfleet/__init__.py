@@ -1,0 +1,2 @@
+"""A fleet of simulated players for cityrun: experiments that compare
+remote configurations offline (see scripts/fleet.py)."""

@@ -1,0 +1,84 @@
+"""Play styles: each writes one session's scenario for cityrun, drawing its
+choices from the random source it is given, so a player's sessions replay.
+
+Every line is a verb cityrun's scenario files take (README, "Scenario
+files"). The menu is up about 8 s after the start and the city opens about
+3 s after its play button is tapped.
+"""
+import json
+import math
+
+PLAY_AT = 9          # the main menu's play button
+CITY_AT = 14         # the city is up by then
+NEAR_START = 250.0   # how far from the player's start a roamer goes
+
+
+def _menu(r, seconds, city):
+    lines = []
+    # Now and then a trip away from the app and back, as a phone's user does.
+    if seconds > 60 and r.random() < 0.5:
+        away = r.randint(20, seconds - 30)
+        lines += [f"at {away} focus lost", f"at {away + r.randint(5, 20)} focus gained"]
+    return lines
+
+
+def _roamer(r, seconds, city):
+    lines = [f"at {PLAY_AT} tap PlayButton"]
+    t = CITY_AT
+    if r.random() < 0.5:
+        lines.append(f"at {t} attack pedestrian")
+        t += 4
+    # The parked car by the kerb near the start, then drives about town.
+    lines += [f"at {t} walk 598 652", f"at {t + 5} enter car"]
+    t += 10
+    targets = city["lanePoints"]
+    while t < seconds - 5:
+        x, z = targets[r.randrange(len(targets))]
+        lines.append(f"at {t} drive {x:.0f} {z:.0f}")
+        if r.random() < 0.3:
+            lines.append(f"at {t + 12} ram pedestrian")
+        t += r.randint(20, 40)
+    return lines
+
+
+def _missions(r, seconds, city):
+    lines = [f"at {PLAY_AT} tap PlayButton"]
+    # The first offer comes MissionAskTime (30 s) after the city opens.
+    offer = CITY_AT + 31
+    lines += [f"at {offer} mission accept", f"at {offer + 1} mission continue",
+              f"at {offer + 4} skip free"]
+    t = offer + 10
+    while t < seconds - 5:
+        lines.append(f"at {t} checkpoint")
+        t += r.randint(15, 30)
+    return lines
+
+
+def _rewarded(r, seconds, city):
+    lines = ["at 0 admob rewarded watch", "at 0 max rewarded watch",
+             f"at {PLAY_AT} tap PlayButton"]
+    t = CITY_AT + 2
+    while t < seconds - 5:
+        lines.append(f'at {t} facade rv Reward "FreeCash_RV"')
+        t += r.randint(25, 45)
+    return lines
+
+
+STYLES = {"menu": _menu, "roamer": _roamer, "missions": _missions, "rewarded": _rewarded}
+
+
+def load_city(path):
+    """What the styles need of the city: the lane points near the start."""
+    with open(path, encoding="utf-8") as f:
+        city = json.load(f)
+    start = city["playerStart"]["pos"]
+    points = sorted({(round(p[0]), round(p[2])) for lane in city["lanes"] for p in lane["points"]
+                     if math.hypot(p[0] - start[0], p[2] - start[2]) <= NEAR_START})
+    return {"lanePoints": points}
+
+
+def scenario(style, r, seconds, network, city):
+    """The scenario text of one session."""
+    lines = [f"# {style} player, {seconds} s on {network}", f"at 0 network {network}"]
+    lines += STYLES[style](r, seconds, city)
+    return "\n".join(lines) + "\n"
