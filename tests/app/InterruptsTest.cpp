@@ -9,25 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "app/CityrunProcess.h"
 #include "app/TempDir.h"
 
-extern char** environ;
-
 namespace {
-
-namespace fs = std::filesystem;
-
-// The program built with these tests.
-std::string CityrunBinary() {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "cityrun").string();
-}
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,22 +37,10 @@ TEST_P(InterruptsTest, ASignalEndsTheRunWithItsOutputsWritten) {
     TempDir dir;
     const std::string report = dir / "report.json";
     const std::string events = dir / "events.jsonl";
-    std::vector<std::string> args{CityrunBinary(), "--quiet", "--data-dir", dir / "data",
-                                  "--scenario",    "",        "--seconds",  "100000",
-                                  "--report",      report,    "--events",   events};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / "stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0)
-        << "cannot start " << argv[0];
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = SpawnCityrun({"--quiet", "--data-dir", dir / "data", "--scenario", "", "--seconds",
+                              "100000", "--report", report, "--events", events},
+                             dir / "stdout", dir / "stderr");
+    ASSERT_GT(pid, 0) << "cannot start " << CityrunBinary();
 
     // Once the SDK has sent its first events the run is well under way.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);

@@ -76,3 +76,22 @@ TEST(NamesTest, ListScenesShowsTheStartScenes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NamesTest, ListObjectsShowsWhatATapReachesAtThatMoment) {
+    TempDir dir;
+    // The main menu is up 12 s into a plain run; at 0 the splash has nothing
+    // to tap.
+    CityrunOutcome menu = CityrunMain(
+        {"--list", "objects", "--seconds", "12", "--scenario", "", "--data-dir", dir / "data"});
+    ASSERT_EQ(menu.exitCode, 0) << menu.err;
+    EXPECT_NE(menu.out.find("\nPlayButton\n"), std::string::npos) << menu.out;
+    EXPECT_EQ(menu.out.find("summary"), std::string::npos) << "only the list is printed";
+    CityrunOutcome splash =
+        CityrunMain({"--list", "objects", "--scenario", "", "--data-dir", dir / "data"});
+    ASSERT_EQ(splash.exitCode, 0) << splash.err;
+    EXPECT_EQ(splash.out.find("PlayButton"), std::string::npos) << splash.out;
+}
+
+}  // namespace

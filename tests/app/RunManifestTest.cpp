@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CityrunMain.h"
+#include "app/CityrunProcess.h"
 #include "app/TempDir.h"
 
 namespace {
@@ -50,15 +51,15 @@ TEST(Sha256Test, TheStandardsTestVectors) {
 
 class ReplayTest : public ::testing::Test {
   protected:
-    // One run into the test's folders; the report and events are moved aside
-    // and the data folder removed, so the next run starts the same way.
+    // One run of the program, as a tester makes it; the report and events are
+    // read and the data folder removed, so the next run starts the same way.
     std::pair<std::string, std::string> RunOnce(const std::string& startDate) {
         std::vector<std::string> args{
             "--quiet", "--data-dir", dir / "data", "--scenario",   scenario,   "--seconds",    "3",
             "--seed",  "7",          "--report",   dir / "r.json", "--events", dir / "e.jsonl"};
         if (!startDate.empty()) args.insert(args.end(), {"--start-date", startDate});
-        CityrunOutcome r = CityrunMain(args);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(RunCityrunProcess(args, dir / "stdout", dir / "stderr"), 0)
+            << Read(dir / "stderr");
         std::pair<std::string, std::string> written{Read(dir / "r.json"), Read(dir / "e.jsonl")};
         fs::remove_all(dir / "data");
         return written;
