@@ -95,3 +95,18 @@ TEST(NamesTest, ListObjectsShowsWhatATapReachesAtThatMoment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NamesTest, ATapOfAMisspelledObjectLogsTheNearestThatCanBeTapped) {
+    TempDir dir;
+    std::ofstream(dir / "tap.txt") << "at 12 tap PlayButon\n";
+    CityrunOutcome r = CityrunMain(
+        {"--seconds", "12.5", "--scenario", dir / "tap.txt", "--data-dir", dir / "data"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("no active object named \"PlayButon\" (tappable now: PlayButton"),
+              std::string::npos)
+        << r.out;
+}
+
+}  // namespace
