@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "app/lib/NearestNames.h"
+#include "app/lib/TapTargets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
 #include "platform/packages/VirtualKeys.h"
@@ -32,7 +34,11 @@ ScenarioAction ParseTap(const std::vector<std::string>& args, std::string& probl
     if (!Arity(args, 1, problem)) return {};
     return [name = args[0]](const ScenarioStep& step) {
         if (!step.engine.Find(name)) {
-            step.Fail("no active object named \"" + name + "\"");
+            std::vector<std::string> near = Nearest(name, TappableObjects(step.engine));
+            std::string hint;
+            for (const std::string& n : near)
+                hint += (hint.empty() ? " (tappable now: " : ", ") + n;
+            step.Fail("no active object named \"" + name + "\"" + (hint.empty() ? "" : hint + ")"));
             return;
         }
         // Several live objects may share a name; the first whose button can

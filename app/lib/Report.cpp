@@ -50,6 +50,8 @@ nlohmann::json BuildReport(const RunSummary& s, const engine::PreferenceStore& p
         {"errors", s.errors},
         {"start_scene", s.startScene},
         {"seed", s.seed},
+        {"interrupted", !s.interrupted.empty()},
+        {"signal", s.interrupted.empty() ? nlohmann::json() : nlohmann::json(s.interrupted)},
         {"preferences", preferences},
     };
 }
@@ -65,6 +67,10 @@ std::string FormatSummary(const RunSummary& s) {
         << "time scale:     " << engine::ToText(s.timeScale) << "\n"
         << "app quit:       " << (s.quit ? "yes" : "no") << "\n"
         << "errors logged:  " << s.errors << "\n";
+    if (!s.interrupted.empty()) {
+        out << "interrupted:    " << s.interrupted << " at " << engine::ToText(s.simSeconds)
+            << " s\n";
+    }
     return out.str();
 }
 

@@ -21,6 +21,7 @@ struct RunSummary {
     int errors = 0;  // error lines logged
     std::string startScene;
     std::uint64_t seed = 0;
+    std::string interrupted;  // "SIGINT", "SIGTERM"; empty: the run was not stopped
 };
 
 // The JSON report: the summary's fields plus "preferences", every saved key

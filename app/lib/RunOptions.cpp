@@ -1,5 +1,7 @@
 #include "app/lib/RunOptions.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,8 +13,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/lib/NearestNames.h"
+#include "app/lib/RunManifest.h"
 #include "content/Assets.h"
 #include "content/Scenes.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/market/MarketProfile.h"
 
@@ -52,6 +57,42 @@ std::string CheckRunLength(double seconds, int fps) {
     }
     return {};
 }
+
+namespace {
+
+const std::vector<std::string>& ListWords() {
+    static const std::vector<std::string> words{"objects", "scenes", "verbs"};
+    return words;
+}
+
+std::string ListWordsText() {
+    std::string out;
+    for (const std::string& w : ListWords()) out += (out.empty() ? "" : "|") + w;
+    return out;
+}
+
+bool IsListWord(const std::string& word) {
+    const auto& words = ListWords();
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The options nearest to each word CLI11 did not expect that looks like one.
+std::string OptionHint(const CLI::App& cli, const std::vector<std::string>& args) {
+    std::vector<std::string> names;
+    for (const CLI::Option* opt : cli.get_options()) {
+        for (const std::string& n : opt->get_lnames()) names.push_back("--" + n);
+    }
+    std::string hint;
+    for (const std::string& word : args) {
+        if (word.rfind("--", 0) != 0) continue;
+        std::string name = word.substr(0, word.find('='));
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        hint += "\n" + name + ": " + NearestNames(name, names);
+    }
+    return hint;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
@@ -107,6 +148,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             "FILE"));
     cli.add_option("--trace", o.trace, "Write positions once a simulated second (JSON lines)")
         ->type_name("FILE");
+    cli.add_option("--start-date", o.startDate,
+                   "The device clock at the start, e.g. 2026-12-24T09:00:00+01:00 (default: now)")
+        ->type_name("DATE");
+    cli.add_flag("--progress", o.progress,
+                 "Show the progress line on stderr even when it is not a terminal");
+    cli.add_option("--list", result.list,
+                   "Print the scenario verbs, the scenes, or the objects a tap reaches "
+                   "after --seconds (0 unless given), then stop")
+        ->type_name(ListWordsText());
+    bool version = false;
+    cli.add_flag("--version", version, "Print the version and stop");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
@@ -117,8 +169,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return result;
     } catch (const CLI::ParseError& e) {
         result.exitCode = 2;
-        result.error =
-            std::string("cityrun: ") + e.what() + "\nRun with --help for more information.\n";
+        std::string hint;
+        if (dynamic_cast<const CLI::ExtrasError*>(&e)) hint = OptionHint(cli, args);
+        result.error = std::string("cityrun: ") + e.what() + hint +
+                       "\nRun with --help for more information.\n";
+        return result;
+    }
+    if (version) {
+        result.output = std::string("cityrun ") + Version() + "\n";
         return result;
     }
 
@@ -135,6 +193,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         problem = "--seconds: \"" + secondsText + "\" is not a number of seconds of 0 or more";
     } else if (!fps || *fps < 1 || *fps > 1000) {
         problem = "--fps: \"" + fpsText + "\" is not a whole number from 1 to 1000";
+    } else if (!o.startDate.empty() && !engine::Clock::ParseIso8601(o.startDate)) {
+        problem = "--start-date: \"" + o.startDate +
+                  "\" is not a date and time such as 2026-12-24T09:00:00+01:00";
+    } else if (!result.list.empty() && !IsListWord(result.list)) {
+        problem = "--list: no list named \"" + result.list + "\" (" +
+                  NearestNames(result.list, ListWords()) + ")";
     } else {
         problem = CheckRunLength(*seconds, static_cast<int>(*fps));
     }
@@ -145,6 +209,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     o.seed = seed;
     o.seconds = *seconds;
+    if (!result.list.empty() && cli.get_option("--seconds")->count() == 0) o.seconds = 0;
     o.fps = static_cast<int>(*fps);
     result.run = true;
     result.options = std::move(o);

@@ -21,7 +21,12 @@ struct RunOptions {
     std::string remoteConfig;
     std::string events;
     std::string adMarket;  // ad market profile; empty: assets/ad-market.json
-    std::string trace;  // empty: no position trace
+    std::string trace;     // empty: no position trace
+    // The device clock at frame 0, "2026-12-24T09:00:00+01:00"; empty: the
+    // machine's time and offset.
+    std::string startDate;
+    // The progress line on stderr when it is not a terminal, too.
+    bool progress = false;
 };
 
 // $XDG_DATA_HOME/cityrun when that is an absolute path, else
@@ -45,10 +50,14 @@ long long RunFrames(double seconds, int fps);
 std::string CheckRunLength(double seconds, int fps);
 
 // What the command line asked for: options to run with, or an exit code and
-// the text to print instead (help: 0 on stdout; a bad option: 2 on stderr).
+// the text to print instead (help, the version: 0 on stdout; a bad option: 2
+// on stderr).
 struct CommandLine {
     bool run = false;
     RunOptions options;
+    // --list: "verbs", "scenes" or "objects" (these after a run of --seconds,
+    // 0 unless given) instead of a run's output.
+    std::string list;
     int exitCode = 0;
     std::string output;
     std::string error;

@@ -1,18 +1,27 @@
 #include "app/lib/Runner.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 
+#include "app/lib/Interrupts.h"
+#include "app/lib/NearestNames.h"
+#include "app/lib/OutputFiles.h"
+#include "app/lib/Progress.h"
 #include "app/lib/ReportSections.h"
+#include "app/lib/RunManifest.h"
 #include "app/lib/Scenario.h"
+#include "app/lib/TapTargets.h"
 #include "content/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonDocument.h"
@@ -21,6 +30,8 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 #include "platform/engine/Text.h"
+
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -36,9 +47,16 @@ class PrintingSink {
             if (!state->quiet) {
                 char stamp[48];
                 std::snprintf(stamp, sizeof stamp, "[%.3f] ", line.realTime);
+                // One write of the whole line, flushed: a reader of a pipe or
+                // a run stopped by a signal never sees half a line.
+                std::string text = stamp;
+                if (line.level == engine::LogLevel::Error) text += "ERROR: ";
+                text += line.text;
+                text += '\n';
                 std::lock_guard lock(state->mutex);
-                state->out << stamp << (line.level == engine::LogLevel::Error ? "ERROR: " : "")
-                           << line.text << '\n';
+                if (state->progress) state->progress->Clear();
+                state->out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                state->out.flush();
             }
             engine::Log::Sink previous;
             {
@@ -59,6 +77,11 @@ class PrintingSink {
     PrintingSink& operator=(const PrintingSink&) = delete;
 
     int errors() const { return state_->errors.load(); }
+    // Wiped before each line, so the two do not share a row of the terminal.
+    void SetProgress(Progress* progress) {
+        std::lock_guard lock(state_->mutex);
+        state_->progress = progress;
+    }
 
   private:
     struct State {
@@ -68,6 +91,7 @@ class PrintingSink {
         std::mutex mutex;
         std::atomic<int> errors{0};
         engine::Log::Sink previous;
+        Progress* progress = nullptr;
     };
     std::shared_ptr<State> state_;
     engine::Log::Sink previous_;
@@ -149,11 +173,24 @@ std::string CheckInputFile(const char* option, const std::string& path) {
     return {};
 }
 
-// A file the run writes may be new, but must not be a folder.
-std::string CheckOutputFile(const char* option, const std::string& path) {
+// Where the data folder would be made, without making it: the nearest
+// folder above it that exists must be one that can be written.
+std::string CheckDataDir(const std::string& dataDir) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!path.empty() && std::filesystem::is_directory(path, ec)) {
-        return std::string(option) + " " + path + ": is a folder, not a file";
+    if (fs::exists(dataDir, ec)) {
+        if (!fs::is_directory(dataDir, ec))
+            return "--data-dir " + dataDir + ": is a file, not a folder";
+        return {};
+    }
+    fs::path up = fs::absolute(dataDir, ec).parent_path();
+    while (!up.empty() && !fs::exists(up, ec) && up != up.root_path()) up = up.parent_path();
+    if (!fs::is_directory(up, ec)) {
+        return "--data-dir " + dataDir + ": " + up.string() + " is not a folder";
+    }
+    if (::access(up.c_str(), W_OK | X_OK) != 0) {
+        return "--data-dir " + dataDir + ": cannot create the folder in " + up.string() + " (" +
+               std::strerror(errno) + ")";
     }
     return {};
 }
@@ -161,20 +198,17 @@ std::string CheckOutputFile(const char* option, const std::string& path) {
 std::string CheckOptions(const RunOptions& o) {
     if (std::string problem = CheckRunLength(o.seconds, o.fps); !problem.empty()) return problem;
     if (o.dataDir.empty()) return "--data-dir must not be empty";
-    if (std::error_code ec;
-        std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
-        return "--data-dir " + o.dataDir + ": is a file, not a folder";
-    }
+    if (std::string problem = CheckDataDir(o.dataDir); !problem.empty()) return problem;
     for (const auto& [option, path] :
          {std::pair{"--scenario", &o.scenario}, std::pair{"--device", &o.device},
           std::pair{"--remote-config", &o.remoteConfig}}) {
         if (std::string problem = CheckInputFile(option, *path); !problem.empty()) return problem;
     }
-    for (const auto& [option, path] :
-         {std::pair{"--report", &o.report}, std::pair{"--events", &o.events}}) {
-        if (std::string problem = CheckOutputFile(option, *path); !problem.empty()) return problem;
+    if (!o.startDate.empty() && !engine::Clock::ParseIso8601(o.startDate)) {
+        return "--start-date: \"" + o.startDate +
+               "\" is not a date such as 2026-12-24T09:00:00+01:00";
     }
-    return {};
+    return CheckOutputs(o);
 }
 
 double RoundMillis(double seconds) {
@@ -195,7 +229,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     };
 
     // Everything that can be checked is checked before the run touches the
-    // data directory, so a mistyped option leaves no trace.
+    // data directory or an output, so a mistyped option leaves no trace.
     if (std::string problem = CheckOptions(o); !problem.empty()) return refuse(problem);
 
     engine::Device device;
@@ -214,8 +248,12 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     }
 
     // Declared in the order of tear-down: the engine goes first, while its
-    // components can still write preferences and log.
+    // components can still write preferences, log and send events; the
+    // outputs close after it.
     PrintingSink sink(out, o.quiet);
+    std::optional<OutputFile> events, trace;
+    if (!o.events.empty()) events.emplace("--events", o.events, out);
+    if (!o.trace.empty()) trace.emplace("--trace", o.trace, out);
     DataDirStore store(o.dataDir);
     StoreScope storeScope(&store);
     auto eng = std::make_unique<engine::Engine>(
@@ -223,10 +261,19 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     engine::Engine& e = *eng;
     e.device() = device;
     if (device.renderFrameRate > 0) e.SetSimulatedFrameTime(1.0 / device.renderFrameRate);
+    if (auto date = engine::Clock::ParseIso8601(o.startDate)) {
+        e.clock().Set(date->first - std::chrono::minutes(date->second), date->second);
+    }
+    for (std::optional<OutputFile>* file : {&events, &trace}) {
+        if (*file) e.Service<RunOutputs>().Add(&**file);
+    }
 
     content::RegisterScenes(e);
     std::string start = o.startScene.empty() ? content::DefaultStartScene() : o.startScene;
-    if (!e.HasScene(start)) return refuse("--start-scene: no scene named \"" + start + "\"");
+    if (!e.HasScene(start)) {
+        return refuse("--start-scene: no scene named \"" + start + "\" (" +
+                      NearestNames(start, e.sceneNames()) + ")");
+    }
 
     for (const SetupHooks::Entry& hook : SetupHooks::All()) {
         if (std::string problem = hook.hook(e, o); !problem.empty()) {
@@ -238,6 +285,12 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     }
 
     if (const std::string& problem = store.Open(); !problem.empty()) return refuse(problem);
+    // Nothing refuses the run past this point: only now are the outputs
+    // created or emptied.
+    for (std::optional<OutputFile>* file : {&events, &trace}) {
+        std::string problem;
+        if (*file && !(*file)->Open(&problem)) return refuse(problem);
+    }
     if (scenario) ScheduleScenario(*scenario, e);
 
     if (!o.quiet) {
@@ -246,10 +299,30 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
             << (o.scenario.empty() ? "(none)" : o.scenario) << ", data in " << o.dataDir << "\n";
     }
 
+    const std::string clockStart =
+        engine::Clock::FormatIso8601Local(e.clock().LocalNow(), e.clock().UtcOffsetMinutes());
+    Progress::Where where = Progress::Where::None;
+    if (env.errIsTerminal) {
+        where = Progress::Where::Terminal;
+    } else if (o.progress) {
+        where = Progress::Where::Plain;
+    }
+    InterruptScope interrupts;
     auto wallStart = std::chrono::steady_clock::now();
-    e.LoadSceneNow(start);
-    const long long frames = RunFrames(o.seconds, o.fps);
-    for (long long i = 0; i < frames && !e.app().quitRequested(); ++i) e.Step();
+    int interrupted = 0;
+    {
+        Progress progress(err, where, o.seconds);
+        sink.SetProgress(&progress);
+        e.LoadSceneNow(start);
+        const long long frames = RunFrames(o.seconds, o.fps);
+        for (long long i = 0; i < frames && !e.app().quitRequested(); ++i) {
+            // Between frames, so the run ends on a whole one.
+            if ((interrupted = InterruptScope::Caught()) != 0) break;
+            e.Step();
+            progress.Update(e.realTime());
+        }
+        sink.SetProgress(nullptr);
+    }
     std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
 
     RunSummary& s = result.summary;
@@ -263,24 +336,47 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     s.errors = sink.errors();
     s.startScene = start;
     s.seed = o.seed;
+    if (interrupted) s.interrupted = SignalName(interrupted);
 
     if (env.atEnd) env.atEnd(e);
     result.report = BuildReport(s, store);
+    // The one field that differs between runs of the same inputs; a run with
+    // a pinned clock is made to be compared byte for byte.
+    if (!o.startDate.empty()) result.report.erase("wall_seconds");
+    result.report["run"] = RunManifest(o, clockStart);
     for (const ReportSections::Entry& section : ReportSections::All()) {
         result.report[section.name] = section.section(e);
     }
     out << FormatSummary(s);
 
+    // The engine goes before the files close, with whatever it sends last.
+    eng.reset();
+    std::string failed;
+    for (std::optional<OutputFile>* file : {&events, &trace}) {
+        if (*file && !(*file)->Close() && failed.empty()) failed = (*file)->problem();
+    }
+
     if (!o.report.empty()) {
-        std::ofstream file(o.report, std::ios::binary | std::ios::trunc);
-        file << engine::DumpJson(result.report, 2) << "\n";
-        file.close();
-        if (!file) {
+        OutputFile file("--report", o.report, out);
+        std::string problem;
+        bool written = file.Open(&problem);
+        if (written) {
+            file.stream() << engine::DumpJson(result.report, 2) << "\n";
+            written = file.Close();
+            problem = file.problem();
+        }
+        if (!written) {
             result.exitCode = 1;
-            result.problem = "cannot write the report to " + o.report;
-            err << "cityrun: " << result.problem << "\n";
+            result.problem = problem;
+            err << "cityrun: " << problem << "\n";
         }
     }
+    if (!failed.empty()) {
+        result.exitCode = kOutputFailedExit;
+        result.problem = failed;
+        err << "cityrun: " << failed << "\n";
+    }
+    if (interrupted && result.exitCode == 0) result.exitCode = InterruptExitCode(interrupted);
     return result;
 }
 
@@ -294,6 +390,35 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     RunEnvironment env;
     env.out = &out;
     env.err = &err;
+    env.errIsTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    if (cl.list == "verbs") {
+        out << ScenarioVerbs::List();
+        return 0;
+    }
+    if (cl.list == "scenes") {
+        engine::Engine e;
+        content::RegisterScenes(e);
+        for (const std::string& name : e.sceneNames()) out << name << "\n";
+        return 0;
+    }
+    if (cl.list == "objects") {
+        // A run to the moment asked for, quiet, whose own output is dropped:
+        // only the list is printed.
+        std::ostringstream dropped;
+        RunOptions o = cl.options;
+        o.quiet = true;
+        o.report.clear();
+        o.events.clear();
+        o.trace.clear();
+        env.out = &dropped;
+        env.errIsTerminal = false;
+        std::vector<std::string> names;
+        env.atEnd = [&names](engine::Engine& e) { names = TappableObjects(e); };
+        RunResult r = Run(o, env);
+        if (r.exitCode != 0 && names.empty()) return r.exitCode;
+        for (const std::string& name : names) out << name << "\n";
+        return r.exitCode;
+    }
     return Run(cl.options, env).exitCode;
 }
 

@@ -26,11 +26,15 @@ struct RunEnvironment {
     std::vector<SetupHook> setupHooks;
     // The engine as the run left it, before it is torn down.
     std::function<void(engine::Engine&)> atEnd;
+    // `err` is a terminal: the progress line is drawn there for a long run.
+    bool errIsTerminal = false;
 };
 
 struct RunResult {
     // 0 a run that went to its end; 2 bad options or a bad scenario; 1 a run
-    // whose report could not be written.
+    // whose report could not be written; kOutputFailedExit (4) a run whose
+    // events or trace could not be written; 128 + the signal (130 SIGINT,
+    // 143 SIGTERM) a run stopped by one, which still wrote its outputs.
     int exitCode = 0;
     std::string problem;  // why, when not 0
     RunSummary summary;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/lib/NearestNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
@@ -67,12 +68,6 @@ bool Tokenize(std::string_view line, std::vector<std::string>& words, std::strin
     return true;
 }
 
-std::string KnownVerbs() {
-    std::string out;
-    for (const std::string& v : ScenarioVerbs::Names()) out += (out.empty() ? "" : ", ") + v;
-    return out;
-}
-
 // Empty when the line is good; `parsed` is filled only then.
 std::string ParseLine(const std::vector<std::string>& words, ScenarioLine& parsed) {
     if (words[0] != "at") return "expected \"at SECONDS VERB ...\", found \"" + words[0] + "\"";
@@ -84,7 +79,10 @@ std::string ParseLine(const std::vector<std::string>& words, ScenarioLine& parse
     if (words.size() < 3) return "missing the verb after the time";
     const std::string& verb = words[2];
     const ScenarioVerbs::Parser* parser = ScenarioVerbs::Find(verb);
-    if (!parser) return "unknown verb \"" + verb + "\" (known: " + KnownVerbs() + ")";
+    if (!parser) {
+        return "unknown verb \"" + verb + "\" (" + NearestNames(verb, ScenarioVerbs::Names()) +
+               "; cityrun --list verbs shows them all)";
+    }
     std::vector<std::string> args(words.begin() + 3, words.end());
     std::string problem;
     ScenarioAction action = (*parser)(args, problem);

@@ -60,6 +60,14 @@ std::string ScenarioVerbs::Usage(const std::string& verb) {
     return it == table.end() ? std::string() : it->second.usage;
 }
 
+std::string ScenarioVerbs::List() {
+    std::string out;
+    for (const auto& [verb, entry] : Table()) {
+        out += "at SECONDS " + (entry.usage.empty() ? verb : entry.usage) + "\n";
+    }
+    return out;
+}
+
 std::vector<std::string> ScenarioVerbs::Names() {
     std::vector<std::string> names;
     for (const auto& [verb, entry] : Table()) names.push_back(verb);

@@ -45,6 +45,9 @@ class ScenarioVerbs {
     static std::string Usage(const std::string& verb);
     // Sorted.
     static std::vector<std::string> Names();
+    // Every verb with its usage, a line each, in the order of Names: what
+    // `cityrun --list verbs` prints.
+    static std::string List();
 };
 
 struct ScenarioVerbRegistrar {

@@ -2,12 +2,13 @@
 // a JSON line once a simulated second with everyone's position.
 
 #include <cmath>
-#include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/lib/OutputFiles.h"
 #include "app/lib/ReportSections.h"
 #include "app/lib/SetupHooks.h"
 #include "game/world/HelicopterAI.h"
@@ -50,7 +51,7 @@ json WorldObject(engine::Engine& engine) {
 
 const app::ReportSectionRegistrar kWorld("world", WorldObject);
 
-// Owned by the engine, so the file closes when the run ends.
+// Owned by the engine; the run owns the file.
 class TraceWriter : public engine::EngineService {
   public:
     explicit TraceWriter(engine::Engine& engine) : engine_(engine) {}
@@ -58,11 +59,10 @@ class TraceWriter : public engine::EngineService {
         if (token_) engine_.RemoveStageHook(token_);
     }
 
-    bool Open(const std::string& path) {
-        file_.open(path, std::ios::binary | std::ios::trunc);
-        if (!file_) return false;
+    // The stream is the run's, and outlives the engine.
+    void WriteTo(std::ostream& out) {
+        out_ = &out;
         token_ = engine_.AddStageHook(engine::Stage::EndOfFrame, [this] { Tick(); });
-        return true;
     }
 
   private:
@@ -89,20 +89,20 @@ class TraceWriter : public engine::EngineService {
         ui::Slider* slider = catcher ? catcher->policeVehicleSlider.get() : nullptr;
         line["busted"] =
             slider ? std::round(static_cast<double>(slider->value()) * 100.0) / 100.0 : 0.0;
-        file_ << line.dump() << "\n";
-        file_.flush();
+        *out_ << line.dump() << "\n";
+        out_->flush();
     }
 
     engine::Engine& engine_;
-    std::ofstream file_;
+    std::ostream* out_ = nullptr;
     std::uint64_t token_ = 0;
     long long next_ = 0;
 };
 
-std::string OpenTrace(engine::Engine& engine, const app::RunOptions& options) {
-    if (options.trace.empty()) return {};
-    if (!engine.Service<TraceWriter>().Open(options.trace))
-        return "--trace: cannot write " + options.trace;
+std::string OpenTrace(engine::Engine& engine, const app::RunOptions&) {
+    if (app::OutputFile* trace = engine.Service<app::RunOutputs>().Find("--trace")) {
+        engine.Service<TraceWriter>().WriteTo(trace->stream());
+    }
     return {};
 }
 

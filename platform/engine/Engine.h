@@ -119,6 +119,8 @@ class Engine {
     using SceneBuilder = std::function<void(Engine&)>;
     void RegisterScene(const std::string& name, SceneBuilder build);
     bool HasScene(const std::string& name) const;
+    // Every registered scene, sorted.
+    std::vector<std::string> sceneNames() const;
     // Activates at the start of the next frame.
     void LoadScene(const std::string& name, LoadMode mode = LoadMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,

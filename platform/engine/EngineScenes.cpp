@@ -14,6 +14,12 @@ bool Engine::HasScene(const std::string& name) const {
     return sceneBuilders_.count(name) > 0;
 }
 
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : sceneBuilders_) names.push_back(name);
+    return names;
+}
+
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name, LoadMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = name;

@@ -18,15 +18,16 @@ bool EventRecorder::Open(const std::string& path, std::string* error) {
 
 void EventRecorder::Close() {
     if (out_.is_open()) out_.close();
+    sink_ = nullptr;
 }
 
 void EventRecorder::Record(std::string_view service, std::string_view name,
                            std::vector<RecordedParam> params) {
     Entry e{engine_.realTime(), engine_.frameCount(), std::string(service), std::string(name),
             std::move(params)};
-    if (out_.is_open()) {
-        out_ << ToJsonLine(e) << '\n';
-        out_.flush();
+    if (std::ostream* out = out_.is_open() ? &out_ : sink_) {
+        *out << ToJsonLine(e) << '\n';
+        out->flush();
     }
     entries_.push_back(std::move(e));
 }

@@ -39,8 +39,11 @@ class EventRecorder : public engine::EngineService {
 
     // Truncates the file. False with a reason when it cannot be written.
     bool Open(const std::string& path, std::string* error);
+    // Writes the lines to a stream the caller owns and keeps open for as
+    // long as events can come (instead of a file of its own); null stops.
+    void WriteTo(std::ostream* out) { sink_ = out; }
     void Close();
-    bool isOpen() const { return out_.is_open(); }
+    bool isOpen() const { return out_.is_open() || sink_; }
 
     void Record(std::string_view service, std::string_view name,
                 std::vector<RecordedParam> params = {});
@@ -51,6 +54,7 @@ class EventRecorder : public engine::EngineService {
   private:
     engine::Engine& engine_;
     std::ofstream out_;
+    std::ostream* sink_ = nullptr;
     RecordLog<Entry> entries_;
 };
 

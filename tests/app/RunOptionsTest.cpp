@@ -68,7 +68,9 @@ TEST(RunOptionsParse, EveryOptionIsTakenIn) {
                      "--data-dir",      "/tmp/d",     "--seed",        "18446744073709551615",
                      "--device",        "phone.json", "--fps=30",      "--report",
                      "r.json",          "--quiet",    "--start-scene", "MainMenu",
-                     "--remote-config", "rc.json",    "--events",      "ev.jsonl"});
+                     "--remote-config", "rc.json",    "--events",      "ev.jsonl",
+                     "--trace",         "-",          "--start-date",  "2026-12-24T09:00:00+01:00",
+                     "--progress"});
     ASSERT_TRUE(cl.run) << cl.error;
     const app::RunOptions& o = cl.options;
     EXPECT_EQ(o.seconds, 30.5);
@@ -82,6 +84,9 @@ TEST(RunOptionsParse, EveryOptionIsTakenIn) {
     EXPECT_EQ(o.startScene, "MainMenu");
     EXPECT_EQ(o.remoteConfig, "rc.json");
     EXPECT_EQ(o.events, "ev.jsonl");
+    EXPECT_EQ(o.trace, "-");
+    EXPECT_EQ(o.startDate, "2026-12-24T09:00:00+01:00");
+    EXPECT_TRUE(o.progress);
 }
 
 TEST(RunOptionsParse, BadOptionsExitWithTwoAndSayWhy) {
@@ -102,6 +107,10 @@ TEST(RunOptionsParse, BadOptionsExitWithTwoAndSayWhy) {
         {{"--colour", "red"}, "--colour"},
         {{"stray"}, "stray"},
         {{"--report"}, "--report"},
+        {{"--start-date", "24.12.2026"},
+         "--start-date: \"24.12.2026\" is not a date and time such as 2026-12-24T09:00:00+01:00"},
+        {{"--start-date", "2026-13-01T00:00:00Z"}, "--start-date"},
+        {{"--list", "everything"}, "--list: no list named \"everything\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));

@@ -195,12 +195,13 @@ TEST_F(RunnerTest, TheReportHoldsTheRunAndEveryPreferenceWithItsType) {
     EXPECT_EQ(prefs["FirstSessionDate"], "2026-01-02T03:04:05.0000000+00:00");
 }
 
-TEST_F(RunnerTest, AReportThatCannotBeWrittenIsAnErrorAfterTheRun) {
+TEST_F(RunnerTest, AReportInAMissingFolderIsRefusedBeforeTheRun) {
     options.report = dir / "no-such-folder/report.json";
     auto result = Run();
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.summary.frames, 60);
-    EXPECT_NE(err.str().find("cannot write the report to " + options.report), std::string::npos);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.summary.frames, 0);
+    EXPECT_NE(err.str().find("--report " + options.report + ": the folder"), std::string::npos)
+        << err.str();
 }
 
 TEST_F(RunnerTest, TheRunLeavesThePreferenceStoreAndLogAsItFoundThem) {

@@ -79,7 +79,7 @@ TEST(ScenarioParse, BadLinesNameTheFileTheLineAndTheProblem) {
         {"at nan tap PlayButton", "not \"nan\""},
         {"at 5s tap PlayButton", "not \"5s\""},
         {"at 5", "missing the verb after the time"},
-        {"at 5 jump", "unknown verb \"jump\" (known: "},
+        {"at 5 jump", "unknown verb \"jump\" ("},
         {"at 5 tap", "tap: takes 1 argument, got 0"},
         {"at 5 tap A B", "tap: takes 1 argument, got 2"},
         {"at 5 tap \"Play Button", "unclosed quote"},
@@ -134,10 +134,8 @@ TEST(ScenarioParse, EveryBadLineIsReportedAndTheScenarioIsRefusedWhole) {
     EXPECT_EQ(error.substr(0, nl),
               "many.txt:2: time must be a number of seconds of 0 or more, not \"x\"");
     std::string second = error.substr(nl + 1);
-    EXPECT_EQ(second.rfind("many.txt:4: unknown verb \"fly\" (known: ", 0), 0u) << second;
-    for (const char* verb : {"battery", "clock", "focus", "key", "lowmemory", "network", "tap"}) {
-        EXPECT_NE(second.find(verb), std::string::npos) << verb;
-    }
+    EXPECT_EQ(second.rfind("many.txt:4: unknown verb \"fly\" (", 0), 0u) << second;
+    EXPECT_NE(second.find("cityrun --list verbs shows them all)"), std::string::npos) << second;
     EXPECT_EQ(second.find('\n'), std::string::npos) << "exactly two lines: " << error;
 }
 

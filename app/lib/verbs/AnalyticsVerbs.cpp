@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/lib/OutputFiles.h"
 #include "app/lib/RunOptions.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "app/lib/SetupHooks.h"
@@ -52,10 +53,9 @@ std::string WireAnalytics(engine::Engine& engine, const app::RunOptions& options
         if (!engine.Service<vendors::firebase::RemoteConfig>().LoadProfile(profile, &error))
             return "--remote-config: " + error;
     }
-    if (!options.events.empty()) {
-        std::string error;
-        if (!engine.Service<vendors::EventRecorder>().Open(options.events, &error))
-            return "--events: " + error;
+    // The run opens the file once nothing can refuse the run any more.
+    if (app::OutputFile* events = engine.Service<app::RunOutputs>().Find("--events")) {
+        engine.Service<vendors::EventRecorder>().WriteTo(&events->stream());
     }
     return {};
 }
@@ -238,8 +238,9 @@ ScenarioAction ParseAppsFlyer(const std::vector<std::string>& args, std::string&
 
 const app::ScenarioVerbRegistrar kFirebase(
     "firebase", ParseFirebase,
-    "firebase dependencies available|missing|...; firebase defaults|fetch|activate "
-    "now|never|twice|late SECONDS|error MESSAGE; firebase value KEY TEXT; firebase token TEXT");
+    "firebase dependencies "
+    "available|disabled|invalid|missing|permission|updaterequired|updating|other; firebase "
+    "defaults|fetch|activate REPLY; firebase value KEY TEXT; firebase token TEXT");
 const app::ScenarioVerbRegistrar kByteBrew(
     "bytebrew", ParseByteBrew,
     "bytebrew init now|never|late SECONDS; bytebrew remote never|late SECONDS; bytebrew fail "

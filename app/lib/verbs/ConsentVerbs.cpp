@@ -68,7 +68,7 @@ ScenarioAction ParseConsent(const std::vector<std::string>& args, std::string& p
 
 const app::ScenarioVerbRegistrar kConsent(
     "consent", ParseConsent,
-    "consent info|formreply now|never|twice|late SECONDS|error MESSAGE; consent form "
+    "consent info|formreply REPLY; consent form "
     "required|notrequired; consent user accepts|declines; consent ads allowed|refused");
 
 }  // namespace

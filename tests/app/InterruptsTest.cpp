@@ -1,0 +1,90 @@
+// cityrun stopped by a signal, as a tester's Ctrl-C or a CI's timeout would
+// stop it: the program is started beside the tests and signalled from here.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/CityrunProcess.h"
+#include "app/TempDir.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct SignalCase {
+    int signal;
+    const char* name;
+    int exitCode;
+};
+
+class InterruptsTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(InterruptsTest, ASignalEndsTheRunWithItsOutputsWritten) {
+    const SignalCase& c = GetParam();
+    TempDir dir;
+    const std::string report = dir / "report.json";
+    const std::string events = dir / "events.jsonl";
+    pid_t pid = SpawnCityrun({"--quiet", "--data-dir", dir / "data", "--scenario", "", "--seconds",
+                              "100000", "--report", report, "--events", events},
+                             dir / "stdout", dir / "stderr");
+    ASSERT_GT(pid, 0) << "cannot start " << CityrunBinary();
+
+    // Once the SDK has sent its first events the run is well under way.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (Read(events).find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(Read(events).find('\n'), std::string::npos) << "no event within two minutes";
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "killed by the signal instead of ending the run; stderr: " << Read(dir / "stderr");
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << Read(dir / "stderr");
+
+    nlohmann::json written = nlohmann::json::parse(Read(report), nullptr, false);
+    ASSERT_TRUE(written.is_object()) << "the report is written: " << Read(report);
+    EXPECT_EQ(written["interrupted"], true);
+    EXPECT_EQ(written["signal"], c.name);
+    const double reached = written["sim_seconds"].get<double>();
+    EXPECT_GT(reached, 0.0);
+    EXPECT_LT(reached, 100000.0);
+    EXPECT_NE(Read(dir / "stdout").find(std::string("interrupted:    ") + c.name),
+              std::string::npos);
+
+    // Every event line is whole, the last one included.
+    const std::string text = Read(events);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::istringstream lines(text);
+    std::string line;
+    double last = 0;
+    while (std::getline(lines, line)) {
+        nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(event.is_object()) << line;
+        last = event["time"].get<double>();
+    }
+    // The report gives the time to the millisecond.
+    EXPECT_LE(last, reached + 0.001) << "no event is dated after the end of the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptsTest,
+                         ::testing::Values(SignalCase{SIGINT, "SIGINT", 130},
+                                           SignalCase{SIGTERM, "SIGTERM", 143}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The files a run writes (--report, --events, --trace) are checked before it
+// starts; a refused run leaves them as they were, and a write that fails
+// during the run is an error, never a quiet exit 0.
+#include "app/lib/OutputFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include "app/CityrunMain.h"
+#include "app/TempDir.h"
+#include "content/Assets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class OutputFilesTest : public ::testing::Test {
+  protected:
+    OutputFilesTest() {
+        std::ofstream(dir / "scenario.txt") << "at 0.5 tap Nobody\n";
+        // Outputs of an earlier run, which a refused run must leave alone.
+        for (const char* name : {"report.json", "events.jsonl", "trace.jsonl"}) {
+            std::ofstream(dir / name) << "earlier run\n";
+        }
+    }
+
+    std::vector<std::string> Args(const std::vector<std::string>& extra) {
+        std::vector<std::string> args{
+            "--quiet",    "--data-dir",         dir / "data",    "--seconds", "1",
+            "--scenario", dir / "scenario.txt", "--start-scene", "GameSplash"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
+    void ExpectEarlierOutputsKept() {
+        for (const char* name : {"report.json", "events.jsonl", "trace.jsonl"}) {
+            EXPECT_EQ(Read(dir / name), "earlier run\n") << name << " was touched";
+        }
+    }
+
+    TempDir dir;
+};
+
+TEST_F(OutputFilesTest, AnOutputThatCannotBeWrittenIsRefusedBeforeFrameZero) {
+    std::ofstream(dir / "plain-file") << "x";
+    fs::create_directories(dir / "folder");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::string missing = dir / "no-such-folder/report.json";
+    const std::string underFile = dir / "plain-file/trace.jsonl";
+    const std::string folder = dir / "folder";
+    std::vector<Case> cases = {
+        {"report in a missing folder",
+         {"--report", missing},
+         "--report " + missing + ": the folder " + (dir / "no-such-folder") + " does not exist"},
+        {"report is a folder", {"--report", folder}, "--report " + folder + ": is a folder"},
+        {"trace below a file", {"--trace", underFile}, "is not a folder"},
+        {"events is a folder", {"--events", folder}, "--events " + folder + ": is a folder"},
+    };
+    if (::geteuid() != 0) {
+        // Root writes anywhere, so only an ordinary user sees this refusal.
+        fs::create_directories(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({"report in a folder without write permission",
+                         {"--report", dir / "locked/report.json"},
+                         "cannot create a file in " + (dir / "locked")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> extra = c.args;
+        // The other outputs name the earlier run's files.
+        for (const char* option : {"--report", "--events", "--trace"}) {
+            if (extra[0] == option) continue;
+            std::string name = std::string(option) == "--report"   ? "report.json"
+                               : std::string(option) == "--events" ? "events.jsonl"
+                                                                   : "trace.jsonl";
+            extra.insert(extra.end(), {option, dir / name});
+        }
+        CityrunOutcome r = CityrunMain(Args(extra));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "no frame ran";
+        EXPECT_FALSE(fs::exists(dir / "data"));
+        ExpectEarlierOutputsKept();
+    }
+}
+
+TEST_F(OutputFilesTest, AnOutputOnAnInputOrAnotherOutputIsRefused) {
+    const std::string scenario = dir / "scenario.txt";
+    const std::string device = dir / "phone.json";
+    fs::copy_file(content::AssetPath("device.json"), device);
+    const std::string deviceBefore = Read(device);
+    fs::create_directories(dir / "data");
+    const std::string prefs = dir / "data/preferences.sqlite";
+    std::ofstream(prefs) << "saved";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"report on the scenario",
+         {"--report", scenario},
+         "--report " + scenario + ": is the --scenario file of this run"},
+        {"events on the device",
+         {"--device", device, "--events", device},
+         "--events " + device + ": is the --device file of this run"},
+        {"trace on the preference store", {"--trace", prefs}, "is the preference store"},
+        {"events on an asset", {"--events", content::AssetPath("city.json")}, "is an asset"},
+        {"report and trace on one file",
+         {"--report", dir / "report.json", "--trace", dir / "./report.json"},
+         "--trace " + (dir / "./report.json") + ": --report already writes to this file"},
+        {"two outputs on standard output",
+         {"--events", "-", "--trace", "-"},
+         "--trace -: --events already writes to standard output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CityrunOutcome r = CityrunMain(Args(c.args));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Read(scenario), "at 0.5 tap Nobody\n");
+    EXPECT_EQ(Read(device), deviceBefore);
+    EXPECT_EQ(Read(prefs), "saved");
+    ExpectEarlierOutputsKept();
+}
+
+TEST_F(OutputFilesTest, ARunRefusedAfterTheEngineStartsLeavesTheOutputsAlone) {
+    // A remote configuration that is not JSON is found by a setup hook, once
+    // the engine exists: later than the outputs were once emptied.
+    std::ofstream(dir / "rc.json") << "not json";
+    CityrunOutcome r =
+        CityrunMain(Args({"--remote-config", dir / "rc.json", "--report", dir / "report.json",
+                          "--events", dir / "events.jsonl", "--trace", dir / "trace.jsonl"}));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--remote-config"), std::string::npos) << r.err;
+    ExpectEarlierOutputsKept();
+}
+
+TEST_F(OutputFilesTest, AWriteThatFailsDuringTheRunEndsWithItsOwnCode) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // The SDK's splash sends analytics events in its first second.
+    CityrunOutcome r =
+        CityrunMain({"--quiet", "--data-dir", dir / "data", "--scenario", "", "--seconds", "1",
+                     "--events", "/dev/full", "--report", dir / "report.json"});
+    EXPECT_EQ(r.exitCode, app::kOutputFailedExit);
+    EXPECT_NE(r.err.find("cityrun: --events /dev/full: a write failed (No space left on device)"),
+              std::string::npos)
+        << r.err;
+    // The run itself went to its end and says so.
+    nlohmann::json report = nlohmann::json::parse(Read(dir / "report.json"), nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["frames"], 60);
+
+    CityrunOutcome full = CityrunMain({"--quiet", "--data-dir", dir / "data", "--scenario", "",
+                                       "--seconds", "0.1", "--report", "/dev/full"});
+    EXPECT_EQ(full.exitCode, 1) << "a report that cannot be written keeps its code";
+    EXPECT_NE(full.err.find("--report /dev/full: a write failed"), std::string::npos) << full.err;
+}
+
+TEST_F(OutputFilesTest, ADashWritesToStandardOutput) {
+    CityrunOutcome r = CityrunMain({"--quiet", "--data-dir", dir / "data", "--scenario", "",
+                                    "--seconds", "1", "--events", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // One event a line, then the summary.
+    std::istringstream lines(r.out);
+    std::string line;
+    int events = 0;
+    while (std::getline(lines, line) && line.rfind("{\"time\":", 0) == 0) {
+        EXPECT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << line;
+        ++events;
+    }
+    EXPECT_GT(events, 0) << r.out;
+    EXPECT_EQ(line, "---- cityrun summary");
+
+    // The report, after the summary.
+    CityrunOutcome report = CityrunMain({"--quiet", "--data-dir", dir / "data", "--scenario", "",
+                                         "--seconds", "0.5", "--report", "-"});
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    std::size_t start = report.out.find("\n{\n");
+    ASSERT_NE(start, std::string::npos) << report.out;
+    nlohmann::json parsed = nlohmann::json::parse(report.out.substr(start + 1), nullptr, false);
+    ASSERT_TRUE(parsed.is_object());
+    EXPECT_EQ(parsed["frames"], 30);
+}
+
+}  // namespace
