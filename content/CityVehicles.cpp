@@ -119,10 +119,15 @@ engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const
     ram->rb = body;
     ram->damageableLayers = v.Mask("HumanAI") | v.Mask("Police") | v.Mask("Vehicle");
     engine::Ref<PlayerVehicleDamage> ramRef = ram;
-    hp->onDeath.Subscribe([ramRef, aiRef] {
-        // Only the vehicle the player drives ends the run with him.
-        if (ramRef && aiRef && aiRef->status() == packages::AIVehicle::kPlayerDriving)
+    engine::Ref<DestroyGameObject> retRef = ret;
+    hp->onDeath.Subscribe([ramRef, retRef, aiRef] {
+        // The vehicle the player drives ends the run with him; any other
+        // leaves its wreck, raises the alert and goes back to the pool.
+        if (ramRef && aiRef && aiRef->status() == packages::AIVehicle::kPlayerDriving) {
             ramRef->OnPlayerCarDead();
+        } else if (retRef) {
+            retRef->ReturnVehicleToPool(true);
+        }
     });
     return root;
 }
