@@ -14,7 +14,9 @@
 #include "game/world/CarComponents.h"
 #include "game/world/PoliceManager.h"
 #include "platform/packages/Health.h"
+#include "platform/packages/vehicles/AIVehicle.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "support/EngineTest.h"
 
 using engine::GameObject;
@@ -105,5 +107,30 @@ TEST_F(CityVehiclesTest, AWreckedCarNeverComesBackAsTheWreckOfALaterOne) {
     for (GameObject* car : wrecked) {
         EXPECT_FALSE(car->activeSelf()) << car->name();
         EXPECT_NE(car->GetComponent<CarComponents>(), nullptr);
+    }
+}
+
+TEST_F(CityVehiclesTest, OnlyTheVehicleThePlayerDrivesDamagesWhatItHits) {
+    const struct {
+        int status;
+        bool hurts;
+    } cases[] = {{packages::AIVehicle::kAIDriving, false},
+                 {packages::AIVehicle::kPlayerDriving, true}};
+    float x = 0.f;
+    for (const auto& c : cases) {
+        GameObject* car = Vehicle(false, "Car", {x += 40.f, 0, 0});
+        car->GetComponent<packages::AIVehicle>()->SetStatus(c.status);
+        GameObject* walker = eng->CreateObject("Walker");
+        walker->SetLayer(values.Layer("HumanAI"));
+        walker->transform().SetPosition({x, 0.9f, 8});
+        walker->AddComponent<physics::BoxCollider>(glm::vec3(0.6f, 1.8f, 0.6f));
+        walker->AddComponent<physics::Rigidbody>()->SetKinematic(true);
+        auto* health = walker->AddComponent<packages::Health>();
+        health->SetMaxHealth(1000.f);
+        health->ResetHealth();
+        StepFrames(2);
+        car->GetComponent<physics::Rigidbody>()->SetVelocity({0, 0, 15});
+        StepSeconds(1.0);
+        EXPECT_EQ(health->currentHealth() < 1000.f, c.hurts) << c.status;
     }
 }
