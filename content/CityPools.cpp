@@ -5,6 +5,7 @@
 #include "content/CityScene.h"
 #include "game/PoolManager.h"
 #include "game/ReturnToPool.h"
+#include "game/missions/CashPickUp.h"
 #include "game/world/DestroyGameObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -94,6 +95,9 @@ engine::Template ThingTemplate(const std::string& name, Key key, const CityValue
             auto* c = made.AddComponent<physics::SphereCollider>(0.5f);
             c->SetTrigger(true);
             c->SetEnabled(false);  // enabled when its drop lands
+            // What a pedestrian drops pays as it lies: no offer, straight
+            // back to this pool once the player walks onto it.
+            made.AddComponent<CashPickUp>();
             return;
         }
         glm::vec3 size =

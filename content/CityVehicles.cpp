@@ -29,6 +29,24 @@ media::AudioSource* Sound(engine::Engine& e, engine::GameObject* parent, const c
     return s;
 }
 
+// The ramming damage is the player's: it works only while he drives this
+// vehicle, so traffic bumping into traffic or people wrecks and kills
+// nothing (and raises no alert against him).
+class RamWhileThePlayerDrives : public engine::Component {
+  public:
+    engine::Ref<packages::AIVehicle> ai;
+    engine::Ref<PlayerVehicleDamage> ram;
+
+  protected:
+    void OnFixedStep() override {
+        PlayerVehicleDamage* r = ram.get();
+        packages::AIVehicle* v = ai.get();
+        if (!r || !v) return;
+        bool on = v->status() == packages::AIVehicle::kPlayerDriving;
+        if (r->enabled() != on) r->SetEnabled(on);
+    }
+};
+
 struct Shape {
     glm::vec3 chassis;
     float mass;
@@ -118,11 +136,20 @@ engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const
     ram->damageThreshold = v.damageThreshold;
     ram->rb = body;
     ram->damageableLayers = v.Mask("HumanAI") | v.Mask("Police") | v.Mask("Vehicle");
+    ram->SetEnabled(false);
+    auto* gate = root->AddComponent<RamWhileThePlayerDrives>();
+    gate->ai = ai;
+    gate->ram = ram;
     engine::Ref<PlayerVehicleDamage> ramRef = ram;
-    hp->onDeath.Subscribe([ramRef, aiRef] {
-        // Only the vehicle the player drives ends the run with him.
-        if (ramRef && aiRef && aiRef->status() == packages::AIVehicle::kPlayerDriving)
+    engine::Ref<DestroyGameObject> retRef = ret;
+    hp->onDeath.Subscribe([ramRef, retRef, aiRef] {
+        // The vehicle the player drives ends the run with him; any other
+        // leaves its wreck, raises the alert and goes back to the pool.
+        if (ramRef && aiRef && aiRef->status() == packages::AIVehicle::kPlayerDriving) {
             ramRef->OnPlayerCarDead();
+        } else if (retRef) {
+            retRef->ReturnVehicleToPool(true);
+        }
     });
     return root;
 }

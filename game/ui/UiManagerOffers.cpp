@@ -4,7 +4,6 @@
 
 #include "game/BGMusicManager.h"
 #include "game/GameData.h"
-#include "game/PoolManager.h"
 #include "game/RemoteValues.h"
 #include "game/missions/GameAds.h"
 #include "game/ui/UiManager.h"
@@ -59,21 +58,17 @@ void UiManager::addCash(engine::GameObject* Colectable) {
 void UiManager::GetCashwithAD() {
     if (!GameAds::Present()) return;
     engine::Ref<UiManager> self = this;
-    GameAds::ShowRewardedVideoAd(
-        Tallyra::Placeholders::Reward, "FreeCash_RV",
-        [self] {
-            UiManager* hud = self.get();
-            if (!hud) return;
-            engine::Ref<engine::GameObject> pickup = hud->CashCollectable;
-            hud->addCash(pickup.get());
-            hud->CloseGetcashPanel();
-            // Taken: the pickup goes back to its pool like one paid at once,
-            // instead of lying switched off outside it for good.
-            if (PoolManager* pools = PoolManager::Instance.get(); pools && pickup) {
-                pools->ReturnObjectToPool(PoolManager::PoolKey::CashPickUp, pickup.get());
-            }
-        },
-        {});
+    GameAds::ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "FreeCash_RV",
+                                 [self] {
+                                     UiManager* hud = self.get();
+                                     if (!hud) return;
+                                     // Taken: switched off where it lies. It is no pooled drop, so
+                                     // it stays out of the drops' pool rather than coming back as
+                                     // one.
+                                     hud->addCash(hud->CashCollectable.get());
+                                     hud->CloseGetcashPanel();
+                                 },
+                                 {});
 }
 
 void UiManager::AvoidGetCash() {

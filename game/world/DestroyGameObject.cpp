@@ -141,13 +141,22 @@ void DestroyGameObject::ReturnVehicleToPool(bool isDestroyed) {
             wreck->transform().SetPosition(transform().position() + glm::vec3(0.f, 1.f, 0.f));
             wreck->transform().SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
         }
-        if (pools) pools->ReturnObjectToPool(m_PoolKey, &gameObject());
+        if (pools) GiveVehicleBack(*pools);
         if (wreck) wreck->SetActive(true);
         IncreasePoliceAlert(10);
     } else if (pools) {
-        pools->ReturnObjectToPool(m_PoolKey, &gameObject());
+        GiveVehicleBack(*pools);
     }
     isReturned = false;
+}
+
+void DestroyGameObject::GiveVehicleBack(PoolManager& pools) {
+    // No pool key names a vehicle: queued under any of them, this vehicle
+    // would later be handed out as a pedestrian, a driver or even as the
+    // wreck of the next one. It waits under the pool root, switched off, in
+    // no queue.
+    transform().SetParent(&pools.gameObject());
+    gameObject().SetActive(false);
 }
 
 void DestroyGameObject::SpawnItemsAroundAI() {

@@ -53,6 +53,7 @@ class DestroyGameObject : public engine::Component {
   private:
     engine::Routine ReturnNPC(float delay);
     engine::Routine ReturnPolice(float delay);
+    void GiveVehicleBack(PoolManager& pools);
 
     bool counted_ = false;
 };

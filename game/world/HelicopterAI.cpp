@@ -7,6 +7,11 @@
 
 #include "game/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace {
+constexpr float kBulletSpeed = 20.f;  // metres per second along the fire point's forward
+}  // namespace
 
 void HelicopterAI::OnEnable() {
     if (GameManager* gm = GameManager::Instance()) player = gm->Player.get();
@@ -56,7 +61,7 @@ void HelicopterAI::Shoot() {
     if (!bulletPrefab || !point) return;
     engine::GameObject* bullet = gameObject().engine().Instantiate(
         bulletPrefab, point->transform().position(), point->transform().rotation());
-    // The bullet's own body (when it has one) takes the muzzle velocity; see
-    // ShootVelocity for the speed.
-    (void)bullet;
+    if (!bullet) return;
+    if (auto* body = bullet->GetComponent<physics::Rigidbody>())
+        body->SetVelocity(point->transform().forward() * kBulletSpeed);
 }

@@ -22,9 +22,6 @@ class VehicleCrew : public engine::Component {
     std::vector<media::AudioClipRef> deathSoundClips;
     CameraViewSetting cameraViewSetting;
 
-    // The driver sits on the seat (not yet thrown out).
-    bool driverSeated() const { return seated_; }
-
   protected:
     VehicleCrew(PoolManager::PoolKey key, const char* who) : key_(key), who_(who) {}
     void Seat();
@@ -34,6 +31,5 @@ class VehicleCrew : public engine::Component {
   private:
     PoolManager::PoolKey key_;
     const char* who_;
-    bool seated_ = false;
     std::uint64_t returns_ = 0;
 };

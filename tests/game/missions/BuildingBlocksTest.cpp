@@ -297,7 +297,7 @@ TEST_F(CashPickUpTest, WithoutAnAdItPaysAtOnceAndGoesBackToItsPool) {
     EXPECT_FALSE(Shown("GetCashAdPanel"));
 }
 
-TEST_F(CashPickUpTest, WithAnAdItOffersTheCashAndReturnsToItsPoolOnceTaken) {
+TEST_F(CashPickUpTest, WithAnAdItOffersTheCashAndOnceTakenIsNeverSeenAgain) {
     CashPickUp* cash = Cash(true);
     cash->OnTriggerEnter(*player);
     EXPECT_TRUE(Shown("GetCashAdPanel"));
@@ -312,7 +312,13 @@ TEST_F(CashPickUpTest, WithAnAdItOffersTheCashAndReturnsToItsPoolOnceTaken) {
     EXPECT_EQ(GameData::PlayerCoins(), 70);
     EXPECT_FALSE(Shown("GetCashAdPanel"));
     EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
-    EXPECT_EQ(Pooled(), 1u);
+    // Switched off where it lay and kept out of the drops' pool: no later
+    // drop is this pickup come back.
+    EXPECT_FALSE(cash->gameObject().activeSelf());
+    EXPECT_EQ(Pooled(), 0u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(pools->GetObjectFromPool(PoolManager::PoolKey::CashPickUp), &cash->gameObject());
+    }
 }
 
 TEST_F(CashPickUpTest, DeclinedItAsksForAnInterstitialAndStaysWhereItIs) {

@@ -10,6 +10,7 @@
 #include "game/Fader.h"
 #include "game/GameManager.h"
 #include "game/RemoteValues.h"
+#include "game/missions/TaskManager.h"
 #include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
 #include "game/world/GenerateCollider.h"
@@ -91,23 +92,35 @@ TEST_F(SmallWorldPartsTest, WaterFadesAndRespawnsTaggedBodiesOnlyAndLogsMissingP
     EXPECT_TRUE(Logged("WaterRespawner: no fader in the scene"));
     EXPECT_TRUE(Logged("WaterRespawner: no task manager to respawn Player"));
 
+    eng->BeginBuild();
     GameObject* fadeObject = eng->CreateObject("Fade");
     auto* group = fadeObject->AddComponent<ui::CanvasGroup>();
-    auto* fader = fadeObject->AddComponent<Fader>();
-    fader->FadeImage = group;
+    fadeObject->AddComponent<Fader>()->FadeImage = group;
+    GameObject* spawn = eng->CreateObject("SpawnPoint");
+    spawn->transform().SetPosition({100, 0, 100});
+    eng->CreateObject("TaskManager")->AddComponent<TaskManager>()->SpawnPosition = spawn;
+    eng->EndBuild();
     StepSeconds(3.0);  // the opening fade clears
-    TaskLink::RespawnObject = [](engine::Transform& t) { t.SetPosition({100, 0, 100}); };
+    ASSERT_NEAR(group->alpha(), 0.f, 1e-3);
     player->transform().SetPosition({0, 10, 0});
     StepFrames(2);
-    player->transform().SetPosition({0, 0, 0});
+    // The crate falls in first: the screen stays clear.
     crate->transform().SetPosition({5, 0, 0});
     StepFrames(3);
-    EXPECT_EQ(player->transform().position(), glm::vec3(100, 0, 100));
     EXPECT_EQ(crate->transform().position(), glm::vec3(5, 0, 0));
-    EXPECT_NEAR(group->alpha(), 1.f, 1e-3);
-    StepSeconds(2.1);
     EXPECT_NEAR(group->alpha(), 0.f, 1e-3);
-    TaskLink::RespawnObject = nullptr;
+    // The player: dark at once and at the respawn point, dark for a second
+    // of real time even with the game stopped, then clear within another.
+    player->transform().SetPosition({0, 0, 0});
+    StepFrames(3);
+    EXPECT_EQ(player->transform().position(), glm::vec3(100, 0, 100));
+    EXPECT_NEAR(group->alpha(), 1.f, 1e-3);
+    eng->SetTimeScale(0.f);
+    StepSeconds(0.8);
+    EXPECT_NEAR(group->alpha(), 1.f, 1e-3);
+    StepSeconds(1.3);
+    EXPECT_NEAR(group->alpha(), 0.f, 1e-3);
+    eng->SetTimeScale(1.f);
 }
 
 TEST_F(SmallWorldPartsTest, TheHelicopterCirclesAboveThePlayerFallsAndExplodes) {
@@ -137,6 +150,35 @@ TEST_F(SmallWorldPartsTest, TheHelicopterCirclesAboveThePlayerFallsAndExplodes) 
     ai->TriggerExplosion();  // no explosion template: destroyed all the same
     StepFrames(1);
     EXPECT_EQ(eng->Find("Heli"), nullptr);
+}
+
+TEST_F(SmallWorldPartsTest, AShotLeavesTheFirePointAlongItsForwardAtTwentyMetresASecond) {
+    GameObject* heli = eng->CreateObject("Heli");
+    auto* ai = heli->AddComponent<HelicopterAI>();
+    GameObject* muzzle = eng->CreateObject("FirePoint", heli);
+    muzzle->transform().SetPosition({3, 40, -2});
+    muzzle->transform().SetEulerAngles({0, 90, 0});  // forward is +x
+    ai->firePoint = muzzle;
+    ai->bulletPrefab = engine::Template("Bullet", [](GameObject& made) {
+        made.AddComponent<physics::SphereCollider>(0.05f);
+        made.AddComponent<physics::Rigidbody>()->SetUseGravity(false);
+    });
+    ai->Shoot();
+    GameObject* bullet = eng->Find("Bullet");
+    ASSERT_NE(bullet, nullptr);
+    glm::vec3 v = bullet->GetComponent<physics::Rigidbody>()->velocity();
+    EXPECT_NEAR(v.x, 20.f, 1e-3);
+    EXPECT_NEAR(v.y, 0.f, 1e-3);
+    EXPECT_NEAR(v.z, 0.f, 1e-3);
+    StepSeconds(0.5);
+    EXPECT_NEAR(bullet->transform().position().x, 13.f, 0.5f);
+    EXPECT_NEAR(bullet->transform().position().z, -2.f, 1e-3);
+
+    // A bullet with no body of its own is only placed.
+    ai->bulletPrefab = engine::Template("Shell", [](GameObject&) {});
+    ai->Shoot();
+    ASSERT_NE(eng->Find("Shell"), nullptr);
+    EXPECT_EQ(eng->Find("Shell")->transform().position(), glm::vec3(3, 40, -2));
 }
 
 TEST_F(SmallWorldPartsTest, TheMinimapCameraStaysAboveThePlayerKeepingItsRotation) {

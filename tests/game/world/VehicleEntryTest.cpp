@@ -179,8 +179,8 @@ TEST_F(VehicleEntryTest, GettingOntoABikeTakesASecondAndOffHalfASecond) {
     EXPECT_EQ(drive->playerBikeStatus, PlayerBikeStatus::Sit);
     EXPECT_EQ(Status(bike), packages::AIVehicle::kPlayerDriving);
     EXPECT_FLOAT_EQ(police->alertAccumulated, 5.f);
-    EXPECT_TRUE(crew->driver);
-    EXPECT_FALSE(crew->driverSeated());
+    ASSERT_TRUE(crew->driver);
+    EXPECT_EQ(crew->driver->transform().parent(), nullptr);  // thrown off, lying beside
     StepSeconds(0.5);
     PressF();
     StepSeconds(0.45);
@@ -207,23 +207,54 @@ TEST_F(VehicleEntryTest, ThePressIsReadOnceAndASecondChainIsRefused) {
     EXPECT_FLOAT_EQ(police->alertAccumulated, 5.f);
 }
 
-TEST_F(VehicleEntryTest, ADriverThrownTwiceWithinTheDelayIsActedOnOnceAndReturnsItsOwnBody) {
+TEST_F(VehicleEntryTest, ADriverThrownTwiceWithinTheDelayIsThrownAgainAndReturnedOnce) {
     auto* crew = car->GetComponent<CarComponents>();
     GameObject* first = crew->driver.get();
     crew->RemoveDriver(false);
-    StepSeconds(1.0);
-    crew->RemoveDriver(false);  // lying beside the car: not seated
     EXPECT_FLOAT_EQ(police->alertAccumulated, 5.f);
+    StepSeconds(1.0);
+    glm::vec3 spot = crew->handleTrigger->transform().position();
+    first->transform().SetPosition(spot + glm::vec3(0, 0, 6));  // rolled away
+    crew->RemoveDriver(false);  // the player got in again within the delay
+    EXPECT_FLOAT_EQ(police->alertAccumulated, 10.f);
+    EXPECT_NEAR(glm::distance(first->transform().position(), spot), 0.f, 1e-3);
+    EXPECT_EQ(crew->driver.get(), first);
+    // The first return, 5 s after the first throw, gives the body back and
+    // empties the seat.
     StepSeconds(4.1);
     EXPECT_FALSE(first->activeSelf());
     EXPECT_FALSE(crew->driver);
-    // A new driver on the seat is not taken by any late return.
+    // The second return, 5 s after the second throw, takes nothing from a
+    // driver seated since.
     crew->AddDriver();
     GameObject* second = crew->driver.get();
     ASSERT_NE(second, nullptr);
     StepSeconds(6.0);
     EXPECT_EQ(crew->driver.get(), second);
     EXPECT_TRUE(second->activeSelf());
+    EXPECT_EQ(second->transform().parent(), crew->sitPoint.get());
+}
+
+TEST_F(VehicleEntryTest, ALateSecondReturnLeavesTheBodyOnTheSeatItWasGivenSince) {
+    // A pool of one driver: the body the first return gives back is the one
+    // the next car driving on its own takes.
+    auto* crew = car->GetComponent<CarComponents>();
+    GameObject* body = crew->driver.get();
+    crew->RemoveDriver(false);
+    StepSeconds(2.0);
+    crew->RemoveDriver(false);
+    StepSeconds(3.1);  // the first return
+    ASSERT_FALSE(body->activeSelf());
+    eng->BeginBuild();
+    GameObject* other = content::BuildCar(*eng, nullptr, "OtherCar", {40, 0, 0}, 0.f, values, true);
+    eng->EndBuild();
+    StepFrames(2);
+    auto* otherCrew = other->GetComponent<CarComponents>();
+    ASSERT_EQ(otherCrew->driver.get(), body);
+    StepSeconds(2.5);  // the second return
+    EXPECT_TRUE(body->activeSelf());
+    EXPECT_EQ(body->transform().parent(), otherCrew->sitPoint.get());
+    EXPECT_EQ(otherCrew->driver.get(), body);
 }
 
 TEST_F(VehicleEntryTest, AVehicleSwitchedOffBeforeItsDriversReturnStillGivesTheDriverBack) {
