@@ -62,13 +62,7 @@ struct LayerFilter : btOverlapFilterCallback {
             if (!d0 && !d1) return false;
         }
         if (e0->object == e1->object) return false;
-        Rigidbody* o0 = e0->rigidbody
-                            ? e0->rigidbody
-                            : (e0->collider ? e0->collider->attachedRigidbody() : nullptr);
-        Rigidbody* o1 = e1->rigidbody
-                            ? e1->rigidbody
-                            : (e1->collider ? e1->collider->attachedRigidbody() : nullptr);
-        if (o0 && o0 == o1) return false;
+        if (e0->owner && e0->owner == e1->owner) return false;
         return world.LayersCollide(e0->object->layer(), e1->object->layer());
     }
     const PhysicsWorld& world;
@@ -100,6 +94,7 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     contactPairs_.reserve(kPairRoom);
     pending_.reserve(kPairRoom);
     rayHits_.reserve(kRayHitRoom);
+    staticHits_.reserve(kRayHitRoom);
     hook_ = engine_.AddStageHook(engine::Stage::FixedStep, [this] {
         Simulate(static_cast<float>(engine_.fixedDeltaTime()));
     });
@@ -193,6 +188,7 @@ void PhysicsWorld::Forget(std::uint64_t serial) {
 void PhysicsWorld::RemoveEntry(btCollisionObject* co) {
     Entry* e = EntryOf(co);
     if (!e) return;
+    statics_.Remove(co);
     world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     awakeStale_ = true;
@@ -215,9 +211,20 @@ void PhysicsWorld::AddLoneCollider(Collider& c) {
     Entry* e = AddEntry(c.serial_, &c.gameObject(), co);
     e->collider = &c;
     e->trigger = c.isTrigger();
-    e->hasRigidbody = c.attachedRigidbody() != nullptr;
+    e->owner = c.attachedRigidbody();
+    e->hasRigidbody = e->owner != nullptr;
     PlaceLone(*e, true);
     world_->addCollisionObject(co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    FileStatic(*e);
+}
+
+void PhysicsWorld::FileStatic(Entry& e) {
+    const bool solid = e.collider && !e.trigger && !e.hasRigidbody;
+    if (solid && !statics_.Contains(e.co)) {
+        statics_.Insert(e.co);
+    } else if (!solid) {
+        statics_.Remove(e.co);
+    }
 }
 
 void PhysicsWorld::Register(Collider& c) {
@@ -321,6 +328,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
 
     Entry* e = AddEntry(rb.serial_, &obj, body);
     e->rigidbody = &rb;
+    e->owner = &rb;
     e->hasRigidbody = true;
     world_->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // addRigidBody hands every dynamic body the world's gravity.
@@ -338,7 +346,10 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 
 void PhysicsWorld::RecheckCarried() {
     for (auto& e : entries_) {
-        if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
+        if (!e->collider) continue;
+        e->owner = e->collider->attachedRigidbody();
+        e->hasRigidbody = e->owner != nullptr;
+        FileStatic(*e);
     }
 }
 
@@ -382,6 +393,17 @@ bool PhysicsWorld::PlaceLone(Entry& e, bool force) {
     glm::vec3 at = p + q * e.collider->center();
     e.co->setWorldTransform(btTransform(Bt(q), Bt(at)));
     if (e.co->getBroadphaseHandle()) world_->updateSingleAabb(e.co);
+    // What carries a volume is looked up when it moves, not for every pair
+    // the broadphase weighs: a volume newly put under a body moves with it.
+    if (!force) {
+        Rigidbody* owner = e.collider->attachedRigidbody();
+        if (owner != e.owner) {
+            e.owner = owner;
+            e.hasRigidbody = owner != nullptr;
+            FileStatic(e);
+        }
+    }
+    statics_.Update(e.co);
     return true;
 }
 
@@ -646,9 +668,14 @@ struct SphereQuery : btCollisionWorld::ContactResultCallback {
 
 // Every hit along a ray, into a list the world keeps for reuse.
 struct RayQuery : btCollisionWorld::RayResultCallback {
-    RayQuery(QueryFilter f, bool nearestOnly, std::vector<PhysicsWorld::RayHit>& out)
-        : filter(f), closest(nearestOnly), hits(out) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
+    RayQuery(QueryFilter f, const StaticGeometry* filed, bool nearestOnly,
+             std::vector<PhysicsWorld::RayHit>& out)
+        : filter(f), statics(filed), closest(nearestOnly), hits(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (statics->Contains(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            return false;
+        return filter(proxy);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -670,6 +697,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
     QueryFilter filter;
+    const StaticGeometry* statics;
     bool closest;
     std::vector<PhysicsWorld::RayHit>& hits;
 };
@@ -725,9 +753,28 @@ bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDista
     // Bullet needs an end point; an endless ray ends beyond any city.
     reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
     Sync(false);
-    const btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
-    RayQuery q(QueryFilter{mask, triggers}, nearestOnly, rayHits_);
-    world_->rayTest(from, to, q);
+    const glm::vec3 end = origin + dir * reach;
+    const QueryFilter filter{mask, triggers};
+    // The solid volumes that stand still through their grid, exactly; Bullet
+    // would cast a general convex shape at every box along the way.
+    staticHits_.clear();
+    statics_.CastAll(origin, end, staticHits_);
+    for (const StaticGeometry::Hit& h : staticHits_) {
+        const Entry* e = EntryOf(h.object);
+        if (!e || !filter(*e)) continue;
+        RayHit hit{h.object, h.fraction, h.normal, 0};
+        if (!nearestOnly) {
+            rayHits_.push_back(hit);
+        } else if (rayHits_.empty()) {
+            rayHits_.push_back(hit);
+        } else if (h.fraction < rayHits_[0].fraction) {
+            rayHits_[0] = hit;
+        }
+    }
+    // Everything else (bodies, what they carry, trigger volumes) from Bullet.
+    RayQuery q(filter, &statics_, nearestOnly, rayHits_);
+    if (nearestOnly && !rayHits_.empty()) q.m_closestHitFraction = rayHits_[0].fraction;
+    world_->rayTest(Bt(origin), Bt(end), q);
     rayFrom_ = origin;
     rayDir_ = dir;
     return !rayHits_.empty();
