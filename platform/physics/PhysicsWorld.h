@@ -14,6 +14,8 @@
 #include "platform/physics/StaticGeometry.h"
 
 class btCollisionObject;
+class btCollisionShape;
+class btTransform;
 class btDiscreteDynamicsWorld;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -125,6 +127,9 @@ class PhysicsWorld : public engine::EngineService {
         glm::quat lastRotation{1.f, 0.f, 0.f, 0.f};
         glm::vec3 stepPosition{0.f};  // where the last step left it
         glm::vec3 preVelocity{0.f};
+        // A dynamic body's pose when the step began.
+        glm::vec3 prePosition{0.f};
+        glm::quat preRotation{1.f, 0.f, 0.f, 0.f};
         int quiet = 0;  // steps a static volume has stood still
         // The transform count when its pose was last read: while nothing up
         // its chain changed since, Bullet's copy is still where it stands.
@@ -176,6 +181,16 @@ class PhysicsWorld : public engine::EngineService {
     void Sync(bool all);
     void SyncBody(Entry& e);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
+    // A collider of an entry with its shape and, for a lone volume, its
+    // pose; a body's parts carry their child index instead.
+    struct Part {
+        Collider* collider;
+        const btTransform* pose;
+        const btCollisionShape* shape;
+        int child;
+    };
+    static constexpr std::size_t kMaxParts = 16;
+    int PartsOf(const Entry& e, std::array<Part, kMaxParts>& out) const;
     void Deliver(std::vector<Pending>& events);
     bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
                  QueryTriggers triggers, bool nearestOnly, float& reach);
