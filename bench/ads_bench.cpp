@@ -165,7 +165,9 @@ void BM_OneInterstitialSdkSide(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OneInterstitialSdkSide)->Unit(benchmark::kMicrosecond);
+// A fixed count: each untimed wait steps the city for the seconds an ad is on
+// screen, and the timed part is too short for the library to stop soon.
+BENCHMARK(BM_OneInterstitialSdkSide)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 }  // namespace
 
