@@ -1,7 +1,9 @@
-// What the ads cost: an hour of play with ad breaks, resume ads, banners and
-// rewarded requests, in simulated seconds per wall second, and the CPU time of
-// one interstitial from the show through its payment, its reports and its
-// close.
+// What the ads cost. An hour with ad breaks, resume ads, banners and rewarded
+// requests, in simulated seconds per wall second: in the main menu (the SDK
+// and the menu alone) and in the city (the same with the whole city's frames,
+// which cost far more than the ads). One interstitial from the show through
+// its payment, its reports and its close: with the city's frames while it is
+// on screen, and the SDK's own calls alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,10 +21,14 @@
 namespace {
 
 struct World : bench::RunUp {
-    // Splash, launch ad, menu with its banner, a tap on play, the city.
-    bool IntoTheCity() {
+    // Splash, launch ad, the menu with its banner.
+    bool IntoTheMenu() {
         eng->LoadSceneNow(content::sdk::kTallyraSplashScene);
-        if (!eng->StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 60)) return false;
+        return eng->StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 60);
+    }
+    // The menu, a tap on play, the city.
+    bool IntoTheCity() {
+        if (!IntoTheMenu()) return false;
         eng->StepSeconds(2);
         for (ui::Button* button : eng->FindAll<ui::Button>()) {
             if (button->gameObject().name() == "PlayButton") {
@@ -34,36 +40,58 @@ struct World : bench::RunUp {
     }
 };
 
-void BM_HourOfPlayWithAds(benchmark::State& state) {
-    double simulated = 0;
-    double wall = 0;
+// An hour of minutes: fifty seconds of play, a rewarded request, a trip away
+// from the app and back.
+double HourWithAds(World& w, double& wall) {
+    const auto start = std::chrono::steady_clock::now();
+    const double from = w.eng->realTime();
+    for (int minute = 0; minute < 60; ++minute) {
+        w.eng->StepSeconds(50);
+        if (AddsCalling* facade = AddsCalling::Instance())
+            facade->ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "FreeCash_RV", {}, {});
+        w.eng->StepSeconds(5);
+        w.eng->SetFocus(false);
+        w.eng->StepSeconds(2);
+        w.eng->SetFocus(true);
+        w.eng->StepSeconds(3);
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return w.eng->realTime() - from;
+}
+
+// The SDK and the menu alone: what the ads themselves cost over an hour.
+void BM_HourInTheMenuWithAds(benchmark::State& state) {
+    double simulated = 0, wall = 0;
+    for (auto _ : state) {
+        World w;
+        if (!w.IntoTheMenu()) {
+            state.SkipWithError("the menu was never reached");
+            return;
+        }
+        simulated += HourWithAds(w, wall);
+    }
+    state.counters["sim_seconds_per_wall_second"] = wall > 0 ? simulated / wall : 0;
+}
+BENCHMARK(BM_HourInTheMenuWithAds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same hour in the city: nearly all of it is the city's frames.
+void BM_HourInTheCityWithAds(benchmark::State& state) {
+    double simulated = 0, wall = 0;
     for (auto _ : state) {
         World w;
         if (!w.IntoTheCity()) {
             state.SkipWithError("the city was never reached");
             return;
         }
-        const auto start = std::chrono::steady_clock::now();
-        const double from = w.eng->realTime();
-        for (int minute = 0; minute < 60; ++minute) {
-            w.eng->StepSeconds(50);
-            // A rewarded request, and a trip away from the app and back.
-            if (AddsCalling* facade = AddsCalling::Instance())
-                facade->ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "FreeCash_RV", {}, {});
-            w.eng->StepSeconds(5);
-            w.eng->SetFocus(false);
-            w.eng->StepSeconds(2);
-            w.eng->SetFocus(true);
-            w.eng->StepSeconds(3);
-        }
-        simulated += w.eng->realTime() - from;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        simulated += HourWithAds(w, wall);
     }
     state.counters["sim_seconds_per_wall_second"] = wall > 0 ? simulated / wall : 0;
 }
-BENCHMARK(BM_HourOfPlayWithAds)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HourInTheCityWithAds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_OneInterstitialShowToClose(benchmark::State& state) {
+// One interstitial in the city, show to close, with every frame of the city
+// the ad is on screen for (the game runs on beneath it).
+void BM_OneInterstitialInTheCityShowToClose(benchmark::State& state) {
     World w;
     if (!w.IntoTheCity()) {
         state.SkipWithError("the city was never reached");
@@ -92,7 +120,7 @@ void BM_OneInterstitialShowToClose(benchmark::State& state) {
         w.eng->StepUntil([&] { return w.eng->app().focused(); }, 120);
     }
 }
-BENCHMARK(BM_OneInterstitialShowToClose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneInterstitialInTheCityShowToClose)->Unit(benchmark::kMillisecond);
 
 // The SDK's own share of one interstitial: the show call through its gates,
 // the payment with its four reports ("ad_impression", ByteBrew, Firebase,
@@ -137,7 +165,9 @@ void BM_OneInterstitialSdkSide(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OneInterstitialSdkSide)->Unit(benchmark::kMicrosecond);
+// A fixed count: each untimed wait steps the city for the seconds an ad is on
+// screen, and the timed part is too short for the library to stop soon.
+BENCHMARK(BM_OneInterstitialSdkSide)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 }  // namespace
 

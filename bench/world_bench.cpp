@@ -1,10 +1,13 @@
 // The city at full stretch: a steady "GamePlay" frame with the whole
 // pedestrian budget out, the traffic driving and five stars of police on
-// foot, split into physics, navigation and the rest; the heap traffic of such
-// a frame; the nav-mesh bake; and ten simulated minutes in that state.
+// foot; one physics step and one frame's navigation of that city; the heap
+// traffic of such a frame; the nav-mesh bake and its load; and ten simulated
+// minutes in that state.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
 #include "bench/BenchRunUp.h"
 #include "bench/CountedAllocations.h"
@@ -18,7 +21,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshService.h"
+#include "platform/nav/NavMeshStore.h"
 #include "platform/packages/Health.h"
+#include "platform/packages/vehicles/VehiclePhysics.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
@@ -56,6 +61,14 @@ void Describe(benchmark::State& state) {
     state.counters["pedestrians"] = pedestrians;
     state.counters["police"] =
         PoliceManager::Instance() ? PoliceManager::Instance()->UnitCount() : 0;
+    int vehicles = 0, asleep = 0;
+    for (packages::VehiclePhysics* v :
+         engine::Engine::Current().FindAll<packages::VehiclePhysics>()) {
+        ++vehicles;
+        if (v->asleep()) ++asleep;
+    }
+    state.counters["vehicles"] = vehicles;
+    state.counters["vehicles_asleep"] = asleep;
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -77,19 +90,21 @@ void BM_CityFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
 
-// The physics of one frame: at 60 frames a second, five fixed steps every six
-// frames.
-void BM_CityPhysicsPerFrame(benchmark::State& state) {
+// One whole physics step of 0.02 s (Bullet's step with the wheels, the
+// contacts and the trigger and contact callbacks). At 60 frames a second a
+// frame carries five sixths of one.
+void BM_CityPhysicsStep(benchmark::State& state) {
     City c;
     if (!c.reached) {
         state.SkipWithError("the city was never reached");
         return;
     }
     auto& world = physics::PhysicsWorld::Current();
-    for (auto _ : state) world.Simulate(0.02f * 5.f / 6.f);
+    for (auto _ : state) world.Simulate(0.02f);
     state.counters["bodies"] = static_cast<double>(world.bodyCount());
+    Describe(state);
 }
-BENCHMARK(BM_CityPhysicsPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 // The navigation of one frame: every agent out asks for a new path twice a
 // second, so a frame carries one thirtieth of them.
@@ -123,6 +138,36 @@ void BM_NavMeshBake(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NavMeshBake)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What entering the city costs a fresh process instead of the bake: the
+// baked mesh read from the cache folder and checked by its hashes.
+void BM_NavMeshFromCache(benchmark::State& state) {
+    const content::CityData* city = content::DefaultCity();
+    nav::NavGeometry geometry = content::CityNavGeometry(*city);
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "cityrun-bench-cache").string();
+    const char* was = std::getenv("CITYRUN_CACHE_DIR");
+    const std::string saved = was ? was : "";
+    ::setenv("CITYRUN_CACHE_DIR", folder.c_str(), 1);
+    std::string origin;
+    nav::NavMeshStore::LoadOrBake("", "city.navmesh", geometry, content::CityNavSettings(),
+                                  &origin);
+    for (auto _ : state) {
+        auto mesh = nav::NavMeshStore::LoadOrBake("", "city.navmesh", geometry,
+                                                  content::CityNavSettings(), &origin);
+        if (origin != "cached") state.SkipWithError("the cached mesh was not taken");
+        benchmark::DoNotOptimize(mesh);
+    }
+    if (was) {
+        ::setenv("CITYRUN_CACHE_DIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("CITYRUN_CACHE_DIR");
+    }
+    std::error_code ec;
+    state.counters["file_bytes"] = static_cast<double>(
+        std::filesystem::file_size(std::filesystem::path(folder) / "city.navmesh", ec));
+}
+BENCHMARK(BM_NavMeshFromCache)->Unit(benchmark::kMillisecond);
 
 // Ten simulated minutes in that state, as `cityrun --seconds 600` steps them.
 void BM_TenMinutesAtFiveStars(benchmark::State& state) {

@@ -1,9 +1,11 @@
 #include "content/CityGeometry.h"
 
+#include "content/Assets.h"
 #include "content/CityData.h"
 #include "game/world/WaterRespawner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/nav/NavMeshStore.h"
 #include "platform/physics/BoxCollider.h"
 
 namespace content {
@@ -29,8 +31,8 @@ std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city) {
     nav::NavGeometry geometry = CityNavGeometry(city);
     if (!baked || bakedFor != geometry.Hash()) {
         std::string error;
-        baked =
-            std::shared_ptr<nav::NavMesh>(nav::NavMesh::Build(geometry, CityNavSettings(), &error));
+        baked = nav::NavMeshStore::LoadOrBake(AssetPath("city.navmesh"), "city.navmesh", geometry,
+                                              CityNavSettings(), nullptr, &error);
         bakedFor = geometry.Hash();
         if (!baked) engine::Log::Error("city: no nav mesh (" + error + ")");
     }

@@ -1,9 +1,9 @@
 #include "platform/nav/NavMeshService.h"
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 #include "platform/engine/Log.h"
+#include "platform/nav/NavMeshStore.h"
 
 namespace nav {
 
@@ -28,31 +28,21 @@ bool NavMeshService::Build(const NavGeometry& geometry, const NavMeshSettings& s
 
 bool NavMeshService::LoadOrBuild(const std::string& path, const NavGeometry& geometry,
                                  const NavMeshSettings& settings) {
-    if (!path.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                            std::istreambuf_iterator<char>());
-            std::string error;
-            if (auto loaded = NavMesh::Load(bytes, geometry.Hash(), settings.Hash(), &error)) {
-                engine::Log::Debug("NavMesh: loaded " + std::to_string(loaded->tileCount()) +
-                                   " tiles from " + path);
-                mesh_ = std::move(loaded);
-                origin_ = "loaded";
-                return true;
-            }
-            engine::Log::Debug("NavMesh: baked file " + path + " not used (" + error +
-                               "); building");
+    if (!path.empty() && std::filesystem::exists(path)) {
+        std::string error;
+        if (auto loaded = NavMeshStore::Read(path, geometry.Hash(), settings.Hash(), &error)) {
+            engine::Log::Debug("NavMesh: loaded " + std::to_string(loaded->tileCount()) +
+                               " tiles from " + path);
+            mesh_ = std::move(loaded);
+            origin_ = "loaded";
+            return true;
         }
+        engine::Log::Debug("NavMesh: baked file " + path + " not used (" + error + "); building");
     }
     if (!Build(geometry, settings)) return false;
-    if (!path.empty()) {
-        std::vector<std::uint8_t> bytes = mesh_->Save();
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) engine::Log::Error("NavMesh: could not write " + path);
-    }
+    std::string error;
+    if (!path.empty() && !NavMeshStore::Write(path, *mesh_, &error))
+        engine::Log::Error("NavMesh: could not write " + path + ": " + error);
     return true;
 }
 

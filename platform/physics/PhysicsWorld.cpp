@@ -62,19 +62,23 @@ struct LayerFilter : btOverlapFilterCallback {
             if (!d0 && !d1) return false;
         }
         if (e0->object == e1->object) return false;
-        Rigidbody* o0 = e0->rigidbody
-                            ? e0->rigidbody
-                            : (e0->collider ? e0->collider->attachedRigidbody() : nullptr);
-        Rigidbody* o1 = e1->rigidbody
-                            ? e1->rigidbody
-                            : (e1->collider ? e1->collider->attachedRigidbody() : nullptr);
-        if (o0 && o0 == o1) return false;
+        if (e0->owner && e0->owner == e1->owner) return false;
         return world.LayersCollide(e0->object->layer(), e1->object->layer());
     }
     const PhysicsWorld& world;
 };
 
 namespace {
+// Pairs with a trigger volume get no narrow phase: their touching is decided
+// by their volumes after the step (see CollectPairs).
+void SolidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                    const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 constexpr std::size_t kPairRoom = 2048;
 constexpr std::size_t kRayHitRoom = 64;
 }  // namespace
@@ -82,6 +86,7 @@ constexpr std::size_t kRayHitRoom = 64;
 PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(SolidPairsOnly);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -100,6 +105,7 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     contactPairs_.reserve(kPairRoom);
     pending_.reserve(kPairRoom);
     rayHits_.reserve(kRayHitRoom);
+    staticHits_.reserve(kRayHitRoom);
     hook_ = engine_.AddStageHook(engine::Stage::FixedStep, [this] {
         Simulate(static_cast<float>(engine_.fixedDeltaTime()));
     });
@@ -193,6 +199,7 @@ void PhysicsWorld::Forget(std::uint64_t serial) {
 void PhysicsWorld::RemoveEntry(btCollisionObject* co) {
     Entry* e = EntryOf(co);
     if (!e) return;
+    statics_.Remove(co);
     world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     awakeStale_ = true;
@@ -215,9 +222,20 @@ void PhysicsWorld::AddLoneCollider(Collider& c) {
     Entry* e = AddEntry(c.serial_, &c.gameObject(), co);
     e->collider = &c;
     e->trigger = c.isTrigger();
-    e->hasRigidbody = c.attachedRigidbody() != nullptr;
+    e->owner = c.attachedRigidbody();
+    e->hasRigidbody = e->owner != nullptr;
     PlaceLone(*e, true);
     world_->addCollisionObject(co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    FileStatic(*e);
+}
+
+void PhysicsWorld::FileStatic(Entry& e) {
+    const bool solid = e.collider && !e.trigger && !e.hasRigidbody;
+    if (solid && !statics_.Contains(e.co)) {
+        statics_.Insert(e.co);
+    } else if (!solid) {
+        statics_.Remove(e.co);
+    }
 }
 
 void PhysicsWorld::Register(Collider& c) {
@@ -321,6 +339,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
 
     Entry* e = AddEntry(rb.serial_, &obj, body);
     e->rigidbody = &rb;
+    e->owner = &rb;
     e->hasRigidbody = true;
     world_->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // addRigidBody hands every dynamic body the world's gravity.
@@ -338,7 +357,10 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 
 void PhysicsWorld::RecheckCarried() {
     for (auto& e : entries_) {
-        if (e->collider) e->hasRigidbody = e->collider->attachedRigidbody() != nullptr;
+        if (!e->collider) continue;
+        e->owner = e->collider->attachedRigidbody();
+        e->hasRigidbody = e->owner != nullptr;
+        FileStatic(*e);
     }
 }
 
@@ -382,6 +404,17 @@ bool PhysicsWorld::PlaceLone(Entry& e, bool force) {
     glm::vec3 at = p + q * e.collider->center();
     e.co->setWorldTransform(btTransform(Bt(q), Bt(at)));
     if (e.co->getBroadphaseHandle()) world_->updateSingleAabb(e.co);
+    // What carries a volume is looked up when it moves, not for every pair
+    // the broadphase weighs: a volume newly put under a body moves with it.
+    if (!force) {
+        Rigidbody* owner = e.collider->attachedRigidbody();
+        if (owner != e.owner) {
+            e.owner = owner;
+            e.hasRigidbody = owner != nullptr;
+            FileStatic(e);
+        }
+    }
+    statics_.Update(e.co);
     return true;
 }
 
@@ -464,8 +497,12 @@ void PhysicsWorld::Simulate(float dt) {
     for (auto& ep : entries_) {
         Entry& e = *ep;
         if (e.rigidbody && !e.rigidbody->kinematic_) {
-            e.preVelocity = Glm(e.rigidbody->body_->getLinearVelocity());
+            const btRigidBody* body = e.rigidbody->body_.get();
+            e.preVelocity = Glm(body->getLinearVelocity());
             e.stepPosition = e.lastPosition;
+            // Where the step's collision pass sees it, for the triggers.
+            e.prePosition = Glm(body->getWorldTransform().getOrigin());
+            e.preRotation = Glm(body->getWorldTransform().getRotation());
             continue;
         }
         // Most of the city stands still: its speed is nought, its place kept.
@@ -537,22 +574,97 @@ void PhysicsWorld::Simulate(float dt) {
     Deliver(pending_);
 }
 
+namespace {
+
+// A volume's place for the trigger test: a box as centre, axes and half
+// sizes; anything else as its bounds, an upright box.
+struct Volume {
+    glm::vec3 center{0.f};
+    glm::mat3 axes{1.f};
+    glm::vec3 half{0.f};
+};
+
+Volume VolumeOf(const btCollisionShape* shape, const btTransform& pose) {
+    Volume v;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        v.center = Glm(pose.getOrigin());
+        const btMatrix3x3& b = pose.getBasis();
+        for (int c = 0; c < 3; ++c) v.axes[c] = glm::vec3(b[0][c], b[1][c], b[2][c]);
+        v.half = Glm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        return v;
+    }
+    btVector3 lo, hi;
+    shape->getAabb(pose, lo, hi);
+    v.center = Glm((lo + hi) * 0.5f);
+    v.half = Glm((hi - lo) * 0.5f);
+    return v;
+}
+
+// Whether two boxes overlap, by the separating axis test over their faces'
+// normals and the cross products of their edges.
+bool Overlap(const Volume& a, const Volume& b) {
+    const glm::vec3 d = b.center - a.center;
+    float r[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]) + 1e-6f;
+        }
+    }
+    const glm::vec3 t(glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2]));
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
+        if (std::abs(t[i]) >= a.half[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.half[0] * absR[0][j] + a.half[1] * absR[1][j] + a.half[2] * absR[2][j];
+        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(tj) >= ra + b.half[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
+            const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
+            const float tl = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            if (tl >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int PhysicsWorld::PartsOf(const Entry& e, std::array<Part, kMaxParts>& out) const {
+    if (e.collider) {
+        out[0] = {e.collider, &e.co->getWorldTransform(), e.co->getCollisionShape(), -1};
+        return 1;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(e.co->getCollisionShape());
+    const int n = std::min(compound->getNumChildShapes(), static_cast<int>(kMaxParts));
+    for (int k = 0; k < n; ++k) {
+        out[static_cast<std::size_t>(k)] = {e.rigidbody->colliderForChild(k), nullptr,
+                                            compound->getChildShape(k), k};
+    }
+    return n;
+}
+
 void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts) {
     triggers.clear();
     contacts.clear();
+    // Contacts from Bullet's manifolds.
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         Entry* e0 = EntryOf(m->getBody0());
         Entry* e1 = EntryOf(m->getBody1());
-        if (!e0 || !e1) continue;
-        const bool trigger = e0->trigger || e1->trigger;
-        const float slop = trigger ? 0.f : kContactSlop;
+        if (!e0 || !e1 || e0->trigger || e1->trigger) continue;
         // The pair cache may hold a pair made before a layer changed.
         if (!LayersCollide(e0->object->layer(), e1->object->layer())) continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() > slop) continue;
+            if (pt.getDistance() > kContactSlop) continue;
             Collider* c0 =
                 e0->collider ? e0->collider : e0->rigidbody->colliderForChild(pt.m_index0);
             Collider* c1 =
@@ -560,7 +672,51 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
             if (!c0 || !c1) continue;
             Pair p = c0->serial_ < c1->serial_ ? Pair{c0->serial_, c1->serial_, c0, c1, e0, e1}
                                                : Pair{c1->serial_, c0->serial_, c1, c0, e1, e0};
-            (trigger ? triggers : contacts).push_back(p);
+            contacts.push_back(p);
+        }
+    }
+    // Triggers by their volumes, among the broadphase's pairs: a trigger
+    // needs no contact points, and Bullet's narrow phase spent most of a
+    // city step finding them for walkers' capsules in sidewalk boxes.
+    btOverlappingPairCache* cache = world_->getPairCache();
+    const int np = cache->getNumOverlappingPairs();
+    btBroadphasePair* pairs = np > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
+    std::array<Part, kMaxParts> parts0, parts1;
+    for (int i = 0; i < np; ++i) {
+        Entry* e0 = EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        Entry* e1 = EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+        if (!e0 || !e1 || !(e0->trigger || e1->trigger)) continue;
+        if (!LayersCollide(e0->object->layer(), e1->object->layer())) continue;
+        // As Bullet's narrow phase would: a pair with nothing awake on
+        // either side is not looked at again, and what touched stays so
+        // (a car that fell asleep in a zone is still in it).
+        const bool still = !e0->co->isActive() && !e1->co->isActive();
+        const int n0 = PartsOf(*e0, parts0), n1 = PartsOf(*e1, parts1);
+        auto poseOf = [](const Entry& e, const Part& part) {
+            if (part.pose) return *part.pose;
+            // A body's part where the step's collision pass saw the body.
+            const bool dynamic = !e.rigidbody->kinematic_;
+            const btTransform body = dynamic ? btTransform(Bt(e.preRotation), Bt(e.prePosition))
+                                             : e.co->getWorldTransform();
+            const auto* compound = static_cast<const btCompoundShape*>(e.co->getCollisionShape());
+            return body * compound->getChildTransform(part.child);
+        };
+        for (int a = 0; a < n0; ++a) {
+            if (!parts0[a].collider) continue;
+            const Volume va = VolumeOf(parts0[a].shape, poseOf(*e0, parts0[a]));
+            for (int b = 0; b < n1; ++b) {
+                if (!parts1[b].collider) continue;
+                const Volume vb = VolumeOf(parts1[b].shape, poseOf(*e1, parts1[b]));
+                if (!Overlap(va, vb)) continue;
+                Collider* c0 = parts0[a].collider;
+                Collider* c1 = parts1[b].collider;
+                const Pair p = c0->serial_ < c1->serial_
+                                   ? Pair{c0->serial_, c1->serial_, c0, c1, e0, e1}
+                                   : Pair{c1->serial_, c0->serial_, c1, c0, e1, e0};
+                if (still && !std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), p))
+                    continue;
+                triggers.push_back(p);
+            }
         }
     }
     std::sort(triggers.begin(), triggers.end());
@@ -646,9 +802,14 @@ struct SphereQuery : btCollisionWorld::ContactResultCallback {
 
 // Every hit along a ray, into a list the world keeps for reuse.
 struct RayQuery : btCollisionWorld::RayResultCallback {
-    RayQuery(QueryFilter f, bool nearestOnly, std::vector<PhysicsWorld::RayHit>& out)
-        : filter(f), closest(nearestOnly), hits(out) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter(proxy); }
+    RayQuery(QueryFilter f, const StaticGeometry* filed, bool nearestOnly,
+             std::vector<PhysicsWorld::RayHit>& out)
+        : filter(f), statics(filed), closest(nearestOnly), hits(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (statics->Contains(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            return false;
+        return filter(proxy);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -670,6 +831,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
     QueryFilter filter;
+    const StaticGeometry* statics;
     bool closest;
     std::vector<PhysicsWorld::RayHit>& hits;
 };
@@ -725,9 +887,28 @@ bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDista
     // Bullet needs an end point; an endless ray ends beyond any city.
     reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
     Sync(false);
-    const btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
-    RayQuery q(QueryFilter{mask, triggers}, nearestOnly, rayHits_);
-    world_->rayTest(from, to, q);
+    const glm::vec3 end = origin + dir * reach;
+    const QueryFilter filter{mask, triggers};
+    // The solid volumes that stand still through their grid, exactly; Bullet
+    // would cast a general convex shape at every box along the way.
+    staticHits_.clear();
+    statics_.CastAll(origin, end, staticHits_);
+    for (const StaticGeometry::Hit& h : staticHits_) {
+        const Entry* e = EntryOf(h.object);
+        if (!e || !filter(*e)) continue;
+        RayHit hit{h.object, h.fraction, h.normal, 0};
+        if (!nearestOnly) {
+            rayHits_.push_back(hit);
+        } else if (rayHits_.empty()) {
+            rayHits_.push_back(hit);
+        } else if (h.fraction < rayHits_[0].fraction) {
+            rayHits_[0] = hit;
+        }
+    }
+    // Everything else (bodies, what they carry, trigger volumes) from Bullet.
+    RayQuery q(filter, &statics_, nearestOnly, rayHits_);
+    if (nearestOnly && !rayHits_.empty()) q.m_closestHitFraction = rayHits_[0].fraction;
+    world_->rayTest(Bt(origin), Bt(end), q);
     rayFrom_ = origin;
     rayDir_ = dir;
     return !rayHits_.empty();

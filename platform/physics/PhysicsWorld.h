@@ -11,8 +11,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/StaticGeometry.h"
 
 class btCollisionObject;
+class btCollisionShape;
+class btTransform;
 class btDiscreteDynamicsWorld;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -89,6 +92,10 @@ class PhysicsWorld : public engine::EngineService {
     // its new place from the next step on (or after this call).
     void SyncTransforms();
 
+    // The solid volumes no body carries, filed for short rays (a wheel's, a
+    // car's look ahead); placed where they stood at the last step or query.
+    const StaticGeometry& staticGeometry() const { return statics_; }
+
     long long stepCount() const { return steps_; }
     std::size_t bodyCount() const { return entries_.size(); }
     btDiscreteDynamicsWorld& bullet() { return *world_; }
@@ -114,11 +121,15 @@ class PhysicsWorld : public engine::EngineService {
         Collider* collider = nullptr;    // the entry is this lone collider's
         btCollisionObject* co = nullptr;
         bool trigger = false;
-        bool hasRigidbody = false;  // a body moves it (its own or an ancestor's)
+        bool hasRigidbody = false;   // a body moves it (its own or an ancestor's)
+        Rigidbody* owner = nullptr;  // that body, or the entry's own
         glm::vec3 lastPosition{0.f};
         glm::quat lastRotation{1.f, 0.f, 0.f, 0.f};
         glm::vec3 stepPosition{0.f};  // where the last step left it
         glm::vec3 preVelocity{0.f};
+        // A dynamic body's pose when the step began.
+        glm::vec3 prePosition{0.f};
+        glm::quat preRotation{1.f, 0.f, 0.f, 0.f};
         int quiet = 0;  // steps a static volume has stood still
         // The transform count when its pose was last read: while nothing up
         // its chain changed since, Bullet's copy is still where it stands.
@@ -161,12 +172,25 @@ class PhysicsWorld : public engine::EngineService {
     void RebuildBody(Rigidbody& body);
     void Forget(std::uint64_t serial);
     void RecheckCarried();
+    // Files a lone collider's volume for the static rays, or takes it out,
+    // as it is solid and carried by no body or not.
+    void FileStatic(Entry& e);
     // Where the entry of `serial` stands, or would stand, in entries_.
     std::vector<std::unique_ptr<Entry>>::iterator EntryAt(std::uint64_t serial);
     bool PlaceLone(Entry& e, bool force);
     void Sync(bool all);
     void SyncBody(Entry& e);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
+    // A collider of an entry with its shape and, for a lone volume, its
+    // pose; a body's parts carry their child index instead.
+    struct Part {
+        Collider* collider;
+        const btTransform* pose;
+        const btCollisionShape* shape;
+        int child;
+    };
+    static constexpr std::size_t kMaxParts = 16;
+    int PartsOf(const Entry& e, std::array<Part, kMaxParts>& out) const;
     void Deliver(std::vector<Pending>& events);
     bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
                  QueryTriggers triggers, bool nearestOnly, float& reach);
@@ -181,7 +205,8 @@ class PhysicsWorld : public engine::EngineService {
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
     glm::vec3 gravity_{0.f, -9.81f, 0.f};
-    std::array<std::uint32_t, 32> ignore_{};       // bit b of row a: a and b ignore each other
+    std::array<std::uint32_t, 32> ignore_{};  // bit b of row a: a and b ignore each other
+    StaticGeometry statics_;
     std::vector<std::unique_ptr<Entry>> entries_;  // by serial
     std::vector<std::unique_ptr<Entry>> spare_;    // removed, for the next AddEntry
     std::vector<Entry*> awake_;                    // what a query syncs
@@ -195,6 +220,7 @@ class PhysicsWorld : public engine::EngineService {
     std::vector<std::pair<Entry*, int>> sphereHits_;
     std::vector<Collider*> checkScratch_;
     std::vector<RayHit> rayHits_;
+    std::vector<StaticGeometry::Hit> staticHits_;
     glm::vec3 rayFrom_{0.f}, rayDir_{0.f};
     std::uint64_t serialSeq_ = 0;
     long long steps_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/packages/enterexit/EnterExitVehicle.h"
 #include "platform/packages/vehicles/AIVehicle.h"
 #include "platform/packages/vehicles/CarCamera.h"
+#include "platform/packages/vehicles/VehiclePhysics.h"
 
 namespace packages {
 
@@ -34,6 +35,7 @@ bool EnterExitManager::GetIn(EnterExitVehicle& vehicle) {
     p->current_ = &vehicle;
     vehicle.driver_ = &p->gameObject();
     if (auto* ai = vehicle.GetComponent<AIVehicle>()) ai->SetStatus(AIVehicle::kPlayerDriving);
+    if (auto* vp = vehicle.GetComponent<VehiclePhysics>()) vp->Wake();
     if (CarCamera* cam = vehicle.followCamera.get()) {
         cam->target = &vehicle.gameObject();
         cam->SetEnabled(true);

@@ -8,37 +8,27 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/StaticRaycaster.h"
 
 namespace packages {
 
 namespace {
 
-// Wheels find the ground with rays that see neither trigger volumes nor the
-// vehicle itself; Bullet's stock caster sees both, and takes no static
-// ground for ground.
-struct WheelRays : btVehicleRaycaster {
-    WheelRays(btCollisionWorld& w, const btCollisionObject* self) : world(w), chassis(self) {}
-    void* castRay(const btVector3& from, const btVector3& to,
-                  btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* self)
-                : ClosestRayResultCallback(a, b), chassis(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != chassis && o->hasContactResponse();
-            }
-            const btCollisionObject* chassis;
-        } cb(from, to, chassis);
-        world.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+// A vehicle at rest sleeps with its chassis: while Bullet keeps the chassis
+// asleep its wheels neither cast rays nor push, so a parked car costs nothing
+// until something wakes it (a driver's input, a contact, being entered).
+struct SleepingVehicle : btRaycastVehicle {
+    using btRaycastVehicle::btRaycastVehicle;
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        if (!getRigidBody()->isActive()) return;
+        btRaycastVehicle::updateAction(world, step);
     }
-    btCollisionWorld& world;
-    const btCollisionObject* chassis;
 };
+
+// Below these speeds for Bullet's two seconds a chassis falls asleep; lower
+// than Bullet's own, so a car still rolling at walking pace is not stopped.
+constexpr float kSleepLinear = 0.2f;   // metres per second
+constexpr float kSleepAngular = 0.2f;  // radians per second
 
 }  // namespace
 
@@ -81,8 +71,8 @@ bool VehiclePhysics::Build() {
     Remove();
     auto& world = gameObject().engine().Service<physics::PhysicsWorld>();
     btRigidBody* body = rb->bulletBody();
-    body->setActivationState(DISABLE_DEACTIVATION);
-    rays_ = std::make_unique<WheelRays>(world.bullet(), body);
+    body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    rays_ = std::make_unique<physics::StaticRaycaster>(world);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
     tuning.m_suspensionCompression = dampingCompression;
@@ -90,7 +80,7 @@ bool VehiclePhysics::Build() {
     tuning.m_frictionSlip = frictionSlip;
     tuning.m_maxSuspensionForce = 1e6f;
     tuning.m_maxSuspensionTravelCm = suspensionRest * 100.f;
-    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, body, rays_.get());
+    vehicle_ = std::make_unique<SleepingVehicle>(tuning, body, rays_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
     const float halfTrack = (isBike ? std::min(trackWidth, 0.25f) : trackWidth) * 0.5f;
     const float halfBase = wheelBase * 0.5f;
@@ -125,6 +115,17 @@ void VehiclePhysics::Remove() {
     chassis_ = nullptr;
 }
 
+void VehiclePhysics::Wake() {
+    if (auto* rb = GetComponent<physics::Rigidbody>(); rb && rb->bulletBody() && rb->inWorld()) {
+        if (!rb->bulletBody()->isActive()) rb->bulletBody()->activate(true);
+    }
+}
+
+bool VehiclePhysics::asleep() const {
+    auto* body = static_cast<const btRigidBody*>(chassis_);
+    return vehicle_ && body && !body->isActive();
+}
+
 void VehiclePhysics::OnEnable() {
     Build();
 }
@@ -150,7 +151,10 @@ void VehiclePhysics::OnFixedStep() {
     const float limit = glm::radians(maxSteerAngle) / (1.f + std::abs(speed) / 60.f);
     const float want = steer_ * limit;
     const float step = steerSpeed * dt;
-    steering_ += std::clamp(want - steering_, -step, step);
+    const float turn = std::clamp(want - steering_, -step, step);
+    steering_ += turn;
+    // Throttle or a turning wheel wakes a sleeping car; a held brake does not.
+    if (throttle_ != 0.f || turn != 0.f) Wake();
 
     float engine = 0.f;
     float brakeForce = brake_ * maxBrakeForce;

@@ -60,6 +60,10 @@ class VehiclePhysics : public engine::Component {
     int wheelsOnGround() const;
     float steeringAngle() const { return steering_; }  // radians
     bool ready() const { return vehicle_ != nullptr; }
+    // A vehicle at rest falls asleep as any body does and then casts no wheel
+    // rays; throttle, steering, a contact or a driver getting in wakes it.
+    bool asleep() const;
+    void Wake();
 
     VehiclePhysics();
     ~VehiclePhysics() override;

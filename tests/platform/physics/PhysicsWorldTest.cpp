@@ -163,6 +163,42 @@ TEST_F(PhysicsWorldTest, TriggerVolumesReportEnterStayAndExitToBothSides) {
     EXPECT_EQ(calls.back(), "Walker exit Zone");
 }
 
+// A trigger is met by its own shape, not by its bounds: a turned zone's
+// corners of empty air raise nothing.
+TEST_F(PhysicsWorldTest, ATurnedZoneIsEnteredOnlyInsideItsShape) {
+    GameObject* zone = Volume("Zone", {0, 0, 0}, {4, 2, 4});
+    zone->transform().SetEulerAngles({0, 45, 0});
+    zone->AddComponent<Recorder>(calls);
+    GameObject* probe = eng->CreateObject("Probe");
+    // Inside the zone's bounds (2.83 m each way), outside the zone itself.
+    probe->transform().SetPosition({2.2f, 0, 2.2f});
+    probe->AddComponent<BoxCollider>(glm::vec3(0.2f));
+    probe->AddComponent<Rigidbody>()->SetKinematic(true);
+    StepSeconds(0.2);
+    EXPECT_TRUE(calls.empty());
+    probe->transform().SetPosition({1.2f, 0, 1.2f});
+    StepFrames(3);
+    EXPECT_EQ(Count(calls, "Zone enter Probe"), 1);
+    // Back out past the face it came in by.
+    probe->transform().SetPosition({2.2f, 0, 2.2f});
+    StepFrames(3);
+    EXPECT_EQ(Count(calls, "Zone exit Probe"), 1);
+}
+
+// A body that comes to rest in a zone and falls asleep is still in it.
+TEST_F(PhysicsWorldTest, ABodyAsleepInAZoneStaysInIt) {
+    Ground();
+    Volume("Zone", {0, 1, 0}, {6, 2, 6})->AddComponent<Recorder>(calls);
+    Ball("Ball", {0, 0.6f, 0});
+    StepSeconds(8);
+    EXPECT_EQ(Count(calls, "Zone enter Ball"), 1);
+    EXPECT_EQ(Count(calls, "Zone exit Ball"), 0);
+    const int stays = Count(calls, "Zone stay Ball");
+    StepSeconds(1);
+    EXPECT_EQ(Count(calls, "Zone exit Ball"), 0);
+    EXPECT_EQ(Count(calls, "Zone stay Ball"), stays + 50);
+}
+
 TEST_F(PhysicsWorldTest, CallbacksOfOneStepComeInCreationOrder) {
     // Created in the order B, A; both balls already reach into the volume
     // when the first step runs.

@@ -93,6 +93,18 @@ TEST_F(EnterExitManagerTest, GetsOutBesideTheVehicleWithItsHeadingAndLeavesItRun
     EXPECT_FALSE(manager->GetOut());
 }
 
+TEST_F(EnterExitManagerTest, AParkedCarThatFellAsleepWakesWhenHeGetsIn) {
+    auto& physics = *car->GetComponent<packages::VehiclePhysics>();
+    ASSERT_TRUE(StepUntil([&] { return physics.asleep(); }, 6));
+    const glm::vec3 at = car->transform().position();
+    swap->SetTargetVehicle(twin);
+    manager->Interact();
+    EXPECT_FALSE(physics.asleep());
+    // Awake with no one at the pedals, it stays where it was parked.
+    StepSeconds(1);
+    EXPECT_NEAR(glm::length(car->transform().position() - at), 0.f, 0.01f);
+}
+
 TEST_F(EnterExitManagerTest, AnOccupiedOrHiddenVehicleIsRefused) {
     car->SetActive(false);
     EXPECT_FALSE(manager->GetIn(*twin));

@@ -83,4 +83,46 @@ TEST_F(VehicleFixture, ATriggerVolumeUnderTheWheelsIsNoGround) {
     EXPECT_NEAR(car->transform().position().y, 0.f, 0.15f);
 }
 
+// A car left at rest sleeps: it stays exactly where it stopped, and its
+// wheels cast no rays until something wakes it.
+TEST_F(VehicleFixture, AParkedCarSleepsWhereItStoodUntilDriven) {
+    engine::GameObject* car = Car("Car", {0, 0.1f, 0});
+    EXPECT_TRUE(StepUntil([&] { return Physics(car).asleep(); }, 6));
+    const glm::vec3 at = car->transform().position();
+    const glm::quat pose = car->transform().rotation();
+    StepSeconds(20);
+    EXPECT_TRUE(Physics(car).asleep());
+    EXPECT_EQ(car->transform().position(), at);
+    EXPECT_EQ(car->transform().rotation(), pose);
+    EXPECT_NEAR(at.y, 0.f, 0.15f);
+    EXPECT_EQ(Physics(car).wheelsOnGround(), 4);
+
+    // A held brake leaves it asleep; throttle drives it off.
+    Physics(car).SetInput(0.f, 1.f, 0.f);
+    StepSeconds(1);
+    EXPECT_TRUE(Physics(car).asleep());
+    Physics(car).SetInput(1.f, 0.f, 0.f);
+    StepSeconds(2);
+    EXPECT_FALSE(Physics(car).asleep());
+    EXPECT_GT(car->transform().position().z, at.z + 2.f);
+}
+
+TEST_F(VehicleFixture, ASleepingCarWakesWhenSteeredOrHit) {
+    engine::GameObject* parked = Car("Parked", {0, 0.1f, 0});
+    EXPECT_TRUE(StepUntil([&] { return Physics(parked).asleep(); }, 6));
+    Physics(parked).SetInput(0.f, 1.f, 1.f);
+    StepFrames(2);
+    EXPECT_FALSE(Physics(parked).asleep());
+    Physics(parked).SetInput(0.f, 0.f, 0.f);
+    EXPECT_TRUE(StepUntil([&] { return Physics(parked).asleep(); }, 8));
+    const glm::vec3 at = parked->transform().position();
+
+    // Another car runs into its tail.
+    engine::GameObject* other = Car("Other", {0, 0.1f, -30.f});
+    Physics(other).SetInput(1.f, 0.f, 0.f);
+    EXPECT_TRUE(
+        StepUntil([&] { return glm::length(parked->transform().position() - at) > 0.3f; }, 10));
+    EXPECT_FALSE(Physics(parked).asleep());
+}
+
 }  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+class btCollisionObject;
+
+namespace physics {
+
+// The solid volumes that no body carries (the ground, the buildings, the
+// ramps), filed in a grid of square cells on the ground plane, so a short ray
+// is tested only against the few volumes whose bounds it crosses. Boxes are
+// tested exactly by the slab method; every other shape by Bullet's own test
+// of one ray against one object. Bullet's broadphase ray test walks its whole
+// tree and casts a general convex shape at each box it meets, which is most
+// of a city step when four wheel rays a vehicle take that path.
+class StaticGeometry {
+  public:
+    struct Hit {
+        const btCollisionObject* object = nullptr;
+        float fraction = 1.f;  // along from..to
+        glm::vec3 normal{0.f, 1.f, 0.f};
+    };
+
+    // Files co at its present pose and bounds; Update after it moved.
+    void Insert(btCollisionObject* co);
+    void Remove(btCollisionObject* co);
+    void Update(btCollisionObject* co);
+    bool Contains(const btCollisionObject* co) const;
+
+    // The nearest volume the segment from..to enters; a ray that starts
+    // inside a volume does not hit it, as with Bullet's test.
+    bool Cast(glm::vec3 from, glm::vec3 to, Hit& hit) const;
+    // Every volume the segment enters, appended to out in no order.
+    int CastAll(glm::vec3 from, glm::vec3 to, std::vector<Hit>& out) const;
+
+    std::size_t size() const { return count_; }
+
+  private:
+    struct Item {
+        btCollisionObject* co = nullptr;
+        glm::vec3 lo{0.f}, hi{0.f};  // world bounds
+        bool box = false;
+        glm::mat3 axes{1.f};  // a box's rotation, columns are its axes
+        glm::vec3 center{0.f};
+        glm::vec3 half{0.f};
+        bool large = false;
+        mutable std::uint64_t seen = 0;
+    };
+    using Key = std::int64_t;
+    static Key KeyOf(int x, int z);
+    bool CellRange(const Item& it, int& x0, int& z0, int& x1, int& z1) const;
+    void File(int slot);
+    void Unfile(int slot);
+    bool Test(const Item& it, glm::vec3 from, glm::vec3 to, Hit& hit) const;
+    // Calls visit(item) once for each volume whose cells the segment crosses.
+    template <class Visit>
+    void Candidates(glm::vec3 from, glm::vec3 to, Visit&& visit) const;
+
+    std::vector<Item> items_;
+    std::vector<int> free_;
+    std::unordered_map<Key, std::vector<int>> cells_;
+    std::vector<int> large_;  // bounds too wide to file by cell (the ground)
+    std::size_t count_ = 0;
+    mutable std::uint64_t stamp_ = 0;
+};
+
+}  // namespace physics
