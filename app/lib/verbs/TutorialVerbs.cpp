@@ -1,9 +1,12 @@
-// The HUD's first-start tutorial, for scenarios:
-//   at 34 tutorial close   taps the tutorial's close button when it is up
-// The tutorial opens only on a player's first visit of the city, so a
-// scenario run again on the same data directory finds nothing to close; that
-// is no error.
+// The HUD's first-visit tutorial, for scenarios:
+//   at 0 tutorial close   from then on, the tutorial is closed with its own
+//                         button the frame after it opens
+// The tutorial stops the game while it is up, so a scenario that closes it at
+// once keeps its times as they were. It opens only on a player's first visit
+// of the city: a run again on the same data directory finds nothing to
+// close, which is no error.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,29 +21,28 @@ namespace {
 using app::ScenarioAction;
 using app::ScenarioStep;
 
+void CloseIfShown(const std::string& where) {
+    UiManager* hud = UiManager::Instance();
+    engine::GameObject* screen = hud ? hud->TutorialScreen.get() : nullptr;
+    if (!screen || !screen->activeInHierarchy()) return;
+    for (ui::Button* button : screen->GetComponentsInChildren<ui::Button>()) {
+        if (button->CanClick()) {
+            engine::Log::Debug("Scenario " + where + ": closing the tutorial");
+            button->Click();
+            return;
+        }
+    }
+}
+
 ScenarioAction ParseTutorial(const std::vector<std::string>& args, std::string& problem) {
     if (args.size() != 1 || args[0] != "close") {
         problem = "takes close";
         return {};
     }
     return [](const ScenarioStep& step) {
-        UiManager* hud = UiManager::Instance();
-        if (!hud) {
-            step.Fail("no HUD in the scene");
-            return;
-        }
-        engine::GameObject* screen = hud->TutorialScreen.get();
-        if (!screen || !screen->activeInHierarchy()) {
-            engine::Log::Debug("Scenario " + step.where + ": the tutorial is not shown");
-            return;
-        }
-        for (ui::Button* button : screen->GetComponentsInChildren<ui::Button>()) {
-            if (button->CanClick()) {
-                button->Click();
-                return;
-            }
-        }
-        step.Fail("the tutorial has no button to close it now");
+        std::string where = step.where;
+        CloseIfShown(where);
+        step.engine.AddStageHook(engine::Stage::Services, [where] { CloseIfShown(where); });
     };
 }
 
