@@ -1,5 +1,4 @@
 #include <functional>
-
 #include <string>
 
 #include "content/AudioClips.h"
@@ -34,8 +33,8 @@ engine::GameObject* AddButton(engine::Engine& engine, engine::GameObject* parent
 constexpr int kLevels = 5;
 
 // The level picker, a panel of the menu that its levels button opens; it
-// reads the unlocked levels and the coins each time it is opened first in a
-// visit of the menu.
+// reads the unlocked levels and the coins the first time it opens in a visit
+// of the menu.
 void BuildLevelSelection(engine::Engine& engine, engine::GameObject* canvas,
                          engine::Ref<MainMenu> menu) {
     engine::GameObject* panel = engine.CreateObject("LevelSelectionPanel", canvas);
