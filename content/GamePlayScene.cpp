@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/Fader.h"
+#include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -27,6 +28,11 @@ void BuildGamePlay(engine::Engine& engine) {
     auto* load = manager->AddComponent<EnviormentSceneLoadManager>();
     load->Enviorment = city;
     BuildMissions(engine, *load);  // In_IT starts the missions
+    // The first start's tutorial opens once the HUD of the controller scene
+    // is there.
+    load->In_IT.Add([] {
+        if (UiManager* hud = UiManager::Instance()) hud->ShowTutorial();
+    });
 
     // The play scene's fade panel: it clears once as the city opens and
     // covers the screen when asked (a respawn out of the water).

@@ -96,15 +96,9 @@ engine::Routine ActivityManager::OfferRoutine() {
     Log::Debug("AdBreakTime-----" + engine::ToText(RemoteValues::MissionAskTime));
     co_await engine::WaitSeconds{RemoteValues::MissionAskTime};
 
+    // A saved value that no mission carries (a list that shrank, a damaged
+    // store) offers nothing; the scene goes on without missions.
     int count = static_cast<int>(Activites.size());
-    int saved = GameData::CurrentActivity();
-    if (count > 0 && (saved < 0 || saved >= count)) {
-        // A value past the list (a list that shrank, a damaged store) would
-        // match nothing and end the missions for good; start over instead.
-        Log::Debug("ActivityManager: saved Activity " + engine::ToText(saved) + " is outside the " +
-                   engine::ToText(count) + " missions, starting again at 0");
-        GameData::SetCurrentActivity(0);
-    }
     for (int position = 0; position < count; ++position) {
         const ActivityData& entry = Activites[static_cast<std::size_t>(position)];
         if (entry.Index != GameData::CurrentActivity()) continue;
@@ -142,8 +136,8 @@ void ActivityManager::CurrentActivityComplete() {
     history_.push_back({mission ? mission->LevelName : "", level, "completed", ""});
     if (mission) mission->LevelComplete();
     int count = static_cast<int>(Activites.size());
-    // At or past the end: a value beyond the list would never match again.
-    if (GameData::CurrentActivity() >= count) {
+    // The end of the list: the next is any mission but the last.
+    if (GameData::CurrentActivity() == count) {
         GameData::SetCurrentActivity(gameObject().engine().random().Range(0, count - 1));
     }
     Start_Activity();

@@ -1,34 +1,75 @@
 #include "game/missions/QuickTimeRampEvent.h"
 
+#include <algorithm>
+
 #include "game/missions/TriggerEvents.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/tween/Factories.h"
 
 namespace {
+
 constexpr float kTimeScaleTween = 0.25f;  // seconds of real time
+
+// The object whose body moves the collider's object: the nearest rigid body
+// on it or above it, else the object itself.
+engine::GameObject& BodyOf(engine::GameObject& other) {
+    if (auto* body = other.GetComponentInParent<physics::Rigidbody>()) return body->gameObject();
+    return other;
+}
+
 }  // namespace
 
 void QuickTimeRampEvent::OnStart() {
     uiManager = UiManager::Instance();
 }
 
+void QuickTimeRampEvent::OnFixedStep() {
+    ++step_;
+}
+
+void QuickTimeRampEvent::OnDisable() {
+    // Its routines stop with the object. Nothing is inside a switched-off
+    // trigger; what is there when it comes back on enters anew.
+    jumps_ = 0;
+    inside_.clear();
+}
+
+QuickTimeRampEvent::Inside* QuickTimeRampEvent::Find(const engine::GameObject& body) {
+    std::erase_if(inside_, [](const Inside& i) { return !i.body; });
+    auto it = std::find_if(inside_.begin(), inside_.end(),
+                           [&body](const Inside& i) { return i.body.get() == &body; });
+    return it == inside_.end() ? nullptr : &*it;
+}
+
 void QuickTimeRampEvent::OnTriggerEnter(engine::GameObject& other) {
     if (!TagCounts(Tags, other)) return;
-    // A bike and its rider, or a jumper who lands back in the trigger during
-    // the slow motion, enter more than once per jump; one jump pays once.
-    if (jumping_) return;
+    engine::GameObject& body = BodyOf(other);
+    Inside* known = Find(body);
+    const bool sameEntry = known && known->seenAtStep >= step_ - 1;
+    if (known) {
+        known->seenAtStep = step_;
+    } else {
+        inside_.push_back({&body, step_});
+    }
+    if (sameEntry) return;
     if (media::VirtualCamera* cam = VirtualCamera.get()) cam->lookAt = &other;
     StartRoutine(Jump());
 }
 
-void QuickTimeRampEvent::OnDisable() {
-    // Its routine stops with the object; a later jump must not be refused.
-    jumping_ = false;
+void QuickTimeRampEvent::OnTriggerStay(engine::GameObject& other) {
+    if (!TagCounts(Tags, other)) return;
+    engine::GameObject& body = BodyOf(other);
+    if (Inside* known = Find(body)) {
+        known->seenAtStep = step_;
+    } else {
+        inside_.push_back({&body, step_});
+    }
 }
 
 engine::Routine QuickTimeRampEvent::Jump() {
-    jumping_ = true;
+    ++jumps_;
     UiManager* hud = uiManager.get() ? uiManager.get() : UiManager::Instance();
     if (hud) hud->Focus(true);
     media::VirtualCamera* cam = VirtualCamera.get();
@@ -38,7 +79,7 @@ engine::Routine QuickTimeRampEvent::Jump() {
     tween::TimeScale(1.f, kTimeScaleTween);
     if (VirtualCamera) VirtualCamera->gameObject().SetActive(false);
     hud = uiManager.get() ? uiManager.get() : UiManager::Instance();
-    jumping_ = false;
+    --jumps_;
     if (hud) {
         hud->Focus(false);
         hud->GiveStuntReward(RewardCash);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/media/VirtualCamera.h"
@@ -13,7 +14,9 @@ class UiManager;
 
 // A stunt ramp: a jump through its trigger hides the HUD, shows the jumper
 // through the ramp's camera in slow motion for a few seconds, and pays a
-// reward when the game is back to speed.
+// reward when the game is back to speed. Every entry is a jump of its own:
+// one who leaves and comes back during the slow motion jumps, and is paid,
+// again.
 class QuickTimeRampEvent : public engine::Component {
   public:
     std::int32_t RewardCash = 20;
@@ -24,13 +27,27 @@ class QuickTimeRampEvent : public engine::Component {
     engine::Ref<UiManager> uiManager;
 
     void OnTriggerEnter(engine::GameObject& other) override;
-    bool jumping() const { return jumping_; }
+    void OnTriggerStay(engine::GameObject& other) override;
+    // Whether a jump's slow motion is under way.
+    bool jumping() const { return jumps_ > 0; }
 
   protected:
     void OnStart() override;
+    void OnFixedStep() override;
     void OnDisable() override;
 
   private:
     engine::Routine Jump();
-    bool jumping_ = false;
+    // The physics tells every collider apart, so a car whose body is made of
+    // several colliders would enter once per collider. An entry is counted
+    // per body instead: a collider entering while another of the same body
+    // was inside a step ago belongs to the entry already counted.
+    struct Inside {
+        engine::Ref<engine::GameObject> body;
+        long long seenAtStep = 0;
+    };
+    Inside* Find(const engine::GameObject& body);
+    long long step_ = 0;
+    std::vector<Inside> inside_;
+    int jumps_ = 0;  // jump routines running
 };

@@ -44,12 +44,6 @@ void LevelSelection::LoadThroughLoadingScreen(const std::string& sceneName) {
 
 void LevelSelection::SelectLevel(int Index) {
     BtnClickSound();
-    if (Index < 0) {
-        // A mission index comes from the scene's button bindings; a negative
-        // one would be saved for the mission sequence to trip over.
-        engine::Log::Error("LevelSelection: there is no level " + engine::ToText(Index));
-        return;
-    }
     if (sceneChangeRequested_) {
         engine::Log::Debug("LevelSelection: a scene change is already under way; level " +
                            engine::ToText(Index) + " is not started");

@@ -127,8 +127,7 @@ class UiManager : public engine::Component {
     void AvoidWatchAdToGetGun();
     void OnOffPickGunAddPanel(bool status);
     void PickGun();
-    // A remote price as coins: negative or past 32 bits reads as 0, never as
-    // a wrapped value.
+    // A remote price (or rise) in coins, cut to 32 bits: 2^32 + 100 is 100.
     static std::int32_t GunPriceFromRemote(std::int64_t value);
 
   protected:

@@ -1,5 +1,7 @@
 // The HUD's pickup offers: cash, health and guns, each given at once or
 // offered for a rewarded video or coins, and declined for an interstitial.
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "game/BGMusicManager.h"
@@ -23,14 +25,18 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* o = object.get()) o->SetActive(on);
 }
 
+// A sum of coins that would run past 32 bits stops at the nearest 32-bit
+// value: wrapped around, a balance or a price would change sign.
+std::int32_t Clamped(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 }  // namespace
 
 std::int32_t UiManager::GunPriceFromRemote(std::int64_t value) {
-    if (value < 0 || value > std::numeric_limits<std::int32_t>::max()) {
-        Log::Debug("UiManager: gun price " + std::to_string(value) + " does not fit, using 0");
-        return 0;
-    }
-    return static_cast<std::int32_t>(value);
+    // Keeps the low 32 bits, two's complement.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
 // ---- cash
@@ -189,15 +195,11 @@ void UiManager::WatchadToGetGun() {
 void UiManager::PickGunWithCoins() {
     std::int32_t price = GameData::GunPickCoinAmmount;
     if (GameData::PlayerCoins() < price) return;
-    GameData::SetPlayerCoins(GameData::PlayerCoins() - price);
+    // A price cut from a remote value may be negative: it then adds coins.
+    GameData::SetPlayerCoins(Clamped(std::int64_t{GameData::PlayerCoins()} - price));
     UpdateTotalCoins();
-    std::int64_t next =
-        static_cast<std::int64_t>(price) +
-        static_cast<std::int64_t>(GunPriceFromRemote(RemoteValues::GunPickIncreaseCash));
-    // A price that would run past 32 bits stays at the largest one.
-    GameData::GunPickCoinAmmount = next > std::numeric_limits<std::int32_t>::max()
-                                       ? std::numeric_limits<std::int32_t>::max()
-                                       : static_cast<std::int32_t>(next);
+    GameData::GunPickCoinAmmount =
+        Clamped(std::int64_t{price} + GunPriceFromRemote(RemoteValues::GunPickIncreaseCash));
     PickGun();
     OnOffPickGunAddPanel(false);
 }

@@ -74,33 +74,38 @@ TEST_P(UiReport, ListsThePanelsThatHoldTheTimeScaleWithTheScaleTheyHold) {
     EXPECT_DOUBLE_EQ(result.report["time_scale"].get<double>(), c.timeScale) << open.dump();
 }
 
-#define kToTheHealthPickup "at 0 tune MissionAskTime 600\nat 1 zone enter HealthPickUp2\n"
+// Each run is a first visit of the city: the tutorial is closed as it opens.
+#define kClose "at 0 tutorial close\n"
+#define kToTheHealthPickup kClose "at 0 tune MissionAskTime 600\nat 1 zone enter HealthPickUp2\n"
 #define kPastTheHealthPickup kToTheHealthPickup "at 70 offer health decline\n"
 
 const PanelCase kCases[] = {
-    {"nothing open", "", nullptr, 1.0},
-    {"paused", "at 1 tap PauseButton\n", "PausePanel", 1e-4},
-    {"paused and resumed", "at 1 tap PauseButton\nat 1.5 tap ResumeButton\n", nullptr, 1.0},
-    {"the phone", "at 1 tap PhoneButton\n", "MobilePanel", 0.0},
-    {"the phone closed", "at 1 tap PhoneButton\nat 1.5 tap PhoneBackButton\n", nullptr, 1.0},
+    {"the first visit's tutorial", "", "TutorialScreen", 0.0},
+    {"nothing open", kClose, nullptr, 1.0},
+    {"paused", kClose "at 1 tap PauseButton\n", "PausePanel", 1e-4},
+    {"paused and resumed", kClose "at 1 tap PauseButton\nat 1.5 tap ResumeButton\n", nullptr, 1.0},
+    {"the phone", kClose "at 1 tap PhoneButton\n", "MobilePanel", 0.0},
+    {"the phone closed", kClose "at 1 tap PhoneButton\nat 1.5 tap PhoneBackButton\n", nullptr, 1.0},
     {"the health offer", kToTheHealthPickup, "GetHealthPanel", 1e-5, 70},
     {"the cash offer", kPastTheHealthPickup "at 71 zone enter CashPickUp1\n", "GetCashAdPanel",
      1e-5, 110},
     {"the gun offer", kPastTheHealthPickup "at 71 pickup GunPickUp3\n", "PickGunAdPanel", 1e-4, 95},
     {"the gun offer declined",
      kPastTheHealthPickup "at 71 pickup GunPickUp3\nat 95 offer gun decline\n", nullptr, 1.0, 100},
-    {"home from the pause", "at 1 tap PauseButton\nat 1.5 tap PauseHomeButton\n", "LoadingPanel",
-     1.0},
-    {"a mission's objective", "at 0 tune MissionAskTime 0\nat 1 mission accept\n",
+    {"home from the pause", kClose "at 1 tap PauseButton\nat 1.5 tap PauseHomeButton\n",
+     "LoadingPanel", 1.0},
+    {"a mission's objective", kClose "at 0 tune MissionAskTime 0\nat 1 mission accept\n",
      "MissionObjectivePanel", 1e-5},
     // The walk to the stunt ramp takes until 70 s; its slow motion lasts 7.5 s.
-    {"a stunt ramp's slow motion", "at 1 zone enter StuntRamp0\n", "StuntRamp0", 0.4, 74},
+    {"a stunt ramp's slow motion", kClose "at 1 zone enter StuntRamp0\n", "StuntRamp0", 0.4, 74},
     {"a mission under way",
-     "at 0 tune MissionAskTime 0\nat 1 mission accept\nat 1.5 mission continue\n", nullptr, 1.0},
+     kClose "at 0 tune MissionAskTime 0\nat 1 mission accept\nat 1.5 mission continue\n", nullptr,
+     1.0},
 };
 
 #undef kPastTheHealthPickup
 #undef kToTheHealthPickup
+#undef kClose
 
 INSTANTIATE_TEST_SUITE_P(Panels, UiReport, ::testing::ValuesIn(kCases), PrintedCaseName{});
 

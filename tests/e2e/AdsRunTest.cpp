@@ -50,6 +50,7 @@ class AdsRun : public ::testing::Test {
         options.scenario = dir / "scenario.txt";
         std::ofstream scenario(options.scenario);
         // More than 30 s after the launch ad and past its pause: a resume ad.
+        scenario << "at 0 tutorial close\n";
         scenario << "at 40 focus lost\nat 41 focus gained\n";
         scenario << "at 50 tap PlayButton\n";
         // Each a few seconds after an ad break's close: inside the pause.

@@ -46,6 +46,7 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
         // The player runs the course on foot, then to the health pickup
         // down the street.
         options.scenario = Scenario("first.txt",
+                                    "at 0 tutorial close\n"
                                     "at 5 tune MissionAskTime 2\n"
                                     "at 30 tap PlayButton\n"
                                     "at 36 mission accept\n"
@@ -64,6 +65,9 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
         ASSERT_EQ(result.exitCode, 0) << err.str();
         EXPECT_EQ(result.summary.errors, 0)
             << out.str().substr(out.str().size() > 6000 ? out.str().size() - 6000 : 0);
+        // A first visit: the tutorial opened, and it is saved as shown.
+        EXPECT_TRUE(Logged(": closing the tutorial"));
+        EXPECT_EQ(result.report["preferences"]["TutorialShown"], 1);
         EXPECT_TRUE(Logged("ActivityManager: offering \"Street Sprint\" (0)"));
         EXPECT_TRUE(Logged("ProgressionEvent::LevelStart:Classic:0: NotApplicable"));
         EXPECT_TRUE(Logged("Cutscene \"Briefing\" ended"));
@@ -89,11 +93,13 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
     {
         out.str("");
         options.scenario = Scenario("second.txt",
+                                    "at 0 tutorial close\n"
                                     "at 5 tune MissionAskTime 2\n"
                                     "at 30 tap PlayButton\n");
         options.seconds = 40;
         auto result = app::Run(options, env);
         ASSERT_EQ(result.exitCode, 0) << err.str();
+        EXPECT_FALSE(Logged(": closing the tutorial")) << "the tutorial opened again";
         EXPECT_TRUE(Logged("ActivityManager: offering \"Ramp Rider\" (1)"));
         EXPECT_EQ(result.report["missions"]["offered"][0]["mission"], "Ramp Rider");
     }
@@ -104,6 +110,7 @@ TEST_F(MissionsScenario, PlaysAMissionToItsEndAndTheNextRunOffersTheNext) {
 TEST_F(MissionsScenario, APlayerInACarDrivesToThePlace) {
     options.startScene = "GamePlay";
     options.scenario = Scenario("drive.txt",
+                                "at 0 tutorial close\n"
                                 "at 3 walk 598 652\n"
                                 "at 7 enter car\n"
                                 "at 14 zone enter CashPickUp1\n");

@@ -14,9 +14,11 @@
 #include "game/PoolManager.h"
 #include "game/RemoteValues.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
 #include "platform/media/VirtualCamera.h"
 #include "platform/packages/Health.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "sdk/config/TextResources.h"
 #include "support/EngineTest.h"
 
@@ -112,6 +114,62 @@ TEST_F(ScenesTest, TheMenuButtonsReachTheMenu) {
     EXPECT_EQ(eng->Find("SoundOffBtn"), nullptr);
     ASSERT_TRUE(Tap("SoundOnBtn"));
     EXPECT_NE(eng->Find("SoundOffBtn"), nullptr);
+}
+
+TEST_F(ScenesTest, TheMenuOpensTheLevelPickerAndTheChosenLevelIsPlayed) {
+    engine::Prefs::SetInt("UnlockedLevels", 2);
+    engine::Prefs::SetInt("Coins", 300);
+    eng->LoadSceneNow("MainMenu");
+    StepFrames(1);
+    EXPECT_EQ(eng->Find("LevelSelectionPanel"), nullptr);
+    ASSERT_TRUE(Tap("LevelsButton"));
+    ASSERT_NE(eng->Find("LevelSelectionPanel"), nullptr);
+    auto* coins = eng->Find("LevelCoinsText")->GetComponent<ui::Text>();
+    EXPECT_EQ(coins->text(), "300");
+    EXPECT_FALSE(Tap("Level4Button"));  // locked
+    ASSERT_TRUE(Tap("Level3Button"));
+    EXPECT_EQ(engine::Prefs::GetInt("Activity", -1), 2);
+    ASSERT_TRUE(StepUntil([&] { return GameManager::Instance() != nullptr; }, 10));
+    EXPECT_EQ(eng->activeSceneName(), "GamePlay");
+}
+
+TEST_F(ScenesTest, TheMenuOpensTheCharacterSelectionScene) {
+    eng->LoadSceneNow("MainMenu");
+    StepFrames(1);
+    ASSERT_TRUE(Tap("CharacterSelectionButton"));
+    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "CharacterSelection"; }, 10));
+    EXPECT_FALSE(log.ContainsSubstring("MainMenu: there is no scene"));
+}
+
+// The tutorial opens as the city opens on a player's first visit, and stops
+// the game until it is closed; any saved "TutorialShown" means a visit was
+// made before.
+TEST_F(ScenesTest, TheFirstVisitOfTheCityOpensTheTutorialOnce) {
+    auto tutorialShown = [&] {
+        engine::GameObject* screen = eng->Find("TutorialScreen");
+        return screen && screen->activeInHierarchy();
+    };
+    auto cityOpen = [&] {
+        engine::GameObject* city = eng->Find("Enviorment");
+        return city && city->activeInHierarchy();
+    };
+    engine::Prefs::SetInt("TutorialShown", 0);
+    eng->LoadSceneNow("GamePlay");
+    ASSERT_TRUE(StepUntil(cityOpen, 10));
+    StepFrames(2);
+    EXPECT_FALSE(tutorialShown());
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+
+    engine::Prefs::DeleteKey("TutorialShown");
+    eng->LoadSceneNow("GamePlay");
+    ASSERT_TRUE(StepUntil(cityOpen, 10));
+    StepFrames(1);
+    EXPECT_TRUE(tutorialShown());
+    EXPECT_EQ(engine::Prefs::GetInt("TutorialShown", -1), 1);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    ASSERT_TRUE(Tap("CloseTutorialButton"));
+    EXPECT_FALSE(tutorialShown());
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
 }
 
 TEST_F(ScenesTest, TheControllerSceneHasAPoolForEveryKey) {

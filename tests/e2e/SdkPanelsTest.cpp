@@ -123,6 +123,7 @@ TEST_F(SdkPanels, ANetworkCutBeforeAnAdRequestOpensTheDialogAndRetryRecovers) {
     options.startScene = content::sdk::kTallyraSplashScene;
     options.seconds = 60;
     Scenario(
+        "at 0 tutorial close\n"
         "at 30 tap PlayButton\n"
         "at 35 network none\n"
         "at 41 nointernet retry\n"
@@ -167,6 +168,7 @@ TEST_F(SdkPanels, ACityRestartedUnderTheDialogKeepsItsSpeed) {
     options.startScene = content::sdk::kTallyraSplashScene;
     options.seconds = 70;
     Scenario(
+        "at 0 tutorial close\n"
         "at 30 tap PlayButton\n"
         "at 35 network none\n"
         "at 41 tap PauseButton\n"
@@ -209,7 +211,7 @@ TEST_F(SdkPanels, ACityRestartedUnderTheDialogKeepsItsSpeed) {
 TEST_F(SdkPanels, TheSdkLinesOfADefaultRunAreItsOwn) {
     options.startScene = content::sdk::kTallyraSplashScene;
     options.seconds = 120;
-    Scenario("at 30 tap PlayButton\n");
+    Scenario("at 0 tutorial close\nat 30 tap PlayButton\n");
     engine::LogCapture log;
     auto result = app::Run(options, env);
     ASSERT_EQ(result.exitCode, 0) << err.str() << result.problem;

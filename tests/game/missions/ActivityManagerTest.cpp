@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/vendors/firebase/RemoteConfig.h"
 #include "support/MissionFixture.h"
 
 namespace {
@@ -24,13 +25,27 @@ TEST_F(ActivityManagerTest, OffersTheSavedMissionAfterTheAskTime) {
 }
 
 TEST_F(ActivityManagerTest, TheAskTimeIsTheRemoteValue) {
-    RemoteValues::MissionAskTime = 4.5f;
+    // Served, fetched and activated, then read by the game's reader as the
+    // SDK does it.
+    auto& remote = vendors::firebase::RemoteConfig::DefaultInstance();
+    vendors::firebase::DefaultsMap defaults;
+    RemoteValues::setFirebaseRemoteDefaults(defaults);
+    remote.SetDefaultsAsync(defaults);
+    remote.SetServerValue("MissionAskTime", std::int64_t{5});
+    remote.fetchReply = vendors::firebase::Reply::AtOnce();
+    remote.FetchAsync(0);
+    StepFrames(2);
+    remote.ActivateAsync();
+    StepFrames(2);
+    RemoteValues::fetchFirebaseRemoveValues();
+
     BuildMissions(1)->InIt();
-    EXPECT_TRUE(Logged("AdBreakTime-----4.5"));
-    StepSeconds(4.4);
+    EXPECT_TRUE(Logged("AdBreakTime-----5"));
+    StepSeconds(4.9);
     EXPECT_FALSE(Shown("AskMissionPanel"));
     StepSeconds(0.1);
     EXPECT_TRUE(Shown("AskMissionPanel"));
+    RemoteValues::MissionAskTime = 30.f;  // the statics outlive the test
 }
 
 TEST_F(ActivityManagerTest, AcceptingStartsTheMissionAndReportsItsPosition) {
@@ -84,10 +99,19 @@ TEST_F(ActivityManagerTest, CompletionPaysSavesAndOffersTheNextAfterTheDelay) {
 TEST_F(ActivityManagerTest, CompletingTheLastMissionNeverPicksTheLastAgain) {
     std::set<int> picked;
     for (int run = 0; run < 24; ++run) {
+        SCOPED_TRACE(run);
         eng->random().Seed(static_cast<std::uint64_t>(run));
         GameData::SetCurrentActivity(2);
-        if (!missions) BuildMissions(3);
-        missions->CurrentActivity = missions->Activites[2].activity;
+        if (missions) {
+            hud->OffCompletePanel();
+            eng->Destroy(&missions->gameObject());
+            StepFrames(1);
+        }
+        BuildMissions(3)->InIt();
+        StepSeconds(30);
+        ASSERT_EQ(hud->CurrentActivity.LevelName, "Mission 2");
+        hud->AcceptMission();
+        hud->ContinueFromObjectivePanel();
         missions->CurrentActivityComplete();
         EXPECT_TRUE(Logged(Progression("LevelComplete:Classic:2: NotApplicable")));
         picked.insert(GameData::CurrentActivity());
@@ -109,18 +133,27 @@ TEST_F(ActivityManagerTest, AListOfOneMissionAlwaysOffersThatOne) {
     }
 }
 
-TEST_F(ActivityManagerTest, ASavedValueAtOrPastTheEndWrapsToTheFirstMission) {
-    for (int saved : {3, 7, -2}) {
+// No mission carries such a value: nothing is offered, and a busted run
+// then reports no failed level either.
+TEST_F(ActivityManagerTest, ASavedValueOutsideTheListOffersNothing) {
+    for (int saved : {7, 3, -2}) {
         SCOPED_TRACE(saved);
         GameData::SetCurrentActivity(saved);
-        missions = nullptr;
+        if (missions) {
+            eng->Destroy(&missions->gameObject());
+            StepFrames(1);
+        }
+        log.Clear();
         BuildMissions(3)->InIt();
-        StepSeconds(30);
-        EXPECT_EQ(GameData::CurrentActivity(), 0);
-        EXPECT_EQ(hud->CurrentActivity.LevelName, "Mission 0");
-        eng->Destroy(&missions->gameObject());
-        StepFrames(1);
+        StepSeconds(60);
+        EXPECT_FALSE(Shown("AskMissionPanel"));
+        EXPECT_EQ(GameData::CurrentActivity(), saved);
+        EXPECT_EQ(LinesWith("AdBreakTime-----"), 1) << "the routine tried again";
+        EXPECT_EQ(LinesWith("ActivityManager"), 0);
     }
+    hud->CaughtPlayer();
+    EXPECT_TRUE(Shown("BustedPanel"));
+    EXPECT_EQ(LinesWith("ProgressionEvent::"), 0);
 }
 
 TEST_F(ActivityManagerTest, EachFailureCodeIsReportedAndTheSameMissionComesBack) {

@@ -1,6 +1,9 @@
 #include "game/missions/QuickTimeRampEvent.h"
 
 #include "platform/media/VirtualCamera.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "support/MissionFixture.h"
 
 namespace {
@@ -9,15 +12,30 @@ class QuickTimeRampEventTest : public MissionTest {
   protected:
     QuickTimeRampEventTest() {
         GameData::SetPlayerCoins(50);
-        player = eng->CreateObject("Player");
-        player->SetTag("Player");
+        player = Body("Player", "Player");
+        player->AddComponent<physics::SphereCollider>(0.5f);
         engine::GameObject* rampObject = eng->CreateObject("Ramp");
+        rampObject->AddComponent<physics::BoxCollider>(glm::vec3(4, 3, 8))->SetTrigger(true);
         ramp = rampObject->AddComponent<QuickTimeRampEvent>();
         camera = eng->CreateObject("RampCamera")->AddComponent<media::VirtualCamera>();
         camera->gameObject().SetActive(false);
         ramp->VirtualCamera = camera;
         StepFrames(1);
     }
+    // A kinematic body well away from the ramp, moved by its transform.
+    engine::GameObject* Body(const char* name, const char* tag) {
+        engine::GameObject* o = eng->CreateObject(name);
+        o->SetTag(tag);
+        o->transform().SetPosition(kAway);
+        o->AddComponent<physics::Rigidbody>()->SetKinematic(true);
+        return o;
+    }
+    // Long enough for the physics to see a move, even in slow motion.
+    void MoveTo(engine::GameObject* o, glm::vec3 at) {
+        o->transform().SetPosition(at);
+        StepSeconds(0.25);
+    }
+    static constexpr glm::vec3 kAway{0.f, 0.f, 60.f};
     engine::GameObject* player = nullptr;
     QuickTimeRampEvent* ramp = nullptr;
     media::VirtualCamera* camera = nullptr;
@@ -45,16 +63,47 @@ TEST_F(QuickTimeRampEventTest, AJumpRunsInSlowMotionAndPaysWhenBackToSpeed) {
     EXPECT_EQ(hud->TotalCoinsTexts[0]->text(), "$70");
 }
 
-TEST_F(QuickTimeRampEventTest, AReentryDuringTheSlowMotionDoesNotPayTwice) {
-    ramp->OnTriggerEnter(*player);
-    StepSeconds(2.0);
-    ramp->OnTriggerEnter(*player);  // landed back in the trigger
-    StepSeconds(12.0);
+TEST_F(QuickTimeRampEventTest, AReentryDuringTheSlowMotionIsAJumpOfItsOwn) {
+    MoveTo(player, glm::vec3(0.f));
+    EXPECT_TRUE(camera->gameObject().activeSelf());
+    StepSeconds(1.0);
+    EXPECT_NEAR(eng->timeScale(), 0.4f, 1e-4);
+    MoveTo(player, kAway);
+    MoveTo(player, glm::vec3(0.f));  // landed back in the trigger
+    // The first jump pays as its slow motion ends, the second a little later.
+    ASSERT_TRUE(StepUntil([] { return GameData::PlayerCoins() != 50; }, 15));
     EXPECT_EQ(GameData::PlayerCoins(), 70);
-    // The next jump pays again.
-    ramp->OnTriggerEnter(*player);
+    ASSERT_TRUE(StepUntil([] { return GameData::PlayerCoins() != 70; }, 15));
+    EXPECT_EQ(GameData::PlayerCoins(), 90);
+    StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    // Standing on in the trigger is no new jump.
     StepSeconds(12.0);
     EXPECT_EQ(GameData::PlayerCoins(), 90);
+}
+
+// A car whose body is two colliders enters the ramp once, as one body; each
+// pass is one jump.
+TEST_F(QuickTimeRampEventTest, ACarOfSeveralCollidersJumpsOncePerPass) {
+    ramp->Tags = {"Player", "Vehicle"};
+    engine::GameObject* car = Body("Car", "Vehicle");
+    car->AddComponent<physics::BoxCollider>(glm::vec3(2.f, 1.f, 4.f));
+    // The cabin, behind the middle: it reaches the trigger later.
+    car->AddComponent<physics::BoxCollider>(glm::vec3(1.8f, 1.f, 2.f))
+        ->SetCenter(glm::vec3(0.f, 1.f, -1.5f));
+    StepFrames(1);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        // Through the trigger and out at the far end: the colliders enter at
+        // different steps.
+        for (float z = 12.f; z >= -12.f; z -= 0.5f) {
+            car->transform().SetPosition(glm::vec3(0.f, 0.f, z));
+            StepSeconds(0.05);
+        }
+        MoveTo(car, kAway);
+        StepSeconds(12.0);
+        EXPECT_EQ(GameData::PlayerCoins(), 50 + 20 * pass);
+    }
 }
 
 TEST_F(QuickTimeRampEventTest, NoSlowMotionStillShowsTheJumpAndPays) {

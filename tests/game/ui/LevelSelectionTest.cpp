@@ -121,17 +121,6 @@ TEST_F(LevelSelectionTest, OnlyTheFirstChoiceCounts) {
         Logged("LevelSelection: a scene change is already under way; level 2 is not started"));
 }
 
-TEST_F(LevelSelectionTest, ANegativeLevelIsRefused) {
-    LevelSelection* panel = AddPanel(3);
-    const std::string before = eng->activeSceneName();
-    StepFrames(1);
-    panel->SelectLevel(-2);
-    EXPECT_FALSE(engine::Prefs::HasKey("Activity"));
-    EXPECT_TRUE(Logged("LevelSelection: there is no level -2"));
-    StepSeconds(6);
-    EXPECT_EQ(eng->activeSceneName(), before);
-}
-
 TEST_F(LevelSelectionTest, BackGoesToTheMainMenu) {
     LevelSelection* panel = AddPanel(1);
     StepFrames(1);

@@ -1,4 +1,7 @@
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
@@ -6,6 +9,7 @@
 #include "platform/packages/Health.h"
 #include "platform/packages/character/GenericAction.h"
 #include "platform/packages/character/GenericActionTrigger.h"
+#include "platform/vendors/firebase/RemoteConfig.h"
 #include "support/MissionFixture.h"
 
 namespace {
@@ -33,6 +37,36 @@ class UiManagerOffersTest : public MissionTest {
         RemoteValues::GunPickIncreaseCash = 20;
     }
     void Hurt() { playerHealth->Damage(60.f); }
+
+    // What remote configuration serves, fetched, activated and read by the
+    // game's reader as the SDK does it.
+    void ServeRemote(
+        const std::vector<std::pair<std::string, vendors::firebase::Variant>>& values) {
+        auto& remote = vendors::firebase::RemoteConfig::DefaultInstance();
+        vendors::firebase::DefaultsMap defaults;
+        RemoteValues::setFirebaseRemoteDefaults(defaults);
+        remote.SetDefaultsAsync(defaults);
+        remote.ClearServerValues();
+        for (auto& [key, value] : values) remote.SetServerValue(key, value);
+        remote.fetchReply = vendors::firebase::Reply::AtOnce();
+        remote.FetchAsync(0);
+        StepFrames(2);
+        remote.ActivateAsync();
+        StepFrames(2);
+        RemoteValues::fetchFirebaseRemoveValues();
+    }
+
+    // The HUD of a new gameplay scene.
+    void NewHud() {
+        eng->Destroy(hudObject);
+        StepFrames(1);
+        eng->BeginBuild();
+        BuildHud();
+        eng->EndBuild();
+        hud->PlayerHealthController = playerHealth;
+        hud->Genericaction = action;
+        StepFrames(1);
+    }
 
     packages::Health* playerHealth = nullptr;
     engine::GameObject* pickup = nullptr;
@@ -141,35 +175,40 @@ TEST_F(UiManagerOffersTest, GunsForAVideoOrFreeOrDeclined) {
     EXPECT_EQ(ads.size(), asked);
 }
 
-TEST_F(UiManagerOffersTest, RemotePricesThatDoNotFitAreZeroNeverWrapped) {
+// Remote prices are 64-bit; the HUD cuts each to 32 bits when it takes it.
+TEST_F(UiManagerOffersTest, RemotePricesAreCutTo32Bits) {
     struct Case {
-        std::int64_t remote;
-        std::int32_t price;
+        std::int64_t price, rise;
+        const char* shown;
+        std::int32_t coinsAfter;  // from 1000, after one gun bought with coins
+        const char* next;         // the price shown after that purchase
     };
+    constexpr std::int64_t k32 = std::int64_t{1} << 32;
     const Case cases[] = {
-        {100, 100},
-        {-5, 0},
-        {std::int64_t{1} << 32, 0},
-        {(std::int64_t{1} << 32) + 100, 0},
-        {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()}};
+        {100, 20, "100", 900, "120"},
+        {k32 + 100, k32 + 20, "100", 900, "120"},
+        {k32, 20, "0", 1000, "20"},
+        {-5, 20, "-5", 1005, "15"},
+        {5'000'000'000, 20, "705032704", 1000, "705032704"},  // more than the coins held
+        {k32 - 1, -k32 + 7, "-1", 1001, "6"},
+        // A sum past 32 bits stops at the nearest 32-bit value.
+        {std::int64_t{1} << 31, -1, "-2147483648", std::numeric_limits<std::int32_t>::max(),
+         "-2147483648"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.remote);
-        EXPECT_EQ(UiManager::GunPriceFromRemote(c.remote), c.price);
+        SCOPED_TRACE(c.shown);
+        ServeRemote({{"GunPickDefaultCash", c.price}, {"GunPickIncreaseCash", c.rise}});
+        NewHud();  // the next gameplay scene takes the price
+        GameData::SetPlayerCoins(1000);
+        hud->PickGunTrigger();
+        EXPECT_EQ(hud->PickGunCoinsText->text(), c.shown);
+        hud->PickGunWithCoins();
+        EXPECT_EQ(GameData::PlayerCoins(), c.coinsAfter);
+        hud->AvoidWatchAdToGetGun();
+        hud->PickGunTrigger();
+        EXPECT_EQ(hud->PickGunCoinsText->text(), c.next);
+        hud->AvoidWatchAdToGetGun();
     }
-    // A price rise past the largest price stays there; a negative rise adds
-    // nothing.
-    GameData::SetPlayerCoins(std::numeric_limits<std::int32_t>::max());
-    GameData::GunPickCoinAmmount = std::numeric_limits<std::int32_t>::max() - 5;
-    hud->PickGunTrigger();
-    hud->PickGunWithCoins();
-    EXPECT_EQ(GameData::GunPickCoinAmmount, std::numeric_limits<std::int32_t>::max());
-    EXPECT_GE(GameData::PlayerCoins(), 0);
-    RemoteValues::GunPickIncreaseCash = -50;
-    GameData::GunPickCoinAmmount = 100;
-    GameData::SetPlayerCoins(1000);
-    hud->PickGunTrigger();
-    hud->PickGunWithCoins();
-    EXPECT_EQ(GameData::GunPickCoinAmmount, 100);
 }
 
 TEST_F(UiManagerOffersTest, CoinsNeverGoNegative) {
