@@ -344,6 +344,10 @@ def write_scenario(rng, seconds, path):
     city_from = round(rng.uniform(25, 45), 2)
     if rng.random() < 0.8:
         lines.append((city_from, "tap PlayButton"))
+    # The first visit's tutorial stops the game until it is closed: mostly at
+    # once, now and then left to the random taps on its button.
+    if rng.random() < 0.9:
+        lines.append((0.0, "tutorial close"))
     for _ in range(int(seconds / 20)):
         p, text = pick(rng, play_lines(rng))
         lines.append((round(rng.uniform(0, seconds), 2), text))
