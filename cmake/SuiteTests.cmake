@@ -5,12 +5,21 @@
 # Run after each build of the executable (see cityrun_suite_tests in the top
 # CMakeLists.txt). Inputs: TEST_EXECUTABLE, TEST_FILE (the generated list of
 # add_test calls), TEST_LABEL, TEST_TIMEOUT, TEST_WORKING_DIR.
-execute_process(
-  COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
-  WORKING_DIRECTORY "${TEST_WORKING_DIR}"
-  OUTPUT_VARIABLE listing
-  RESULT_VARIABLE status
-  TIMEOUT 60)
+# A program just linked can still read as busy for a moment ("Text file
+# busy" while another process of the parallel build holds a descriptor to it),
+# so the listing is tried a few times.
+foreach(attempt RANGE 1 5)
+  execute_process(
+    COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+    WORKING_DIRECTORY "${TEST_WORKING_DIR}"
+    OUTPUT_VARIABLE listing
+    RESULT_VARIABLE status
+    TIMEOUT 60)
+  if(status EQUAL 0)
+    break()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1)
+endforeach()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${status}):\n${listing}")
 endif()
