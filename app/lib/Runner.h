@@ -28,9 +28,15 @@ struct RunEnvironment {
     std::function<void(engine::Engine&)> atEnd;
 };
 
+// The exit code of a run refused because another run holds its data folder.
+inline constexpr int kExitDataDirBusy = 5;
+// How long a run waits for another run to let go of its data folder.
+inline constexpr double kDataDirWaitSeconds = 2.0;
+
 struct RunResult {
     // 0 a run that went to its end; 2 bad options or a bad scenario; 1 a run
-    // whose report could not be written.
+    // whose report could not be written; kExitDataDirBusy (5) a data folder
+    // another run holds.
     int exitCode = 0;
     std::string problem;  // why, when not 0
     RunSummary summary;

@@ -51,7 +51,7 @@ void UiManager::CashPickUp(std::int32_t value, bool WithAd, engine::GameObject* 
 void UiManager::addCash(engine::GameObject* Colectable) {
     if (BGMusicManager* music = BGMusicManager::Instance.get()) music->PlayCoinSound();
     if (media::ParticleSystem* fx = CashPickUpParticles.get()) fx->Play();
-    GameData::SetPlayerCoins(GameData::PlayerCoins() + CashValue);
+    GameData::AddPlayerCoins(CashValue);
     UpdateTotalCoins();
     if (Colectable) Colectable->SetActive(false);
 }
@@ -111,7 +111,7 @@ void UiManager::GethealthWithAd() {
 void UiManager::GethealthWithCoins() {
     if (GameData::PlayerCoins() < kHealthPrice) return;
     CollectHealth();
-    GameData::SetPlayerCoins(GameData::PlayerCoins() - kHealthPrice);
+    GameData::AddPlayerCoins(-static_cast<long long>(kHealthPrice));
     UpdateTotalCoins();
 }
 
@@ -194,7 +194,7 @@ void UiManager::WatchadToGetGun() {
 void UiManager::PickGunWithCoins() {
     std::int32_t price = GameData::GunPickCoinAmmount;
     if (GameData::PlayerCoins() < price) return;
-    GameData::SetPlayerCoins(GameData::PlayerCoins() - price);
+    GameData::AddPlayerCoins(-static_cast<long long>(price));
     UpdateTotalCoins();
     std::int64_t next =
         static_cast<std::int64_t>(price) +

@@ -2,7 +2,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
+#include "platform/engine/InputFile.h"
 #include "platform/engine/Log.h"
 
 namespace nav {
@@ -29,10 +32,8 @@ bool NavMeshService::Build(const NavGeometry& geometry, const NavMeshSettings& s
 bool NavMeshService::LoadOrBuild(const std::string& path, const NavGeometry& geometry,
                                  const NavMeshSettings& settings) {
     if (!path.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                            std::istreambuf_iterator<char>());
+        if (std::optional<std::string> text = engine::ReadInputFile(path, nullptr)) {
+            const std::vector<std::uint8_t> bytes(text->begin(), text->end());
             std::string error;
             if (auto loaded = NavMesh::Load(bytes, geometry.Hash(), settings.Hash(), &error)) {
                 engine::Log::Debug("NavMesh: loaded " + std::to_string(loaded->tileCount()) +
