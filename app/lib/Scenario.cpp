@@ -186,7 +186,9 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
 
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
     std::string problem;
-    std::optional<std::string> text = engine::ReadInputFile(path, &problem);
+    // An empty scenario is a run with no inputs, as an empty path is.
+    std::optional<std::string> text =
+        engine::ReadInputFile(path, &problem, engine::kMaxInputBytes, true);
     if (!text) {
         error = path + ": the scenario file " + problem;
         return std::nullopt;

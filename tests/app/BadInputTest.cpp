@@ -152,12 +152,6 @@ INSTANTIATE_TEST_SUITE_P(
                 return {"--scenario", t.Write("s.txt", "at 0 tap A\nat 1 ta\xE2\x80\x8Bp B\n")};
             },
             {"{dir}/s.txt:2: column 8: an invisible zero-width character (U+200B)"}},
-        RefusedCase{"scenario is empty",
-                    [](BadInput& t) -> std::
-                                        vector<std::string> {
-                                            return {"--scenario", t.Write("empty.txt", "")};
-                                        },
-                    {"{dir}/empty.txt: the scenario file is empty"}},
         RefusedCase{"device with an unknown key",
                     [](BadInput& t) -> std::
                                         vector<std::string> {
