@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -124,6 +125,9 @@ struct CityData {
 // Reads a city file. A missing or malformed file, or one missing a part the
 // game cannot do without, gives false and a problem to log; nothing throws.
 bool LoadCity(const std::string& path, CityData& out, std::string& problem);
+// The same from the file's text; `path` only names it in the problem.
+bool LoadCityText(std::string_view text, const std::string& path, CityData& out,
+                  std::string& problem);
 
 // The city of assets/city.json, read once per process and shared.
 const CityData* DefaultCity();

@@ -11,6 +11,7 @@
 #include "content/Assets.h"
 #include "content/AudioClips.h"
 #include "content/CityHud.h"
+#include "content/MissionsFile.h"
 #include "game/BGMusicManager.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/GameManager.h"
@@ -39,6 +40,7 @@
 #include "game/ui/UiManager.h"
 #include "game/world/PoliceManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/InputFile.h"
 #include "platform/engine/Log.h"
 #include "platform/media/PathFollower.h"
 #include "platform/media/TimelinePlayer.h"
@@ -724,18 +726,19 @@ void WireHudOffers(engine::Engine& e) {
 
 void BuildMissionsFrom(engine::Engine& engine, EnviormentSceneLoadManager* load,
                        const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("Missions: cannot read " + path + "; the city has no missions");
+    std::string problem;
+    const std::optional<std::string> text = engine::ReadInputFile(path, &problem);
+    if (!text) {
+        Log::Error("Missions: " + path + " " + problem + "; the city has no missions");
         return;
     }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("Missions: " + path + " is not a JSON object; the city has no missions");
+    const std::optional<json> doc = MissionsFile::Parse(*text, problem);
+    if (!doc) {
+        Log::Error("Missions: " + path + ": " + problem + "; the city has no missions");
         return;
     }
     try {
-        BuildFrom(engine, load, doc);
+        BuildFrom(engine, load, *doc);
     } catch (const json::exception& e) {
         Log::Error(std::string("Missions: ") + path +
                    " has a field of the wrong type: " + e.what());

@@ -1,5 +1,6 @@
 #include "game/GameData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,14 @@ void GameData::SetUnlockedLevels(int value) {
 int GameData::PlayerCoins() {
     return Prefs::GetInt("Coins", 50);
 }
+void GameData::AddPlayerCoins(long long change) {
+    const long long sum = static_cast<long long>(PlayerCoins()) +
+                          std::clamp<long long>(change, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max());
+    SetPlayerCoins(static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                          std::numeric_limits<int>::max())));
+}
+
 void GameData::SetPlayerCoins(int value) {
     long long change = static_cast<long long>(value) - PlayerCoins();
     if (change > 0) CoinsEarned += change;

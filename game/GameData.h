@@ -28,6 +28,10 @@ class GameData {
     static void SetUnlockedLevels(int value);
     static int PlayerCoins();
     static void SetPlayerCoins(int value);
+    // Adds (or with a negative change takes) coins, stopping at the ends of
+    // an int: a saved balance near the top plus a reward stays at the top
+    // instead of wrapping round to a negative balance.
+    static void AddPlayerCoins(long long change);
     static float RewardProgress();
     // Keeps only the whole part, truncated toward zero.
     static void SetRewardProgress(float value);

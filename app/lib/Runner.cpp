@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,10 @@
 #include "app/lib/RunManifest.h"
 #include "app/lib/Scenario.h"
 #include "app/lib/TapTargets.h"
+#include "content/Assets.h"
 #include "content/Scenes.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FolderLock.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MemoryPreferenceStore.h"
@@ -116,12 +119,16 @@ class StoreScope {
 // made and opened on first use. Setup hooks see the saved values like the
 // game does, yet a run refused before anything reads or writes a preference
 // leaves no data directory behind.
+//
+// One run at a time holds the folder, from the first use of its preferences
+// to the run's end; a second run waits kDataDirWaitSeconds for it and is
+// then refused without touching the store.
 class DataDirStore final : public engine::PreferenceStore {
   public:
     explicit DataDirStore(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
-    // Empty when the folder could be made; else why not (the run then keeps
-    // its preferences in memory until it is refused).
+    // Empty when the folder could be made and held; else why not (the run
+    // then keeps its preferences in memory until it is refused).
     const std::string& Open() const {
         if (opened_) return problem_;
         opened_ = true;
@@ -132,9 +139,27 @@ class DataDirStore final : public engine::PreferenceStore {
                        (ec ? " (" + ec.message() + ")" : std::string());
             return problem_;
         }
+        lock_.emplace(dataDir_, kDataDirWaitSeconds);
+        if (!lock_->Held()) {
+            busy_ = lock_->Busy();
+            problem_ = "--data-dir " + dataDir_ + ": " + lock_->Problem() +
+                       (busy_ ? "; waited " + engine::ToText(kDataDirWaitSeconds) +
+                                    " s, the saved data is left as it is"
+                              : std::string());
+            return problem_;
+        }
         sqlite_.emplace((std::filesystem::path(dataDir_) / "preferences.sqlite").string());
+        if (sqlite_->Busy()) {
+            busy_ = true;
+            sqlite_.reset();
+            problem_ = "--data-dir " + dataDir_ +
+                       ": the preferences file is held by another program; the saved data is "
+                       "left as it is";
+        }
         return problem_;
     }
+    // The folder or its store was held by another run for the whole wait.
+    bool Busy() const { return busy_; }
 
     std::optional<engine::PrefValue> Get(const std::string& key) const override {
         return Store().Get(key);
@@ -157,10 +182,26 @@ class DataDirStore final : public engine::PreferenceStore {
 
     std::string dataDir_;
     mutable bool opened_ = false;
+    mutable bool busy_ = false;
     mutable std::string problem_;
+    mutable std::optional<engine::FolderLock> lock_;
     mutable std::optional<engine::SqlitePreferenceStore> sqlite_;
     mutable engine::MemoryPreferenceStore memory_;
 };
+
+// How a message names an input: by its option when the user gave one, else
+// (the default, from the assets folder CITYRUN_ASSETS may have moved) by the
+// folder, so it never names an option the user never gave.
+std::string InputName(const char* option, const std::string& path) {
+    const std::string dir = content::AssetsDir();
+    const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(dir);
+    const bool fromAssets =
+        !relative.empty() && *relative.begin() != ".." && content::AssetPath(relative) == path;
+    if (!fromAssets) return std::string(option) + " " + path;
+    const char* moved = std::getenv("CITYRUN_ASSETS");
+    return std::string("the assets folder ") + dir + (moved && *moved ? " (CITYRUN_ASSETS)" : "") +
+           ": " + relative.string();
+}
 
 // A file the run reads must be there and be a file; a folder would read as
 // an empty document.
@@ -168,7 +209,7 @@ std::string CheckInputFile(const char* option, const std::string& path) {
     if (path.empty()) return {};
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        return std::string(option) + " " + path + ": is a folder, not a file";
+        return InputName(option, path) + ": is a folder, not a file";
     }
     return {};
 }
@@ -236,7 +277,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     if (!o.device.empty()) {
         std::string problem;
         auto loaded = engine::Device::Load(o.device, &problem);
-        if (!loaded) return refuse("--device " + o.device + ": " + problem);
+        if (!loaded) return refuse(InputName("--device", o.device) + ": " + problem);
         device = std::move(*loaded);
     }
 
@@ -284,7 +325,11 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         if (std::string problem = hook(e, o); !problem.empty()) return refuse(problem);
     }
 
-    if (const std::string& problem = store.Open(); !problem.empty()) return refuse(problem);
+    if (const std::string& problem = store.Open(); !problem.empty()) {
+        refuse(problem);
+        if (store.Busy()) result.exitCode = kExitDataDirBusy;
+        return result;
+    }
     // Nothing refuses the run past this point: only now are the outputs
     // created or emptied.
     for (std::optional<OutputFile>* file : {&events, &trace}) {

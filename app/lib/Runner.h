@@ -30,11 +30,17 @@ struct RunEnvironment {
     bool errIsTerminal = false;
 };
 
+// The exit code of a run refused because another run holds its data folder.
+inline constexpr int kExitDataDirBusy = 5;
+// How long a run waits for another run to let go of its data folder.
+inline constexpr double kDataDirWaitSeconds = 2.0;
+
 struct RunResult {
     // 0 a run that went to its end; 2 bad options or a bad scenario; 1 a run
     // whose report could not be written; kOutputFailedExit (4) a run whose
-    // events or trace could not be written; 128 + the signal (130 SIGINT,
-    // 143 SIGTERM) a run stopped by one, which still wrote its outputs.
+    // events or trace could not be written; kExitDataDirBusy (5) a data folder
+    // another run holds; 128 + the signal (130 SIGINT, 143 SIGTERM) a run
+    // stopped by one, which still wrote its outputs.
     int exitCode = 0;
     std::string problem;  // why, when not 0
     RunSummary summary;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/lib/NearestNames.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
@@ -99,6 +101,36 @@ std::string ParseLine(const std::vector<std::string>& words, ScenarioLine& parse
 
 }  // namespace
 
+namespace {
+
+// A character that shows as nothing in an editor yet is not a space to the
+// tokenizer: the line would fail with a word that looks right. Named with its
+// column (in bytes, from 1); empty when there is none.
+std::string InvisibleCharacter(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        const std::string column = "column " + std::to_string(i + 1) + ": ";
+        if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", byte);
+            return column + "an invisible control byte " + code;
+        }
+        if (line.substr(i, 3) == "\xEF\xBB\xBF") {
+            return column + "a byte-order mark (U+FEFF); save the file as UTF-8 without one";
+        }
+        for (const auto& [bytes, name] :
+             {std::pair{"\xE2\x80\x8B", "U+200B"}, std::pair{"\xE2\x80\x8C", "U+200C"},
+              std::pair{"\xE2\x80\x8D", "U+200D"}, std::pair{"\xE2\x81\xA0", "U+2060"}}) {
+            if (line.substr(i, 3) == bytes) {
+                return column + "an invisible zero-width character (" + name + ")";
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 std::optional<Scenario> ParseScenario(std::string_view text, const std::string& file,
                                       std::string& error) {
     Scenario scenario;
@@ -120,6 +152,10 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
         // of which are UTF-8; a stray byte is the file's fault, not the run's.
         if (!engine::IsUtf8(raw)) {
             error += file + ":" + std::to_string(number) + ": not UTF-8 text\n";
+            continue;
+        }
+        if (std::string invisible = InvisibleCharacter(raw); !invisible.empty()) {
+            error += file + ":" + std::to_string(number) + ": " + invisible + "\n";
             continue;
         }
         if (!Tokenize(raw, words, lineText, problem)) {
@@ -147,25 +183,15 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
 }
 
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error) {
-    // A folder opens like a file here and reads as nothing: an empty scenario
-    // that plays without complaint.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a folder, not a scenario file";
+    std::string problem;
+    // An empty scenario is a run with no inputs, as an empty path is.
+    std::optional<std::string> text =
+        engine::ReadInputFile(path, &problem, engine::kMaxInputBytes, true);
+    if (!text) {
+        error = path + ": the scenario file " + problem;
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the scenario file";
-        return std::nullopt;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the scenario file";
-        return std::nullopt;
-    }
-    return ParseScenario(buffer.str(), path, error);
+    return ParseScenario(*text, path, error);
 }
 
 void ScheduleScenario(const Scenario& scenario, engine::Engine& engine) {

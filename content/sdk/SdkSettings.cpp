@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
+#include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "sdk/Tallyra.h"
@@ -45,11 +46,8 @@ std::optional<std::string> SettingsText() {
     if (TextResources* resources = TextResources::Current()) {
         if (auto text = resources->Load("settings")) return text;
     }
-    std::ifstream file(content::AssetPath("settings.json"));
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return engine::ReadInputFile(content::AssetPath("settings.json"), nullptr,
+                                 engine::kMaxInputBytes, true);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ void UiManager::MissionComplete(std::int32_t reward) {
     CurrentMissionReward = reward;
     SetText(Rewardtext, std::to_string(reward));
     Show(DoubleRewardBtn, true);
-    GameData::SetPlayerCoins(GameData::PlayerCoins() + reward);
+    GameData::AddPlayerCoins(reward);
     UpdateTotalCoins();
     Show(MissionCompletePanel, true);
     Focus(true);
@@ -178,7 +178,7 @@ void UiManager::DoubleMissionCompleteRewardCoins() {
 
 void UiManager::DoubleReward() {
     Show(DoubleRewardBtn, false);
-    GameData::SetPlayerCoins(GameData::PlayerCoins() + CurrentMissionReward);
+    GameData::AddPlayerCoins(CurrentMissionReward);
     SetText(Rewardtext, Prefixed("$", 2LL * CurrentMissionReward));
     UpdateTotalCoins();
     Show(ContinueBtn, true);
@@ -300,7 +300,7 @@ void UiManager::RateUs() {
 
 void UiManager::GiveStuntReward(std::int32_t Cash) {
     SetText(StuntrewardText, Prefixed("STUNT REWARD:   +$", Cash));
-    GameData::SetPlayerCoins(GameData::PlayerCoins() + Cash);
+    GameData::AddPlayerCoins(Cash);
     StartRoutine(StuntReward());
 }
 

@@ -56,7 +56,7 @@ void UiManager::CashPickUp(std::int32_t value, bool WithAd, engine::GameObject* 
 void UiManager::addCash(engine::GameObject* Colectable) {
     if (BGMusicManager* music = BGMusicManager::Instance.get()) music->PlayCoinSound();
     if (media::ParticleSystem* fx = CashPickUpParticles.get()) fx->Play();
-    GameData::SetPlayerCoins(GameData::PlayerCoins() + CashValue);
+    GameData::AddPlayerCoins(CashValue);
     UpdateTotalCoins();
     if (Colectable) Colectable->SetActive(false);
 }
@@ -112,7 +112,7 @@ void UiManager::GethealthWithAd() {
 void UiManager::GethealthWithCoins() {
     if (GameData::PlayerCoins() < kHealthPrice) return;
     CollectHealth();
-    GameData::SetPlayerCoins(GameData::PlayerCoins() - kHealthPrice);
+    GameData::AddPlayerCoins(-static_cast<long long>(kHealthPrice));
     UpdateTotalCoins();
 }
 
@@ -195,8 +195,7 @@ void UiManager::WatchadToGetGun() {
 void UiManager::PickGunWithCoins() {
     std::int32_t price = GameData::GunPickCoinAmmount;
     if (GameData::PlayerCoins() < price) return;
-    // A price cut from a remote value may be negative: it then adds coins.
-    GameData::SetPlayerCoins(Clamped(std::int64_t{GameData::PlayerCoins()} - price));
+    GameData::AddPlayerCoins(-static_cast<long long>(price));
     UpdateTotalCoins();
     GameData::GunPickCoinAmmount =
         Clamped(std::int64_t{price} + GunPriceFromRemote(RemoteValues::GunPickIncreaseCash));

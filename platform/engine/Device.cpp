@@ -12,6 +12,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Text.h"
 
@@ -19,6 +20,9 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// A device profile is a page of settings; anything near this size is not one.
+constexpr std::size_t kMaxProfileBytes = 1u << 20;
 
 constexpr std::array<std::pair<Device::BatteryStatus, const char*>, 5> kBatteryNames{{
     {Device::BatteryStatus::Unknown, "unknown"},
@@ -51,8 +55,25 @@ class Fields {
 
     bool Failed() const { return !error_.empty(); }
     const std::string& Error() const { return error_; }
-    void Fail(const char* key, const std::string& why) {
+    void Fail(const std::string& key, const std::string& why) {
         if (!Failed()) error_ = "field '" + prefix_ + key + "' " + why;
+    }
+
+    // A key the profile does not know is a misspelling whose value would
+    // otherwise be dropped without a word.
+    template <std::size_t N>
+    void OnlyKnown(const std::array<const char*, N>& known) {
+        for (const auto& item : object_.items()) {
+            if (std::find_if(known.begin(), known.end(),
+                             [&](const char* k) { return item.key() == k; }) == known.end()) {
+                return Fail(IsUtf8(item.key()) ? item.key() : std::string("?"), "is not known");
+            }
+        }
+    }
+
+    template <class I>
+    void NotNegative(const char* key, I value) {
+        if (value < 0) Fail(key, "must be 0 or more");
     }
 
     const json* Find(const char* key) const {
@@ -145,6 +166,9 @@ bool Report(std::string* error, std::string message) {
 
 bool ReadQuality(const json& object, Device::QualitySettings& q, std::string* error) {
     Fields f(object, "quality.");
+    f.OnlyKnown(std::array{"levelNames", "level", "shadowDistance", "globalTextureMipmapLimit",
+                           "anisotropicFiltering", "antiAliasing", "vSyncCount",
+                           "pixelLightCount"});
     f.Strings("levelNames", q.levelNames);
     const bool levelGiven = f.Find("level") != nullptr;
     f.Integer("level", q.level);
@@ -185,6 +209,27 @@ std::optional<Device> Device::FromJson(std::string_view text, std::string* error
 
     Device d;
     Fields f(root, "");
+    f.OnlyKnown(std::array{"model",
+                           "operatingSystem",
+                           "systemMemoryMB",
+                           "availableMemoryMB",
+                           "thresholdMemoryMB",
+                           "lowMemoryFlag",
+                           "managedHeapBytes",
+                           "batteryLevel",
+                           "batteryStatus",
+                           "batteryCapacityPercent",
+                           "screenWidth",
+                           "screenHeight",
+                           "orientation",
+                           "processorCount",
+                           "graphicsDevice",
+                           "resolutionWidth",
+                           "resolutionHeight",
+                           "targetFrameRate",
+                           "sleepTimeout",
+                           "renderFrameRate",
+                           "quality"});
     f.String("model", d.model);
     f.String("operatingSystem", d.operatingSystem);
     f.Integer("systemMemoryMB", d.systemMemoryMB);
@@ -205,7 +250,16 @@ std::optional<Device> Device::FromJson(std::string_view text, std::string* error
     f.Integer("targetFrameRate", d.targetFrameRate);
     f.Integer("sleepTimeout", d.sleepTimeout);
     f.Integer("renderFrameRate", d.renderFrameRate);
-    if (d.renderFrameRate < 0) f.Fail("renderFrameRate", "must be 0 or more");
+    f.NotNegative("systemMemoryMB", d.systemMemoryMB);
+    f.NotNegative("availableMemoryMB", d.availableMemoryMB);
+    f.NotNegative("thresholdMemoryMB", d.thresholdMemoryMB);
+    f.NotNegative("managedHeapBytes", d.managedHeapBytes);
+    f.NotNegative("processorCount", d.processorCount);
+    f.NotNegative("screenWidth", d.screenWidth);
+    f.NotNegative("screenHeight", d.screenHeight);
+    f.NotNegative("resolutionWidth", d.resolutionWidth);
+    f.NotNegative("resolutionHeight", d.resolutionHeight);
+    f.NotNegative("renderFrameRate", d.renderFrameRate);
     if (const json* quality = f.Find("quality"); quality && !quality->is_object()) {
         f.Fail("quality", "must be an object");
     }
@@ -221,20 +275,13 @@ std::optional<Device> Device::FromJson(std::string_view text, std::string* error
 }
 
 std::optional<Device> Device::Load(const std::string& path, std::string* error) {
-    // A folder opens like a file and reads as nothing.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        Report(error, "device profile '" + path + "' is a folder, not a file");
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) {
-        Report(error, "cannot read device profile '" + path + "'");
-        return std::nullopt;
-    }
     std::string problem;
-    std::optional<Device> device = FromJson(text.str(), &problem);
+    const std::optional<std::string> text = ReadInputFile(path, &problem, kMaxProfileBytes);
+    if (!text) {
+        Report(error, "device profile '" + path + "' " + problem);
+        return std::nullopt;
+    }
+    std::optional<Device> device = FromJson(*text, &problem);
     if (!device) Report(error, "device profile '" + path + "': " + problem);
     return device;
 }

@@ -63,22 +63,46 @@ bool Exists(const fs::path& path) {
 
 }  // namespace
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::string path) : path_(std::move(path)) {
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, int busyMillis)
+    : path_(std::move(path)), busyMillis_(busyMillis) {
     std::string problem;
-    if (Open(&problem)) {
-        for (const std::string& key : unreadable_) {
-            Log::Error("Preferences file '" + path_ + "': the value of '" + Printable(key) +
-                       "' is not UTF-8 text; it reads as unset and stays in the file until "
-                       "it is set again");
-        }
+    const Outcome opened = Open(&problem);
+    if (opened == Outcome::Ok) {
+        LogUnreadable();
         return;
     }
     Close();
+    const std::string prefix = "Preferences file '" + path_ + "' ";
+    if (opened == Outcome::Busy) {
+        busy_ = true;
+        Log::Error(prefix + "is held by another program (" + problem + ") for longer than " +
+                   std::to_string(busyMillis_) +
+                   " ms; it is left as it is and preferences will not be saved");
+        return;
+    }
+    if (opened == Outcome::OutOfReach) {
+        std::string why;
+        const Outcome read = OpenReadOnly(&why);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        if (read == Outcome::Ok) {
+            Log::Error(prefix + "cannot be written (" + problem +
+                       "); its saved values are used, but changes will not be saved");
+            LogUnreadable();
+            return;
+        }
+        memory_.DeleteAll();
+        unreadable_.clear();
+        if (read == Outcome::Busy) busy_ = true;
+        Log::Error(prefix + "cannot be used (" + problem +
+                   "); it is left as it is and preferences will not be saved");
+        return;
+    }
 
     std::string movedTo;
     std::string why;
-    const bool fresh = MoveAside(&movedTo, &why) && Open(&why);
-    std::string line = "Preferences file '" + path_ + "' is unusable (" + problem + ")";
+    const bool fresh = MoveAside(&movedTo, &why) && Open(&why) == Outcome::Ok;
+    std::string line = prefix + "is unusable (" + problem + ")";
     if (!movedTo.empty()) line += "; moved it to '" + movedTo + "'";
     if (fresh) {
         Log::Error(line + " and started with empty preferences");
@@ -93,47 +117,126 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     Close();
 }
 
-bool SqlitePreferenceStore::Open(std::string* problem) {
+void SqlitePreferenceStore::LogUnreadable() const {
+    for (const auto& [key, why] : unreadable_) {
+        Log::Error("Preferences file '" + path_ + "': the value of '" + Printable(key) + "' " +
+                   why + "; it reads as unset and stays in the file until it is set again");
+    }
+}
+
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::Failed(std::string* problem) const {
+    *problem = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    switch (db_ ? sqlite3_errcode(db_) & 0xFF : SQLITE_NOMEM) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Outcome::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Outcome::Busy;
+        default:
+            // Read-only, cannot open, out of memory or disk, an I/O error:
+            // nothing says the file itself is bad.
+            return Outcome::OutOfReach;
+    }
+}
+
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::Open(std::string* problem) {
     const fs::path parent = fs::path(path_).parent_path();
     std::error_code error;
     if (!parent.empty() && !fs::is_directory(parent, error) &&
         !fs::create_directories(parent, error)) {
         *problem = "cannot create directory '" + parent.string() + "': " + error.message();
-        return false;
+        return Outcome::OutOfReach;
     }
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        *problem = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return false;
+        return Failed(problem);
     }
-    if (!Load(problem)) return false;
+    sqlite3_busy_timeout(db_, busyMillis_);
+    // SQLite opens a file it may not write read-only without a word.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        *problem = "the file is read-only";
+        return Outcome::OutOfReach;
+    }
+    if (const Outcome loaded = Load(true, problem); loaded != Outcome::Ok) return loaded;
     UseWriteAheadLog();
-    return Prepare(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)",
-                   &upsert_, problem) &&
-           Prepare(db_, "DELETE FROM prefs WHERE key = ?1", &delete_, problem) &&
-           Prepare(db_, "DELETE FROM prefs", &deleteAll_, problem);
+    if (Prepare(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)",
+                &upsert_, problem) &&
+        Prepare(db_, "DELETE FROM prefs WHERE key = ?1", &delete_, problem) &&
+        Prepare(db_, "DELETE FROM prefs", &deleteAll_, problem)) {
+        return Outcome::Ok;
+    }
+    return Failed(problem);
 }
 
-bool SqlitePreferenceStore::Load(std::string* problem) {
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::OpenReadOnly(std::string* problem) {
+    // A file in write-ahead-log mode needs its shared-memory index, which a
+    // read-only folder may not have and cannot get; "immutable" reads the
+    // main file alone (what a clean close left there).
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        memory_.DeleteAll();
+        unreadable_.clear();
+        std::string uri = "file:";
+        for (const char c : path_) {
+            if (c == '?' || c == '#' || c == '%') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                uri += escaped;
+            } else {
+                uri += c;
+            }
+        }
+        uri += std::string("?") + mode;
+        if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK) {
+            Failed(problem);
+            continue;
+        }
+        sqlite3_busy_timeout(db_, busyMillis_);
+        if (Load(false, problem) == Outcome::Ok) return Outcome::Ok;
+    }
+    return Failed(problem);
+}
+
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::Load(bool writable, std::string* problem) {
+    // The whole load is one transaction, taken for writing where the file
+    // may be written: another connection's write lock makes it wait (up to
+    // the busy timeout) rather than read half a change.
+    if (sqlite3_exec(db_, writable ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        return Failed(problem);
+    }
+    const Outcome loaded = LoadRows(writable, problem);
+    if (loaded != Outcome::Ok) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return loaded;
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Failed(problem);
+    return Outcome::Ok;
+}
+
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::LoadRows(bool writable,
+                                                               std::string* problem) {
     {
         // A file that is not a database fails here, at the first read.
         Statement check;
-        if (!Prepare(db_, "PRAGMA integrity_check(3)", &check.handle, problem)) return false;
+        if (!Prepare(db_, "PRAGMA integrity_check(3)", &check.handle, problem)) {
+            return Failed(problem);
+        }
         std::string verdict;
         int step;
         while ((step = sqlite3_step(check.handle)) == SQLITE_ROW) {
             if (!verdict.empty()) verdict += "; ";
             verdict += ColumnText(check.handle, 0);
         }
-        if (step != SQLITE_DONE) {
-            *problem = sqlite3_errmsg(db_);
-            return false;
-        }
+        if (step != SQLITE_DONE) return Failed(problem);
         if (verdict != "ok") {
             // The report spans lines; a log line must not.
             std::replace(verdict.begin(), verdict.end(), '\n', ' ');
             *problem = "integrity check failed: " + verdict;
-            return false;
+            return Outcome::Damaged;
         }
     }
 
@@ -145,7 +248,7 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
                      "SELECT name FROM sqlite_master WHERE type = 'table' "
                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                      &list.handle, problem)) {
-            return false;
+            return Failed(problem);
         }
         while (sqlite3_step(list.handle) == SQLITE_ROW) {
             ++tables;
@@ -153,18 +256,21 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
         }
     }
     if (tables == 0) {
-        if (sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-        *problem = sqlite3_errmsg(db_);
-        return false;
+        if (!writable || sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return Outcome::Ok;
+        }
+        return Failed(problem);
     }
     if (tables != 1 || !ours) {
         *problem = "not a preferences database";
-        return false;
+        return Outcome::Damaged;
     }
 
     {
         Statement columns;
-        if (!Prepare(db_, "PRAGMA table_info(prefs)", &columns.handle, problem)) return false;
+        if (!Prepare(db_, "PRAGMA table_info(prefs)", &columns.handle, problem)) {
+            return Failed(problem);
+        }
         std::string names;
         while (sqlite3_step(columns.handle) == SQLITE_ROW) {
             names += ColumnText(columns.handle, 1);
@@ -172,17 +278,19 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
         }
         if (names != "key*,type,value,") {
             *problem = "unexpected preferences table layout";
-            return false;
+            return Outcome::Damaged;
         }
     }
 
     Statement rows;
-    if (!Prepare(db_, "SELECT key, type, value FROM prefs", &rows.handle, problem)) return false;
+    if (!Prepare(db_, "SELECT key, type, value FROM prefs", &rows.handle, problem)) {
+        return Failed(problem);
+    }
     int step;
     while ((step = sqlite3_step(rows.handle)) == SQLITE_ROW) {
         const std::string key = ColumnText(rows.handle, 0);
         if (!IsUtf8(key)) {
-            unreadable_.push_back(key);
+            unreadable_.emplace_back(key, "is not UTF-8 text");
             continue;
         }
         const std::string type = ColumnText(rows.handle, 1);
@@ -191,8 +299,9 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
             const sqlite3_int64 value = sqlite3_column_int64(rows.handle, 2);
             if (value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max()) {
-                *problem = "integer out of range for key '" + key + "'";
-                return false;
+                unreadable_.emplace_back(
+                    key, "(" + std::to_string(value) + ") is out of range for an int");
+                continue;
             }
             memory_.Set(key, static_cast<int>(value));
         } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
@@ -206,20 +315,21 @@ bool SqlitePreferenceStore::Load(std::string* problem) {
             // takes UTF-8; anything else is damage to this one value, not
             // to the file, so only the value is passed over.
             if (!IsUtf8(text)) {
-                unreadable_.push_back(key);
+                unreadable_.emplace_back(key, "is not UTF-8 text");
                 continue;
             }
             memory_.Set(key, std::move(text));
         } else {
-            *problem = "unreadable value for key '" + key + "'";
-            return false;
+            static constexpr const char* kStorage[] = {"",     "an integer", "a real number",
+                                                       "text", "a blob",     "null"};
+            const std::string typeName = IsUtf8(type) ? type : Printable(type);
+            unreadable_.emplace_back(key, "cannot be read (type '" + typeName + "', stored as " +
+                                              kStorage[storage >= 1 && storage <= 5 ? storage : 0] +
+                                              ")");
         }
     }
-    if (step != SQLITE_DONE) {
-        *problem = sqlite3_errmsg(db_);
-        return false;
-    }
-    return true;
+    if (step != SQLITE_DONE) return Failed(problem);
+    return Outcome::Ok;
 }
 
 void SqlitePreferenceStore::UseWriteAheadLog() {

@@ -14,16 +14,28 @@ namespace engine {
 // Preferences kept in an SQLite file. Reads come from memory; every change is
 // written through at once, so a killed process keeps everything it had set.
 //
-// A file that cannot be used (not a database, not ours, damaged, unopenable) is
-// renamed to "<path>.corrupt" (or ".corrupt.1", ".corrupt.2", ... so an earlier
-// one is never replaced) and a fresh file is started. If that fails too the store
-// carries on in memory only. Each case is logged as an error naming the file.
+// Only a file SQLite itself calls damaged or foreign (the integrity check
+// fails, not a database, not our table) is renamed to "<path>.corrupt" (or
+// ".corrupt.1", ".corrupt.2", ... so an earlier one is never replaced) and a
+// fresh file is started; if that fails too the store carries on in memory
+// only. A file that is merely out of reach is never moved:
+//  - held by another connection for longer than the busy wait: nothing is
+//    read or written, the store is memory only and Busy();
+//  - read-only (the file or its folder): its values are read and used, one
+//    line says changes will not be saved, and the store is memory only;
+//  - cannot be opened at all: memory only.
+// Each case is logged as an error naming the file.
 //
-// A single value whose key or text is not UTF-8 is damage to that value only:
-// it is logged, reads as unset, and stays in the file until it is set again.
+// A single value that cannot be read (key or text not UTF-8, a type that does
+// not match what is stored, an int past 32 bits, an unknown type) is damage
+// to that value only: it is logged, reads as unset, and stays in the file
+// until it is set again.
 class SqlitePreferenceStore final : public PreferenceStore {
   public:
-    explicit SqlitePreferenceStore(std::string path);
+    // How long an open waits for another connection's lock.
+    static constexpr int kBusyMillis = 2000;
+
+    explicit SqlitePreferenceStore(std::string path, int busyMillis = kBusyMillis);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -36,25 +48,36 @@ class SqlitePreferenceStore final : public PreferenceStore {
 
     // False once the store has fallen back to memory only.
     bool Persistent() const;
+    // True when another connection held the file for the whole busy wait.
+    bool Busy() const { return busy_; }
     // True when sets commit to SQLite's write-ahead log with normal syncs.
     bool JournalIsWriteAheadLog() const;
 
   private:
-    bool Open(std::string* problem);
-    bool Load(std::string* problem);
+    // How an open ended; only Damaged moves the file aside.
+    enum class Outcome { Ok, Damaged, Busy, OutOfReach };
+
+    Outcome Open(std::string* problem);
+    Outcome OpenReadOnly(std::string* problem);
+    Outcome Load(bool writable, std::string* problem);
+    Outcome LoadRows(bool writable, std::string* problem);
+    Outcome Failed(std::string* problem) const;
+    void LogUnreadable() const;
     void Close();
     void UseWriteAheadLog();
     bool MoveAside(std::string* movedTo, std::string* problem);
     void Run(sqlite3_stmt* statement, const char* what, const std::string* key);
 
     std::string path_;
+    int busyMillis_;
+    bool busy_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     MemoryPreferenceStore memory_;
-    // Keys passed over while loading: the key or its text is not UTF-8.
-    std::vector<std::string> unreadable_;
+    // Values passed over while loading: the key and why it was not read.
+    std::vector<std::pair<std::string, std::string>> unreadable_;
 };
 
 }  // namespace engine

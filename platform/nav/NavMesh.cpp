@@ -176,7 +176,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavMe
     const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
     const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
-    const int tileBits = BitsFor(std::max(1, tw * th));
+    // Multiplied wide: a huge area must fail the guard, not overflow before it.
+    const long long tiles = static_cast<long long>(tw) * th;
+    if (tiles > (1ll << (kRefBits - 6))) {
+        Fail(error, "too many tiles");
+        return nullptr;
+    }
+    const int tileBits = BitsFor(std::max(1, static_cast<int>(tiles)));
     if (tileBits > kRefBits - 6) {
         Fail(error, "too many tiles");
         return nullptr;

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include <unistd.h>
 
+#include "platform/engine/InputFile.h"
 #include "platform/engine/Log.h"
 
 namespace nav {
@@ -30,17 +33,13 @@ std::string NavMeshStore::CacheFolder() {
 
 std::unique_ptr<NavMesh> NavMeshStore::Read(const std::string& path, std::uint64_t geometryHash,
                                             std::uint64_t settingsHash, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "no such file";
+    std::string problem;
+    std::optional<std::string> text = engine::ReadInputFile(path, &problem);
+    if (!text) {
+        if (error) *error = problem;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        if (error) *error = "unreadable";
-        return nullptr;
-    }
+    const std::vector<std::uint8_t> bytes(text->begin(), text->end());
     return NavMesh::Load(bytes, geometryHash, settingsHash, error);
 }
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/engine/InputFile.h"
+
 namespace {
 
 std::mutex& DefaultLock() {
@@ -30,14 +32,7 @@ bool PlainName(const std::string& name) {
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    return engine::ReadInputFile(path.string(), nullptr, engine::kMaxInputBytes, true);
 }
 
 }  // namespace

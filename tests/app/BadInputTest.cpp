@@ -2,6 +2,7 @@
 // for byte through cityrun's main: each is refused with a message naming the
 // file (and line) and exit status 2, before the data directory is touched.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
+#include "platform/engine/FolderLock.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -123,20 +127,64 @@ INSTANTIATE_TEST_SUITE_P(
                         return {"--remote-config", t.dir / "nowhere.json"};
                     },
                     {"{dir}/nowhere.json"}},
-        RefusedCase{"scenario is a folder",
-                    [](BadInput& t) -> std::vector<std::string> {
-                        return {"--scenario", t.Folder("scenarios")};
+        RefusedCase{"device is an endless device",
+                    [](BadInput&) -> std::vector<std::string> {
+                        return {"--device", "/dev/zero"};
                     },
+                    {"device profile '/dev/zero' is not a regular file"}},
+        RefusedCase{"scenario is a FIFO with no writer",
+                    [](BadInput& t) -> std::vector<std::string> {
+                        const std::string fifo = t.dir / "fifo";
+                        mkfifo(fifo.c_str(), 0600);
+                        return {"--scenario", fifo};
+                    },
+                    {"{dir}/fifo: the scenario file is not a regular file"}},
+        RefusedCase{"scenario saved with a byte-order mark",
+                    [](BadInput& t) -> std::vector<std::string> {
+                        return {"--scenario", t.Write("s.txt",
+                                                      "\xEF\xBB\xBF"
+                                                      "at 0 tap A\n")};
+                    },
+                    {"{dir}/s.txt:1: column 1: a byte-order mark"}},
+        RefusedCase{
+            "scenario with a zero-width space in a word",
+            [](BadInput& t) -> std::vector<std::string> {
+                return {"--scenario", t.Write("s.txt", "at 0 tap A\nat 1 ta\xE2\x80\x8Bp B\n")};
+            },
+            {"{dir}/s.txt:2: column 8: an invisible zero-width character (U+200B)"}},
+        RefusedCase{"device with an unknown key",
+                    [](BadInput& t) -> std::
+                                        vector<std::string> {
+                                            return {
+                                                "--device",
+                                                t.Write("phone.json", R"({"systemMemoryGB": 6})")};
+                                        },
+                    {"{dir}/phone.json", "field 'systemMemoryGB' is not known"}},
+        RefusedCase{"device with negative memory",
+                    [](BadInput& t) -> std::
+                                        vector<std::string> {
+                                            return {
+                                                "--device",
+                                                t.Write("phone.json", R"({"systemMemoryMB": -6})")};
+                                        },
+                    {"{dir}/phone.json", "field 'systemMemoryMB' must be 0 or more"}},
+        RefusedCase{"scenario is a folder",
+                    [](BadInput& t) -> std::
+                                        vector<std::string> {
+                                            return {"--scenario", t.Folder("scenarios")};
+                                        },
                     {"--scenario {dir}/scenarios: is a folder, not a file"}},
         RefusedCase{"device is a folder",
-                    [](BadInput& t) -> std::vector<std::string> {
-                        return {"--device", t.Folder("phones")};
-                    },
+                    [](BadInput& t) -> std::
+                                        vector<std::string> {
+                                            return {"--device", t.Folder("phones")};
+                                        },
                     {"--device {dir}/phones: is a folder"}},
         RefusedCase{"remote config is a folder",
-                    [](BadInput& t) -> std::vector<std::string> {
-                        return {"--remote-config", t.Folder("rc")};
-                    },
+                    [](BadInput& t) -> std::
+                                        vector<std::string> {
+                                            return {"--remote-config", t.Folder("rc")};
+                                        },
                     {"--remote-config {dir}/rc: is a folder"}},
         RefusedCase{"report is a folder",
                     [](BadInput& t) -> std::
@@ -177,13 +225,49 @@ INSTANTIATE_TEST_SUITE_P(
                                           return {"--seconds", "-5"};
                                       },
                     {"--seconds: \"-5\" is not a number of seconds of 0 or more"}},
-        RefusedCase{
-            "fps as text",
-            [](BadInput&) -> std::vector<std::string> {
-                return {"--fps", "abc"};
-            },
-            {"--fps: \"abc\" is not a whole number from 1 to 1000"}}),
+        RefusedCase{"fps as text",
+                    [](BadInput&) -> std::
+                                      vector<std::string> {
+                                          return {"--fps", "abc"};
+                                      },
+                    {"--fps: \"abc\" is not a whole number from 1 to 1000"}}),
     [](const auto& info) { return CaseName(info.param.name); });
+
+// One run at a time holds a data folder: a second one waits, then is refused
+// with its own exit code and leaves the saved data as it was.
+TEST_F(BadInput, ASecondRunOnAHeldDataFolderIsRefusedWithFiveAndTouchesNothing) {
+    fs::create_directories(dataDir());
+    engine::FolderLock held(dataDir(), 0);
+    ASSERT_TRUE(held.Held());
+    Outcome o = Cityrun({"--seconds", "0"});
+    EXPECT_EQ(o.exitCode, app::kExitDataDirBusy) << o.err;
+    EXPECT_NE(o.err.find("--data-dir " + dataDir() + ": another run is using this folder"),
+              std::string::npos)
+        << o.err;
+    EXPECT_FALSE(fs::exists(dataDir() + "/preferences.sqlite"));
+}
+
+// An input missing from a moved assets folder names the folder, not an option
+// the user never gave.
+TEST_F(BadInput, AMovedAssetsFolderIsNamedNotAnOptionNeverGiven) {
+    const std::string moved = Folder("moved");
+    const char* before = std::getenv("CITYRUN_ASSETS");
+    const std::string saved = before ? before : "";
+    setenv("CITYRUN_ASSETS", moved.c_str(), 1);
+    Outcome o = Cityrun({});
+    if (before) {
+        setenv("CITYRUN_ASSETS", saved.c_str(), 1);
+    } else {
+        unsetenv("CITYRUN_ASSETS");
+    }
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("the assets folder " + moved + " (CITYRUN_ASSETS): device.json: "),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find("does not exist"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("--device"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::is_directory(dataDir()));
+}
 
 // A corrupt store is absorbed, not refused: the run goes on, the unreadable
 // value is logged, and the report (with everything else) is written.

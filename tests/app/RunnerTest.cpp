@@ -67,7 +67,7 @@ TEST_F(RunnerTest, BadInputsOfTheRunExitWithTwo) {
     std::string notAFolder = Write("file", "x");
     const Case cases[] = {
         {"missing scenario", [](auto& o) { o.scenario = "/nonexistent/s.txt"; },
-         "/nonexistent/s.txt: cannot open the scenario file"},
+         "/nonexistent/s.txt: the scenario file does not exist"},
         {"bad device", [&](auto& o) { o.device = badDevice; }, "systemMemoryMB"},
         {"missing device", [](auto& o) { o.device = "/nonexistent/phone.json"; },
          "/nonexistent/phone.json"},

@@ -167,7 +167,7 @@ TEST(ScenarioParse, LinesWithTheSameTimeKeepTheOrderOfTheFile) {
 TEST(ScenarioParse, AMissingFileIsAnErrorNamingIt) {
     std::string error;
     EXPECT_FALSE(app::LoadScenario("/nonexistent/run.txt", error));
-    EXPECT_EQ(error, "/nonexistent/run.txt: cannot open the scenario file");
+    EXPECT_EQ(error, "/nonexistent/run.txt: the scenario file does not exist");
 }
 
 TEST(ScenarioVerbs, OtherCodeAddsVerbsButCannotReplaceOne) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
 
@@ -36,7 +37,8 @@ TEST(CityDataTest, BrokenFilesAreRefusedWithAProblem) {
         const char* problemPart;
     };
     const Case cases[] = {
-        {"not json", "{ nope", "is not a JSON object"},
+        {"not json", "{ nope", "not valid JSON: parse error at line 1, column 4"},
+        {"not an object", "[1]", "must be a JSON object"},
         {"missing parts", "{\"name\":\"x\"}", "bounds"},
         {"bad point", "{\"bounds\":{\"min\":[0,0],\"max\":[1,1,1]}}", "three numbers"},
     };
@@ -52,5 +54,40 @@ TEST(CityDataTest, BrokenFilesAreRefusedWithAProblem) {
     std::string problem;
     CityData city;
     EXPECT_FALSE(content::LoadCity("/nonexistent/city.json", city, problem));
-    EXPECT_NE(problem.find("cannot open"), std::string::npos);
+    EXPECT_NE(problem.find("does not exist"), std::string::npos);
+}
+
+// Counts the scene builds object by object are refused at the field that
+// sets them, before anything is built; so is a type that does not fit.
+TEST(CityDataTest, CountsOutOfRangeAndWrongTypesNameTheField) {
+    std::ifstream shipped(content::AssetPath("city.json"));
+    const nlohmann::json city = nlohmann::json::parse(shipped);
+    const struct {
+        const char* pointer;
+        nlohmann::json value;
+        const char* problem;
+    } cases[] = {
+        {"/values/pools/0/size", 1e8,
+         "values.pools[0].size (100000000.0) must be between 0 and 1024"},
+        {"/values/pools/0/size", 1e20, "values.pools[0].size"},
+        {"/values/pools/0/size", -1, "values.pools[0].size (-1) must be between 0 and 1024"},
+        {"/values/pools/0/size", 2.5, "values.pools[0].size must be a whole number"},
+        {"/values/traffic/cars", 1000000,
+         "values.traffic.cars (1000000) must be between 0 and 256"},
+        {"/values/pedestrians/NpcCount/2", 1e9, "values.pedestrians.NpcCount[2]"},
+        {"/values/traffic/speed", "fast", "values.traffic.speed must be a number"},
+        {"/values/tags/player", 3, "values.tags.player must be a string"},
+        {"/lanes/3/from", 1e20, "lanes[3].from"},
+        {"/values/layers/Water", 40, "values.layers.Water (40) must be between 0 and 31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        nlohmann::json doc = city;
+        doc[nlohmann::json::json_pointer(c.pointer)] = c.value;
+        CityData out;
+        std::string problem;
+        EXPECT_FALSE(content::LoadCityText(doc.dump(), "city.json", out, problem));
+        EXPECT_NE(problem.find(std::string("city.json: ") + c.problem), std::string::npos)
+            << problem;
+    }
 }

@@ -109,3 +109,27 @@ TEST_F(GameDataTest, ItemAccessorsUseTheCallersKey) {
     EXPECT_EQ(GameData::GetEquippedItem("EquipedCostumes"), 4);
     EXPECT_EQ(GameData::GetEquippedItem("Nothing"), 0);
 }
+
+// A balance saved near the top of an int plus a reward stops at the top; it
+// once wrapped round and was saved negative.
+TEST_F(GameDataTest, CoinsStopAtTheEndsOfAnIntInsteadOfWrapping) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    const struct {
+        int saved;
+        long long change;
+        int expected;
+    } cases[] = {
+        {kTop, 50, kTop},
+        {kTop - 10, 50, kTop},
+        {kTop - 60, 50, kTop - 10},
+        {120, -20, 100},
+        {std::numeric_limits<int>::min() + 5, -50, std::numeric_limits<int>::min()},
+        {0, std::numeric_limits<long long>::max(), kTop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Prefs::SetInt("Coins", c.saved);
+        GameData::AddPlayerCoins(c.change);
+        EXPECT_EQ(Prefs::GetInt("Coins", 0), c.expected);
+    }
+}

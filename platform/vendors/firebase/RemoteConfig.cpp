@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/Records.h"
@@ -208,15 +209,13 @@ bool RemoteConfig::LoadProfileText(std::string_view json, std::string* error) {
 }
 
 bool RemoteConfig::LoadProfile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read remote-configuration profile " + path;
+    std::string why;
+    const std::optional<std::string> text = engine::ReadInputFile(path, &why);
+    if (!text) {
+        if (error) *error = "remote-configuration profile " + path + " " + why;
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string why;
-    if (!LoadProfileText(buffer.str(), &why)) {
+    if (!LoadProfileText(*text, &why)) {
         if (error) *error = path + ": " + why;
         return false;
     }

@@ -60,7 +60,6 @@ TEST(DeviceTest, FullProfileSetsEveryField) {
         {"targetFrameRate", 30},
         {"sleepTimeout", -1},
         {"renderFrameRate", 24},
-        {"notAField", "ignored"},
     };
     std::string error;
     const std::optional<Device> device = Device::FromJson(profile.dump(), &error);

@@ -103,15 +103,6 @@ TEST_F(SqlitePreferenceStoreTest, UnusableFilesAreMovedAsideUntouched) {
          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
          "value); CREATE TABLE other (x)"},
         {"wrong columns", "CREATE TABLE prefs (name TEXT PRIMARY KEY, value)"},
-        {"unknown type",
-         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
-         "value); INSERT INTO prefs VALUES ('k', 'blob', x'00')"},
-        {"int out of range",
-         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
-         "NULL, value); INSERT INTO prefs VALUES ('k', 'int', 4294967296)"},
-        {"string stored as number",
-         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT "
-         "NOT NULL, value); INSERT INTO prefs VALUES ('k', 'string', 3)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +228,112 @@ TEST_F(SqlitePreferenceStoreTest, AValueThatIsNotUtf8ReadsAsUnsetAndIsLogged) {
     SqlitePreferenceStore store(path_);
     EXPECT_EQ(store.Get("bad"), PrefValue(std::string("mended")));
     EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+// One value that cannot be read is damage to that value alone, like text that
+// is not UTF-8: the others load and the file stays where it is.
+TEST_F(SqlitePreferenceStoreTest, AValueOfTheWrongTypeOrRangeIsSkippedAndTheRestKept) {
+    MakeDatabase(
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+        "INSERT INTO prefs VALUES ('Coins', 'int', 'lots');"
+        "INSERT INTO prefs VALUES ('Big', 'int', 4294967296);"
+        "INSERT INTO prefs VALUES ('Number', 'string', 3);"
+        "INSERT INTO prefs VALUES ('Blob', 'blob', x'00');"
+        "INSERT INTO prefs VALUES ('UnlockedLevels', 'int', 4);"
+        "INSERT INTO prefs VALUES ('Name', 'string', 'Vinnie');");
+    LogCapture capture;
+    SqlitePreferenceStore store(path_);
+    EXPECT_TRUE(store.Persistent());
+    EXPECT_EQ(store.All(), (std::vector<std::pair<std::string, PrefValue>>{
+                               {"Name", std::string("Vinnie")}, {"UnlockedLevels", 4}}));
+    EXPECT_TRUE(capture.ContainsSubstring(
+        "the value of 'Coins' cannot be read (type 'int', stored as text)"));
+    EXPECT_TRUE(capture.ContainsSubstring("the value of 'Big' (4294967296) is out of range"));
+    EXPECT_TRUE(capture.ContainsSubstring("the value of 'Number' cannot be read"));
+    EXPECT_TRUE(capture.ContainsSubstring("the value of 'Blob' cannot be read"));
+    EXPECT_EQ(capture.Lines().size(), 4u);
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    store.Set("Coins", 70);
+    EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(70));
+}
+
+// Another connection holding the write lock for longer than the busy wait
+// leaves the file as it is: nothing moved aside, nothing read or written.
+TEST_F(SqlitePreferenceStoreTest, AFileLockedByAnotherConnectionIsLeftInPlace) {
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an existing store" : "a new file");
+        fs::remove_all(dir_ / "nested");
+        if (existing) {
+            SqlitePreferenceStore(path_).Set("Coins", 900);
+        } else {
+            MakeDatabase("");
+        }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        {
+            LogCapture capture;
+            SqlitePreferenceStore store(path_, 50);
+            EXPECT_TRUE(store.Busy());
+            EXPECT_FALSE(store.Persistent());
+            store.Set("Coins", 1);
+            ASSERT_EQ(capture.Lines().size(), 1u);
+            EXPECT_TRUE(capture.ContainsSubstring("is held by another program"));
+            EXPECT_TRUE(capture.ContainsSubstring("left as it is"));
+        }
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+        SqlitePreferenceStore after(path_);
+        EXPECT_FALSE(after.Busy());
+        EXPECT_EQ(after.Get("Coins"), existing ? std::optional<PrefValue>(900) : std::nullopt);
+    }
+}
+
+// A store in a folder that cannot be written (and a file that cannot): its
+// values are read and used, one line says changes will not last, and the
+// file is left as it was. Checked in a child that gives up root, since root
+// writes anywhere.
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreIsReadAndLeftAsItIs) {
+    {
+        SqlitePreferenceStore store(path_);
+        store.Set("Coins", 1234);
+        store.Set("Name", std::string("Vinnie"));
+    }
+    const fs::path folder = fs::path(path_).parent_path();
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    for (fs::path up = folder.parent_path(); up != dir_.parent_path(); up = up.parent_path()) {
+        fs::permissions(up, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        LogCapture capture;
+        SqlitePreferenceStore store(path_);
+        int failures = 0;
+        failures += store.Get("Coins") != std::optional<PrefValue>(1234);
+        failures += store.Get("Name") != std::optional<PrefValue>(std::string("Vinnie"));
+        failures += store.Persistent();
+        failures += capture.Lines().size() != 1u;
+        failures += !capture.ContainsSubstring(
+            "its saved values are used, but changes will not "
+            "be saved");
+        store.Set("Coins", 5);
+        failures += store.Get("Coins") != std::optional<PrefValue>(5);
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(1234));
 }
 
 TEST_F(SqlitePreferenceStoreTest, SetsGoThroughTheWriteAheadLog) {

@@ -1,0 +1,15 @@
+// The city file: streets, areas, buildings and the counts the scene builds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "content/CityData.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    content::CityData city;
+    std::string problem;
+    (void)content::LoadCityText(text, "fuzz", city, problem);
+    return 0;
+}
