@@ -3,7 +3,7 @@
 // each with the service "ui":
 //   {"time":31.5,"frame":1890,"service":"ui","name":"text","params":[
 //     {"name":"object","type":"string","value":"StuntRewardText"},
-//     {"name":"path","type":"string","value":"HUDCanvas/HudGroup/StuntRewardText"},
+//     {"name":"path","type":"string","value":"Enviorment/HUDCanvas/HudGroup/StuntRewardText"},
 //     {"name":"text","type":"string","value":"STUNT REWARD:   +$500"}]}
 //   {"time":40.2,"frame":2412,"service":"ui","name":"toast","params":[
 //     {"name":"text","type":"string","value":"..."}]}

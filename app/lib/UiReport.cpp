@@ -3,7 +3,7 @@
 // what the player reads on screen then: every text shown, in the order the
 // objects were made, and the toasts not yet gone.
 //   "ui": {"openPanels": [{"panel": "PausePanel", "timeScale": 0.0001}],
-//          "texts": [{"object": "CoinsText", "path": "HUDCanvas/HudGroup/CoinsText",
+//          "texts": [{"object": "CoinsText", "path": "Enviorment/HUDCanvas/HudGroup/CoinsText",
 //                     "text": "120"}],
 //          "toasts": ["Rewarded Videos are Not Available. ..."]}
 // A run with none of them open must end at a time scale of 1; with one open,

@@ -20,7 +20,8 @@ struct ScreenRecord {
     double time = 0;  // simulated real time
     long long frame = 0;
     std::string object;  // the text's object; empty for a toast
-    std::string path;    // "HUDCanvas/HudGroup/CoinsText": the object's names from its root
+    std::string
+        path;  // "Enviorment/HUDCanvas/HudGroup/CoinsText": the object's names from its root
     std::string text;
 };
 
@@ -45,7 +46,7 @@ class Screen : public engine::EngineService {
     const vendors::RecordLog<ScreenRecord>& records() const { return records_; }
     // The texts of the toasts on screen now, oldest first.
     std::vector<std::string> ToastsOnScreen() const;
-    // Adds the object's names from its root, "HUDCanvas/HudGroup/CoinsText".
+    // Adds the object's names from its root, "Enviorment/HUDCanvas/HudGroup/CoinsText".
     static void AppendPath(const engine::GameObject& object, std::string& out);
 
   private:

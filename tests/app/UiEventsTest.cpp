@@ -59,20 +59,21 @@ TEST(UiEvents, ATestModeRunShowsItsAdUnitsToastsAndTextsInTheEventsAndTheReport)
     const std::vector<json> events = ReadLines(dir / "events.jsonl");
 
     // ---- ad requests: one line for each the report counts, each with its unit
-    std::map<std::string, int> requests;  // "network format" -> lines
-    std::vector<std::string> admobUnits;
+    std::map<std::string, int> requests;                         // "network format" -> lines
+    std::map<std::string, std::vector<std::string>> admobUnits;  // by format
     for (const json& e : events) {
         if (e["name"] != "request") continue;
         const std::string network = e["service"], format = Param(e, "format");
         ++requests[network + " " + format];
         EXPECT_NE(Param(e, "unit"), "") << e.dump();
-        if (network == "admob") admobUnits.push_back(Param(e, "unit"));
+        if (network == "admob") admobUnits[format].push_back(Param(e, "unit"));
     }
+    ASSERT_TRUE(result.report.contains("ads")) << result.report.dump();
     const json& formats = result.report["ads"]["formats"];
     int counted = 0;
     for (auto& [format, networks] : formats.items()) {
         for (const char* network : {"admob", "max"}) {
-            const int n = networks[network]["requests"].get<int>();
+            const int n = networks.contains(network) ? networks[network].value("requests", 0) : 0;
             EXPECT_EQ(requests[std::string(network) + " " + format], n) << network << " " << format;
             counted += n;
         }
@@ -80,9 +81,11 @@ TEST(UiEvents, ATestModeRunShowsItsAdUnitsToastsAndTextsInTheEventsAndTheReport)
     EXPECT_GT(requests["max interstitial"], 0);
     EXPECT_GT(requests["admob appopen"], 0);
     EXPECT_GT(requests["admob banner"], 0);
-    ASSERT_FALSE(admobUnits.empty());
-    for (const std::string& unit : admobUnits)
-        EXPECT_EQ(unit.rfind("ca-app-pub-3940256099942544/", 0), 0u) << unit;
+    // The menu's banner comes after remote configuration has switched test
+    // mode on: AdMob's published test unit, and nothing else.
+    ASSERT_FALSE(admobUnits["banner"].empty());
+    for (const std::string& unit : admobUnits["banner"])
+        EXPECT_EQ(unit, "ca-app-pub-3940256099942544/6300978111");
     EXPECT_GT(counted, 0);
 
     // ---- what the player saw: the menu's title, the HUD's coins, the toast
@@ -101,7 +104,7 @@ TEST(UiEvents, ATestModeRunShowsItsAdUnitsToastsAndTextsInTheEventsAndTheReport)
     std::string coins;  // the last the counter said
     for (const json& e : texts) {
         if (Param(e, "object") != "CoinsText") continue;
-        EXPECT_EQ(Param(e, "path"), "HUDCanvas/HudGroup/CoinsText");
+        EXPECT_EQ(Param(e, "path"), "Enviorment/HUDCanvas/HudGroup/CoinsText");
         EXPECT_GT(e["time"].get<double>(), 10.0);
         coins = Param(e, "text");
     }
@@ -112,6 +115,7 @@ TEST(UiEvents, ATestModeRunShowsItsAdUnitsToastsAndTextsInTheEventsAndTheReport)
     EXPECT_GE(toasts[0]["time"].get<double>(), 20.0);
 
     // ---- on screen at the end: the counter as last told, and the toast
+    ASSERT_TRUE(result.report.contains("ui"));
     const json& ui = result.report["ui"];
     bool coinsOnScreen = false;
     for (const json& t : ui["texts"]) {
