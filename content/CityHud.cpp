@@ -112,7 +112,9 @@ UiManager* BuildHud(engine::Engine& e) {
     ButtonTo(e, "CloseTutorialButton", tutorial, ref, &UiManager::CloseTutorialPanel);
 
     hud->BustedPanel = Panel(e, "BustedPanel", canvas);
+    Label(e, "BustedText", hud->BustedPanel.get())->SetText("BUSTED");
     hud->DeadPanel = Panel(e, "DeadPanel", canvas);
+    Label(e, "DeadText", hud->DeadPanel.get())->SetText("WASTED");
     engine::GameObject* fail = Panel(e, "LevelFailPanel", canvas);
     hud->LevelFailPanel = fail;
     ButtonTo(e, "FailRestartButton", fail, ref, &UiManager::Restart);

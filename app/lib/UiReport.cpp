@@ -1,6 +1,11 @@
 // The report's "ui" object: the panels on screen at the end of the run that
-// hold the game's time scale, each with the scale it sets when it opens.
-//   "ui": {"openPanels": [{"panel": "PausePanel", "timeScale": 0.0001}]}
+// hold the game's time scale, each with the scale it sets when it opens, and
+// what the player reads on screen then: every text shown, in the order the
+// objects were made, and the toasts not yet gone.
+//   "ui": {"openPanels": [{"panel": "PausePanel", "timeScale": 0.0001}],
+//          "texts": [{"object": "CoinsText", "path": "Enviorment/HUDCanvas/HudGroup/CoinsText",
+//                     "text": "120"}],
+//          "toasts": ["Rewarded Videos are Not Available. ..."]}
 // A run with none of them open must end at a time scale of 1; with one open,
 // at the scale of one of them (the last to open wins). A stunt ramp's slow
 // motion eases in and out, so it is listed with "easing": true and the scale
@@ -19,6 +24,8 @@
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Text.h"
 #include "sdk/Tallyra.h"
 
 namespace {
@@ -82,7 +89,15 @@ json UiSection(engine::Engine& engine) {
         open.push_back(
             {{"panel", ramp->name()}, {"timeScale", Scale(ramp->SlowMotion)}, {"easing", true}});
     }
-    return {{"openPanels", std::move(open)}};
+    json texts = json::array();
+    for (ui::Text* text : engine.FindAll<ui::Text>()) {
+        if (!text->isActiveAndEnabled() || text->text().empty()) continue;
+        std::string path;
+        ui::Screen::AppendPath(text->gameObject(), path);
+        texts.push_back({{"object", text->name()}, {"path", path}, {"text", text->text()}});
+    }
+    json toasts = engine.Service<ui::Screen>().ToastsOnScreen();
+    return {{"openPanels", std::move(open)}, {"texts", std::move(texts)}, {"toasts", toasts}};
 }
 
 const app::ReportSectionRegistrar kUi("ui", UiSection);

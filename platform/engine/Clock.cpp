@@ -81,12 +81,21 @@ void Clock::ShiftHours(double hours) {
     Move(hours * 3600.0, "ShiftHours");
 }
 
+void Clock::Advance(std::chrono::nanoseconds step) {
+    MoveNanos(step.count(), static_cast<double>(step.count()) / 1e9, "Advance");
+}
+
 void Clock::Move(double seconds, const char* what) {
-    // Nanosecond ticks cover only about 292 years either side of 1970.
     const double step = seconds * 1e9;
+    MoveNanos(std::isfinite(step) && std::abs(step) <= 9.2e18 ? std::llround(step) : 0, seconds,
+              what);
+}
+
+void Clock::MoveNanos(long long nanos, double seconds, const char* what) {
+    // Nanosecond ticks cover only about 292 years either side of 1970.
     long long moved = 0;
-    if (!std::isfinite(step) || std::abs(step) > 9.2e18 ||
-        __builtin_add_overflow(utc_.time_since_epoch().count(), std::llround(step), &moved)) {
+    if (!std::isfinite(seconds) || std::abs(seconds) > 9.2e9 ||
+        __builtin_add_overflow(utc_.time_since_epoch().count(), nanos, &moved)) {
         Log::Error(std::string("Clock::") + what + " ignored a step of " + ToText(seconds) +
                    " seconds");
         return;

@@ -21,6 +21,7 @@ class Clock {
     // Both move the clock by a signed amount; a step that is not finite or would
     // leave the representable range (years 1678..2261) is logged and ignored.
     void Advance(double realSeconds);
+    void Advance(std::chrono::nanoseconds step);
     void ShiftHours(double hours);
 
     TimePoint UtcNow() const;
@@ -40,6 +41,7 @@ class Clock {
 
   private:
     void Move(double seconds, const char* what);
+    void MoveNanos(long long nanos, double seconds, const char* what);
 
     TimePoint utc_;
     int offsetMinutes_;

@@ -1,5 +1,12 @@
 #include "platform/engine/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+
 #include "platform/engine/Engine.h"
 
 namespace engine {
@@ -66,6 +73,42 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
     pool.free = ::new (p) FreeSlot{pool.free};
 }
 
+namespace {
+
+// "MainMenu", "ui::Text": the class as its source names it.
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+}  // namespace
+
+void LogThrown(const Component* component, std::string_view callback) noexcept {
+    try {
+        std::string what;
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            what = TypeName(typeid(e)) + ": " + e.what();
+        } catch (...) {
+            what = "an exception of unknown type";
+        }
+        std::string where;
+        const Engine* engine = Engine::CurrentOrNull();
+        if (component && engine && engine->Holds(component) && component->Alive()) {
+            where = TypeName(typeid(*component)) + "." + std::string(callback) + " of '" +
+                    component->name() + "'";
+        } else {
+            where = callback;
+        }
+        Log::Error("Exception in " + where + ": " + what);
+    } catch (...) {
+        // Out of memory while telling of it: the exception still goes no further.
+    }
+}
+
 Transform& Component::transform() const {
     return owner_->transform();
 }
@@ -83,11 +126,11 @@ void Component::SetEnabled(bool enabled) {
     if (!created_ || destroying_ || !owner_->activeInHierarchy()) return;
     if (enabled && !live_) {
         owner_->engine().MarkLive(this);
-        OnEnable();
+        CallGuarded(this, "OnEnable", [this] { OnEnable(); });
     } else if (!enabled && live_) {
         live_ = false;
         owner_->engine().SyncStages(this);
-        OnDisable();
+        CallGuarded(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 

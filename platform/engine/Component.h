@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -177,6 +178,23 @@ struct StageCallbackProbe : T {
 };
 
 }  // namespace detail
+
+// Logs the exception being handled as one thrown by `callback` of
+// `component` (or, without a component, by what `callback` names). Only
+// from inside a catch block.
+void LogThrown(const Component* component, std::string_view callback) noexcept;
+
+// Runs one callback of a component. What it throws is logged as that
+// component's exception and goes no further, as game engines do: one faulty
+// component must not end the frame, or the program, for every other.
+template <class F>
+void CallGuarded(const Component* component, std::string_view callback, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        LogThrown(component, callback);
+    }
+}
 
 template <class T>
 constexpr StageCallbackMask StageCallbacksOf() {

@@ -105,6 +105,9 @@ class Engine {
         return out;
     }
     std::size_t objectCount() const { return objects_.size() - unswept_; }
+    // Whether the component is one of this engine's and not yet freed: a
+    // callback may have destroyed its own component before it threw.
+    bool Holds(const Component* component) const;
     // How many components one stage visits: those whose type overrides the
     // stage's callback, destroyed ones aside.
     std::size_t StageSize(StageCallback callback) const;
@@ -152,7 +155,8 @@ class Engine {
     double deltaTime() const { return deltaTime_; }
     double unscaledDeltaTime() const { return unscaledDeltaTime_; }
     double gameTime() const { return gameTime_; }
-    double realTime() const { return static_cast<double>(realNanos_) * 1e-9; }
+    // Exact seconds for whole numbers of nanoseconds, as a division is.
+    double realTime() const { return static_cast<double>(realNanos_) / 1e9; }
     long long frameCount() const { return frameCount_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale);
@@ -254,6 +258,8 @@ class Engine {
     };
 
     static constexpr double kTimeEpsilon = 1e-6;
+    static constexpr const char* kStageCallbackNames[kStageCallbackCount] = {
+        "OnFixedStep", "OnFrame", "OnAfterFrame", "OnFocus", "OnPause", "OnLowMemory"};
 
     // One frame's stages, in the order Step() runs them.
     void AdvanceClocks();
@@ -326,6 +332,16 @@ class Engine {
     long long frameCount_ = 0;
     long long realNanos_ = 0;
     double gameTime_ = 0;
+    // Simulated time is counted in frames since the frame's length (and, for
+    // game time, the time scale) last changed, each run of frames starting
+    // from where the one before ended: a sum of rounded frame lengths would
+    // drift from frames / frame rate.
+    double runDelta_ = -1;  // the frame length of the current run of frames
+    long long runFrames_ = 0;
+    long long runStartNanos_ = 0;
+    double gameRunStep_ = -1;  // game seconds a frame, over the current run
+    long long gameRunFrames_ = 0;
+    double gameRunStart_ = 0;
     double deltaTime_ = 0;
     double unscaledDeltaTime_ = 0;
     double fixedAccumulator_ = 0;
@@ -365,13 +381,30 @@ void Engine::Visit(StageCallback callback, bool startedOnly, F&& fn) {
     // history for the targets and costs more than it saves. A component
     // listed by a callback may move the arrays; the pointers are read again
     // then, out of the common path.
+    //
+    // What a callback throws is caught around the whole loop, which then
+    // resumes after the component that threw: a try block costs nothing
+    // until something is thrown, and the index it resumes from is live
+    // across every call anyway.
     Component* const* items = list.items.data();
     const std::uint8_t* states = list.states.data();
     std::uint64_t additions = list.additions;
-    for (std::size_t i = 0; i < n; ++i) {
-        if ((states[i] & want) != want) continue;
-        fn(*items[i]);
-        if (list.additions != additions) [[unlikely]] {
+    std::size_t i = 0;
+    for (;;) {
+        try {
+            for (; i < n; ++i) {
+                if ((states[i] & want) != want) continue;
+                fn(*items[i]);
+                if (list.additions != additions) [[unlikely]] {
+                    additions = list.additions;
+                    items = list.items.data();
+                    states = list.states.data();
+                }
+            }
+            return;
+        } catch (...) {
+            LogThrown(list.items[i], kStageCallbackNames[static_cast<std::size_t>(callback)]);
+            ++i;
             additions = list.additions;
             items = list.items.data();
             states = list.states.data();

@@ -26,7 +26,7 @@ void Engine::RunStarts() {
         if (!c->live_) continue;  // queued again when it goes live
         c->started_ = true;
         SyncStages(c);
-        c->OnStart();
+        CallGuarded(c, "OnStart", [c] { c->OnStart(); });
     }
 }
 
@@ -56,11 +56,27 @@ void Engine::Step() {
 
 void Engine::AdvanceClocks() {
     ++frameCount_;
-    unscaledDeltaTime_ = options_.frameDelta;
-    realNanos_ += std::llround(options_.frameDelta * 1e9);
-    deltaTime_ = options_.frameDelta * timeScale_;
-    gameTime_ += deltaTime_;
-    clock_.Advance(options_.frameDelta);
+    const double delta = options_.frameDelta;
+    // 1,800 frames at 60 fps are 30 s exactly, not 1,800 frames of
+    // 16,666,667 ns; a new frame rate starts a new run from where time stands.
+    if (delta != runDelta_) {
+        runDelta_ = delta;
+        runFrames_ = 0;
+        runStartNanos_ = realNanos_;
+    }
+    ++runFrames_;
+    const long long before = realNanos_;
+    realNanos_ = runStartNanos_ + std::llround(static_cast<double>(runFrames_) * delta * 1e9);
+    unscaledDeltaTime_ = delta;
+    deltaTime_ = delta * timeScale_;
+    if (deltaTime_ != gameRunStep_) {
+        gameRunStep_ = deltaTime_;
+        gameRunFrames_ = 0;
+        gameRunStart_ = gameTime_;
+    }
+    ++gameRunFrames_;
+    gameTime_ = gameRunStart_ + static_cast<double>(gameRunFrames_) * gameRunStep_;
+    clock_.Advance(std::chrono::nanoseconds(realNanos_ - before));
 }
 
 void Engine::RunFixedSteps() {

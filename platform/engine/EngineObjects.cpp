@@ -73,10 +73,10 @@ void Engine::OnComponentAttached(Component* c) {
     List(c);
     if (buildDepth_ > 0 || !c->owner_->activeInHierarchy()) return;
     c->created_ = true;
-    c->OnCreate();
+    CallGuarded(c, "OnCreate", [c] { c->OnCreate(); });
     if (!c->destroying_ && c->enabled_ && !c->live_ && c->owner_->activeInHierarchy()) {
         MarkLive(c);
-        c->OnEnable();
+        CallGuarded(c, "OnEnable", [c] { c->OnEnable(); });
     }
 }
 
@@ -91,11 +91,11 @@ void Engine::ActivateComponents(GameObject& object) {
             if (c->destroying_) continue;
             if (!c->created_) {
                 c->created_ = true;
-                c->OnCreate();
+                CallGuarded(c, "OnCreate", [c] { c->OnCreate(); });
             }
             if (!c->destroying_ && c->enabled_ && !c->live_ && o->activeInHierarchy()) {
                 MarkLive(c);
-                c->OnEnable();
+                CallGuarded(c, "OnEnable", [c] { c->OnEnable(); });
             }
         }
     }
@@ -117,7 +117,7 @@ void Engine::SwitchOff(const std::vector<GameObject*>& subtree) {
             if (c->live_) {
                 c->live_ = false;
                 SyncStages(c);
-                c->OnDisable();
+                CallGuarded(c, "OnDisable", [c] { c->OnDisable(); });
             }
         }
     }
@@ -223,7 +223,7 @@ void Engine::DestroyTree(GameObject* object) {
             bool wasCreated = c->created_;
             c->destroying_ = true;
             SyncStages(c);
-            if (wasCreated) c->OnDestroy();
+            if (wasCreated) CallGuarded(c, "OnDestroy", [c] { c->OnDestroy(); });
             StopRoutines(c);
             ForgetInvokes(c);
         }
@@ -263,9 +263,9 @@ void Engine::FlushDestroyed() {
             if (c->live_) {
                 c->live_ = false;
                 SyncStages(c);
-                c->OnDisable();
+                CallGuarded(c, "OnDisable", [c] { c->OnDisable(); });
             }
-            if (c->created_) c->OnDestroy();
+            if (c->created_) CallGuarded(c, "OnDestroy", [c] { c->OnDestroy(); });
             ForgetInvokes(c);
             c->Kill();
             Unlist(c);
@@ -283,6 +283,15 @@ void Engine::FlushDestroyed() {
     --destroyDepth_;
     if (destroyDepth_ == 0) SweepDestroyed();
     CompactStages();
+}
+
+bool Engine::Holds(const Component* component) const {
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) {
+            if (c.get() == component) return true;
+        }
+    }
+    return false;
 }
 
 GameObject* Engine::Find(const std::string& name) const {

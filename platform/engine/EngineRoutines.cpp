@@ -179,7 +179,12 @@ void Engine::RunInvokes() {
             inv.cancelled = true;
             --owner->invokeCount_;
         }
-        if (inv.call) inv.call();
+        if (!inv.call) continue;
+        try {
+            inv.call();
+        } catch (...) {
+            LogThrown(inv.owner.get(), "Invoke(\"" + inv.name + "\")");
+        }
     }
     std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
 }

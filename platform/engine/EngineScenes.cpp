@@ -98,8 +98,9 @@ void Engine::Activate(const std::shared_ptr<AsyncOperation>& op) {
     EndBuild();
     op->progress_ = 1.f;
     op->done_ = true;
-    sceneLoaded.Invoke(op->sceneName_, mode);
-    op->completed.Invoke();
+    CallGuarded(nullptr, "a scene-loaded handler",
+                [&] { sceneLoaded.Invoke(op->sceneName_, mode); });
+    CallGuarded(nullptr, "a scene load's completion", [&] { op->completed.Invoke(); });
 }
 
 std::string Engine::activeSceneName() const {

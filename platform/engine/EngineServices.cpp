@@ -19,7 +19,7 @@ void Engine::DeliverPosted() {
         auto call = std::move(posted_[i].call);
         posted_[i].call = nullptr;
         ran.push_back(posted_[i].seq);
-        if (call) call();
+        if (call) CallGuarded(nullptr, "a posted call", call);
     }
     if (!ran.empty()) {
         std::erase_if(posted_, [&](const Posted& p) {
@@ -49,7 +49,7 @@ void Engine::RunStageHooks(Stage stage) {
     for (std::size_t i = 0; i < n; ++i) {
         Hook& h = *hooks_[i];
         if (h.stage != stage || h.removed || !h.call) continue;
-        h.call();
+        CallGuarded(nullptr, "a stage hook", h.call);
     }
     if (hooksDirty_ && stage == Stage::EndOfFrame) {
         std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });

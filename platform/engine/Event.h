@@ -56,7 +56,19 @@ class Event {
         if (handlers_.empty()) return;
         const std::shared_ptr<bool> alive = alive_;
         const std::uint64_t raise = ++raises_;
+        // Ends the raise however it ends, a handler's exception included, so
+        // that the handlers removed meanwhile still go.
+        struct Raising {
+            const Event& event;
+            const std::shared_ptr<bool>& alive;
+            ~Raising() {
+                if (!*alive) return;  // the event went with its owner
+                --event.depth_;
+                event.Sweep();
+            }
+        };
         ++depth_;
+        const Raising raising{*this, alive};
         const std::size_t n = handlers_.size();
         for (std::size_t i = 0; i < n; ++i) {
             const Entry& e = handlers_[i];
@@ -64,10 +76,8 @@ class Event {
             if (e.removedIn && raise >= e.removedIn) continue;
             const std::shared_ptr<Handler> handler = e.handler;
             if (*handler) (*handler)(args...);
-            if (!*alive) return;  // the event went with its owner
+            if (!*alive) return;
         }
-        --depth_;
-        Sweep();
     }
 
     void Clear() {

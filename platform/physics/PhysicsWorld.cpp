@@ -738,16 +738,17 @@ void PhysicsWorld::Deliver(std::vector<Pending>& events) {
             if (!c || !c->isActiveAndEnabled() || other->destroyed()) continue;
             switch (kind) {
                 case Kind::TriggerEnter:
-                    c->OnTriggerEnter(*other);
+                    engine::CallGuarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*other); });
                     break;
                 case Kind::TriggerStay:
-                    c->OnTriggerStay(*other);
+                    engine::CallGuarded(c, "OnTriggerStay", [&] { c->OnTriggerStay(*other); });
                     break;
                 case Kind::TriggerExit:
-                    c->OnTriggerExit(*other);
+                    engine::CallGuarded(c, "OnTriggerExit", [&] { c->OnTriggerExit(*other); });
                     break;
                 case Kind::CollisionEnter:
-                    c->OnCollisionEnter(*other, speed);
+                    engine::CallGuarded(c, "OnCollisionEnter",
+                                        [&] { c->OnCollisionEnter(*other, speed); });
                     break;
             }
         }

@@ -18,8 +18,10 @@ bool Button::CanClick() const {
 
 bool Button::Click() {
     if (!CanClick()) return false;
-    onClick.Invoke();
-    clicked.Invoke();
+    // A listener that throws is the button's fault as a player sees it: the
+    // tap is logged as its exception and the input goes on.
+    engine::CallGuarded(this, "onClick", [this] { onClick.Invoke(); });
+    engine::CallGuarded(this, "clicked", [this] { clicked.Invoke(); });
     return true;
 }
 

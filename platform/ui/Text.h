@@ -9,13 +9,20 @@
 
 namespace ui {
 
-// A label. Nothing is drawn, so the string and colour are all there is.
+// A label. Nothing is drawn, so the string and colour are all there is; what
+// it says on screen is told to the engine's ui::Screen as it comes and
+// changes.
 class Text : public engine::Component {
   public:
     const std::string& text() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    // Setting the text it already has changes nothing, so a counter set every
+    // frame costs a comparison until it really changes.
+    void SetText(std::string text);
     glm::vec4 color() const { return color_; }
     void SetColor(glm::vec4 color) { color_ = color; }
+
+  protected:
+    void OnEnable() override;
 
   private:
     std::string text_;

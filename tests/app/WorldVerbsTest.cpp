@@ -1,8 +1,15 @@
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "app/TempDir.h"
+#include "app/lib/Runner.h"
 #include "app/lib/Scenario.h"
+#include "game/RemoteValues.h"
 
 // The city's scenario verbs check their arguments when the file is read.
 TEST(WorldVerbs, GoodLinesAreAcceptedAndBadOnesNamedWithTheirProblem) {
@@ -36,4 +43,55 @@ TEST(WorldVerbs, GoodLinesAreAcceptedAndBadOnesNamedWithTheirProblem) {
         EXPECT_NE(why.find("city.txt:1:"), std::string::npos) << why;
         EXPECT_NE(why.find(c.problem), std::string::npos) << why;
     }
+}
+
+namespace {
+
+// The z of each "Pilot: drove to X Z" line of the run's log.
+std::vector<double> DroveTo(const std::string& log) {
+    std::vector<double> out;
+    const std::string key = "Pilot: drove to ";
+    for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        std::istringstream in(log.substr(at + key.size(), 32));
+        double x = 0, z = 0;
+        in >> x >> z;
+        out.push_back(z);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every drive line starts its own route, from where the car stands: after
+// the car has arrived from the one before, and in the middle of another.
+TEST(WorldVerbs, EachDriveStartsItsOwnRoute) {
+    TempDir dir;
+    app::RunOptions options = app::DefaultRunOptions();
+    options.dataDir = dir / "data";
+    options.startScene = "GamePlay";
+    options.scenario = dir / "drives.txt";
+    std::ofstream(options.scenario) << "at 0 tune MissionAskTime 600\n"
+                                       "at 3 walk 598 652\n"
+                                       "at 7 enter car\n"
+                                       "at 12 drive 603 790\n"
+                                       "at 30 drive 603 1000\n"
+                                       "at 32 drive 603 900\n";
+    options.seconds = 50;
+    std::ostringstream out, err;
+    app::RunEnvironment env;
+    env.out = &out;
+    env.err = &err;
+    app::RunResult result = app::Run(options, env);
+    RemoteValues::MissionAskTime = 30.f;
+    ASSERT_EQ(result.exitCode, 0) << err.str();
+    ASSERT_NE(out.str().find("Pilot: in ParkedCar"), std::string::npos) << out.str();
+
+    // The first place, then the third: the second was left for it on the way.
+    const std::vector<double> arrivals = DroveTo(out.str());
+    ASSERT_EQ(arrivals.size(), 2u) << out.str();
+    EXPECT_NEAR(arrivals[0], 790.0, 10.0);
+    EXPECT_NEAR(arrivals[1], 900.0, 10.0);
+    const nlohmann::json& player = result.report["world"]["player"];
+    EXPECT_EQ(player["vehicle"].get<std::string>().rfind("ParkedCar", 0), 0u);
+    EXPECT_NEAR(player["position"][2].get<double>(), 900.0, 10.0);
 }

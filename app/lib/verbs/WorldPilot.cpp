@@ -73,6 +73,7 @@ void WorldPilot::WalkTo(glm::vec2 xz) {
 void WorldPilot::DriveTo(glm::vec2 xz) {
     mode_ = Mode::Drive;
     goal_ = glm::vec3(xz.x, 0.f, xz.y);
+    routeAsked_ = false;
     Log::Debug("Pilot: driving to " + Where(goal_));
 }
 
@@ -453,15 +454,23 @@ void WorldPilot::TickDrive(engine::GameObject& player) {
         Idle();
         return;
     }
-    if (!ai->hasRoute() && !ai->arrived()) {
+    // Each drive asks for its own route, from where the car stands: the one
+    // before may have ended (the car has arrived) or may still be driven.
+    if (!routeAsked_) {
+        routeAsked_ = true;
+        driven_ = vehicle;
         if (!ai->DriveTo(goal_)) {
             Log::Debug("Pilot: no way along the lanes to " + Where(goal_));
             Idle();
         }
         return;
     }
-    if (ai->arrived()) {
+    if (vehicle == driven_.get() && ai->arrived()) {
         Log::Debug("Pilot: drove to " + Where(vehicle->transform().position()));
+        Idle();
+    } else if (vehicle != driven_.get() || !ai->hasRoute()) {
+        // Another car, or the route dropped by the game: this drive is over.
+        Log::Debug("Pilot: the drive to " + Where(goal_) + " was given up");
         Idle();
     }
 }

@@ -68,6 +68,8 @@ class WorldPilot : public engine::EngineService {
     std::uint64_t hook_ = 0;
     Mode mode_ = Mode::Idle;
     glm::vec3 goal_{0.f};
+    bool routeAsked_ = false;  // by the drive under way, for this vehicle
+    engine::Ref<engine::GameObject> driven_;
     nav::NavMeshPath path_;
     std::size_t corner_ = 0;
     double nextPath_ = 0;

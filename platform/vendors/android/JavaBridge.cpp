@@ -3,6 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/ui/Screen.h"
+
 namespace vendors::android {
 
 namespace {
@@ -232,6 +234,8 @@ JavaValue JavaBridge::Invoke(JavaObject& target, std::string_view method,
                 ? std::get<std::int32_t>(*duration)
                 : kToastLengthShort,
             engine_.realTime()});
+        const ToastRecord& shown = toasts_.back();
+        engine_.Service<ui::Screen>().ToastShown(shown.text, shown.duration != kToastLengthShort);
         return {};
     }
     NoSuchMethod(cls, method);

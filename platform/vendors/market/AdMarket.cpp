@@ -89,6 +89,10 @@ Creative AdMarket::MakeCreative(Network network, Format format, const std::strin
 void AdMarket::Request(Network network, Format format, const std::string& unit, FillCallback onFill,
                        NoFillCallback onNoFill) {
     ++CountersOf(network, format).requests;
+    // Every request with its unit, so that a tester sees which units the app
+    // asked for (test mode's among them), one line for each request counted.
+    engine_.Service<EventRecorder>().Record(
+        ToString(network), "request", {{"format", std::string(ToString(format))}, {"unit", unit}});
     Stream& s = StreamOf(network, format);
     const FormatProfile& p = Profile(network, format);
     const double loadSeconds = Draw(s, p.loadSeconds);
@@ -132,8 +136,7 @@ double AdMarket::Pay(const Creative& creative) {
     c.revenue += creative.revenue;
     // The payment as the network made it, beside the app's own analytics, so
     // the events file shows every ad payment even when the app does not
-    // report it (a banner paid while analytics is not ready). Unit
-    // identifiers stay out: they are settings.
+    // report it (a banner paid while analytics is not ready).
     engine_.Service<EventRecorder>().Record(
         ToString(creative.network), "paid",
         {{"format", std::string(ToString(creative.format))},

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -359,6 +362,134 @@ TEST_F(EngineFrameTest, NoticeSentFromItsOwnHandlerThatGrowsTheListReachesEveryo
     // second; those added meanwhile hear the inner one only.
     EXPECT_EQ(joined, "first.blur first.focus second.focus second.blur");
     EXPECT_EQ(std::count(Echo::heard.begin(), Echo::heard.end(), "new.focus"), 100);
+}
+
+// Throws from the one callback it is told to, and notes every callback it
+// gets, as a neighbour that must not be held up by it does too.
+class Thrower : public Component {
+  public:
+    std::string id;
+    std::string throwIn;
+
+  protected:
+    void OnCreate() override { Note("OnCreate"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnStart() override { Note("OnStart"); }
+    void OnFixedStep() override { Note("OnFixedStep"); }
+    void OnFrame() override { Note("OnFrame"); }
+    void OnAfterFrame() override { Note("OnAfterFrame"); }
+    void OnFocus(bool) override { Note("OnFocus"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+  private:
+    void Note(const std::string& what) {
+        g_trace.push_back(id + "." + what);
+        if (what == throwIn) throw std::runtime_error("no " + what + " today");
+    }
+};
+
+// A component that throws loses that one callback: the engine logs it as
+// that component's exception and goes on with the next component, and the
+// frames go on.
+TEST_F(EngineFrameTest, ACallbackThatThrowsIsLoggedAsItsComponentsAndTheRunGoesOn) {
+    for (std::string callback : {"OnCreate", "OnEnable", "OnStart", "OnFixedStep", "OnFrame",
+                                 "OnAfterFrame", "OnFocus", "OnDisable", "OnDestroy"}) {
+        SCOPED_TRACE(callback);
+        g_trace.clear();
+        log.Clear();
+        eng->BeginBuild();
+        auto* bad = eng->CreateObject("bad")->AddComponent<Thrower>();
+        bad->id = "bad";
+        bad->throwIn = callback;
+        auto* next = eng->CreateObject("next")->AddComponent<Thrower>();
+        next->id = "next";
+        eng->EndBuild();
+        StepFrames(2);
+        eng->SetFocus(false);
+        eng->SetFocus(true);
+        eng->Destroy(&bad->gameObject());
+        eng->Destroy(&next->gameObject());
+        StepFrames(1);
+
+        // The class as the source names it (here in a nameless namespace).
+        const std::string thrown = "Exception in (anonymous namespace)::Thrower." + callback +
+                                   " of 'bad': std::runtime_error: no " + callback + " today";
+        EXPECT_GE(LoggedCount(thrown), 1) << ::testing::PrintToString(log.Texts());
+        // The neighbour got every callback of its own, in both frames.
+        const auto count = [](const std::string& what) {
+            return std::count(g_trace.begin(), g_trace.end(), what);
+        };
+        for (const char* each : {"OnCreate", "OnEnable", "OnStart", "OnDisable", "OnDestroy"})
+            EXPECT_EQ(count(std::string("next.") + each), 1) << each;
+        for (const char* each : {"OnFixedStep", "OnFrame", "OnAfterFrame"})
+            EXPECT_EQ(count(std::string("next.") + each), 3) << each;
+        EXPECT_EQ(count("next.OnFocus"), 2);
+        // The one that threw in a frame's callback is called again the next frame.
+        if (callback == "OnFrame") {
+            EXPECT_EQ(count("bad.OnFrame"), 3);
+        }
+    }
+}
+
+// Delayed calls, posted calls and stage hooks that throw are logged too, and
+// the ones after them still run.
+TEST_F(EngineFrameTest, DelayedPostedAndHookedCallsThatThrowAreLoggedAndTheRestRun) {
+    auto* owner = eng->CreateObject("owner")->AddComponent<FrameOnly>();
+    owner->Invoke("Boom", 0, [] { throw std::runtime_error("invoked"); });
+    owner->Invoke("After", 0, [] { g_trace.push_back("after invoke"); });
+    eng->Post([] { throw std::runtime_error("posted"); });
+    eng->Post([] { g_trace.push_back("after post"); });
+    eng->AddStageHook(Stage::Tweens, [] { throw std::logic_error("hooked"); });
+    eng->AddStageHook(Stage::Tweens, [] { g_trace.push_back("after hook"); });
+    g_trace.clear();
+    StepFrames(2);
+
+    EXPECT_TRUE(
+        Logged("Exception in (anonymous namespace)::FrameOnly.Invoke(\"Boom\") of "
+               "'owner': std::runtime_error: invoked"));
+    EXPECT_TRUE(Logged("Exception in a posted call: std::runtime_error: posted"));
+    EXPECT_EQ(LoggedCount("Exception in a stage hook: std::logic_error: hooked"), 2);
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "after invoke"), 1);
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "after post"), 1);
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "after hook"), 2);
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "frameonly.frame"), 2);
+}
+
+// Simulated time is whole frames of the frame rate: 1,800 frames at 60 fps
+// are 30 s exactly, on every clock, whatever the rate was before.
+TEST_F(EngineFrameTest, FramesAddUpToExactSecondsAcrossChangesOfRate) {
+    struct Leg {
+        double fps;
+        int frames;
+        float timeScale;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Leg> legs;
+        double realSeconds;
+        double gameSeconds;
+    };
+    const Case cases[] = {
+        {"1,800 frames at 60 fps", {{60, 1800, 1.f}}, 30, 30},
+        {"60 fps, then 100, then 30", {{60, 900, 1.f}, {100, 1000, 1.f}, {30, 150, 1.f}}, 30, 30},
+        {"a slower game for a while", {{60, 600, 1.f}, {60, 600, 0.5f}, {60, 600, 1.f}}, 30, 25},
+        {"an hour at 60 fps", {{60, 3600 * 60, 1.f}}, 3600, 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto e = std::make_unique<Engine>(Engine::Options{1.0 / 60.0, 1, 0.5});
+        const auto started = e->clock().UtcNow();
+        for (const Leg& leg : c.legs) {
+            e->SetFrameDelta(1.0 / leg.fps);
+            e->SetTimeScale(leg.timeScale);
+            e->StepFrames(leg.frames);
+        }
+        EXPECT_EQ(e->realTime(), c.realSeconds);
+        EXPECT_EQ(e->gameTime(), c.gameSeconds);
+        EXPECT_EQ(e->clock().UtcNow() - started,
+                  std::chrono::nanoseconds(static_cast<long long>(c.realSeconds * 1e9)));
+    }
 }
 
 }  // namespace

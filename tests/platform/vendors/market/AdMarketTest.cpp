@@ -161,7 +161,7 @@ TEST_F(AdMarketTest, OneSeedGivesTheSameMarket) {
     EXPECT_NE(outcomes(43, 0), first);
 }
 
-TEST_F(AdMarketTest, PaymentsAreCountedAndWrittenToTheEventsRecord) {
+TEST_F(AdMarketTest, RequestsAndPaymentsAreCountedAndWrittenToTheEventsRecord) {
     Profile(Network::Max, Format::Interstitial).revenue = {0.004, 0.004};
     auto answers = Ask();
     StepSeconds(1.1);
@@ -173,13 +173,20 @@ TEST_F(AdMarketTest, PaymentsAreCountedAndWrittenToTheEventsRecord) {
     StepSeconds(6);
     EXPECT_DOUBLE_EQ(paid, 0.004);
     const auto& entries = eng->Service<vendors::EventRecorder>().entries();
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 2u);
+    // The request with its unit, then the payment.
     EXPECT_EQ(entries[0].service, "max");
-    EXPECT_EQ(entries[0].name, "paid");
-    ASSERT_EQ(entries[0].params.size(), 5u);
-    EXPECT_EQ(entries[0].params[0].name, "format");
+    EXPECT_EQ(entries[0].name, "request");
+    ASSERT_EQ(entries[0].params.size(), 2u);
     EXPECT_EQ(std::get<std::string>(entries[0].params[0].value), "interstitial");
-    EXPECT_DOUBLE_EQ(std::get<double>(entries[0].params[2].value), 0.004);
+    EXPECT_EQ(entries[0].params[1].name, "unit");
+    EXPECT_EQ(std::get<std::string>(entries[0].params[1].value), "unit");
+    EXPECT_EQ(entries[1].service, "max");
+    EXPECT_EQ(entries[1].name, "paid");
+    ASSERT_EQ(entries[1].params.size(), 5u);
+    EXPECT_EQ(entries[1].params[0].name, "format");
+    EXPECT_EQ(std::get<std::string>(entries[1].params[0].value), "interstitial");
+    EXPECT_DOUBLE_EQ(std::get<double>(entries[1].params[2].value), 0.004);
     const auto& c = market().counters(Network::Max, Format::Interstitial);
     EXPECT_EQ(c.requests, 1);
     EXPECT_EQ(c.fills, 1);
