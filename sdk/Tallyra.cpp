@@ -87,6 +87,8 @@ void Tallyra::OpenStoreReview() {
 }
 
 void Tallyra::OnFocus(bool focus) {
+    // A second SDK object is not the run's SDK: the registered one answers.
+    if (Instance() != this) return;
     // The focus event that comes with the launch is not a return to the app.
     if (FocusCounter < 1) {
         FocusCounter = 1;

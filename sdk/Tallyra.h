@@ -442,7 +442,7 @@ class Tallyra : public engine::Component {
 
     bool adBreakTimerStarted_ = false;
     bool firebaseStarted_ = false;       // the Firebase chain runs once per run
-    bool connectorsSwitchedOn_ = false;  // EnableByteBrewAndAppsFlyer runs once per run
+    bool connectorsSwitchedOn_ = false;  // the splash has been left and the buffer replayed
     bool consentInfoAnswered_ = false;
     bool consentFormAnswered_ = false;
     std::uint64_t sceneLoadedToken_ = 0;

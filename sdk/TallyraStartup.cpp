@@ -138,10 +138,12 @@ std::int32_t Tallyra::CalculateDaysPlayingGame() {
         return 0;
     }
     // Both readings are local wall time, as the player's calendar counts days.
-    const double days = engine::Clock::DaysBetween(first->first, clock.LocalNow());
-    std::int32_t whole = 0;
-    if (days > 0) whole = days >= INT_MAX ? INT_MAX : static_cast<std::int32_t>(std::trunc(days));
-    // A clock set back before the first session counts as day 0, never less.
+    // Truncated toward zero, so a clock set back before the first session
+    // gives a negative day.
+    const double days = std::trunc(engine::Clock::DaysBetween(first->first, clock.LocalNow()));
+    const std::int32_t whole = days >= INT_MAX   ? INT_MAX
+                               : days <= INT_MIN ? INT_MIN
+                                                 : static_cast<std::int32_t>(days);
     log("User Play Day is " + engine::ToText(whole));
     return whole;
 }
@@ -186,9 +188,8 @@ void Tallyra::OnConsentInfoUpdated(const std::string* error) {
         StartFirebaseInitializations();
         return;
     }
-    // A form that never closes would hold the splash for ever: the same 5 s
-    // fail-safe covers the form step.
-    CR_FailSafeForConsent = StartRoutine(FailSafeForConsent());
+    // No fail-safe runs over the form: while the player has it open, no ad
+    // may load or show, so the start-up waits for the form to close.
     engine::Ref<Tallyra> self(this);
     gameObject()
         .engine()
@@ -208,8 +209,6 @@ void Tallyra::OnConsentInfoUpdated(const std::string* error) {
 void Tallyra::OnConsentFormDone(const std::string* formError) {
     if (consentFormAnswered_) return;
     consentFormAnswered_ = true;
-    if (CR_FailSafeForConsent) StopRoutine(CR_FailSafeForConsent);
-    CR_FailSafeForConsent = {};
     log("LoadAndShowConsentFormIfRequired");
     if (formError) engine::Log::Error(*formError);
     // Whether or not the platform lets ads be requested, the start-up goes on:
@@ -269,20 +268,16 @@ void Tallyra::StartOpenAdLogic(const std::string& msg) {
 }
 
 void Tallyra::setMainmenuScene(const std::string& place) {
-    if (gameObject().engine().activeSceneName() == MainMenuSceneName) {
-        // The game's own splash got there first: the scene is already up, but
-        // the connectors still need switching on and the buffer its replay.
-        if (!connectorsSwitchedOn_) EnableByteBrewAndAppsFlyer();
-        return;
-    }
+    // Already there (the game's own splash got there first): the connectors
+    // stay off and the buffer is not replayed in this run.
+    if (gameObject().engine().activeSceneName() == MainMenuSceneName) return;
     if (!SceneSwitchasyncOperation) {
         log("Setting Main Menu Error : SceneSwitchasyncOperation is Null from " + place);
-        if (!connectorsSwitchedOn_) EnableByteBrewAndAppsFlyer();
         return;
     }
     SceneSwitchasyncOperation->SetAllowSceneActivation(true);
     log("Call sent to Show MainMenu from " + place);
-    if (!connectorsSwitchedOn_) EnableByteBrewAndAppsFlyer();
+    EnableByteBrewAndAppsFlyer();
 }
 
 bool Tallyra::isSceneMainMenu() const {
@@ -302,15 +297,15 @@ void Tallyra::EnableByteBrewAndAppsFlyer() {
     log("Byte Brew Prefab Setting isEnabled is " + engine::ToText(EnableByteBrew) +
         " and AppsFlyer Prefab Setting isEnabled is " + engine::ToText(EnableAppsflyer));
 
-    if (!EnableByteBrew) {
+    // A connector whose object is already active counts as switched on
+    // before: it is neither activated nor initialised a second time.
+    if (!EnableByteBrew || (ByteBrewHelperObj && ByteBrewHelperObj->activeSelf())) {
         log("ByteBrew is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE "
             "it.");
     } else if (!ByteBrewHelperObj) {
         engine::Log::Error("ByteBrew's object is missing from the SDK object.");
     } else {
-        // An object the scene left active is already live; it is switched on
-        // all the same rather than reported as disabled.
-        if (!ByteBrewHelperObj->activeSelf()) ByteBrewHelperObj->SetActive(true);
+        ByteBrewHelperObj->SetActive(true);
         log("ByteBrew Enabled");
         if (byteBrewHelperRemoteFuntion && !callByteBrewRemoteOnce) {
             // Handed over once, whether or not the connector is there to take it.
@@ -321,14 +316,14 @@ void Tallyra::EnableByteBrewAndAppsFlyer() {
         }
     }
 
-    if (!EnableAppsflyer) {
+    if (!EnableAppsflyer || (AppsFlyerObj && AppsFlyerObj->activeSelf())) {
         log("AppsFlyer is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE "
             "it.");
     } else {
-        if (!AppsFlyerObj) {
-            engine::Log::Error("AppsFlyer's object is missing from the SDK object.");
-        } else if (!AppsFlyerObj->activeSelf()) {
+        if (AppsFlyerObj) {
             AppsFlyerObj->SetActive(true);
+        } else {
+            engine::Log::Error("AppsFlyer's object is missing from the SDK object.");
         }
         Tallyra_AppsFlyer::Instance()->initAppsFlyer();
         log("AppsFlyer Enabled");

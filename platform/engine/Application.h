@@ -25,7 +25,13 @@ class Application {
     Reachability reachability() const { return reachability_; }
     void SetReachability(Reachability r) { reachability_ = r; }
 
+    // The app has focus while the player is in it and nothing covers it.
     bool focused() const { return focused_; }
+    // What keeps it away now: the player's own trip away, and how many
+    // screens of other activities (a full-screen ad, a clicked ad's page,
+    // the store's dialog) cover it.
+    bool playerAway() const { return playerAway_; }
+    int covers() const { return covers_; }
     bool paused() const { return paused_; }
 
     int targetFrameRate() const { return targetFrameRate_; }
@@ -51,9 +57,20 @@ class Application {
 
   private:
     friend class Engine;
+    // One account of the app's focus for every road that changes it, so the
+    // app hears of a change only when the account's answer changes: a
+    // return is told once, however many reasons to be away end with it.
+    // Each returns whether `focused_` changed.
+    bool SetPlayerAway(bool away);
+    bool Cover();
+    bool Uncover();
+    bool Recount();
+
     bool quitRequested_ = false;
     std::vector<std::string> openedUrls_;
     Reachability reachability_ = Reachability::LocalArea;
+    bool playerAway_ = false;
+    int covers_ = 0;
     bool focused_ = true;
     bool paused_ = false;
     int targetFrameRate_ = -1;

@@ -18,6 +18,8 @@ Engine::Engine(Options options) : options_(options), random_(options.seed) {
     previousCurrent_ = g_current;
     g_current = this;
     Log::SetStamp([this] { return std::pair<long long, double>(frameCount_, realTime()); });
+    // The launch's own focus event, delivered with the first frame's services.
+    Post([this] { NotifyFocus(app_.focused()); });
 }
 
 Engine::~Engine() {

@@ -194,8 +194,15 @@ class Engine {
     Random& random() { return random_; }
 
     // Operating-system notices, delivered to every created component on an
-    // active object.
+    // active object. Focus goes through the app's one account of it
+    // (Application): the player leaves or comes back with SetFocus, a screen
+    // of another activity covers the app and goes with CoverApp and
+    // UncoverApp, and components hear of a change only when the app's focus
+    // changes. The first frame of a run brings the focus the app gets with
+    // its launch, as on a phone.
     void SetFocus(bool focused);
+    void CoverApp();
+    void UncoverApp();
     void SetPause(bool paused);
     void RaiseLowMemory();
 
@@ -260,6 +267,8 @@ class Engine {
     static constexpr double kTimeEpsilon = 1e-6;
     static constexpr const char* kStageCallbackNames[kStageCallbackCount] = {
         "OnFixedStep", "OnFrame", "OnAfterFrame", "OnFocus", "OnPause", "OnLowMemory"};
+
+    void NotifyFocus(bool focused);
 
     // One frame's stages, in the order Step() runs them.
     void AdvanceClocks();

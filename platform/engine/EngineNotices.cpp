@@ -5,7 +5,18 @@
 namespace engine {
 
 void Engine::SetFocus(bool focused) {
-    app_.focused_ = focused;
+    if (app_.SetPlayerAway(!focused)) NotifyFocus(app_.focused());
+}
+
+void Engine::CoverApp() {
+    if (app_.Cover()) NotifyFocus(app_.focused());
+}
+
+void Engine::UncoverApp() {
+    if (app_.Uncover()) NotifyFocus(app_.focused());
+}
+
+void Engine::NotifyFocus(bool focused) {
     Visit(StageCallback::Focus, false, [focused](Component& c) { c.OnFocus(focused); });
     app_.focusChanged.Invoke(focused);
 }

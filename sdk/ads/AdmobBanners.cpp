@@ -79,7 +79,9 @@ AdmobBanners* AdmobBanners::Instance() {
 }
 
 void AdmobBanners::OnCreate() {
-    engine::ClaimInstance(_Instance, this);
+    // The first manager serves the whole run; a copy brought in by a reloaded
+    // scene would answer every network event a second time.
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
 }
 
 void AdmobBanners::OnDestroy() {

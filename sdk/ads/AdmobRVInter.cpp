@@ -32,7 +32,9 @@ AdmobRVInter* AdmobRVInter::Instance() {
 }
 
 void AdmobRVInter::OnCreate() {
-    engine::ClaimInstance(_Instance, this);
+    // The first manager serves the whole run; a copy brought in by a reloaded
+    // scene would answer every network event a second time.
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
 }
 
 void AdmobRVInter::OnDestroy() {

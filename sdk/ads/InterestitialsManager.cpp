@@ -28,7 +28,9 @@ InterestitialsManager* InterestitialsManager::Instance() {
 }
 
 void InterestitialsManager::OnCreate() {
-    engine::ClaimInstance(_Instance, this);
+    // The first manager serves the whole run; a copy brought in by a reloaded
+    // scene would answer every network event a second time.
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
 }
 
 void InterestitialsManager::OnDestroy() {
@@ -416,9 +418,9 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string& adUn
         showDoubleAd = true;
         log("Showing Double Ads. For " + placement);
         // Unit 1 stays unloaded while the double ad is on screen; when the
-        // double ad was not ready there is none, and unit 1 must not wait
-        // for a later request to be loaded again.
-        if (!ShowInterestitial({})) loadInterestitials();
+        // double ad was not ready, the next request or availability check
+        // that asks for a load brings both units back.
+        ShowInterestitial({});
         return;
     }
     log("No Double Ads Enabled." + placement);

@@ -97,7 +97,9 @@ MaxBanners* MaxBanners::Instance() {
 }
 
 void MaxBanners::OnCreate() {
-    engine::ClaimInstance(_Instance, this);
+    // The first manager serves the whole run; a copy brought in by a reloaded
+    // scene would answer every network event a second time.
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
 }
 
 void MaxBanners::OnDestroy() {

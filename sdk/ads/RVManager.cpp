@@ -28,7 +28,9 @@ RVManager* RVManager::Instance() {
 }
 
 void RVManager::OnCreate() {
-    engine::ClaimInstance(_Instance, this);
+    // The first manager serves the whole run; a copy brought in by a reloaded
+    // scene would answer every network event a second time.
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
 }
 
 void RVManager::OnDestroy() {

@@ -29,6 +29,9 @@ GooglePlayReviewManager* GooglePlayReviewManager::Instance() {
 
 void GooglePlayReviewManager::OnCreate() {
     if (!Registered()) Instance();
+    // The first one serves the whole run; a copy brought in by a reloaded
+    // scene would request a second review flow.
+    if (Registered().get() != this) gameObject().engine().Destroy(this);
 }
 
 void GooglePlayReviewManager::loadData() {
@@ -64,9 +67,8 @@ bool GooglePlayReviewManager::ShowRateUsDialog() {
     if (!_reviewManager || !_playReviewInfo) {
         Log("inAppReviewDialog: Review Manager is Null or _playReviewInfo is Null because it has "
             "Failed or Shown once.");
-        // Nothing will be shown, so nothing may keep open ads paused: the
-        // pause is released like any other (15 s on), not left for the run.
-        if (sdk) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+        // The pause stays: a release already running, or the next return to
+        // the app, ends it.
         return false;
     }
     StartRoutine(LaunchFlow());

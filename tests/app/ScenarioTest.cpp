@@ -310,8 +310,9 @@ TEST_F(ScenarioRun, FocusLinesPauseBeforeLosingFocusAndRegainFocusBeforeResuming
     EXPECT_TRUE(eng->app().paused());
     EXPECT_FALSE(eng->app().focused());
     StepSeconds(2);
-    EXPECT_EQ(notices->seen,
-              (std::vector<std::string>{"pause", "unfocus", "focus", "resume", "lowmemory"}));
+    // The first is the focus the app gets with its launch.
+    EXPECT_EQ(notices->seen, (std::vector<std::string>{"focus", "pause", "unfocus", "focus",
+                                                       "resume", "lowmemory"}));
     EXPECT_FALSE(eng->app().paused());
     EXPECT_TRUE(eng->app().focused());
 }

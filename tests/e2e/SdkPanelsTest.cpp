@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
@@ -113,6 +114,56 @@ TEST_F(SdkPanels, TheSampleScenarioTapsEveryButtonAndRunsEachCallInOrder) {
     for (const std::string& line : log.Texts()) {
         EXPECT_EQ(line.find("cannot be tapped"), std::string::npos) << line;
         EXPECT_EQ(line.find("has no button"), std::string::npos) << line;
+    }
+}
+
+// The sample's scene change reloads the scene that carries the SDK object;
+// the managers that came with the reload must not answer the networks too.
+// Seen from outside: every MAX payment the network made reaches analytics
+// once, before the change and after it.
+TEST_F(SdkPanels, TheSampleRunReportsEachPaymentOnce) {
+    options.startScene = "QV_MainMenu";
+    options.seconds = 50;
+    options.events = dir / "events.jsonl";
+    std::ifstream sample(std::string(CITYRUN_SOURCE_ASSETS) + "/scenarios/sample.txt");
+    std::stringstream scenario;
+    scenario << sample.rdbuf();
+    // Back on the ads scene after the reload: two rewarded videos on MAX,
+    // each filled and a few seconds long.
+    scenario << "at 37 tap ShowRewardedButton\nat 44 tap ShowRewardedButton\n";
+    Scenario(scenario.str());
+    nlohmann::json market = nlohmann::json::parse(
+        std::ifstream(std::string(CITYRUN_SOURCE_ASSETS) + "/ad-market.json"));
+    market["max"]["rewarded"]["fillRate"] = 1;
+    market["max"]["rewarded"]["displayFailureRate"] = 0;
+    market["max"]["rewarded"]["onScreenSeconds"] = 3;
+    options.adMarket = dir / "ad-market.json";
+    std::ofstream(options.adMarket) << market.dump();
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str() << result.problem;
+
+    constexpr double kSceneChange = 32;
+    struct Counts {
+        int maxPaid = 0;
+        int impressions = 0;
+        int maxAdPaid = 0;
+    } before, after;
+    std::ifstream in(options.events);
+    std::string text;
+    while (std::getline(in, text)) {
+        const nlohmann::json event = nlohmann::json::parse(text);
+        Counts& c = event["time"].get<double>() < kSceneChange ? before : after;
+        if (event["service"] == "max" && event["name"] == "paid") ++c.maxPaid;
+        if (event["service"] != "firebase") continue;
+        if (event["name"] == "ad_impression") ++c.impressions;
+        if (event["name"] != "AdPaid") continue;
+        for (const auto& p : event["params"])
+            if (p["name"] == "AdPlatform" && p["value"] == "Max") ++c.maxAdPaid;
+    }
+    EXPECT_GE(after.maxPaid, 2);
+    for (const Counts* c : {&before, &after}) {
+        EXPECT_EQ(c->impressions, c->maxPaid);
+        EXPECT_EQ(c->maxAdPaid, c->maxPaid);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
@@ -136,14 +137,43 @@ TEST_F(SdkStartup, ConsentThatNeverAnswersStillLeavesTheSplash) {
     EXPECT_EQ(result.report["scene"], "MainMenu");
 }
 
-TEST_F(SdkStartup, ConsentFormThatNeverClosesStillLeavesTheSplash) {
-    Scenario("at 0 consent form required\nat 0 consent formreply never\n");
-    options.seconds = 30;
+// While the player has the consent form open no ad may load or show: the
+// launch ad and the menu wait for the form to close, however long it stays.
+TEST_F(SdkStartup, AdsWaitForAnOpenConsentForm) {
+    constexpr double kFormCloses = 20;
+    Scenario("at 0 consent form required\nat 0 consent formreply late 20\n");
+    options.seconds = 40;
+    options.events = dir / "events.jsonl";
     engine::LogCapture log;
     auto result = app::Run(options, env);
     ASSERT_EQ(result.exitCode, 0) << err.str();
-    EXPECT_TRUE(log.Contains("Tallyra: OnConsentInfoUpdated"));
-    EXPECT_TRUE(log.Contains("Tallyra: Consent Fail Safe Applied."));
+    EXPECT_FALSE(log.Contains("Tallyra: Consent Fail Safe Applied."));
+    double formClosed = -1;
+    double firstAdLine = -1;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (formClosed < 0 && line.text == "Tallyra: LoadAndShowConsentFormIfRequired")
+            formClosed = line.realTime;
+        if (firstAdLine < 0 && (line.text.find("OpenAdsManager: ") != std::string::npos ||
+                                line.text == "Tallyra: Firebase is ready"))
+            firstAdLine = line.realTime;
+    }
+    EXPECT_GE(formClosed, kFormCloses);
+    EXPECT_GE(firstAdLine, formClosed);
+
+    // From outside: the networks were paid for nothing before the form closed,
+    // and the launch ad came after it.
+    std::ifstream in(options.events);
+    std::string text;
+    int paymentsBefore = 0;
+    int paymentsAfter = 0;
+    while (std::getline(in, text)) {
+        const nlohmann::json event = nlohmann::json::parse(text);
+        if (event["name"] != "paid") continue;
+        (event["time"].get<double>() < kFormCloses ? paymentsBefore : paymentsAfter) += 1;
+    }
+    EXPECT_EQ(paymentsBefore, 0);
+    EXPECT_GE(paymentsAfter, 1);
+    EXPECT_EQ(result.report["ads"]["formats"]["appopen"]["admob"]["shows"], 1);
     EXPECT_EQ(result.report["scene"], "MainMenu");
 }
 

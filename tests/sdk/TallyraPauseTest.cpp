@@ -38,21 +38,34 @@ TEST_F(TallyraPauseTest, PauseIsReleasedFifteenGameSecondsAfterTheLastRelease) {
     EXPECT_EQ(LoggedCount(T("Temporary OpenAds Paused Disabled")), 1);
 }
 
+// The platform brings the launch's own focus event with the first frame; the
+// SDK passes over it, so the first real trip away is the first it tells of.
 TEST_F(TallyraPauseTest, TheLaunchFocusIsIgnoredAndAReturnWhilePausedRestartsTheRelease) {
     Tallyra* sdk = Started();
-    eng->SetFocus(false);  // the launch's own focus event
-    eng->SetFocus(true);
-    EXPECT_TRUE(Logged(T("The App is No Longer in Bckground")));
-    log.Clear();
-    sdk->pauseOpenAdsTemporarily();
+    EXPECT_FALSE(Logged(T("The App is No Longer in Bckground")));
     eng->SetFocus(false);
     EXPECT_TRUE(Logged(T("The App is in Bckground")));
+    sdk->pauseOpenAdsTemporarily();
     eng->SetFocus(true);
+    EXPECT_EQ(LoggedCount(T("The App is No Longer in Bckground")), 1);
     EXPECT_TRUE(Logged(T("Cannot Show Open Ads because they are Temporarily Disabled.")));
     StepSeconds(14.9);
     EXPECT_TRUE(sdk->isOpenAdsPaused());
     StepSeconds(0.2);
     EXPECT_FALSE(sdk->isOpenAdsPaused());
+}
+
+// A full-screen ad covers the app while the player also leaves it: the one
+// return to the app is told once, when both have ended.
+TEST_F(TallyraPauseTest, AReturnFromATripAwayDuringAnAdIsToldOnce) {
+    Started();
+    eng->CoverApp();  // an ad comes on screen
+    eng->SetFocus(false);
+    eng->UncoverApp();  // it closes while the player is away
+    StepSeconds(1);
+    eng->SetFocus(true);
+    EXPECT_EQ(LoggedCount(T("The App is in Bckground")), 1);
+    EXPECT_EQ(LoggedCount(T("The App is No Longer in Bckground")), 1);
 }
 
 TEST_F(TallyraPauseTest, OfflineReturnDoesNothing) {

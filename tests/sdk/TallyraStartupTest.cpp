@@ -70,16 +70,21 @@ TEST_F(TallyraStartupTest, UnusableFirstSessionDatesGiveDayZeroAndAreKept) {
     struct Case {
         const char* name;
         std::string saved;
+        int day;
         std::string expectLine;
     };
     const Case cases[] = {
-        {"garbage", "not a date",
+        {"garbage", "not a date", 0,
          T("Exception in Day Calculation : 'not a date' is not a date and time in ISO 8601 form")},
-        {"old locale form", "3/10/2025 10:00:00 AM",
+        {"old locale form", "3/10/2025 10:00:00 AM", 0,
          T("Exception in Day Calculation : '3/10/2025 10:00:00 AM' is not a date and time in "
            "ISO 8601 form")},
-        // A clock set back before the first session: never a negative day.
-        {"in the future", "2025-03-20T10:00:00.0000000+01:00", T("User Play Day is 0")},
+        // A clock set back before the first session counts back in whole
+        // days toward zero: nine and a half days ahead of the launch is day
+        // -9, and half a day ahead still day 0.
+        {"nine and a half days ahead", "2025-03-19T22:00:00.0000000+01:00", -9,
+         T("User Play Day is -9")},
+        {"half a day ahead", "2025-03-10T22:00:00.0000000+01:00", 0, T("User Play Day is 0")},
     };
     for (const Case& c : cases) {
         engine::Prefs::DeleteAll();
@@ -88,7 +93,7 @@ TEST_F(TallyraStartupTest, UnusableFirstSessionDatesGiveDayZeroAndAreKept) {
         log.Clear();
         Tallyra* sdk = TallyraSplashFixture::Launch();
         StepFrames(1);
-        EXPECT_EQ(sdk->UserDayPlayingTheGame, 0) << c.name;
+        EXPECT_EQ(sdk->UserDayPlayingTheGame, c.day) << c.name;
         EXPECT_TRUE(Logged(c.expectLine)) << c.name;
         EXPECT_EQ(engine::Prefs::GetString("FirstSessionDate"), c.saved) << c.name;
     }
@@ -177,7 +182,6 @@ TEST_F(TallyraStartupTest, ConsentAnswers) {
          true,
          {T("LoadAndShowConsentFormIfRequired"), "form unavailable"},
          false},
-        {"form never answers", Reply::AtOnce(), true, Reply::Never(), true, {}, true},
         {"information error",
          Reply::Failing("no fill"),
          false,
@@ -215,6 +219,25 @@ TEST_F(TallyraStartupTest, ConsentAnswers) {
         EXPECT_LE(consent().CallCount("LoadAndShowConsentFormIfRequired"), 1) << c.name;
         EXPECT_EQ(consent().calls().front().name, "Update") << c.name;
     }
+}
+
+// The player may keep the form open as long as they like: no fail-safe runs
+// over it, and nothing starts (no Firebase, no ads, no menu) until it closes.
+TEST_F(TallyraStartupTest, AnOpenConsentFormHoldsTheStartUp) {
+    consent().formRequired = true;
+    consent().formReply = Reply::After(12);
+    Launch();
+    StepSeconds(11);
+    EXPECT_TRUE(Logged(T("OnConsentInfoUpdated")));
+    EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
+    EXPECT_FALSE(Logged(T("LoadAndShowConsentFormIfRequired")));
+    EXPECT_EQ(FirebaseStarts(), 0);
+    EXPECT_EQ(eng->activeSceneName(), "TallyraSplash");
+    ASSERT_TRUE(Reaches(T("LoadAndShowConsentFormIfRequired"), 2));
+    StepFrames(2);
+    EXPECT_EQ(FirebaseStarts(), 1);
+    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 20));
+    EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
 }
 
 TEST_F(TallyraStartupTest, LateConsentAnswerIsIgnoredAfterTheFailSafe) {
@@ -363,17 +386,22 @@ TEST_F(TallyraStartupTest, LeavingTheSplashActivatesTheMenuAndSwitchesTheConnect
     EXPECT_FALSE(Logged(T("AppsFlyer Enabled")));
 }
 
-TEST_F(TallyraStartupTest, ConnectorsSwitchOnWhenTheirObjectsAreAlreadyActive) {
+// An object the scene left active counts as a connector switched on before:
+// it is neither activated nor initialised again.
+TEST_F(TallyraStartupTest, ConnectorsWhoseObjectsAreAlreadyActiveAreLeftAlone) {
     scene.connectorsStartActive = true;
     Tallyra* sdk = Launch();
     consent().updateReply = Reply::Never();
     StepFrames(2);
     sdk->setMainmenuScene("Test");
-    EXPECT_TRUE(Logged(T("ByteBrew Enabled")));
-    EXPECT_TRUE(Logged(T("AppsFlyer Enabled")));
-    EXPECT_FALSE(Logged(T(
+    EXPECT_FALSE(Logged(T("ByteBrew Enabled")));
+    EXPECT_FALSE(Logged(T("AppsFlyer Enabled")));
+    EXPECT_TRUE(Logged(T(
+        "ByteBrew is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
+    EXPECT_TRUE(Logged(T(
         "AppsFlyer is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
-    EXPECT_TRUE(Tallyra_AppsFlyer::Instance()->initSent());
+    EXPECT_FALSE(Tallyra_AppsFlyer::Instance()->initSent());
+    EXPECT_TRUE(Logged(T("Buffer Data List Size is 0")));
 }
 
 TEST_F(TallyraStartupTest, DisabledConnectorsStayOff) {
@@ -391,16 +419,18 @@ TEST_F(TallyraStartupTest, DisabledConnectorsStayOff) {
     EXPECT_FALSE(sdk->AppsFlyerObj->activeSelf());
 }
 
-TEST_F(TallyraStartupTest, MainMenuAlreadyActiveStillSwitchesTheConnectorsOn) {
+TEST_F(TallyraStartupTest, MainMenuAlreadyActiveLeavesTheConnectorsOff) {
     Tallyra* sdk = Launch();
     consent().updateReply = Reply::Never();
     StepFrames(2);
     // The game's own road reached the menu first.
     eng->LoadSceneNow("MainMenu");
+    log.Clear();
     sdk->setMainmenuScene("Late");
-    EXPECT_FALSE(Logged(T("Call sent to Show MainMenu from Late")));
-    EXPECT_TRUE(Logged(T("AppsFlyer Enabled")));
-    EXPECT_TRUE(Logged(T("Buffer Data List Size is 0")));
+    EXPECT_TRUE(log.Texts().empty());
+    EXPECT_FALSE(sdk->ByteBrewHelperObj->activeSelf());
+    EXPECT_FALSE(sdk->AppsFlyerObj->activeSelf());
+    EXPECT_FALSE(Tallyra_AppsFlyer::Instance()->initSent());
 }
 
 // ---- the log switch

@@ -148,11 +148,14 @@ double AdMarket::Pay(const Creative& creative) {
 }
 
 void AdMarket::TakeFocus() {
-    if (awayCount_++ == 0) engine_.SetFocus(false);
+    ++awayCount_;
+    engine_.CoverApp();
 }
 
 void AdMarket::ReturnFocus() {
-    if (awayCount_ > 0 && --awayCount_ == 0) engine_.SetFocus(true);
+    if (awayCount_ == 0) return;
+    --awayCount_;
+    engine_.UncoverApp();
 }
 
 namespace {

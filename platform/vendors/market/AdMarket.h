@@ -92,8 +92,8 @@ struct Counters {
 // another's outcomes.
 //
 // While a full-screen ad (or the page a click on a banner opened) is on
-// screen the app has lost focus, exactly as on a phone; the market tells the
-// engine when the first one opens and when the last one closes.
+// screen the app has lost focus, exactly as on a phone: each one covers the
+// app in the engine's account of its focus until it closes.
 class AdMarket : public engine::EngineService {
   public:
     explicit AdMarket(engine::Engine& engine);
@@ -210,7 +210,7 @@ class AdMarket : public engine::EngineService {
     std::uint64_t clickSeq_ = 0;
     long long creativeSeq_ = 0;
     int screenClaims_ = 0;  // full-screen ads on screen or about to be
-    int awayCount_ = 0;     // reasons the app is in the background
+    int awayCount_ = 0;     // the market's screens covering the app
 };
 
 }  // namespace vendors::market

@@ -122,10 +122,10 @@ std::shared_ptr<AppUpdateRequest> AppUpdateManager::StartUpdate(const AppUpdateI
         return request;
     }
     // The store's consent dialog covers the app while it is open.
-    engine_.Post([this] { engine_.SetFocus(false); });
+    engine_.Post([this] { engine_.CoverApp(); });
     const double dialog = std::max(0.0, dialogSeconds);
     engine_.PostAfter(dialog, [this, request, finish] {
-        engine_.SetFocus(true);
+        engine_.UncoverApp();
         if (!playerAccepts) {
             finish(AppUpdateStatus::Canceled, AppUpdateErrorCode::ErrorUserCanceled);
             return;

@@ -142,7 +142,8 @@ TEST_F(EngineFrameTest, StagesListOnlyTheComponentsWithWorkInThem) {
 
     StepFrames(1);
     eng->SetFocus(false);
-    EXPECT_EQ(Joined(), "frameonly.frame private.after blur");
+    // The first frame brings the launch's own focus, before the frame's work.
+    EXPECT_EQ(Joined(), "focus frameonly.frame private.after blur");
 
     eng->Destroy(go);
     StepFrames(1);

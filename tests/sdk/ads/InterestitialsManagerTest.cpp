@@ -125,7 +125,7 @@ TEST_F(InterestitialsManagerTest, DoubleAdsShowBothMaxUnitsAndCallTheCloseAction
     EXPECT_GE(MaxCalls("LoadInterstitial", kMaxInter2), 2);
 }
 
-TEST_F(InterestitialsManagerTest, DoubleAdNotReadyStillReloadsTheFirstUnit) {
+TEST_F(InterestitialsManagerTest, DoubleAdNotReadyLeavesTheFirstUnitForTheNextAskingCheck) {
     Configure([](nlohmann::ordered_json& d) { SetInter(d, "LevelComplete", 1, true); });
     // Only unit 1 is loaded; unit 2 was never asked for.
     max().LoadInterstitial(kMaxInter1);
@@ -136,6 +136,9 @@ TEST_F(InterestitialsManagerTest, DoubleAdNotReadyStillReloadsTheFirstUnit) {
     EXPECT_TRUE(Show(Placeholders::LevelComplete));
     StepSeconds(5.5);
     EXPECT_TRUE(Logged(T("Double Ad is Not Loaded.")));
+    EXPECT_EQ(MaxCalls("LoadInterstitial", kMaxInter1), loads);
+    // The ad break's check asks for a load when nothing is ready.
+    EXPECT_FALSE(sdk->isInterestitialAvailable(Placeholders::LevelComplete, true));
     EXPECT_EQ(MaxCalls("LoadInterstitial", kMaxInter1), loads + 1);
     StepSeconds(1.1);
     EXPECT_TRUE(inters->maxAdAvailable());

@@ -18,8 +18,8 @@ class RateUsTest : public SdkDialogsFixture {
         Tallyra* sdk = Started();
         review().EnableInAppReview = true;
         review().ReviewDialogType = dialogType;
-        sdk->byPassCutomRateUsDialog = false;
-        sdk->UserReviewLevelNo = 3;
+        sdk->setbyPassCutomRateUsDialog(false);
+        sdk->setUserReviewLevelNo(3);
         sdk->initTallyra(vendors::admob::AdPosition::Top, vendors::max::BannerPosition::TopCenter,
                          false);
         StepFrames(2);
@@ -231,26 +231,36 @@ TEST_F(RateUsTest, SwitchedOffTheFlowIsNeverRequestedAndEveryLaunchRefused) {
     EXPECT_TRUE(Logged(T("Cannot Show inApp Review its Disabled.")));
 }
 
-// A launch that is refused, or that the store never answers, must not keep
-// open ads paused for the rest of the run.
-TEST_F(RateUsTest, ARefusedOrUnansweredLaunchReleasesTheOpenAdPause) {
-    for (bool answered : {false, true}) {
-        SCOPED_TRACE(answered ? "never answered" : "refused");
-        Tallyra* sdk = ReadyForReview();
-        if (answered) {
-            store().launchReply = Reply::Never();
-            EXPECT_TRUE(review().ShowRateUsDialog());
-        } else {
-            ASSERT_TRUE(review().ShowRateUsDialog());
-            StepSeconds(1);
-            EXPECT_FALSE(review().ShowRateUsDialog());  // used up
-        }
-        EXPECT_TRUE(sdk->isOpenAdsPaused());
-        // The launch app-open ad may close meanwhile, and its return to the
-        // app restarts the 15 s release; two releases' time is the bound.
-        EXPECT_TRUE(StepUntil([&] { return !sdk->isOpenAdsPaused(); }, 31));
-        Relaunch(1);
-    }
+// A launch the store never answers still releases the open-ad pause 15 s on.
+TEST_F(RateUsTest, AnUnansweredLaunchReleasesTheOpenAdPause) {
+    Tallyra* sdk = ReadyForReview();
+    store().launchReply = Reply::Never();
+    EXPECT_TRUE(review().ShowRateUsDialog());
+    EXPECT_TRUE(sdk->isOpenAdsPaused());
+    // The launch app-open ad may close meanwhile, and its return to the app
+    // restarts the 15 s release; two releases' time is the bound.
+    EXPECT_TRUE(StepUntil([&] { return !sdk->isOpenAdsPaused(); }, 31));
+}
+
+// A refused launch pauses open ads and releases nothing: the pause lasts
+// until the player's next return to the app, which starts the 15 s release.
+TEST_F(RateUsTest, ARefusedLaunchKeepsOpenAdsPausedUntilTheNextReturn) {
+    Tallyra* sdk = ReadyForReview();
+    ASSERT_TRUE(review().ShowRateUsDialog());
+    // Every release started so far (the launch ad's, the review's) runs out.
+    ASSERT_TRUE(StepUntil([&] { return !sdk->isOpenAdsPaused(); }, 31));
+    EXPECT_FALSE(review().ShowRateUsDialog());  // used up
+    StepSeconds(60);
+    EXPECT_TRUE(sdk->isOpenAdsPaused());
+    log.Clear();
+    eng->SetFocus(false);
+    StepSeconds(1);
+    eng->SetFocus(true);
+    EXPECT_TRUE(Logged(T("Cannot Show Open Ads because they are Temporarily Disabled.")));
+    StepSeconds(14.9);
+    EXPECT_TRUE(sdk->isOpenAdsPaused());
+    StepSeconds(0.2);
+    EXPECT_FALSE(sdk->isOpenAdsPaused());
 }
 
 }  // namespace

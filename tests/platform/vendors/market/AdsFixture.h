@@ -18,9 +18,15 @@ class FocusProbe : public engine::Component {
 
   protected:
     void OnFocus(bool focused) override {
+        // The launch's own focus event tells of the focus the app already has.
+        if (focused == focused_) return;
+        focused_ = focused;
         (focused ? gained : lost)++;
         if (timeline) timeline->push_back(focused ? "focus gained" : "focus lost");
     }
+
+  private:
+    bool focused_ = true;
 };
 
 // An engine with the ad market at its built-in, predictable profile (every
