@@ -70,7 +70,8 @@ TEST(WorldVerbs, EachDriveStartsItsOwnRoute) {
     options.dataDir = dir / "data";
     options.startScene = "GamePlay";
     options.scenario = dir / "drives.txt";
-    std::ofstream(options.scenario) << "at 0 tune MissionAskTime 600\n"
+    std::ofstream(options.scenario) << "at 0 tutorial close\n"
+                                       "at 0 tune MissionAskTime 600\n"
                                        "at 3 walk 598 652\n"
                                        "at 7 enter car\n"
                                        "at 12 drive 603 790\n"

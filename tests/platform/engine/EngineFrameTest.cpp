@@ -394,6 +394,8 @@ class Thrower : public Component {
 // that component's exception and goes on with the next component, and the
 // frames go on.
 TEST_F(EngineFrameTest, ACallbackThatThrowsIsLoggedAsItsComponentsAndTheRunGoesOn) {
+    // The launch's own focus event comes with the first frame, before these components.
+    StepFrames(1);
     for (std::string callback : {"OnCreate", "OnEnable", "OnStart", "OnFixedStep", "OnFrame",
                                  "OnAfterFrame", "OnFocus", "OnDisable", "OnDestroy"}) {
         SCOPED_TRACE(callback);
