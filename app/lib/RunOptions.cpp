@@ -107,6 +107,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             "FILE"));
     cli.add_option("--trace", o.trace, "Write positions once a simulated second (JSON lines)")
         ->type_name("FILE");
+    cli.add_flag("--keep-going", o.keepGoing,
+                 "Exit 0 even when a scenario line failed or a scripted answer went unused");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);

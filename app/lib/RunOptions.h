@@ -21,7 +21,10 @@ struct RunOptions {
     std::string remoteConfig;
     std::string events;
     std::string adMarket;  // ad market profile; empty: assets/ad-market.json
-    std::string trace;  // empty: no position trace
+    std::string trace;     // empty: no position trace
+    // A run whose scenario went wrong (a line failed, a scripted answer
+    // went unused) still exits 0.
+    bool keepGoing = false;
 };
 
 // $XDG_DATA_HOME/cityrun when that is an absolute path, else

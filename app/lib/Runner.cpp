@@ -11,8 +11,10 @@
 #include <mutex>
 #include <optional>
 
+#include "app/lib/AdsReport.h"
 #include "app/lib/ReportSections.h"
 #include "app/lib/Scenario.h"
+#include "app/lib/ScriptAccounting.h"
 #include "content/Scenes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonDocument.h"
@@ -216,6 +218,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     // Declared in the order of tear-down: the engine goes first, while its
     // components can still write preferences and log.
     PrintingSink sink(out, o.quiet);
+    ErrorLines errorLines(err, o.quiet);
     DataDirStore store(o.dataDir);
     StoreScope storeScope(&store);
     auto eng = std::make_unique<engine::Engine>(
@@ -269,7 +272,14 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     for (const ReportSections::Entry& section : ReportSections::All()) {
         result.report[section.name] = section.section(e);
     }
-    out << FormatSummary(s);
+    result.report["error_lines"] = errorLines.ToJson();
+    const ScriptAccount account = ScriptAccount::Of(e);
+    out << FormatSummary(s) << FormatAdsSummary(e) << account.Format();
+    if (account.WentWrong() && !o.keepGoing) {
+        result.exitCode = kExitScenarioWentWrong;
+        result.problem = "the scenario went wrong: " + account.Problem();
+        err << "cityrun: " << result.problem << "\n";
+    }
 
     if (!o.report.empty()) {
         std::ofstream file(o.report, std::ios::binary | std::ios::trunc);

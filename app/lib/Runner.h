@@ -30,7 +30,8 @@ struct RunEnvironment {
 
 struct RunResult {
     // 0 a run that went to its end; 2 bad options or a bad scenario; 1 a run
-    // whose report could not be written.
+    // whose report could not be written; 3 (kExitScenarioWentWrong) a run
+    // whose scenario went wrong, unless --keep-going.
     int exitCode = 0;
     std::string problem;  // why, when not 0
     RunSummary summary;

@@ -13,6 +13,7 @@
 #include "app/lib/RunOptions.h"
 #include "app/lib/Runner.h"
 #include "app/lib/Scenario.h"
+#include "app/lib/ScriptAccounting.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/vendors/market/AdMarket.h"
@@ -217,7 +218,9 @@ TEST_F(AdMarketRun, ScenarioLinesActOnTheMarketAtTheirTime) {
                              noFillAtEnd = m.noFill(Network::Max, Format::Interstitial);
                              otherFormat = m.noFill(Network::AdMob, Format::Banner);
                          });
-    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    // Nothing asked for an ad, so no window decided a request: the run says so.
+    EXPECT_EQ(result.exitCode, app::kExitScenarioWentWrong) << result.problem;
+    EXPECT_EQ(result.report.at("scenario").at("unused"), 3);
     EXPECT_FALSE(noFillAtEnd);
     EXPECT_TRUE(otherFormat);
 }
@@ -298,7 +301,8 @@ TEST(AdScenarioVerbs, TheShippedAdFaultsScenarioReads) {
 namespace {
 
 // Each scripted fault of a scenario reaches the app through the network's
-// own events, as often as scripted.
+// own events, as often as scripted, and the report names the request or
+// show that spent the scenario's first line.
 TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
     struct Case {
         const char* line;
@@ -308,18 +312,22 @@ TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
         int displayFailed;
         int rewards;
         int clicks;
+        const char* usedBy;  // of the first line; null: it went unused
     };
     const Case cases[] = {
-        {"", "rewarded", 1, 0, 0, 1, 0},
-        {"at 0 max interstitial load twice", "inter", 2, 0, 0, 0, 0},
-        {"at 0 max interstitial load never", "inter", 0, 0, 1, 0, 0},
-        {"at 0 max nofill", "inter", 0, 1, 1, 0, 0},
-        // No fill is decided when a request is made: lifted before it, it is gone.
-        {"at 0 max interstitial nofill\nat 0.5 max fill", "inter", 1, 0, 0, 0, 0},
-        {"at 0 admarket nofill rewarded", "rewarded", 0, 1, 1, 0, 0},
-        {"at 0 max interstitial displayfail", "inter", 1, 0, 1, 0, 0},
-        {"at 0 max rewarded skip", "rewarded", 1, 0, 0, 0, 0},
-        {"at 8 max rewarded click", "rewarded", 1, 0, 0, 1, 1},
+        {"", "rewarded", 1, 0, 0, 1, 0, ""},
+        {"at 0 max interstitial load twice", "inter", 2, 0, 0, 0, 0, "max interstitial request 1"},
+        {"at 0 max interstitial load never", "inter", 0, 0, 1, 0, 0, "max interstitial request 1"},
+        {"at 0 max nofill", "inter", 0, 1, 1, 0, 0, "max interstitial request 1"},
+        // No fill is decided when a request is made: lifted before it, it is
+        // gone, and the run says the window was never used.
+        {"at 0 max interstitial nofill\nat 0.5 max fill", "inter", 1, 0, 0, 0, 0, nullptr},
+        {"at 0 admarket nofill rewarded", "rewarded", 0, 1, 1, 0, 0, "max rewarded request 1"},
+        {"at 0 max interstitial displayfail", "inter", 1, 0, 1, 0, 0,
+         "max interstitial show of max-interstitial-1"},
+        {"at 0 max rewarded skip", "rewarded", 1, 0, 0, 0, 0,
+         "max rewarded show of max-rewarded-1"},
+        {"at 8 max rewarded click", "rewarded", 1, 0, 0, 1, 1, "max rewarded on screen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -354,7 +362,14 @@ TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
             });
         };
         auto result = RunFor(20, c.line, setup);
-        ASSERT_EQ(result.exitCode, 0) << result.problem;
+        ASSERT_EQ(result.exitCode, c.usedBy ? 0 : app::kExitScenarioWentWrong) << result.problem;
+        const nlohmann::json& first = result.report.at("scenario").at("scripted");
+        if (!c.usedBy) {
+            EXPECT_EQ(first.at(0).at("status"), "unused");
+        } else if (*c.usedBy) {
+            EXPECT_EQ(first.at(0).at("status"), "used");
+            EXPECT_EQ(first.at(0).at("request"), c.usedBy);
+        }
         EXPECT_EQ(seen->loaded, c.loaded);
         EXPECT_EQ(seen->loadFailed, c.loadFailed);
         EXPECT_EQ(seen->displayFailed, c.displayFailed);
