@@ -144,7 +144,9 @@ std::string FormatAdsSummary(engine::Engine& engine) {
                       c.impressions, c.fills, c.noFills, c.displayFailures, Dollars(c.revenue));
         out << row;
     };
-    out << "ads:            impressions  fills  nofills  dispfail  revenue $\n";
+    std::snprintf(row, sizeof row, "%-28s %11s %6s %8s %8s %10s\n", "ads:", "impressions", "fills",
+                  "nofills", "dispfail", "revenue $");
+    out << row;
     bool any = false;
     for (std::size_t f = 0; f < vendors::market::kFormatCount; ++f) {
         const auto format = static_cast<Format>(f);

@@ -46,11 +46,11 @@ struct ScenarioAction {
     ScenarioAction() = default;
     template <class F>
     requires(!std::is_same_v<std::decay_t<F>, ScenarioAction> && std::is_constructible_v<Run, F>)
-        ScenarioAction(F run)
-        : run(std::move(run)) {}
+        ScenarioAction(F f)
+        : run(std::move(f)) {}
     template <class F>
-    static ScenarioAction Scripting(F run) {
-        ScenarioAction action(std::move(run));
+    static ScenarioAction Scripting(F f) {
+        ScenarioAction action(std::move(f));
         action.scripts = true;
         return action;
     }

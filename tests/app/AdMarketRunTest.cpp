@@ -70,9 +70,8 @@ class AdMarketRun : public ::testing::Test {
         options.seconds = seconds;
         options.quiet = true;
         options.scenario.clear();
-        // The game's own splash: the SDK never starts, so the market sees
-        // only the traffic a test makes.
-        options.startScene = "GameSplash";
+        // By default the game's own splash: the SDK never starts, so the
+        // market sees only the traffic a test makes.
         if (!scenario.empty()) {
             options.scenario = dir / "scenario.txt";
             std::ofstream(options.scenario) << scenario;
@@ -89,11 +88,16 @@ class AdMarketRun : public ::testing::Test {
             });
         }
         env.atEnd = std::move(atEnd);
-        return app::Run(options, env);
+        options.startScene = startScene;
+        auto result = app::Run(options, env);
+        printed = out.str();
+        return result;
     }
 
     TempDir dir;
     std::string profile;
+    std::string startScene = "GameSplash";
+    std::string printed;  // what the last run printed
 };
 
 TEST_F(AdMarketRun, TheChosenProfileAndTheSeedAreInForce) {
@@ -376,6 +380,55 @@ TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
         EXPECT_EQ(seen->rewards, c.rewards);
         EXPECT_EQ(seen->clicks, c.clicks);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers of one row of the summary's ad table, e.g. "interstitial max":
+// impressions, fills, no-fills, display failures; empty when there is none.
+std::vector<long long> AdRow(const std::string& summary, const std::string& name) {
+    std::istringstream lines(summary);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  " + name + " ", 0) != 0) continue;
+        std::istringstream row(line.substr(name.size() + 2));
+        std::vector<long long> numbers(4);
+        for (long long& n : numbers) row >> n;
+        return numbers;
+    }
+    return {};
+}
+
+TEST_F(AdMarketRun, TheSummaryShowsEachFormatAndNetworkAndWhoServesEachPlacement) {
+    profile = dir / "market.json";
+    std::ofstream(profile) << R"({"max": {"all": {"loadSeconds": 1, "onScreenSeconds": 2}}})";
+    auto setup = [](engine::Engine& e) {
+        auto& max = e.Service<vendors::max::MaxSdk>();
+        max.InitializeSdk();
+        for (double at : {1.0, 8.0}) e.PostAfter(at, [&max] { max.LoadInterstitial("unit"); });
+        for (double at : {4.0, 11.0}) e.PostAfter(at, [&max] { max.ShowInterstitial("unit"); });
+    };
+    auto result = RunFor(15, "at 0 max interstitial displayfail\n", setup);
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    // Two requests filled; the first show failed, the second was paid.
+    EXPECT_EQ(AdRow(printed, "interstitial max"), (std::vector<long long>{1, 2, 0, 1})) << printed;
+    EXPECT_EQ(AdRow(printed, "all"), (std::vector<long long>{1, 2, 0, 1})) << printed;
+    EXPECT_TRUE(AdRow(printed, "interstitial admob").empty()) << printed;  // never asked
+    EXPECT_NE(printed.find("placements:     (no ads configuration)"), std::string::npos);
+
+    // From the SDK's splash the shipped ads configuration is in force.
+    startScene = "TallyraSplash";
+    profile.clear();
+    result = RunFor(3);
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    for (const char* served :
+         {"  GamePlay       inter max, rv max\n", "  Reward         inter off, rv admob\n",
+          "  GamePlay1      inter max second unit, rv max\n",
+          "  BannerAds      banner admob, mrec max\n"}) {
+        EXPECT_NE(printed.find(served), std::string::npos) << served << printed;
+    }
+    EXPECT_EQ(result.report.at("ads").at("placements").at("Reward").at("rv"), "admob");
 }
 
 }  // namespace
