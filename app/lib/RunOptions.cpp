@@ -87,7 +87,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->capture_default_str();
     cli.add_option("--report", o.report, "Write a JSON report of the run to this file")
         ->type_name("FILE");
-    cli.add_flag("--quiet", o.quiet, "Print the summary only, no log lines");
+    cli.add_flag("--quiet", o.quiet, "Print the summary only; error lines go to stderr");
     cli.add_option("--start-scene", o.startScene, "Scene to start in")
         ->type_name("SCENE")
         ->default_str(content::DefaultStartScene());
