@@ -13,7 +13,9 @@ fighting, cars and bikes, the HUD's buttons), the missions (offers, the
 phone, cutscene skips, pickups), both ad networks' per-format answers and an
 ad market profile of its own. After each one the report, the log and the
 events are read and these must hold:
-  - the run ended by itself with exit code 0 and its scenario was taken;
+  - the run ended by itself with exit code 0 and its scenario was taken
+    (sessions run with --keep-going: random play leaves scripted answers
+    unused, which is no fault of the program);
   - the splash was left;
   - the time scale is 1 when the report's "ui" object lists no open panel
     that holds it, and the scale of one of them when it does;
@@ -577,6 +579,10 @@ def run_session(binary, data_dir, scenario, market, seconds, seed, work):
         "--seed", str(seed),
         "--report", report_path,
         "--events", events_path,
+        # Random play leaves many scripted answers unasked for, and random
+        # lines meet scenes they do not fit: those are the soak's to judge
+        # (from the log and the report), not the run's exit code.
+        "--keep-going",
     ]
     if market:
         cmd += ["--ad-market", market]

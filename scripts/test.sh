@@ -27,6 +27,9 @@ CITYRUN_BIN="$root/build/release/cityrun" "$py" -m unittest discover -s "$root/t
 # random play on the optimised program, and a minute of fuzzing per document
 # reader, several readers at once. CITYRUN_QUICK=1 leaves them out.
 if [ "${CITYRUN_QUICK:-0}" != 1 ]; then
+  # Every shipped scenario played at its length, with all its scripted
+  # answers used.
+  python3 "$root/scripts/shipped.py"
   soak_log="$root/build/soak.log"
   python3 "$root/scripts/soak.py" --hours 2 --seed "${CITYRUN_SOAK_SEED:-1}" >"$soak_log" 2>&1 &
   soak=$!

@@ -1,10 +1,19 @@
 // The report's "ads" object: what the simulated ad market saw of both
-// networks over the run, per format and network, and the lifetime revenue
-// the SDK keeps in the saved preferences.
+// networks over the run, per format and network, the lifetime revenue the
+// SDK keeps in the saved preferences, and the network of each placement.
 //   "ads": {"formats": {"interstitial": {"admob": {"requests": 4, ...}, "max": {...}}, ...},
-//           "totals": {...}, "revenue": 0.0412, "lifetimeRevenue": 0.0412}
+//           "totals": {...}, "revenue": 0.0412, "lifetimeRevenue": 0.0412,
+//           "placements": {"Default": {"inter": "max", "rv": "max"}, ...,
+//                          "BannerAds": {"banner": "admob", "mrec": "off"},
+//                          "OpenAds": {"openAd": "admob"}, "RVInters": {"rvInter": "off"}}}
+// and the same in short in the closing summary.
+
+#include "app/lib/AdsReport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +21,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/vendors/market/AdMarket.h"
+#include "sdk/config/PlaceholderReader.h"
 
 namespace {
 
@@ -45,6 +55,58 @@ bool Served(Network network, Format format) {
            (format != Format::RewardedInterstitial && format != Format::Native);
 }
 
+const char* NetworkText(AdType::AdNetwork network) {
+    switch (network) {
+        case AdType::AdNetwork::AdMob:
+            return "admob";
+        case AdType::AdNetwork::AppLovinMaxSecondUnit:
+            return "max second unit";
+        case AdType::AdNetwork::AppLovinMax:
+            break;
+    }
+    return "max";
+}
+
+// Who serves each placement under the ads configuration in force, read the
+// way the SDK's ad managers read it: a placement section the document left
+// out falls back to Default; a format turned off says "off"; a rewarded
+// interstitial not on AdMob is asked for as a rewarded video.
+nlohmann::json Placements() {
+    const PlaceholderReader* reader = PlaceholderReader::Instance();
+    const Root* root = reader ? reader->currentConfig() : nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    if (!root) return out;
+    auto section = [root](int index) -> std::optional<Placeholder> {
+        if (root->Carries(index))
+            return root->*(Root::Sections()[static_cast<std::size_t>(index)].member);
+        if (index < Root::PlacementSectionCount && root->Carries(0)) return root->Default;
+        return std::nullopt;
+    };
+    auto on = [](const AdType& t, AdType::AdNetwork network) -> std::string {
+        return t.Enabled ? NetworkText(network) : "off";
+    };
+    for (int i = 0; i < Root::PlacementSectionCount; ++i) {
+        auto p = section(i);
+        if (!p) continue;
+        out[Root::Sections()[static_cast<std::size_t>(i)].name] = {
+            {"inter", on(p->Inter, p->Inter.interNetwork())},
+            {"rv", on(p->RV, p->RV.rewardedNetwork())}};
+    }
+    if (auto p = section(Root::kBannerAds)) {
+        out["BannerAds"] = {{"banner", on(p->SimpleBanner, p->SimpleBanner.bannerNetwork())},
+                            {"mrec", on(p->MedRect, p->MedRect.bannerNetwork())}};
+    }
+    if (auto p = section(Root::kOpenAds)) {
+        out["OpenAds"] = {{"openAd", on(p->OpenAd, p->OpenAd.openAdNetwork())}};
+    }
+    if (auto p = section(Root::kRVInters)) {
+        out["RVInters"] = {{"rvInter", !p->RVInter.Enabled           ? "off"
+                                       : p->RVInter.rvInterOnAdmob() ? "admob"
+                                                                     : "rewarded video"}};
+    }
+    return out;
+}
+
 nlohmann::json AdsSection(engine::Engine& engine) {
     const auto& market = engine.Service<vendors::market::AdMarket>();
     nlohmann::json formats = nlohmann::json::object();
@@ -63,9 +125,63 @@ nlohmann::json AdsSection(engine::Engine& engine) {
     return {{"formats", std::move(formats)},
             {"totals", ToJson(market.Total())},
             {"revenue", Dollars(market.revenueTotal())},
-            {"lifetimeRevenue", std::isfinite(lifetime) ? Dollars(lifetime) : 0.0}};
+            {"lifetimeRevenue", std::isfinite(lifetime) ? Dollars(lifetime) : 0.0},
+            {"placements", Placements()}};
 }
 
 const app::ReportSectionRegistrar kAds("ads", AdsSection);
 
 }  // namespace
+
+namespace app {
+
+std::string FormatAdsSummary(engine::Engine& engine) {
+    const auto& market = engine.Service<vendors::market::AdMarket>();
+    std::ostringstream out;
+    char row[160];
+    auto line = [&](const std::string& name, const Counters& c) {
+        std::snprintf(row, sizeof row, "  %-26s %11lld %6lld %8lld %8lld %10.6f\n", name.c_str(),
+                      c.impressions, c.fills, c.noFills, c.displayFailures, Dollars(c.revenue));
+        out << row;
+    };
+    std::snprintf(row, sizeof row, "%-28s %11s %6s %8s %8s %10s\n", "ads:", "impressions", "fills",
+                  "nofills", "dispfail", "revenue $");
+    out << row;
+    bool any = false;
+    for (std::size_t f = 0; f < vendors::market::kFormatCount; ++f) {
+        const auto format = static_cast<Format>(f);
+        for (Network network : {Network::AdMob, Network::Max}) {
+            const Counters& c = market.counters(network, format);
+            if (!Served(network, format) || c.requests == 0) continue;
+            any = true;
+            line(std::string(vendors::market::ToString(format)) + " " +
+                     vendors::market::ToString(network),
+                 c);
+        }
+    }
+    if (any) {
+        line("all", market.Total());
+    } else {
+        out << "  (no ad requests)\n";
+    }
+    const nlohmann::json placements = Placements();
+    if (placements.empty()) {
+        out << "placements:     (no ads configuration)\n";
+        return out.str();
+    }
+    out << "placements:\n";
+    for (int i = 0; i < Root::SectionCount; ++i) {
+        const char* name = Root::Sections()[static_cast<std::size_t>(i)].name;
+        auto it = placements.find(name);
+        if (it == placements.end()) continue;
+        std::string served;
+        for (const auto& [format, network] : it->items()) {
+            served += (served.empty() ? "" : ", ") + format + " " + network.get<std::string>();
+        }
+        std::snprintf(row, sizeof row, "  %-14s %s\n", name, served.c_str());
+        out << row;
+    }
+    return out.str();
+}
+
+}  // namespace app

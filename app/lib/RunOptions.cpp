@@ -128,7 +128,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->capture_default_str();
     cli.add_option("--report", o.report, "Write a JSON report of the run to this file")
         ->type_name("FILE");
-    cli.add_flag("--quiet", o.quiet, "Print the summary only, no log lines");
+    cli.add_flag("--quiet", o.quiet, "Print the summary only; error lines go to stderr");
     cli.add_option("--start-scene", o.startScene, "Scene to start in")
         ->type_name("SCENE")
         ->default_str(content::DefaultStartScene());
@@ -159,6 +159,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->type_name(ListWordsText());
     bool version = false;
     cli.add_flag("--version", version, "Print the version and stop");
+    cli.add_flag("--keep-going", o.keepGoing,
+                 "Exit 0 even when a scenario line failed or a scripted answer went unused");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);

@@ -27,6 +27,9 @@ struct RunOptions {
     std::string startDate;
     // The progress line on stderr when it is not a terminal, too.
     bool progress = false;
+    // A run whose scenario went wrong (a line failed, a scripted answer
+    // went unused) still exits 0.
+    bool keepGoing = false;
 };
 
 // $XDG_DATA_HOME/cityrun when that is an absolute path, else

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/lib/AdsReport.h"
 #include "app/lib/Interrupts.h"
 #include "app/lib/NearestNames.h"
 #include "app/lib/OutputFiles.h"
@@ -22,6 +23,7 @@
 #include "app/lib/ReportSections.h"
 #include "app/lib/RunManifest.h"
 #include "app/lib/Scenario.h"
+#include "app/lib/ScriptAccounting.h"
 #include "app/lib/TapTargets.h"
 #include "content/Assets.h"
 #include "content/Scenes.h"
@@ -295,6 +297,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     std::optional<OutputFile> events, trace;
     if (!o.events.empty()) events.emplace("--events", o.events, out);
     if (!o.trace.empty()) trace.emplace("--trace", o.trace, out);
+    ErrorLines errorLines(err, o.quiet);
     DataDirStore store(o.dataDir);
     StoreScope storeScope(&store);
     auto eng = std::make_unique<engine::Engine>(
@@ -392,7 +395,16 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     for (const ReportSections::Entry& section : ReportSections::All()) {
         result.report[section.name] = section.section(e);
     }
-    out << FormatSummary(s);
+    result.report["error_lines"] = errorLines.ToJson();
+    const ScriptAccount account = ScriptAccount::Of(e);
+    out << FormatSummary(s) << FormatAdsSummary(e) << account.Format();
+    // An interrupted run ends with its signal's code: what it left unused it
+    // was not given the time to use.
+    if (account.WentWrong() && !o.keepGoing && !interrupted) {
+        result.exitCode = kExitScenarioWentWrong;
+        result.problem = "the scenario went wrong: " + account.Problem();
+        err << "cityrun: " << result.problem << "\n";
+    }
 
     // The engine goes before the files close, with whatever it sends last.
     eng.reset();

@@ -37,10 +37,11 @@ inline constexpr double kDataDirWaitSeconds = 2.0;
 
 struct RunResult {
     // 0 a run that went to its end; 2 bad options or a bad scenario; 1 a run
-    // whose report could not be written; kOutputFailedExit (4) a run whose
-    // events or trace could not be written; kExitDataDirBusy (5) a data folder
-    // another run holds; 128 + the signal (130 SIGINT, 143 SIGTERM) a run
-    // stopped by one, which still wrote its outputs.
+    // whose report could not be written; 3 (kExitScenarioWentWrong) a run
+    // whose scenario went wrong, unless --keep-going; kOutputFailedExit (4) a
+    // run whose events or trace could not be written; kExitDataDirBusy (5) a
+    // data folder another run holds; 128 + the signal (130 SIGINT, 143
+    // SIGTERM) a run stopped by one, which still wrote its outputs.
     int exitCode = 0;
     std::string problem;  // why, when not 0
     RunSummary summary;

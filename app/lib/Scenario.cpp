@@ -13,6 +13,7 @@
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Text.h"
+#include "platform/vendors/ScriptLedger.h"
 
 namespace app {
 namespace {
@@ -195,12 +196,16 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
 }
 
 void ScheduleScenario(const Scenario& scenario, engine::Engine& engine) {
+    auto& ledger = engine.Service<vendors::ScriptLedger>();
     for (const ScenarioLine& line : scenario.lines) {
         double delay = std::max(0.0, line.at - engine.realTime());
         std::string where = scenario.file + ":" + std::to_string(line.line);
-        engine.PostAfter(delay, [&engine, where, text = line.text, action = line.action] {
+        // Entered now, so a line the run never reaches is in the ledger too.
+        const int script = line.action.scripts ? ledger.Add(where, line.text) : 0;
+        engine.PostAfter(delay, [&engine, where, text = line.text, action = line.action, script] {
             engine::Log::Debug("Scenario " + where + ": " + text);
-            action(ScenarioStep{engine, where, text});
+            if (script != 0) engine.Service<vendors::ScriptLedger>().Set(script);
+            action(ScenarioStep{engine, where, text, script});
         });
     }
 }

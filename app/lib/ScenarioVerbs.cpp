@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/lib/BuiltinVerbs.h"
+#include "app/lib/ScriptAccounting.h"
 #include "platform/engine/Log.h"
 
 namespace app {
@@ -41,6 +42,7 @@ bool IsVerbName(const std::string& verb) {
 
 void ScenarioStep::Fail(std::string_view problem) const {
     engine::Log::Error("Scenario " + where + ": " + text + ": " + std::string(problem));
+    engine.Service<ScenarioFailures>().Add(where, text, std::string(problem));
 }
 
 bool ScenarioVerbs::Register(const std::string& verb, Parser parser, std::string usage) {

@@ -3,7 +3,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "platform/vendors/Reply.h"
 
 namespace engine {
 class Engine;
@@ -16,12 +20,47 @@ struct ScenarioStep {
     engine::Engine& engine;
     std::string where;  // "FILE:LINE", for log lines about this step
     std::string text;   // the line as written, without its comment
+    // The line's vendors::ScriptLedger id when it scripts a vendor's answer
+    // (see ScenarioAction::Scripting); 0 otherwise.
+    int script = 0;
 
-    // An error in the log that names the line: the run goes on.
+    // An error in the log that names the line; the run goes on, and ends
+    // with the exit code of a scenario that went wrong.
     void Fail(std::string_view problem) const;
+    // `reply` as this line's: the stand-in that answers with it tells the
+    // ledger so.
+    vendors::Reply Scripted(vendors::Reply reply) const {
+        reply.script = script;
+        return reply;
+    }
 };
 
-using ScenarioAction = std::function<void(const ScenarioStep&)>;
+// What a line does when its time comes. A line that scripts how a vendor
+// answers a later request (a reply, a display failure, a viewer, a click, a
+// no-fill window) is made with Scripting: the run then accounts for it as
+// used, unused or not reached, and the action hands step.script on to the
+// stand-in.
+struct ScenarioAction {
+    using Run = std::function<void(const ScenarioStep&)>;
+
+    ScenarioAction() = default;
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, ScenarioAction> && std::is_constructible_v<Run, F>)
+        ScenarioAction(F f)
+        : run(std::move(f)) {}
+    template <class F>
+    static ScenarioAction Scripting(F f) {
+        ScenarioAction action(std::move(f));
+        action.scripts = true;
+        return action;
+    }
+
+    explicit operator bool() const { return static_cast<bool>(run); }
+    void operator()(const ScenarioStep& step) const { run(step); }
+
+    Run run;
+    bool scripts = false;
+};
 
 // The verbs a scenario line may use. A parser checks the arguments when the
 // file is read, so a bad line stops the run before it starts, and returns the

@@ -2,10 +2,16 @@
 
 #include <utility>
 
+#include "platform/vendors/ScriptLedger.h"
+
 namespace vendors {
 
-void Deliver(engine::Engine& engine, const Reply& reply, std::function<void()> onAnswer,
-             FailureCallback onFailure, std::function<void()> onRepeat) {
+void Deliver(engine::Engine& engine, const Reply& reply, const std::string& request,
+             std::function<void()> onAnswer, FailureCallback onFailure,
+             std::function<void()> onRepeat) {
+    // Used when asked, whatever the answer: a reply that never comes has
+    // answered its request all the same.
+    if (reply.script != 0) engine.Service<ScriptLedger>().Use(reply.script, request);
     switch (reply.mode) {
         case Reply::Mode::Never:
             return;

@@ -20,6 +20,9 @@ struct Reply {
     // What a failure reports; vendors that only know "it failed" ignore both.
     std::string message = "simulated failure";
     int code = 1;
+    // The ScriptLedger entry that scripted this reply; 0: nobody did (a
+    // default or a profile's answer).
+    int script = 0;
 
     static Reply AtOnce() { return {}; }
     static Reply After(double s) { return {Mode::Late, s}; }
@@ -39,9 +42,11 @@ struct Reply {
 // frame later (the answer itself again when `onRepeat` is empty), because a
 // vendor that repeats itself usually re-raises only its callback, not its own
 // state change. `onFailure` gets the reply's code and message. Empty
-// callbacks are skipped.
+// callbacks are skipped. `request` names the call being answered ("MaxSdk
+// InitializeSdk"), for the ledger of a scripted reply.
 using FailureCallback = std::function<void(int code, const std::string& message)>;
-void Deliver(engine::Engine& engine, const Reply& reply, std::function<void()> onAnswer,
-             FailureCallback onFailure, std::function<void()> onRepeat = {});
+void Deliver(engine::Engine& engine, const Reply& reply, const std::string& request,
+             std::function<void()> onAnswer, FailureCallback onFailure,
+             std::function<void()> onRepeat = {});
 
 }  // namespace vendors

@@ -13,6 +13,7 @@
 #include "app/lib/RunOptions.h"
 #include "app/lib/Runner.h"
 #include "app/lib/Scenario.h"
+#include "app/lib/ScriptAccounting.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/vendors/market/AdMarket.h"
@@ -69,9 +70,8 @@ class AdMarketRun : public ::testing::Test {
         options.seconds = seconds;
         options.quiet = true;
         options.scenario.clear();
-        // The game's own splash: the SDK never starts, so the market sees
-        // only the traffic a test makes.
-        options.startScene = "GameSplash";
+        // By default the game's own splash: the SDK never starts, so the
+        // market sees only the traffic a test makes.
         if (!scenario.empty()) {
             options.scenario = dir / "scenario.txt";
             std::ofstream(options.scenario) << scenario;
@@ -88,11 +88,16 @@ class AdMarketRun : public ::testing::Test {
             });
         }
         env.atEnd = std::move(atEnd);
-        return app::Run(options, env);
+        options.startScene = startScene;
+        auto result = app::Run(options, env);
+        printed = out.str();
+        return result;
     }
 
     TempDir dir;
     std::string profile;
+    std::string startScene = "GameSplash";
+    std::string printed;  // what the last run printed
 };
 
 TEST_F(AdMarketRun, TheChosenProfileAndTheSeedAreInForce) {
@@ -217,7 +222,9 @@ TEST_F(AdMarketRun, ScenarioLinesActOnTheMarketAtTheirTime) {
                              noFillAtEnd = m.noFill(Network::Max, Format::Interstitial);
                              otherFormat = m.noFill(Network::AdMob, Format::Banner);
                          });
-    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    // Nothing asked for an ad, so no window decided a request: the run says so.
+    EXPECT_EQ(result.exitCode, app::kExitScenarioWentWrong) << result.problem;
+    EXPECT_EQ(result.report.at("scenario").at("unused"), 3);
     EXPECT_FALSE(noFillAtEnd);
     EXPECT_TRUE(otherFormat);
 }
@@ -298,7 +305,8 @@ TEST(AdScenarioVerbs, TheShippedAdFaultsScenarioReads) {
 namespace {
 
 // Each scripted fault of a scenario reaches the app through the network's
-// own events, as often as scripted.
+// own events, as often as scripted, and the report names the request or
+// show that spent the scenario's first line.
 TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
     struct Case {
         const char* line;
@@ -308,18 +316,22 @@ TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
         int displayFailed;
         int rewards;
         int clicks;
+        const char* usedBy;  // of the first line; null: it went unused
     };
     const Case cases[] = {
-        {"", "rewarded", 1, 0, 0, 1, 0},
-        {"at 0 max interstitial load twice", "inter", 2, 0, 0, 0, 0},
-        {"at 0 max interstitial load never", "inter", 0, 0, 1, 0, 0},
-        {"at 0 max nofill", "inter", 0, 1, 1, 0, 0},
-        // No fill is decided when a request is made: lifted before it, it is gone.
-        {"at 0 max interstitial nofill\nat 0.5 max fill", "inter", 1, 0, 0, 0, 0},
-        {"at 0 admarket nofill rewarded", "rewarded", 0, 1, 1, 0, 0},
-        {"at 0 max interstitial displayfail", "inter", 1, 0, 1, 0, 0},
-        {"at 0 max rewarded skip", "rewarded", 1, 0, 0, 0, 0},
-        {"at 8 max rewarded click", "rewarded", 1, 0, 0, 1, 1},
+        {"", "rewarded", 1, 0, 0, 1, 0, ""},
+        {"at 0 max interstitial load twice", "inter", 2, 0, 0, 0, 0, "max interstitial request 1"},
+        {"at 0 max interstitial load never", "inter", 0, 0, 1, 0, 0, "max interstitial request 1"},
+        {"at 0 max nofill", "inter", 0, 1, 1, 0, 0, "max interstitial request 1"},
+        // No fill is decided when a request is made: lifted before it, it is
+        // gone, and the run says the window was never used.
+        {"at 0 max interstitial nofill\nat 0.5 max fill", "inter", 1, 0, 0, 0, 0, nullptr},
+        {"at 0 admarket nofill rewarded", "rewarded", 0, 1, 1, 0, 0, "max rewarded request 1"},
+        {"at 0 max interstitial displayfail", "inter", 1, 0, 1, 0, 0,
+         "max interstitial show of max-interstitial-1"},
+        {"at 0 max rewarded skip", "rewarded", 1, 0, 0, 0, 0,
+         "max rewarded show of max-rewarded-1"},
+        {"at 8 max rewarded click", "rewarded", 1, 0, 0, 1, 1, "max rewarded on screen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -354,13 +366,69 @@ TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
             });
         };
         auto result = RunFor(20, c.line, setup);
-        ASSERT_EQ(result.exitCode, 0) << result.problem;
+        ASSERT_EQ(result.exitCode, c.usedBy ? 0 : app::kExitScenarioWentWrong) << result.problem;
+        const nlohmann::json& first = result.report.at("scenario").at("scripted");
+        if (!c.usedBy) {
+            EXPECT_EQ(first.at(0).at("status"), "unused");
+        } else if (*c.usedBy) {
+            EXPECT_EQ(first.at(0).at("status"), "used");
+            EXPECT_EQ(first.at(0).at("request"), c.usedBy);
+        }
         EXPECT_EQ(seen->loaded, c.loaded);
         EXPECT_EQ(seen->loadFailed, c.loadFailed);
         EXPECT_EQ(seen->displayFailed, c.displayFailed);
         EXPECT_EQ(seen->rewards, c.rewards);
         EXPECT_EQ(seen->clicks, c.clicks);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The numbers of one row of the summary's ad table, e.g. "interstitial max":
+// impressions, fills, no-fills, display failures; empty when there is none.
+std::vector<long long> AdRow(const std::string& summary, const std::string& name) {
+    std::istringstream lines(summary);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  " + name + " ", 0) != 0) continue;
+        std::istringstream row(line.substr(name.size() + 2));
+        std::vector<long long> numbers(4);
+        for (long long& n : numbers) row >> n;
+        return numbers;
+    }
+    return {};
+}
+
+TEST_F(AdMarketRun, TheSummaryShowsEachFormatAndNetworkAndWhoServesEachPlacement) {
+    profile = dir / "market.json";
+    std::ofstream(profile) << R"({"max": {"all": {"loadSeconds": 1, "onScreenSeconds": 2}}})";
+    auto setup = [](engine::Engine& e) {
+        auto& max = e.Service<vendors::max::MaxSdk>();
+        max.InitializeSdk();
+        for (double at : {1.0, 8.0}) e.PostAfter(at, [&max] { max.LoadInterstitial("unit"); });
+        for (double at : {4.0, 11.0}) e.PostAfter(at, [&max] { max.ShowInterstitial("unit"); });
+    };
+    auto result = RunFor(15, "at 0 max interstitial displayfail\n", setup);
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    // Two requests filled; the first show failed, the second was paid.
+    EXPECT_EQ(AdRow(printed, "interstitial max"), (std::vector<long long>{1, 2, 0, 1})) << printed;
+    EXPECT_EQ(AdRow(printed, "all"), (std::vector<long long>{1, 2, 0, 1})) << printed;
+    EXPECT_TRUE(AdRow(printed, "interstitial admob").empty()) << printed;  // never asked
+    EXPECT_NE(printed.find("placements:     (no ads configuration)"), std::string::npos);
+
+    // From the SDK's splash the shipped ads configuration is in force.
+    startScene = "TallyraSplash";
+    profile.clear();
+    result = RunFor(3);
+    ASSERT_EQ(result.exitCode, 0) << result.problem;
+    for (const char* served :
+         {"  GamePlay       inter max, rv max\n", "  Reward         inter off, rv admob\n",
+          "  GamePlay1      inter max second unit, rv max\n",
+          "  BannerAds      banner admob, mrec max\n"}) {
+        EXPECT_NE(printed.find(served), std::string::npos) << served << printed;
+    }
+    EXPECT_EQ(result.report.at("ads").at("placements").at("Reward").at("rv"), "admob");
 }
 
 }  // namespace

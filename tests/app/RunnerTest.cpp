@@ -1,6 +1,7 @@
 #include "app/lib/Runner.h"
 
 #include "app/lib/ReportSections.h"
+#include "app/lib/ScriptAccounting.h"
 
 #include <filesystem>
 #include <fstream>
@@ -107,7 +108,7 @@ TEST_F(RunnerTest, LogLinesArePrintedWithTheirSimulatedTimeAndErrorsMarked) {
     options.quiet = false;
     options.scenario = Write("tap.txt", "at 0.5 tap Nobody\n");
     auto result = Run();
-    ASSERT_EQ(result.exitCode, 0) << err.str();
+    ASSERT_EQ(result.exitCode, app::kExitScenarioWentWrong) << err.str();
     const std::string printed = out.str();
     EXPECT_NE(printed.find("[0.500] Scenario " + options.scenario + ":1: at 0.5 tap Nobody\n"),
               std::string::npos)
@@ -123,7 +124,7 @@ TEST_F(RunnerTest, LogLinesArePrintedWithTheirSimulatedTimeAndErrorsMarked) {
 TEST_F(RunnerTest, QuietPrintsOnlyTheSummary) {
     options.scenario = Write("tap.txt", "at 0.5 tap Nobody\n");
     auto result = Run();
-    ASSERT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.exitCode, app::kExitScenarioWentWrong);
     EXPECT_EQ(out.str().find("[0."), std::string::npos) << out.str();
     EXPECT_EQ(out.str().rfind("---- cityrun summary\n", 0), 0u) << out.str();
     EXPECT_NE(out.str().find("active scene:   GameSplash"), std::string::npos) << out.str();

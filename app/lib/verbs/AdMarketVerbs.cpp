@@ -53,11 +53,11 @@ ScenarioAction ParseAdMarket(const std::vector<std::string>& args, std::string& 
             return {};
         }
     }
-    return [noFill, format](const ScenarioStep& step) {
+    return ScenarioAction::Scripting([noFill, format](const ScenarioStep& step) {
         auto& market = step.engine.Service<AdMarket>();
-        market.SetNoFill(Network::AdMob, format, noFill);
-        market.SetNoFill(Network::Max, format, noFill);
-    };
+        market.SetNoFill(Network::AdMob, format, noFill, step.script);
+        market.SetNoFill(Network::Max, format, noFill, step.script);
+    });
 }
 
 const app::ScenarioVerbRegistrar kAdMarketVerb("admarket", ParseAdMarket,

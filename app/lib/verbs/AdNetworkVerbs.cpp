@@ -66,8 +66,8 @@ std::optional<ScenarioAction> ParseAdLine(Network network, const std::vector<std
     const std::string net = vendors::market::ToString(network);
     if ((args[0] == "nofill" || args[0] == "fill") && args.size() == 1) {
         const bool noFill = args[0] == "nofill";
-        return ScenarioAction([network, noFill](const ScenarioStep& step) {
-            step.engine.Service<AdMarket>().SetNoFill(network, std::nullopt, noFill);
+        return ScenarioAction::Scripting([network, noFill](const ScenarioStep& step) {
+            step.engine.Service<AdMarket>().SetNoFill(network, std::nullopt, noFill, step.script);
         });
     }
     auto format = vendors::market::ParseFormat(args[0]);
@@ -80,15 +80,15 @@ std::optional<ScenarioAction> ParseAdLine(Network network, const std::vector<std
     const std::string what = args.size() > 1 ? args[1] : "";
     if ((what == "nofill" || what == "fill") && args.size() == 2) {
         const bool noFill = what == "nofill";
-        return ScenarioAction([network, f, noFill](const ScenarioStep& step) {
-            step.engine.Service<AdMarket>().SetNoFill(network, f, noFill);
+        return ScenarioAction::Scripting([network, f, noFill](const ScenarioStep& step) {
+            step.engine.Service<AdMarket>().SetNoFill(network, f, noFill, step.script);
         });
     }
     if (what == "load") {
         auto reply = vendors::ParseReply(args, 2, problem);
         if (!reply) return ScenarioAction{};
-        return ScenarioAction([network, f, r = *reply](const ScenarioStep& step) {
-            step.engine.Service<AdMarket>().ScriptLoad(network, f, r);
+        return ScenarioAction::Scripting([network, f, r = *reply](const ScenarioStep& step) {
+            step.engine.Service<AdMarket>().ScriptLoad(network, f, step.Scripted(r));
         });
     }
     if (what == "displayfail" && args.size() <= 3) {
@@ -100,8 +100,8 @@ std::optional<ScenarioAction> ParseAdLine(Network network, const std::vector<std
         }
         std::string message = args.size() == 3 ? args[2] : "The ad failed to show.";
         if (message.empty()) message = "The ad failed to show.";
-        return ScenarioAction([network, f, message](const ScenarioStep& step) {
-            step.engine.Service<AdMarket>().ScriptDisplayFailure(network, f, message);
+        return ScenarioAction::Scripting([network, f, message](const ScenarioStep& step) {
+            step.engine.Service<AdMarket>().ScriptDisplayFailure(network, f, message, step.script);
         });
     }
     if ((what == "skip" || what == "watch") && args.size() == 2) {
@@ -110,13 +110,13 @@ std::optional<ScenarioAction> ParseAdLine(Network network, const std::vector<std
             return ScenarioAction{};
         }
         const bool watches = what == "watch";
-        return ScenarioAction([network, f, watches](const ScenarioStep& step) {
-            step.engine.Service<AdMarket>().ScriptRewardedViewer(network, f, watches);
+        return ScenarioAction::Scripting([network, f, watches](const ScenarioStep& step) {
+            step.engine.Service<AdMarket>().ScriptRewardedViewer(network, f, watches, step.script);
         });
     }
     if (what == "click" && args.size() == 2) {
-        return ScenarioAction([network, f](const ScenarioStep& step) {
-            step.engine.Service<AdMarket>().ScriptClick(network, f);
+        return ScenarioAction::Scripting([network, f](const ScenarioStep& step) {
+            step.engine.Service<AdMarket>().ScriptClick(network, f, step.script);
         });
     }
     problem = net + " " + args[0] + " takes nofill, fill, load REPLY, displayfail [MESSAGE], " +
@@ -133,9 +133,9 @@ ScenarioAction ParseMax(const std::vector<std::string>& args, std::string& probl
     if (args[0] == "init") {
         auto reply = vendors::ParseReply(args, 1, problem);
         if (!reply) return {};
-        return [r = *reply](const ScenarioStep& step) {
-            step.engine.Service<vendors::max::MaxSdk>().initReply = r;
-        };
+        return ScenarioAction::Scripting([r = *reply](const ScenarioStep& step) {
+            step.engine.Service<vendors::max::MaxSdk>().initReply = step.Scripted(r);
+        });
     }
     if (args[0] == "userid") {
         if (args.size() == 2 && args[1] == "ok") {
@@ -165,9 +165,9 @@ ScenarioAction ParseAdmob(const std::vector<std::string>& args, std::string& pro
     }
     auto reply = vendors::ParseReply(args, 1, problem);
     if (!reply) return {};
-    return [r = *reply](const ScenarioStep& step) {
-        step.engine.Service<vendors::admob::MobileAds>().initReply = r;
-    };
+    return ScenarioAction::Scripting([r = *reply](const ScenarioStep& step) {
+        step.engine.Service<vendors::admob::MobileAds>().initReply = step.Scripted(r);
+    });
 }
 
 const app::ScenarioVerbRegistrar kMaxVerb(

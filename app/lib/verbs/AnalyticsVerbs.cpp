@@ -98,19 +98,23 @@ ScenarioAction ParseFirebase(const std::vector<std::string>& args, std::string& 
                 "updaterequired, updating or other";
             return {};
         }
-        return [s = *status](const ScenarioStep& step) {
-            step.engine.Service<vendors::firebase::App>().dependencyStatus = s;
-        };
+        // The status is the answer of the dependency check, so the line is
+        // accounted for through that check's reply.
+        return ScenarioAction::Scripting([s = *status](const ScenarioStep& step) {
+            auto& app = step.engine.Service<vendors::firebase::App>();
+            app.dependencyStatus = s;
+            app.dependencyReply = step.Scripted(app.dependencyReply);
+        });
     }
     if (what == "defaults" || what == "fetch" || what == "activate") {
         auto reply = vendors::ParseReply(args, 1, problem);
         if (!reply) return {};
-        return [what, r = *reply](const ScenarioStep& step) {
+        return ScenarioAction::Scripting([what, r = *reply](const ScenarioStep& step) {
             auto& remote = step.engine.Service<vendors::firebase::RemoteConfig>();
-            if (what == "defaults") remote.defaultsReply = r;
-            if (what == "fetch") remote.fetchReply = r;
-            if (what == "activate") remote.activateReply = r;
-        };
+            if (what == "defaults") remote.defaultsReply = step.Scripted(r);
+            if (what == "fetch") remote.fetchReply = step.Scripted(r);
+            if (what == "activate") remote.activateReply = step.Scripted(r);
+        });
     }
     if (what == "value") {
         if (args.size() != 3) {

@@ -42,20 +42,20 @@ ScenarioAction ParseAppUpdate(const std::vector<std::string>& args, std::string&
             }
             priority = static_cast<int>(*p);
         }
-        return [days, priority](const ScenarioStep& step) {
+        return ScenarioAction::Scripting([days, priority](const ScenarioStep& step) {
             auto& store = step.engine.Service<AppUpdateManager>();
             store.updateAvailable = true;
             store.stalenessDays = days;
             store.updatePriority = priority;
-            store.infoReply = vendors::Reply::AtOnce();
-        };
+            store.infoReply = step.Scripted(vendors::Reply::AtOnce());
+        });
     }
     if (what == "none" && args.size() == 1) {
-        return [](const ScenarioStep& step) {
+        return ScenarioAction::Scripting([](const ScenarioStep& step) {
             auto& store = step.engine.Service<AppUpdateManager>();
             store.updateAvailable = false;
-            store.infoReply = vendors::Reply::AtOnce();
-        };
+            store.infoReply = step.Scripted(vendors::Reply::AtOnce());
+        });
     }
     if (what == "error" && args.size() == 2) {
         auto code = vendors::play::ParseAppUpdateErrorCode(args[1]);
@@ -64,11 +64,11 @@ ScenarioAction ParseAppUpdate(const std::vector<std::string>& args, std::string&
                 "error takes an error code name such as ErrorUnknown, not \"" + args[1] + "\"";
             return {};
         }
-        return [c = *code](const ScenarioStep& step) {
+        return ScenarioAction::Scripting([c = *code](const ScenarioStep& step) {
             auto& store = step.engine.Service<AppUpdateManager>();
-            store.infoReply = vendors::Reply::Failing();
+            store.infoReply = step.Scripted(vendors::Reply::Failing());
             store.infoError = c;
-        };
+        });
     }
     if (what == "decline" && args.size() == 1) {
         return [](const ScenarioStep& step) {
@@ -76,9 +76,10 @@ ScenarioAction ParseAppUpdate(const std::vector<std::string>& args, std::string&
         };
     }
     if (what == "installfail" && args.size() == 1) {
-        return [](const ScenarioStep& step) {
-            step.engine.Service<AppUpdateManager>().completeReply = vendors::Reply::Failing();
-        };
+        return ScenarioAction::Scripting([](const ScenarioStep& step) {
+            step.engine.Service<AppUpdateManager>().completeReply =
+                step.Scripted(vendors::Reply::Failing());
+        });
     }
     problem = "needs available [DAYS [PRIORITY]], none, error CODE, decline or installfail";
     return {};

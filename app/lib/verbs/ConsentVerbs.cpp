@@ -38,8 +38,11 @@ ScenarioAction ParseConsent(const std::vector<std::string>& args, std::string& p
     if (what == "info" || what == "formreply") {
         auto reply = vendors::ParseReply(args, 1, problem);
         if (!reply) return {};
-        if (what == "info") return On([r = *reply](ConsentInformation& c) { c.updateReply = r; });
-        return On([r = *reply](ConsentInformation& c) { c.formReply = r; });
+        const bool info = what == "info";
+        return ScenarioAction::Scripting([info, r = *reply](const ScenarioStep& step) {
+            auto& consent = step.engine.Service<ConsentInformation>();
+            (info ? consent.updateReply : consent.formReply) = step.Scripted(r);
+        });
     }
     if (args.size() == 2 && what == "form") {
         if (args[1] == "required") return On([](ConsentInformation& c) { c.formRequired = true; });

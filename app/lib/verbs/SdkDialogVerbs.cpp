@@ -37,10 +37,10 @@ bool TapShown(engine::Engine& e, const std::string& name) {
 ScenarioAction ParseReview(const std::vector<std::string>& args, std::string& problem) {
     if (args.size() == 1 && args[0] == "refuses") {
         // The store refuses the review flow: nothing to launch in this run.
-        return [](const ScenarioStep& step) {
+        return ScenarioAction::Scripting([](const ScenarioStep& step) {
             step.engine.Service<vendors::play::ReviewManager>().requestReply =
-                vendors::Reply::Failing();
-        };
+                step.Scripted(vendors::Reply::Failing());
+        });
     }
     if (args.size() == 2 && args[0] == "stars") {
         auto stars = engine::ParseInt64(args[1]);
@@ -56,10 +56,10 @@ ScenarioAction ParseReview(const std::vector<std::string>& args, std::string& pr
         auto reply = vendors::ParseReply(args, 1, problem);
         if (!reply) return {};
         const bool request = args[0] == "request";
-        return [request, r = *reply](const ScenarioStep& step) {
+        return ScenarioAction::Scripting([request, r = *reply](const ScenarioStep& step) {
             auto& store = step.engine.Service<vendors::play::ReviewManager>();
-            (request ? store.requestReply : store.launchReply) = r;
-        };
+            (request ? store.requestReply : store.launchReply) = step.Scripted(r);
+        });
     }
     problem = "needs refuses, request REPLY, launch REPLY or stars N";
     return {};
@@ -79,9 +79,9 @@ ScenarioAction ParseNotifications(const std::vector<std::string>& args, std::str
     if (args.size() >= 2 && args[0] == "permissionreply") {
         auto reply = vendors::ParseReply(args, 1, problem);
         if (!reply) return {};
-        return [r = *reply](const ScenarioStep& step) {
-            step.engine.Service<n::Notifications>().permissionReply = r;
-        };
+        return ScenarioAction::Scripting([r = *reply](const ScenarioStep& step) {
+            step.engine.Service<n::Notifications>().permissionReply = step.Scripted(r);
+        });
     }
     problem = "needs permission allows|denies or permissionreply REPLY";
     return {};

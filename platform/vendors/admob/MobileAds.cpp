@@ -46,7 +46,7 @@ void MobileAds::Initialize(InitCallback onInitComplete) {
         if (onInitComplete) onInitComplete(status);
     };
     Deliver(
-        engine_, initReply, [complete] { complete(true); },
+        engine_, initReply, "MobileAds Initialize", [complete] { complete(true); },
         [complete](int, const std::string&) { complete(false); });
 }
 

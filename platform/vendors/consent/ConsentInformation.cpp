@@ -22,10 +22,10 @@ namespace {
 
 // The platform's state changes once; a platform that answers twice only calls
 // the app back a second time.
-void Answer(engine::Engine& engine, const Reply& reply, std::function<void()> apply,
-            ConsentInformation::Callback callback) {
+void Answer(engine::Engine& engine, const Reply& reply, const std::string& request,
+            std::function<void()> apply, ConsentInformation::Callback callback) {
     Deliver(
-        engine, reply,
+        engine, reply, request,
         [apply, callback] {
             if (apply) apply();
             if (callback) callback(nullptr);
@@ -45,7 +45,7 @@ void ConsentInformation::Update(const ConsentRequestParameters& request,
                                 Callback onConsentInfoUpdated) {
     calls_.push_back({"Update", request.TagForUnderAgeOfConsent, engine_.realTime()});
     Answer(
-        engine_, updateReply,
+        engine_, updateReply, "ConsentInformation Update",
         [this] {
             if (status_ == ConsentStatus::Obtained && formAnswered_) return;
             status_ = formRequired ? ConsentStatus::Required : ConsentStatus::NotRequired;
@@ -61,7 +61,7 @@ void ConsentInformation::LoadAndShowConsentFormIfRequired(Callback onFormDismiss
     }
     ++formsShown_;
     Answer(
-        engine_, formReply,
+        engine_, formReply, "ConsentInformation LoadAndShowConsentFormIfRequired",
         [this] {
             status_ = ConsentStatus::Obtained;
             formAnswered_ = true;

@@ -29,7 +29,8 @@ const char* ToString(DependencyStatus status) {
 Future<DependencyStatus> App::CheckAndFixDependenciesAsync() {
     ++checkCount_;
     auto future = Future<DependencyStatus>::Make();
-    Schedule(engine_, dependencyReply, future, dependencyStatus);
+    Schedule(engine_, dependencyReply, "App CheckAndFixDependenciesAsync", future,
+             dependencyStatus);
     return future;
 }
 

@@ -109,7 +109,8 @@ Future<> RemoteConfig::SetDefaultsAsync(const DefaultsMap& defaults) {
     for (auto& [k, v] : defaults) keys += (keys.empty() ? "" : ",") + k;
     calls_.push_back({"SetDefaultsAsync", keys});
     auto future = Future<>::Make();
-    Schedule(engine_, defaultsReply, future, {}, [this, defaults] { defaults_ = defaults; });
+    Schedule(engine_, defaultsReply, "RemoteConfig SetDefaultsAsync", future, {},
+             [this, defaults] { defaults_ = defaults; });
     return future;
 }
 
@@ -117,7 +118,7 @@ Future<> RemoteConfig::FetchAsync(std::uint64_t cacheExpirationSeconds) {
     calls_.push_back({"FetchAsync", std::to_string(cacheExpirationSeconds)});
     lastCacheExpiration_ = cacheExpirationSeconds;
     auto future = Future<>::Make();
-    Schedule(engine_, fetchReply, future, {}, [this] {
+    Schedule(engine_, fetchReply, "RemoteConfig FetchAsync", future, {}, [this] {
         fetched_ = server_;
         fetchPending_ = true;
     });
@@ -128,7 +129,7 @@ Future<bool> RemoteConfig::ActivateAsync() {
     calls_.push_back({"ActivateAsync", {}});
     auto future = Future<bool>::Make();
     // Whether anything new was activated is known only when the call runs.
-    ScheduleMade<bool>(engine_, activateReply, future, [this] {
+    ScheduleMade<bool>(engine_, activateReply, "RemoteConfig ActivateAsync", future, [this] {
         const bool activated = fetchPending_;
         if (fetchPending_) {
             active_ = fetched_;

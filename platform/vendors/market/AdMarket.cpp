@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/vendors/EventRecorder.h"
+#include "platform/vendors/ScriptLedger.h"
 
 namespace vendors::market {
 namespace {
@@ -88,11 +89,13 @@ Creative AdMarket::MakeCreative(Network network, Format format, const std::strin
 
 void AdMarket::Request(Network network, Format format, const std::string& unit, FillCallback onFill,
                        NoFillCallback onNoFill) {
-    ++CountersOf(network, format).requests;
+    const long long number = ++CountersOf(network, format).requests;
     // Every request with its unit, so that a tester sees which units the app
     // asked for (test mode's among them), one line for each request counted.
     engine_.Service<EventRecorder>().Record(
         ToString(network), "request", {{"format", std::string(ToString(format))}, {"unit", unit}});
+    const std::string request = std::string(ToString(network)) + " " + ToString(format) +
+                                " request " + std::to_string(number);
     Stream& s = StreamOf(network, format);
     const FormatProfile& p = Profile(network, format);
     const double loadSeconds = Draw(s, p.loadSeconds);
@@ -104,10 +107,13 @@ void AdMarket::Request(Network network, Format format, const std::string& unit, 
         reply = s.loadReplies.front();
         s.loadReplies.pop_front();
         if (reply.mode == Reply::Mode::Fail) reply.code = MarketError::kLoadFailed;
-    } else if (s.noFill || !fills) {
-        reply = Reply::Failing("No fill.", MarketError::kNoFill, loadSeconds);
     } else {
-        reply = Reply::After(loadSeconds);
+        UseScript(s.fillScript, request);
+        if (s.noFill || !fills) {
+            reply = Reply::Failing("No fill.", MarketError::kNoFill, loadSeconds);
+        } else {
+            reply = Reply::After(loadSeconds);
+        }
     }
 
     const double expiry = p.expirySeconds;
@@ -127,7 +133,7 @@ void AdMarket::Request(Network network, Format format, const std::string& unit, 
         ++c.noFills;
         if (onNoFill) onNoFill(MarketError{code, why});
     };
-    Deliver(engine_, reply, std::move(fill), std::move(fail));
+    Deliver(engine_, reply, request, std::move(fill), std::move(fail));
 }
 
 double AdMarket::Pay(const Creative& creative) {
@@ -187,25 +193,32 @@ void AdMarket::Present(const Creative& creative, Presentation presentation) {
     bool clicks = Chance(s, p.clickRate);
     const double clickAt = s.random.Value();
 
+    const std::string request =
+        std::string(ToString(network)) + " " + ToString(format) + " show of " + creative.creativeId;
     MarketError error{MarketError::kDisplayFailed, "The ad failed to show."};
-    if (!s.displayFailures.empty()) {
+    if (screenClaims_ > 0) {
+        // One full-screen ad at a time, as on a phone. A scripted fault
+        // waits for a show that gets as far as the viewer.
         fails = true;
-        error.message = s.displayFailures.front();
+        error = {MarketError::kAlreadyShowing, "Another full-screen ad is already showing."};
+    } else if (!s.displayFailures.empty()) {
+        fails = true;
+        error.message = s.displayFailures.front().message;
+        UseScript(s.displayFailures.front().script, request);
         s.displayFailures.pop_front();
     }
     const bool rewarded = IsRewarded(format);
-    if (rewarded && !s.rewardedViewers.empty()) {
-        watches = s.rewardedViewers.front();
+    // A viewer and a click are the viewer's doing: spent only on an ad that
+    // reaches the screen.
+    if (!fails && rewarded && !s.rewardedViewers.empty()) {
+        watches = s.rewardedViewers.front().watches;
+        UseScript(s.rewardedViewers.front().script, request);
         s.rewardedViewers.pop_front();
     }
-    if (!fails && s.pendingClicks > 0) {
+    if (!fails && !s.pendingClicks.empty()) {
         clicks = true;
-        --s.pendingClicks;
-    }
-    if (!fails && screenClaims_ > 0) {
-        // One full-screen ad at a time, as on a phone.
-        fails = true;
-        error = {MarketError::kAlreadyShowing, "Another full-screen ad is already showing."};
+        UseScript(s.pendingClicks.front(), request);
+        s.pendingClicks.pop_front();
     }
 
     auto show = std::make_shared<Showing>();
@@ -261,9 +274,12 @@ void AdMarket::Present(const Creative& creative, Presentation presentation) {
 double AdMarket::Impression(const Creative& creative, const std::function<void()>& onClick) {
     Stream& s = StreamOf(creative.network, creative.format);
     bool clicks = Chance(s, Profile(creative.network, creative.format).clickRate);
-    if (s.pendingClicks > 0) {
+    if (!s.pendingClicks.empty()) {
         clicks = true;
-        --s.pendingClicks;
+        UseScript(s.pendingClicks.front(), std::string(ToString(creative.network)) + " " +
+                                               ToString(creative.format) + " impression of " +
+                                               creative.creativeId);
+        s.pendingClicks.pop_front();
     }
     ++CountersOf(creative.network, creative.format).shows;
     const double revenue = Pay(creative);
@@ -297,10 +313,12 @@ void AdMarket::NoteExpired(const Creative& creative) {
     ++CountersOf(creative.network, creative.format).expired;
 }
 
-void AdMarket::SetNoFill(Network network, std::optional<Format> format, bool noFill) {
+void AdMarket::SetNoFill(Network network, std::optional<Format> format, bool noFill, int script) {
     for (std::size_t f = 0; f < kFormatCount; ++f) {
         if (format && static_cast<std::size_t>(*format) != f) continue;
-        StreamOf(network, static_cast<Format>(f)).noFill = noFill;
+        Stream& s = StreamOf(network, static_cast<Format>(f));
+        s.noFill = noFill;
+        s.fillScript = script;
     }
 }
 
@@ -312,23 +330,30 @@ void AdMarket::ScriptLoad(Network network, Format format, Reply reply) {
     StreamOf(network, format).loadReplies.push_back(std::move(reply));
 }
 
-void AdMarket::ScriptDisplayFailure(Network network, Format format, std::string message) {
-    StreamOf(network, format).displayFailures.push_back(std::move(message));
+void AdMarket::ScriptDisplayFailure(Network network, Format format, std::string message,
+                                    int script) {
+    StreamOf(network, format).displayFailures.push_back({std::move(message), script});
 }
 
-void AdMarket::ScriptRewardedViewer(Network network, Format format, bool watches) {
-    StreamOf(network, format).rewardedViewers.push_back(watches);
+void AdMarket::ScriptRewardedViewer(Network network, Format format, bool watches, int script) {
+    StreamOf(network, format).rewardedViewers.push_back({watches, script});
 }
 
-void AdMarket::ScriptClick(Network network, Format format) {
+void AdMarket::ScriptClick(Network network, Format format, int script) {
     for (auto it = clickTargets_.rbegin(); it != clickTargets_.rend(); ++it) {
         if (it->network == network && it->format == format) {
+            UseScript(script,
+                      std::string(ToString(network)) + " " + ToString(format) + " on screen");
             auto click = it->click;
             click();
             return;
         }
     }
-    ++StreamOf(network, format).pendingClicks;
+    StreamOf(network, format).pendingClicks.push_back(script);
+}
+
+void AdMarket::UseScript(int script, const std::string& request) {
+    if (script != 0) engine_.Service<ScriptLedger>().Use(script, request);
 }
 
 Counters AdMarket::Total() const {

@@ -144,9 +144,13 @@ class AdMarket : public engine::EngineService {
     void NoteExpired(const Creative& creative);
 
     // ---- scripted faults, for tests and scenarios
+    // Each takes the ScriptLedger id of whoever scripted it (0: none), and
+    // tells the ledger which request or show it was spent on.
+    //
     // Requests of this network and format (any format: nullopt) are not
-    // filled from now on, until FillAgain.
-    void SetNoFill(Network network, std::optional<Format> format, bool noFill);
+    // filled from now on, until set back to false; the window is spent on
+    // every request it decides, and so is the line that closes it.
+    void SetNoFill(Network network, std::optional<Format> format, bool noFill, int script = 0);
     bool noFill(Network network, Format format) const;
     // The next request of this network and format answers as `reply` says:
     // now / late S with an ad, never, twice [S] (two answers), fail [S] or
@@ -154,13 +158,14 @@ class AdMarket : public engine::EngineService {
     void ScriptLoad(Network network, Format format, Reply reply);
     // The next show of this network and format fails to display.
     void ScriptDisplayFailure(Network network, Format format,
-                              std::string message = "The ad failed to show.");
-    // The next rewarded viewer of this network and format closes the ad early
-    // (skip) or watches it to the end (watch), whatever the watch rate says.
-    void ScriptRewardedViewer(Network network, Format format, bool watches);
+                              std::string message = "The ad failed to show.", int script = 0);
+    // The next rewarded viewer of this network and format who gets an ad on
+    // screen closes it early (skip) or watches it to the end (watch),
+    // whatever the watch rate says.
+    void ScriptRewardedViewer(Network network, Format format, bool watches, int script = 0);
     // A click: the ad of this network and format on screen now is clicked at
     // once; with none on screen, the next one shown is.
-    void ScriptClick(Network network, Format format);
+    void ScriptClick(Network network, Format format, int script = 0);
 
     // ---- records
     const Counters& counters(Network network, Format format) const {
@@ -171,13 +176,22 @@ class AdMarket : public engine::EngineService {
     std::uint64_t seed() const { return seed_; }
 
   private:
+    struct DisplayFailure {
+        std::string message;
+        int script = 0;
+    };
+    struct Viewer {
+        bool watches = true;
+        int script = 0;
+    };
     struct Stream {
         engine::Random random;
         std::deque<Reply> loadReplies;
-        std::deque<std::string> displayFailures;
-        std::deque<bool> rewardedViewers;
-        int pendingClicks = 0;
+        std::deque<DisplayFailure> displayFailures;
+        std::deque<Viewer> rewardedViewers;
+        std::deque<int> pendingClicks;  // the scripts of the clicks
         bool noFill = false;
+        int fillScript = 0;  // who opened or closed the no-fill window last
     };
     struct ClickTarget {
         std::uint64_t token;
@@ -198,6 +212,7 @@ class AdMarket : public engine::EngineService {
     Creative MakeCreative(Network network, Format format, const std::string& unit,
                           double loadSeconds);
     double Pay(const Creative& creative);
+    void UseScript(int script, const std::string& request);
     void TakeFocus();
     void ReturnFocus();
 

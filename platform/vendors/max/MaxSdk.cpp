@@ -49,7 +49,7 @@ void MaxSdk::InitializeSdk() {
     // MAX reports a failed start through the same event, with a configuration
     // that says so.
     Deliver(
-        engine_, initReply, [this] { RaiseInitialized(true); },
+        engine_, initReply, "MaxSdk InitializeSdk", [this] { RaiseInitialized(true); },
         [this](int, const std::string&) { RaiseInitialized(false); });
 }
 

@@ -38,7 +38,7 @@ void Notifications::RequestPermission(const std::string& permission) {
     Record("RequestPermission", permission);
     if (permission_ != PermissionStatus::RequestPending) return;  // asked once per install
     Deliver(
-        engine_, permissionReply,
+        engine_, permissionReply, "Notifications RequestPermission " + permission,
         [this] {
             if (permission_ == PermissionStatus::RequestPending)
                 permission_ = userAllows ? PermissionStatus::Allowed : PermissionStatus::Denied;

@@ -98,7 +98,7 @@ std::shared_ptr<PlayAsyncOperation<AppUpdateInfo>> AppUpdateManager::GetAppUpdat
         info.UpdatePriority = updatePriority;
         op->Finish(AppUpdateErrorCode::NoError, info);
     };
-    Deliver(engine_, infoReply, answer,
+    Deliver(engine_, infoReply, "AppUpdateManager GetAppUpdateInfo", answer,
             [this, op](int, const std::string&) { op->Finish(infoError); });
     return op;
 }
@@ -160,7 +160,7 @@ std::shared_ptr<PlayAsyncOperation<NoResult>> AppUpdateManager::CompleteUpdate()
     // Installing restarts the app: the run ends there, and the operation
     // never reports to the process that asked.
     Deliver(
-        engine_, completeReply,
+        engine_, completeReply, "AppUpdateManager CompleteUpdate",
         [this] {
             restarted_ = true;
             engine_.app().Quit();

@@ -57,7 +57,7 @@ std::shared_ptr<ReviewOperation> ReviewManager::RequestReviewFlow() {
         op->error_ = failure;
         Settle(index, std::string("failed: ") + ToString(failure));
     };
-    Deliver(engine_, requestReply, answer, fail);
+    Deliver(engine_, requestReply, "ReviewManager RequestReviewFlow", answer, fail);
     return op;
 }
 
@@ -92,7 +92,7 @@ std::shared_ptr<ReviewOperation> ReviewManager::LaunchReviewFlow(
         op->error_ = failure;
         Settle(index, std::string("failed: ") + ToString(failure));
     };
-    Deliver(engine_, launchReply, answer, fail);
+    Deliver(engine_, launchReply, "ReviewManager LaunchReviewFlow", answer, fail);
     return op;
 }
 

@@ -34,7 +34,7 @@ class ReplyTest : public EngineTest {
         std::function<void()> repeat;
         if (withRepeat) repeat = [note] { note("repeat"); };
         vendors::Deliver(
-            *eng, reply, [note] { note("answer"); },
+            *eng, reply, "test call", [note] { note("answer"); },
             [note](int code, const std::string& message) {
                 note("failure " + std::to_string(code) + " " + message);
             },

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vendors/EventRecorder.h"
+#include "platform/vendors/ScriptLedger.h"
 #include "platform/vendors/market/AdMarket.h"
 #include "platform/vendors/market/AdsFixture.h"
 
@@ -259,6 +260,45 @@ TEST_F(AdMarketTest, ADisplayFailureDrawnFromTheRateTakesNoFocus) {
     EXPECT_EQ(failed, "The ad failed to show.");
     EXPECT_EQ(probe->lost, 0);
     EXPECT_FALSE(market().fullScreenShowing());
+}
+
+}  // namespace
+
+namespace {
+
+// A scripted display failure or viewer is the fault of a show that reaches
+// the viewer: a show refused because another ad is on screen leaves it for
+// the next one, and the ledger names the show that spent it.
+TEST_F(AdMarketTest, AScriptedFaultWaitsForAShowThatReachesTheViewer) {
+    Profile(Network::Max, Format::Rewarded).onScreenSeconds = {2, 2};
+    auto& ledger = eng->Service<vendors::ScriptLedger>();
+    const int failure = ledger.Add("test:1", "displayfail");
+    const int viewer = ledger.Add("test:2", "skip");
+    auto first = Ask(Network::Max, Format::Rewarded);
+    auto second = Ask(Network::Max, Format::Rewarded);
+    auto third = Ask(Network::Max, Format::Rewarded);
+    StepSeconds(1.1);
+    ASSERT_EQ(third->fills, 1);
+    market().Present(first->creatives[0], {});  // on screen for 2 s
+    StepFrames(1);
+    market().ScriptDisplayFailure(Network::Max, Format::Rewarded, "scripted", failure);
+    market().ScriptRewardedViewer(Network::Max, Format::Rewarded, false, viewer);
+    std::vector<std::string> failed;
+    Presentation p;
+    p.onDisplayFailed = [&](const MarketError& e) { failed.push_back(e.message); };
+    market().Present(second->creatives[0], p);  // refused: the first is on screen
+    StepFrames(1);
+    EXPECT_EQ(ledger.entries()[0].uses, 0);
+    StepSeconds(2.5);
+    market().Present(third->creatives[0], p);
+    StepFrames(1);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0], "Another full-screen ad is already showing.");
+    EXPECT_EQ(failed[1], "scripted");
+    EXPECT_EQ(ledger.entries()[0].request,
+              "max rewarded show of " + third->creatives[0].creativeId);
+    // The viewer waits for an ad that is shown at all.
+    EXPECT_EQ(ledger.entries()[1].uses, 0);
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include "app/lib/ScriptAccounting.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "app/lib/ReportSections.h"
+#include "platform/engine/Text.h"
+
+namespace app {
+namespace {
+
+double Millis(double seconds) {
+    return std::round(seconds * 1000.0) / 1000.0;
+}
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+const char* StatusText(ScriptAccount::Status status) {
+    switch (status) {
+        case ScriptAccount::Status::Used:
+            return "used";
+        case ScriptAccount::Status::Unused:
+            return "unused";
+        case ScriptAccount::Status::NotReached:
+            break;
+    }
+    return "not reached";
+}
+
+nlohmann::json Scripted(const ScriptAccount::Line& line) {
+    const vendors::ScriptLedger::Entry& e = line.entry;
+    nlohmann::json j{{"line", e.where}, {"text", e.text}, {"status", StatusText(line.status)}};
+    if (e.set) j["setAt"] = Millis(e.setAt);
+    if (e.uses > 0) {
+        j["usedAt"] = Millis(e.usedAt);
+        j["request"] = e.request;
+        j["uses"] = e.uses;
+    }
+    return j;
+}
+
+const ReportSectionRegistrar kScenario("scenario", [](engine::Engine& engine) {
+    return ScriptAccount::Of(engine).ToJson();
+});
+
+}  // namespace
+
+void ScenarioFailures::Add(std::string where, std::string text, std::string problem) {
+    entries_.push_back({std::move(where), std::move(text), std::move(problem), engine_.realTime()});
+}
+
+ScriptAccount ScriptAccount::Of(engine::Engine& engine) {
+    ScriptAccount account;
+    if (const auto* ledger = engine.FindService<vendors::ScriptLedger>()) {
+        for (const auto& e : ledger->entries()) {
+            const Status status = e.uses > 0 ? Status::Used
+                                  : e.set    ? Status::Unused
+                                             : Status::NotReached;
+            account.scripted.push_back({e, status});
+        }
+    }
+    if (const auto* failures = engine.FindService<ScenarioFailures>()) {
+        account.failed = failures->entries();
+    }
+    return account;
+}
+
+std::size_t ScriptAccount::Counted(Status status) const {
+    std::size_t n = 0;
+    for (const Line& line : scripted) n += line.status == status ? 1 : 0;
+    return n;
+}
+
+std::string ScriptAccount::Problem() const {
+    std::string out;
+    if (const std::size_t unused = Counted(Status::Unused); unused > 0) {
+        out = Count(unused, "scripted answer unused", "scripted answers unused");
+    }
+    if (!failed.empty()) {
+        out += (out.empty() ? "" : ", ") +
+               Count(failed.size(), "scenario line failed", "scenario lines failed");
+    }
+    return out;
+}
+
+nlohmann::json ScriptAccount::ToJson() const {
+    nlohmann::json lines = nlohmann::json::array();
+    for (const Line& line : scripted) lines.push_back(Scripted(line));
+    nlohmann::json fails = nlohmann::json::array();
+    for (const auto& f : failed) {
+        fails.push_back(
+            {{"line", f.where}, {"text", f.text}, {"at", Millis(f.at)}, {"problem", f.problem}});
+    }
+    return {{"used", Counted(Status::Used)},
+            {"unused", Counted(Status::Unused)},
+            {"notReached", Counted(Status::NotReached)},
+            {"scripted", std::move(lines)},
+            {"failed", std::move(fails)}};
+}
+
+std::string ScriptAccount::Format() const {
+    std::ostringstream out;
+    if (!scripted.empty()) {
+        out << "scripted lines: " << Counted(Status::Used) << " used, " << Counted(Status::Unused)
+            << " unused, " << Counted(Status::NotReached) << " not reached\n";
+        for (const Line& line : scripted) {
+            if (line.status == Status::Used) continue;
+            out << (line.status == Status::Unused ? "  unused:       " : "  not reached:  ")
+                << line.entry.where << ": " << line.entry.text << "\n";
+        }
+    }
+    if (!failed.empty()) {
+        out << "failed lines:   " << failed.size() << "\n";
+        for (const auto& f : failed) {
+            out << "  at " << engine::ToText(Millis(f.at)) << " " << f.where << ": " << f.text
+                << ": " << f.problem << "\n";
+        }
+    }
+    return out.str();
+}
+
+struct ErrorLines::State {
+    State(std::ostream& e, bool p) : err(e), print(p) {}
+    std::ostream& err;
+    bool print;
+    std::mutex mutex;
+    std::vector<std::pair<double, std::string>> lines;
+    engine::Log::Sink previous;
+};
+
+ErrorLines::ErrorLines(std::ostream& err, bool print)
+    : state_(std::make_shared<State>(err, print)) {
+    auto state = state_;
+    previous_ = engine::Log::ExchangeSink([state](const engine::LogLine& line) {
+        engine::Log::Sink previous;
+        {
+            std::lock_guard lock(state->mutex);
+            if (line.level == engine::LogLevel::Error) {
+                state->lines.emplace_back(line.realTime, line.text);
+                if (state->print) {
+                    char stamp[48];
+                    std::snprintf(stamp, sizeof stamp, "[%.3f] ", line.realTime);
+                    state->err << stamp << "ERROR: " << line.text << '\n';
+                }
+            }
+            previous = state->previous;
+        }
+        if (previous) previous(line);
+    });
+    std::lock_guard lock(state_->mutex);
+    state_->previous = previous_;
+}
+
+ErrorLines::~ErrorLines() {
+    engine::Log::SetSink(previous_);
+    std::lock_guard lock(state_->mutex);
+    state_->err.flush();
+}
+
+nlohmann::json ErrorLines::ToJson() const {
+    std::lock_guard lock(state_->mutex);
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& [time, text] : state_->lines) {
+        out.push_back({{"time", Millis(time)}, {"text", text}});
+    }
+    return out;
+}
+
+}  // namespace app
