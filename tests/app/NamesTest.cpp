@@ -103,7 +103,8 @@ TEST(NamesTest, ATapOfAMisspelledObjectLogsTheNearestThatCanBeTapped) {
     std::ofstream(dir / "tap.txt") << "at 12 tap PlayButon\n";
     CityrunOutcome r = CityrunMain(
         {"--seconds", "12.5", "--scenario", dir / "tap.txt", "--data-dir", dir / "data"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The line failed, so the run says the scenario went wrong.
+    ASSERT_EQ(r.exitCode, 3) << r.err;
     EXPECT_NE(r.out.find("no active object named \"PlayButon\" (tappable now: PlayButton"),
               std::string::npos)
         << r.out;
