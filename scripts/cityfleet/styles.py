@@ -79,6 +79,9 @@ def load_city(path):
 
 def scenario(style, r, seconds, network, city):
     """The scenario text of one session."""
-    lines = [f"# {style} player, {seconds} s on {network}", f"at 0 network {network}"]
+    # The first visit's tutorial stops the game until it is closed; a player
+    # closes it as it comes up.
+    lines = [f"# {style} player, {seconds} s on {network}", f"at 0 network {network}",
+             "at 0 tutorial close"]
     lines += STYLES[style](r, seconds, city)
     return "\n".join(lines) + "\n"
