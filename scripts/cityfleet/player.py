@@ -99,7 +99,7 @@ def _from_report(path):
     row = {c: 0 for c in session_columns()}
     row.update(sim_seconds=0.0, impressions=0, fills=0, no_fills=0, revenue=0.0,
                lifetime_revenue=0.0, rewarded_offered=0, rewarded_completed=0, errors=0,
-               unused_lines=0)
+               failed_lines=0, unused_lines=0)
     try:
         with open(path) as f:
             report = json.load(f)
@@ -121,12 +121,17 @@ def _from_report(path):
         rv = ads.get("formats", {}).get("rewarded", {}).get(net, {})
         row["rewarded_offered"] += rv.get("shows", 0)
         row["rewarded_completed"] += rv.get("completions", 0)
+    # A style's line that finds nothing to act on (a checkpoint when none is
+    # showing) fails and is logged as an error; the session's errors are the
+    # app's own, the style's failed lines are counted apart.
+    script = report.get("scenario") if isinstance(report.get("scenario"), dict) else {}
+    failed = script.get("failed") if isinstance(script.get("failed"), list) else []
     errors = report.get("errors", 0)
-    row["errors"] = len(errors) if isinstance(errors, list) else int(errors or 0)
-    script = report.get("script") or report.get("scenarioLines") or {}
-    if isinstance(script, dict):
-        unused = script.get("unused", 0)
-        row["unused_lines"] = len(unused) if isinstance(unused, list) else int(unused or 0)
+    errors = len(errors) if isinstance(errors, list) else int(errors or 0)
+    row["errors"] = max(0, errors - len(failed))
+    row["failed_lines"] = len(failed)
+    unused = script.get("unused", 0)
+    row["unused_lines"] = len(unused) if isinstance(unused, list) else int(unused or 0)
     return row
 
 

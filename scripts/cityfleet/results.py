@@ -19,7 +19,7 @@ BASE_COLUMNS = [
     ("revenue", "REAL"), ("lifetime_revenue", "REAL"), ("rewarded_offered", "INTEGER"),
     ("rewarded_completed", "INTEGER"), ("ads_per_minute", "REAL"),
     ("first_ad_seconds", "REAL"), ("ltv_threshold_events", "INTEGER"), ("errors", "INTEGER"),
-    ("unused_lines", "INTEGER"), ("exit_code", "INTEGER"),
+    ("failed_lines", "INTEGER"), ("unused_lines", "INTEGER"), ("exit_code", "INTEGER"),
 ]
 COLUMNS = BASE_COLUMNS + [(c, "REAL" if c.endswith("revenue") else "INTEGER")
                           for c in session_columns()]
