@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct SignalCase {
     int signal;
     const char* name;
@@ -44,30 +37,30 @@ TEST_P(InterruptsTest, ASignalEndsTheRunWithItsOutputsWritten) {
 
     // Once the SDK has sent its first events the run is well under way.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (Read(events).find('\n') == std::string::npos &&
+    while (ReadFile(events).find('\n') == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_NE(Read(events).find('\n'), std::string::npos) << "no event within two minutes";
+    ASSERT_NE(ReadFile(events).find('\n'), std::string::npos) << "no event within two minutes";
     ASSERT_EQ(kill(pid, c.signal), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status))
-        << "killed by the signal instead of ending the run; stderr: " << Read(dir / "stderr");
-    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << Read(dir / "stderr");
+        << "killed by the signal instead of ending the run; stderr: " << ReadFile(dir / "stderr");
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << ReadFile(dir / "stderr");
 
-    nlohmann::json written = nlohmann::json::parse(Read(report), nullptr, false);
-    ASSERT_TRUE(written.is_object()) << "the report is written: " << Read(report);
+    nlohmann::json written = nlohmann::json::parse(ReadFile(report), nullptr, false);
+    ASSERT_TRUE(written.is_object()) << "the report is written: " << ReadFile(report);
     EXPECT_EQ(written["interrupted"], true);
     EXPECT_EQ(written["signal"], c.name);
     const double reached = written["sim_seconds"].get<double>();
     EXPECT_GT(reached, 0.0);
     EXPECT_LT(reached, 100000.0);
-    EXPECT_NE(Read(dir / "stdout").find(std::string("interrupted:    ") + c.name),
+    EXPECT_NE(ReadFile(dir / "stdout").find(std::string("interrupted:    ") + c.name),
               std::string::npos);
 
     // Every event line is whole, the last one included.
-    const std::string text = Read(events);
+    const std::string text = ReadFile(events);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     std::istringstream lines(text);

@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class OutputFilesTest : public ::testing::Test {
   protected:
     OutputFilesTest() {
@@ -49,7 +42,7 @@ class OutputFilesTest : public ::testing::Test {
 
     void ExpectEarlierOutputsKept() {
         for (const char* name : {"report.json", "events.jsonl", "trace.jsonl"}) {
-            EXPECT_EQ(Read(dir / name), "earlier run\n") << name << " was touched";
+            EXPECT_EQ(ReadFile(dir / name), "earlier run\n") << name << " was touched";
         }
     }
 
@@ -107,7 +100,7 @@ TEST_F(OutputFilesTest, AnOutputOnAnInputOrAnotherOutputIsRefused) {
     const std::string scenario = dir / "scenario.txt";
     const std::string device = dir / "phone.json";
     fs::copy_file(content::AssetPath("device.json"), device);
-    const std::string deviceBefore = Read(device);
+    const std::string deviceBefore = ReadFile(device);
     fs::create_directories(dir / "data");
     const std::string prefs = dir / "data/preferences.sqlite";
     std::ofstream(prefs) << "saved";
@@ -138,9 +131,9 @@ TEST_F(OutputFilesTest, AnOutputOnAnInputOrAnotherOutputIsRefused) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
-    EXPECT_EQ(Read(scenario), "at 0.5 tap Nobody\n");
-    EXPECT_EQ(Read(device), deviceBefore);
-    EXPECT_EQ(Read(prefs), "saved");
+    EXPECT_EQ(ReadFile(scenario), "at 0.5 tap Nobody\n");
+    EXPECT_EQ(ReadFile(device), deviceBefore);
+    EXPECT_EQ(ReadFile(prefs), "saved");
     ExpectEarlierOutputsKept();
 }
 
@@ -167,7 +160,7 @@ TEST_F(OutputFilesTest, AWriteThatFailsDuringTheRunEndsWithItsOwnCode) {
               std::string::npos)
         << r.err;
     // The run itself went to its end and says so.
-    nlohmann::json report = nlohmann::json::parse(Read(dir / "report.json"), nullptr, false);
+    nlohmann::json report = nlohmann::json::parse(ReadFile(dir / "report.json"), nullptr, false);
     ASSERT_TRUE(report.is_object());
     EXPECT_EQ(report["frames"], 60);
 

@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(Sha256Test, TheStandardsTestVectors) {
     struct Case {
         std::string message;
@@ -59,8 +52,9 @@ class ReplayTest : public ::testing::Test {
             "--seed",  "7",          "--report",   dir / "r.json", "--events", dir / "e.jsonl"};
         if (!startDate.empty()) args.insert(args.end(), {"--start-date", startDate});
         EXPECT_EQ(RunCityrunProcess(args, dir / "stdout", dir / "stderr"), 0)
-            << Read(dir / "stderr");
-        std::pair<std::string, std::string> written{Read(dir / "r.json"), Read(dir / "e.jsonl")};
+            << ReadFile(dir / "stderr");
+        std::pair<std::string, std::string> written{ReadFile(dir / "r.json"),
+                                                    ReadFile(dir / "e.jsonl")};
         fs::remove_all(dir / "data");
         return written;
     }
