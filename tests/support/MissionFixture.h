@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameData.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "platform/vendors/firebase/RemoteConfig.h"
 #include "sdk/Tallyra.h"
 #include "support/EngineTest.h"
 
@@ -24,6 +26,24 @@
 // answers itself.
 class MissionTest : public EngineTest {
   protected:
+    // What remote configuration serves, fetched, activated and read by the
+    // game's reader as the SDK does it.
+    void ServeRemote(
+        const std::vector<std::pair<std::string, vendors::firebase::Variant>>& values) {
+        auto& remote = vendors::firebase::RemoteConfig::DefaultInstance();
+        vendors::firebase::DefaultsMap defaults;
+        RemoteValues::setFirebaseRemoteDefaults(defaults);
+        remote.SetDefaultsAsync(defaults);
+        remote.ClearServerValues();
+        for (auto& [key, value] : values) remote.SetServerValue(key, value);
+        remote.fetchReply = vendors::firebase::Reply::AtOnce();
+        remote.FetchAsync(0);
+        StepFrames(2);
+        remote.ActivateAsync();
+        StepFrames(2);
+        RemoteValues::fetchFirebaseRemoveValues();
+    }
+
     struct AdRequest {
         enum class Kind { Rewarded, Interstitial } kind;
         Tallyra::Placeholders placement;

@@ -25,19 +25,7 @@ TEST_F(ActivityManagerTest, OffersTheSavedMissionAfterTheAskTime) {
 }
 
 TEST_F(ActivityManagerTest, TheAskTimeIsTheRemoteValue) {
-    // Served, fetched and activated, then read by the game's reader as the
-    // SDK does it.
-    auto& remote = vendors::firebase::RemoteConfig::DefaultInstance();
-    vendors::firebase::DefaultsMap defaults;
-    RemoteValues::setFirebaseRemoteDefaults(defaults);
-    remote.SetDefaultsAsync(defaults);
-    remote.SetServerValue("MissionAskTime", std::int64_t{5});
-    remote.fetchReply = vendors::firebase::Reply::AtOnce();
-    remote.FetchAsync(0);
-    StepFrames(2);
-    remote.ActivateAsync();
-    StepFrames(2);
-    RemoteValues::fetchFirebaseRemoveValues();
+    ServeRemote({{"MissionAskTime", std::int64_t{5}}});
 
     BuildMissions(1)->InIt();
     EXPECT_TRUE(Logged("AdBreakTime-----5"));

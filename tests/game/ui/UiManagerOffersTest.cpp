@@ -38,24 +38,6 @@ class UiManagerOffersTest : public MissionTest {
     }
     void Hurt() { playerHealth->Damage(60.f); }
 
-    // What remote configuration serves, fetched, activated and read by the
-    // game's reader as the SDK does it.
-    void ServeRemote(
-        const std::vector<std::pair<std::string, vendors::firebase::Variant>>& values) {
-        auto& remote = vendors::firebase::RemoteConfig::DefaultInstance();
-        vendors::firebase::DefaultsMap defaults;
-        RemoteValues::setFirebaseRemoteDefaults(defaults);
-        remote.SetDefaultsAsync(defaults);
-        remote.ClearServerValues();
-        for (auto& [key, value] : values) remote.SetServerValue(key, value);
-        remote.fetchReply = vendors::firebase::Reply::AtOnce();
-        remote.FetchAsync(0);
-        StepFrames(2);
-        remote.ActivateAsync();
-        StepFrames(2);
-        RemoteValues::fetchFirebaseRemoveValues();
-    }
-
     // The HUD of a new gameplay scene.
     void NewHud() {
         eng->Destroy(hudObject);
