@@ -13,14 +13,11 @@ namespace content {
 // mission sequence with its five missions, the countdown and clock, the task
 // manager, the cutscenes and their skip buttons, the phone, the pickups and
 // the stunt ramps. The load manager's In_IT wires the offer buttons into the
-// HUD and starts the missions.
+// HUD (WireHudOffers) and starts the missions.
 void BuildMissions(engine::Engine& engine, EnviormentSceneLoadManager& load);
 
 // As BuildMissions, from another document (tests).
 void BuildMissionsFrom(engine::Engine& engine, EnviormentSceneLoadManager* load,
                        const std::string& path);
-
-// Makes the HUD's offer buttons and binds them, once a HUD exists.
-void WireHudOffers(engine::Engine& engine);
 
 }  // namespace content

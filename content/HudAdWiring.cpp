@@ -1,0 +1,130 @@
+#include "content/HudAdWiring.h"
+
+#include <memory>
+
+#include "content/CityHud.h"
+#include "content/MissionPieces.h"
+#include "game/BGMusicManager.h"
+#include "game/GameManager.h"
+#include "game/missions/GameAds.h"
+#include "game/ui/HudLinks.h"
+#include "game/ui/MobileManager.h"
+#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/ParticleSystem.h"
+#include "platform/packages/Health.h"
+#include "platform/packages/character/GenericAction.h"
+#include "platform/packages/character/ThirdPersonController.h"
+
+using engine::GameObject;
+using engine::Log;
+
+namespace content {
+namespace {
+
+// The HUD's doubled reward and end-of-mission interstitials ask through its
+// own slots; when no facade has filled them, they take ours.
+void FillAdSlots() {
+    if (!AdsLink::ShowRewardedVideoAd && GameAds::Present()) {
+        AdsLink::ShowRewardedVideoAd = GameAds::ShowRewardedVideoAd;
+        AdsLink::ShowInterestitial = GameAds::ShowInterestitial;
+    }
+}
+
+// The countdown's warning plays on the music manager's timer source.
+void TimerWarningClip() {
+    if (BGMusicManager* music = BGMusicManager::Instance.get()) {
+        media::AudioSource* timer = music->SfxTimerSource.get();
+        if (timer && !timer->clip()) {
+            timer->SetClip(std::make_shared<const media::AudioClip>("mission_timer", 15.f));
+        }
+    }
+}
+
+UiManager* FindOrBuildHud(engine::Engine& e) {
+    UiManager* hud = UiManager::Instance();
+    if (!hud) {
+        // A gameplay scene without its HUD would offer missions to no one.
+        Log::Debug("Missions: no HUD in the scene, building the city HUD");
+        hud = BuildHud(e);
+    }
+    if (!hud) Log::Error("Missions: no HUD for the pickup offers");
+    return hud;
+}
+
+void OfferButtons(engine::Engine& e, UiManager* hud) {
+    auto wire = [&](const engine::Ref<GameObject>& panel, const char* name,
+                    void (UiManager::*op)()) {
+        GameObject* parent = panel.get();
+        if (!parent) return;
+        engine::Ref<UiManager> ref = hud;
+        Button(e, name, parent, [ref, op] {
+            if (UiManager* h = ref.get()) (h->*op)();
+        });
+    };
+    wire(hud->GetCashAdPanel, "GetCashButton", &UiManager::GetCashwithAD);
+    wire(hud->GetCashAdPanel, "AvoidCashButton", &UiManager::AvoidGetCash);
+    wire(hud->GetHealthPanel, "HealthAdButton", &UiManager::GethealthWithAd);
+    wire(hud->GetHealthPanel, "HealthCoinsButton", &UiManager::GethealthWithCoins);
+    wire(hud->GetHealthPanel, "AvoidHealthButton", &UiManager::AvoidGetHealth);
+    wire(hud->PickGunAdPanel, "GunAdButton", &UiManager::WatchadToGetGun);
+    wire(hud->PickGunAdPanel, "GunCoinsButton", &UiManager::PickGunWithCoins);
+    wire(hud->PickGunAdPanel, "AvoidGunButton", &UiManager::AvoidWatchAdToGetGun);
+}
+
+void OfferParticles(engine::Engine& e, UiManager* hud) {
+    if (!hud->CashPickUpParticles) {
+        hud->CashPickUpParticles = e.CreateObject("CashPickUpParticles", &hud->gameObject())
+                                       ->AddComponent<media::ParticleSystem>();
+    }
+    if (!hud->AddHealthParticles) {
+        hud->AddHealthParticles = e.CreateObject("AddHealthParticles", &hud->gameObject())
+                                      ->AddComponent<media::ParticleSystem>();
+    }
+}
+
+// The offers act on the player's health and action, the phone's cheats on
+// his motor.
+void PlayerLinks(UiManager* hud) {
+    GameManager* game = GameManager::Instance();
+    GameObject* player = game ? game->Player.get() : nullptr;
+    if (!player) return;
+    if (!hud->PlayerHealthController) {
+        hud->PlayerHealthController = player->GetComponent<packages::Health>();
+    }
+    if (!hud->Genericaction) {
+        auto* action = player->GetComponent<packages::GenericAction>();
+        hud->Genericaction = action ? action : player->AddComponent<packages::GenericAction>();
+    }
+    if (MobileManager* phone = MobileManager::Instance()) {
+        engine::Ref<packages::ThirdPersonController> motor =
+            player->GetComponent<packages::ThirdPersonController>();
+        // The package has a walking and a running pace and one jump height;
+        // the phone's running and sprint speeds are those two.
+        phone->PlayerController.SetSpeeds = [motor](float running, float sprint) {
+            if (!motor) return;
+            motor->walkSpeed = running;
+            motor->runSpeed = sprint;
+        };
+        phone->PlayerController.SetJump = [motor](float jumpHeight, float) {
+            if (motor) motor->jumpHeight = jumpHeight;
+        };
+    }
+}
+
+}  // namespace
+
+void WireHudOffers(engine::Engine& e) {
+    FillAdSlots();
+    TimerWarningClip();
+    UiManager* hud = FindOrBuildHud(e);
+    if (!hud) return;
+    if (hud->gameObject().transform().root()->transform().Find("GetCashButton")) return;
+    OfferButtons(e, hud);
+    OfferParticles(e, hud);
+    PlayerLinks(hud);
+}
+
+}  // namespace content

@@ -1,0 +1,72 @@
+#include "content/MissionPieces.h"
+
+#include "game/missions/ActivityManager.h"
+#include "game/missions/TaskManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Button.h"
+
+using engine::GameObject;
+using nlohmann::json;
+
+namespace content {
+
+glm::vec3 Vec(const json& j, glm::vec3 fallback) {
+    if (!j.is_array() || j.size() != 3) return fallback;
+    for (const json& v : j) {
+        if (!v.is_number()) return fallback;
+    }
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+GameObject* Place(engine::Engine& e, const std::string& name, GameObject* parent, glm::vec3 at) {
+    GameObject* o = e.CreateObject(name, parent);
+    o->transform().SetPosition(at);
+    return o;
+}
+
+GameObject* Zone(engine::Engine& e, const std::string& name, GameObject* parent, glm::vec3 at,
+                 glm::vec3 size) {
+    GameObject* o = Place(e, name, parent, at);
+    o->AddComponent<physics::BoxCollider>(size)->SetTrigger(true);
+    return o;
+}
+
+ui::Button* Button(engine::Engine& e, const std::string& name, GameObject* parent,
+                   std::function<void()> call) {
+    auto* b = e.CreateObject(name, parent)->AddComponent<ui::Button>();
+    b->onClick.Add(std::move(call));
+    return b;
+}
+
+GameObject* Panel(engine::Engine& e, const std::string& name, GameObject* parent) {
+    GameObject* o = e.CreateObject(name, parent);
+    o->SetActive(false);
+    return o;
+}
+
+std::function<void()> Complete() {
+    return [] {
+        if (ActivityManager* m = ActivityManager::Instance()) m->CurrentActivityComplete();
+    };
+}
+
+std::function<void()> Instruct(std::string text) {
+    return [text] {
+        if (TaskManager* t = TaskManager::Instance()) t->GiveInstructions(text);
+    };
+}
+
+std::function<void()> StartTimer(int seconds) {
+    return [seconds] {
+        if (TaskManager* t = TaskManager::Instance()) t->StartMissionTimer(seconds);
+    };
+}
+
+std::function<void()> StopTimer() {
+    return [] {
+        if (TaskManager* t = TaskManager::Instance()) t->StopMissionTimer();
+    };
+}
+
+}  // namespace content

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Ref.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+namespace ui {
+class Button;
+}
+
+namespace content {
+
+// Every building block is reached through weak handles, so an event bound
+// in the scene does nothing once its target is gone.
+template <class T, class F>
+std::function<void()> On(T* target, F call) {
+    engine::Ref<T> ref = target;
+    return [ref, call] {
+        if (T* t = ref.get()) call(*t);
+    };
+}
+
+// A position of the missions file; anything but three numbers is `fallback`.
+glm::vec3 Vec(const nlohmann::json& j, glm::vec3 fallback = glm::vec3(0.f));
+
+engine::GameObject* Place(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                          glm::vec3 at);
+
+// A trigger volume the player can run or drive into.
+engine::GameObject* Zone(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                         glm::vec3 at, glm::vec3 size = glm::vec3(6.f, 4.f, 6.f));
+
+ui::Button* Button(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                   std::function<void()> call);
+
+// An object made inactive, shown when its owner opens it.
+engine::GameObject* Panel(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+
+// Calls into the mission loop, bound as scene events: each finds its
+// manager when it runs, and does nothing without one.
+std::function<void()> Complete();
+std::function<void()> Instruct(std::string text);
+std::function<void()> StartTimer(int seconds);
+std::function<void()> StopTimer();
+
+}  // namespace content

@@ -1,0 +1,256 @@
+#include "content/MissionTasks.h"
+
+#include <vector>
+
+#include "content/AudioClips.h"
+#include "content/Cutscenes.h"
+#include "content/MissionPieces.h"
+#include "game/missions/Activity.h"
+#include "game/missions/ActivityManager.h"
+#include "game/missions/BikeStuntMission.h"
+#include "game/missions/ButtonAssignEvent.h"
+#include "game/missions/CarTheftChallenge.h"
+#include "game/missions/CashPickUp.h"
+#include "game/missions/CheckPoints.h"
+#include "game/missions/DelayTriggerEvents.h"
+#include "game/missions/OneTimeEventTrigger.h"
+#include "game/missions/PoliceEscapeMission.h"
+#include "game/missions/QuickTimeRampEvent.h"
+#include "game/missions/ShipmentShutDown.h"
+#include "game/missions/TaskManager.h"
+#include "game/missions/TriggerEvents.h"
+#include "game/world/PoliceManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/media/PathFollower.h"
+#include "platform/media/VirtualCamera.h"
+#include "platform/packages/Health.h"
+#include "platform/packages/character/AIController.h"
+
+using engine::GameObject;
+using engine::Log;
+using nlohmann::json;
+
+namespace content {
+namespace {
+
+Activity* MissionRoot(engine::Engine& e, GameObject* parent, const json& m) {
+    GameObject* o = e.CreateObject("Mission_" + m.value("name", std::string("?")), parent);
+    auto* a = o->AddComponent<Activity>();
+    a->RewardCash = m.value("reward", 0);
+    a->LevelName = m.value("name", std::string());
+    a->LevelObjective = m.value("objective", std::string());
+    if (m.contains("instruction")) a->OnObjectiveAccept.Add(Instruct(m.value("instruction", "")));
+    return a;
+}
+
+CheckPoints* Course(engine::Engine& e, GameObject* root, const json& points) {
+    auto* course = root->AddComponent<CheckPoints>();
+    course->CheckPointAudio = Clip("coin_pickup");
+    int n = 0;
+    for (const json& p : points) {
+        GameObject* point = Zone(e, "CheckPoint" + std::to_string(n++), root, Vec(p));
+        point->SetActive(false);
+        auto* trigger = point->AddComponent<TriggerEvents>();
+        trigger->OnTrigger_Enter.Add(On(course, [](CheckPoints& c) { c.PointReached(); }));
+        course->Points.emplace_back(point);
+    }
+    return course;
+}
+
+void CashAlong(engine::Engine& e, GameObject* root, const json& cash) {
+    int n = 0;
+    for (const json& p : cash) {
+        GameObject* o = Zone(e, "MissionCash" + std::to_string(n++), root, Vec(p), glm::vec3(2.f));
+        o->AddComponent<CashPickUp>()->value = 20;
+    }
+}
+
+void BuildCheckpointMission(engine::Engine& e, Activity* a, const json& m, Cutscenes& built) {
+    GameObject* root = &a->gameObject();
+    CheckPoints* course = Course(e, root, m.value("points", json::array()));
+    CashAlong(e, root, m.value("cash", json::array()));
+    if (auto play = PlayCutscene(built, m.value("cutscene", ""))) a->OnObjectiveAccept.Add(play);
+    a->OnObjectiveAccept.Add(On(course, [](CheckPoints& c) { c.StartCheckPoints(); }));
+    a->OnObjectiveAccept.Add(StartTimer(m.value("time", 120)));
+    course->LastPoint_Reached.Add(StopTimer());
+    course->LastPoint_Reached.Add(Complete());
+    a->Level_Failed.Add(On(course, [](CheckPoints& c) { c.ResetCheckPoints(); }));
+}
+
+void BuildBikeMission(engine::Engine& e, Activity* a, const json& m) {
+    GameObject* root = &a->gameObject();
+    auto* mission = root->AddComponent<BikeStuntMission>();
+    CheckPoints* course = Course(e, root, m.value("points", json::array()));
+    mission->CheckPoints = course;
+    mission->BikePos = Place(e, "BikePos", root, Vec(m.value("bike", json())));
+    GameObject* bike = Zone(e, "StuntBike", root, Vec(m.value("bike", json())), glm::vec3(2.f));
+    bike->SetTag("Bike");
+    auto* health = bike->AddComponent<packages::Health>();
+    health->SetMaxHealth(200.f);
+    mission->Bike = health;
+    // Getting on: the bike's zone puts "Ride" on the action button.
+    bike->AddComponent<TriggerEvents>();
+    auto* ride = bike->AddComponent<ButtonAssignEvent>();
+    ride->BtnImage = "icon_bike";
+    ride->Button_OnClick.Add(On(mission, [](BikeStuntMission& b) { b.GetOnbikeAction(); }));
+    mission->GetOnBike.Add(On(course, [](CheckPoints& c) { c.StartCheckPoints(); }));
+    mission->GetOnBike.Add(Instruct("Jump the ramp, then ride the course."));
+    a->In_It.Add(On(mission, [](BikeStuntMission& b) { b.ResetMission(); }));
+    health->OnDead.Add([] {
+        if (ActivityManager* m = ActivityManager::Instance()) {
+            m->CurrentActivityFailed("Bike Destroyed", 1, false);
+        }
+    });
+
+    json rampDoc = m.value("ramp", json::object());
+    GameObject* rampObject = Zone(e, "StuntRamp", root, Vec(rampDoc.value("center", json())),
+                                  Vec(rampDoc.value("size", json()), glm::vec3(4, 3, 8)));
+    auto* ramp = rampObject->AddComponent<QuickTimeRampEvent>();
+    ramp->RewardCash = rampDoc.value("reward", 20);
+    ramp->Tags = {"Player", "Bike"};
+    auto* cam = e.CreateObject("RampCamera", rampObject)->AddComponent<media::VirtualCamera>();
+    cam->priority = 50;
+    cam->gameObject().SetActive(false);
+    ramp->VirtualCamera = cam;
+
+    // A moment to land before the pay-out.
+    auto* finish = root->AddComponent<DelayTriggerEvents>();
+    finish->Delay_Event.Add(Complete());
+    float delay = m.value("finishDelay", 1.5f);
+    course->LastPoint_Reached.Add(
+        On(finish, [delay](DelayTriggerEvents& d) { d.TriggerEvent(delay); }));
+}
+
+std::vector<engine::Ref<GameObject>> Guards(engine::Engine& e, GameObject* root, const json& at,
+                                            const char* prefix, const char* tag,
+                                            std::vector<engine::Ref<GameObject>>& places) {
+    std::vector<engine::Ref<GameObject>> guards;
+    int n = 0;
+    for (const json& p : at) {
+        std::string id = std::to_string(n++);
+        GameObject* place = Place(e, std::string(prefix) + "Post" + id, root, Vec(p));
+        GameObject* guard = Place(e, std::string(prefix) + id, root, Vec(p));
+        guard->SetTag(tag);
+        guard->AddComponent<packages::Health>()->SetMaxHealth(150.f);
+        guard->AddComponent<packages::AIController>()->kind = packages::AIController::Kind::Shooter;
+        guards.emplace_back(guard);
+        places.emplace_back(place);
+    }
+    return guards;
+}
+
+void BuildCarTheftMission(engine::Engine& e, Activity* a, const json& m, Cutscenes& built) {
+    GameObject* root = &a->gameObject();
+    auto* theft = root->AddComponent<CarTheftChallenge>();
+    GameObject* start = Zone(e, "TheftStart", root, Vec(m.value("start", json())), glm::vec3(20.f));
+    GameObject* end = Zone(e, "TheftGarage", root, Vec(m.value("end", json())), glm::vec3(8.f));
+    theft->StartTrigger = start;
+    theft->EndTrigger = end;
+    GameObject* carPlace = Place(e, "SportsCarPos", root, Vec(m.value("car", json())));
+    theft->SpecialCarPos = carPlace;
+    GameObject* car =
+        Zone(e, "SportsCar", carPlace, Vec(m.value("car", json())), glm::vec3(2, 1.5f, 4));
+    car->SetTag("Vehicle");
+    theft->SpecialCar = car;
+    theft->Enemies = Guards(e, root, m.value("guards", json::array()), "YardGuard", "Enemy",
+                            theft->EnemiesPositions);
+    a->In_It.Add(On(theft, [](CarTheftChallenge& t) { t.OnMissionStart(); }));
+    a->OnObjectiveAccept.Add([startRef = engine::Ref<GameObject>(start)] {
+        if (startRef) startRef->SetActive(true);
+    });
+    auto* yard = start->AddComponent<TriggerEvents>();
+    yard->OnTrigger_Enter.Add(Instruct("Take the sports car."));
+    // Taking the car: the action button in the car's zone, once per life of
+    // the mission object the getaway cutscene rolls.
+    car->AddComponent<TriggerEvents>();
+    auto* steal = car->AddComponent<ButtonAssignEvent>();
+    steal->BtnImage = "icon_car";
+    auto* once = car->AddComponent<OneTimeEventTrigger>();
+    if (auto play = PlayCutscene(built, m.value("cutscene", ""))) once->OnAction.Add(play);
+    engine::Ref<OneTimeEventTrigger> onceRef = once;
+    steal->Button_OnClick.Add([onceRef] {
+        if (onceRef) onceRef->PerformAction();
+    });
+    steal->Button_OnClick.Add([endRef = engine::Ref<GameObject>(end)] {
+        if (endRef) endRef->SetActive(true);
+    });
+    steal->Button_OnClick.Add(Instruct("Bring the car to the garage."));
+    auto* garage = end->AddComponent<TriggerEvents>();
+    garage->Tags = {"Player", "Vehicle"};
+    garage->OnTrigger_Enter.Add(Complete());
+    start->SetActive(false);
+    end->SetActive(false);
+}
+
+void BuildShipmentMission(engine::Engine& e, Activity* a, const json& m) {
+    GameObject* root = &a->gameObject();
+    auto* shipment = root->AddComponent<ShipmentShutDown>();
+    GameObject* van = Zone(e, "ShipmentVan", root, glm::vec3(0.f), glm::vec3(2.5f, 2.5f, 5.f));
+    van->SetTag("Vehicle");
+    auto* cart = van->AddComponent<media::PathFollower>();
+    for (const json& p : m.value("path", json::array())) cart->waypoints.push_back(Vec(p));
+    auto* health = van->AddComponent<packages::Health>();
+    health->SetMaxHealth(m.value("vanHealth", 300.f));
+    shipment->cart = cart;
+    shipment->VanHealth = health;
+    a->In_It.Add(On(shipment, [](ShipmentShutDown& s) {
+        s.ResetMission();
+        s.SetCartSpeed(false);  // it leaves once the objective is read
+    }));
+    a->OnObjectiveAccept.Add(On(shipment, [](ShipmentShutDown& s) { s.SetCartSpeed(true); }));
+    a->OnObjectiveAccept.Add(StartTimer(m.value("time", 150)));
+    health->OnDead.Add(On(shipment, [](ShipmentShutDown& s) {
+        s.SetCartSpeed(false);
+        if (TaskManager* t = TaskManager::Instance()) t->StopMissionTimer();
+        s.MissionFailed();
+    }));
+    cart->reachedEnd.Add(StopTimer());
+    cart->reachedEnd.Add(Complete());
+}
+
+void BuildPoliceEscapeMission(engine::Engine& e, Activity* a, const json& m) {
+    GameObject* root = &a->gameObject();
+    auto* escape = root->AddComponent<PoliceEscapeMission>();
+    escape->Enemies = Guards(e, root, m.value("police", json::array()), "Chaser", "Police",
+                             escape->EnemiesPositions);
+    int stars = m.value("stars", 3);
+    a->OnObjectiveAccept.Add([stars] {
+        PoliceManager* police = PoliceManager::Instance();
+        if (!police) return;
+        for (int i = 0; i < stars && police->currentAlertLevel < police->maxAlertLevel; ++i) {
+            police->IncreaseAlert(1);
+        }
+    });
+    a->OnObjectiveAccept.Add(StartTimer(m.value("time", 60)));
+    GameObject* safehouse =
+        Zone(e, "SafeHouse", root, Vec(m.value("safehouse", json())), glm::vec3(10.f));
+    auto* door = safehouse->AddComponent<TriggerEvents>();
+    door->Tags = {"Player", "Vehicle"};
+    door->OnTrigger_Enter.Add(StopTimer());
+    door->OnTrigger_Enter.Add(Complete());
+}
+
+}  // namespace
+
+Activity* BuildMission(engine::Engine& e, GameObject* world, const json& m, Cutscenes& cutscenes) {
+    std::string kind = m.value("kind", std::string());
+    Activity* a = MissionRoot(e, world, m);
+    if (kind == "checkpoints") {
+        BuildCheckpointMission(e, a, m, cutscenes);
+    } else if (kind == "bikestunt") {
+        BuildBikeMission(e, a, m);
+    } else if (kind == "cartheft") {
+        BuildCarTheftMission(e, a, m, cutscenes);
+    } else if (kind == "shipment") {
+        BuildShipmentMission(e, a, m);
+    } else if (kind == "policeescape") {
+        BuildPoliceEscapeMission(e, a, m);
+    } else {
+        Log::Error("Missions: mission \"" + a->LevelName + "\" has an unknown kind \"" + kind +
+                   "\"");
+    }
+    return a;
+}
+
+}  // namespace content

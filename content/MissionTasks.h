@@ -1,0 +1,22 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+class Activity;
+
+namespace content {
+
+struct Cutscenes;
+
+// One mission of the missions file under `world`: its Activity with the
+// building blocks its kind needs (a checkpoint run, the bike stunt, the car
+// theft, the shipment escort or the police escape). A mission of an unknown
+// kind keeps a bare Activity and logs an error.
+Activity* BuildMission(engine::Engine& e, engine::GameObject* world, const nlohmann::json& m,
+                       Cutscenes& cutscenes);
+
+}  // namespace content

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace content {
+
+// The phone on the canvas: its panels and buttons, the tutorial pages, the
+// sticky notes with their cheat codes, and in the world the cheat vehicles'
+// spawn point and the weather particles.
+void BuildPhone(engine::Engine& e, engine::GameObject* canvas, engine::GameObject* world,
+                const nlohmann::json& doc);
+
+}  // namespace content

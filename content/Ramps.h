@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace content {
+
+// The stunt ramps of the missions file about the city: each a trigger that
+// pays its reward to the player or a vehicle going over it, with its camera.
+void BuildRamps(engine::Engine& e, engine::GameObject* world, const nlohmann::json& list);
+
+}  // namespace content
