@@ -4,10 +4,12 @@
 
 #include "content/AudioClips.h"
 #include "content/CityData.h"
+#include "game/PoolManager.h"
 #include "game/world/BikeComponents.h"
 #include "game/world/CarComponents.h"
 #include "game/world/DestroyGameObject.h"
 #include "game/world/PlayerVehicleDamage.h"
+#include "game/world/PoliceManager.h"
 #include "game/world/VehicleSeat.h"
 #include "platform/engine/Engine.h"
 #include "platform/media/AudioSource.h"
@@ -47,6 +49,24 @@ class RamWhileThePlayerDrives : public engine::Component {
     }
 };
 
+// A mission's vehicle wrecked with no one on it: the wreck where it stood
+// and the alert, as for any vehicle, but it stays where its mission can
+// bring it back, switched off.
+void WreckInPlace(engine::GameObject& vehicle, bool bike) {
+    if (PoolManager* pools = PoolManager::Instance.get()) {
+        engine::GameObject* wreck = pools->GetObjectFromPool(
+            bike ? PoolManager::PoolKey::DestroyedBike : PoolManager::PoolKey::DestroyedCar);
+        if (wreck) {
+            wreck->transform().SetPosition(vehicle.transform().position() +
+                                           glm::vec3(0.f, 1.f, 0.f));
+            wreck->transform().SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+            wreck->SetActive(true);
+        }
+    }
+    if (PoliceManager* police = PoliceManager::Instance()) police->AddToAlert(10.f);
+    vehicle.SetActive(false);
+}
+
 struct Shape {
     glm::vec3 chassis;
     float mass;
@@ -57,7 +77,7 @@ struct Shape {
 
 engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const char* name,
                             glm::vec3 at, float heading, const CityValues& v, bool bike,
-                            bool aiDriving, VehicleCrew*& crewOut) {
+                            bool aiDriving, VehicleOwner owner) {
     Shape s =
         bike
             ? Shape{{0.6f, 0.9f, 2.f}, 220.f, v.bikeHealth, {0.f, 0.9f, -0.1f}, {-0.9f, 0.f, 0.f}}
@@ -109,7 +129,6 @@ engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const
     crew->handleTrigger = handle;
     crew->sitPoint = seat;
     crew->deathSoundClips = {Clip("driver_scream_1"), Clip("driver_scream_2")};
-    crewOut = crew;
 
     auto* ai = root->AddComponent<packages::AIVehicle>();
     ai->isBike = bike;
@@ -127,10 +146,13 @@ engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const
         }
     });
 
-    auto* ret = root->AddComponent<DestroyGameObject>();
-    ret->clearDistance = 1e9f;  // the city's own vehicles stay where they are
+    DestroyGameObject* ret = nullptr;
     engine::Ref<packages::AIVehicle> aiRef = ai;
-    ret->m_AIVehicleStatus = [aiRef] { return aiRef ? aiRef->status() : 0; };
+    if (owner == VehicleOwner::City) {
+        ret = root->AddComponent<DestroyGameObject>();
+        ret->clearDistance = 1e9f;  // the city's own vehicles stay where they are
+        ret->m_AIVehicleStatus = [aiRef] { return aiRef ? aiRef->status() : 0; };
+    }
 
     auto* ram = root->AddComponent<PlayerVehicleDamage>();
     ram->damageThreshold = v.damageThreshold;
@@ -142,13 +164,17 @@ engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const
     gate->ram = ram;
     engine::Ref<PlayerVehicleDamage> ramRef = ram;
     engine::Ref<DestroyGameObject> retRef = ret;
-    hp->onDeath.Subscribe([ramRef, retRef, aiRef] {
+    engine::Ref<engine::GameObject> self = root;
+    hp->onDeath.Subscribe([ramRef, retRef, aiRef, self, bike] {
         // The vehicle the player drives ends the run with him; any other
-        // leaves its wreck, raises the alert and goes back to the pool.
+        // leaves its wreck, raises the alert and goes back to the pool, or
+        // (a mission's) stays with its mission.
         if (ramRef && aiRef && aiRef->status() == packages::AIVehicle::kPlayerDriving) {
             ramRef->OnPlayerCarDead();
         } else if (retRef) {
             retRef->ReturnVehicleToPool(true);
+        } else if (self) {
+            WreckInPlace(*self, bike);
         }
     });
     return root;
@@ -158,16 +184,14 @@ engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const
 
 engine::GameObject* BuildCar(engine::Engine& e, engine::GameObject* parent, const char* name,
                              glm::vec3 position, float heading, const CityValues& values,
-                             bool aiDriving) {
-    VehicleCrew* crew = nullptr;
-    return Vehicle(e, parent, name, position, heading, values, false, aiDriving, crew);
+                             bool aiDriving, VehicleOwner owner) {
+    return Vehicle(e, parent, name, position, heading, values, false, aiDriving, owner);
 }
 
 engine::GameObject* BuildBike(engine::Engine& e, engine::GameObject* parent, const char* name,
                               glm::vec3 position, float heading, const CityValues& values,
-                              bool aiDriving) {
-    VehicleCrew* crew = nullptr;
-    return Vehicle(e, parent, name, position, heading, values, true, aiDriving, crew);
+                              bool aiDriving, VehicleOwner owner) {
+    return Vehicle(e, parent, name, position, heading, values, true, aiDriving, owner);
 }
 
 void BuildCityLanes(engine::Engine& e, const CityData& city) {

@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "content/AudioClips.h"
+#include "content/CityData.h"
+#include "content/CityVehicles.h"
 #include "content/Cutscenes.h"
 #include "content/MissionPieces.h"
 #include "game/missions/Activity.h"
 #include "game/missions/ActivityManager.h"
 #include "game/missions/BikeStuntMission.h"
-#include "game/missions/ButtonAssignEvent.h"
 #include "game/missions/CarTheftChallenge.h"
 #include "game/missions/CashPickUp.h"
 #include "game/missions/CheckPoints.h"
@@ -19,6 +20,7 @@
 #include "game/missions/ShipmentShutDown.h"
 #include "game/missions/TaskManager.h"
 #include "game/missions/TriggerEvents.h"
+#include "game/world/CarComponents.h"
 #include "game/world/PoliceManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -26,6 +28,7 @@
 #include "platform/media/VirtualCamera.h"
 #include "platform/packages/Health.h"
 #include "platform/packages/character/AIController.h"
+#include "platform/packages/vehicles/AIVehicle.h"
 
 using engine::GameObject;
 using engine::Log;
@@ -33,6 +36,30 @@ using nlohmann::json;
 
 namespace content {
 namespace {
+
+// The bike has no get-on event: getting on shows as its driving status
+// turning to the player's. Watched from the mission object, so only a ride
+// while the mission is on counts, and one already under way as the mission
+// starts counts as getting on.
+class BikeMounting : public engine::Component {
+  public:
+    engine::Ref<packages::AIVehicle> bike;
+    engine::Ref<BikeStuntMission> mission;
+
+  protected:
+    void OnEnable() override { riding_ = false; }
+    void OnFrame() override {
+        packages::AIVehicle* ai = bike.get();
+        const bool riding = ai && ai->status() == packages::AIVehicle::kPlayerDriving;
+        if (riding && !riding_) {
+            if (BikeStuntMission* m = mission.get()) m->GetOnbikeAction();
+        }
+        riding_ = riding;
+    }
+
+  private:
+    bool riding_ = false;
+};
 
 Activity* MissionRoot(engine::Engine& e, GameObject* parent, const json& m) {
     GameObject* o = e.CreateObject("Mission_" + m.value("name", std::string("?")), parent);
@@ -44,7 +71,8 @@ Activity* MissionRoot(engine::Engine& e, GameObject* parent, const json& m) {
     return a;
 }
 
-CheckPoints* Course(engine::Engine& e, GameObject* root, const json& points) {
+CheckPoints* Course(engine::Engine& e, GameObject* root, const json& points,
+                    std::vector<std::string> tags = {"Player"}) {
     auto* course = root->AddComponent<CheckPoints>();
     course->CheckPointAudio = Clip("coin_pickup");
     int n = 0;
@@ -52,6 +80,7 @@ CheckPoints* Course(engine::Engine& e, GameObject* root, const json& points) {
         GameObject* point = Zone(e, "CheckPoint" + std::to_string(n++), root, Vec(p));
         point->SetActive(false);
         auto* trigger = point->AddComponent<TriggerEvents>();
+        trigger->Tags = tags;
         trigger->OnTrigger_Enter.Add(On(course, [](CheckPoints& c) { c.PointReached(); }));
         course->Points.emplace_back(point);
     }
@@ -78,29 +107,65 @@ void BuildCheckpointMission(engine::Engine& e, Activity* a, const json& m, Cutsc
     a->Level_Failed.Add(On(course, [](CheckPoints& c) { c.ResetCheckPoints(); }));
 }
 
-void BuildBikeMission(engine::Engine& e, Activity* a, const json& m) {
+// The mission's own vehicles stand in the street, not inside the mission
+// object: a mission that is over is switched off, and the player on its
+// seat would go off with it. Each is built switched off and comes out with
+// its mission's first start.
+GameObject* MissionVehicles(engine::Engine& e, GameObject* world) {
+    if (GameObject* found = world->transform().Find("MissionVehicles")) return found;
+    return e.CreateObject("MissionVehicles", world);
+}
+
+const CityValues* CityValuesOrError(const char* what) {
+    const CityData* city = DefaultCity();
+    if (!city) Log::Error(std::string("Missions: no city to build the ") + what + " in");
+    return city ? &city->values : nullptr;
+}
+
+// Only what happens while its mission is on counts for the mission.
+bool Running(const engine::Ref<GameObject>& mission) {
+    return mission && mission->activeInHierarchy();
+}
+
+void BuildBikeMission(engine::Engine& e, Activity* a, const json& m, GameObject* world) {
     GameObject* root = &a->gameObject();
     auto* mission = root->AddComponent<BikeStuntMission>();
-    CheckPoints* course = Course(e, root, m.value("points", json::array()));
+    CheckPoints* course = Course(e, root, m.value("points", json::array()), {"Player", "Bike"});
     mission->CheckPoints = course;
-    mission->BikePos = Place(e, "BikePos", root, Vec(m.value("bike", json())));
-    GameObject* bike = Zone(e, "StuntBike", root, Vec(m.value("bike", json())), glm::vec3(2.f));
-    bike->SetTag("Bike");
-    auto* health = bike->AddComponent<packages::Health>();
-    health->SetMaxHealth(200.f);
-    mission->Bike = health;
-    // Getting on: the bike's zone puts "Ride" on the action button.
-    bike->AddComponent<TriggerEvents>();
-    auto* ride = bike->AddComponent<ButtonAssignEvent>();
-    ride->BtnImage = "icon_bike";
-    ride->Button_OnClick.Add(On(mission, [](BikeStuntMission& b) { b.GetOnbikeAction(); }));
+    const glm::vec3 at = Vec(m.value("bike", json()));
+    const float heading = m.value("bikeHeading", 0.f);
+    GameObject* place = Place(e, "BikePos", root, at);
+    place->transform().SetEulerAngles(glm::vec3(0.f, heading, 0.f));
+    mission->BikePos = place;
     mission->GetOnBike.Add(On(course, [](CheckPoints& c) { c.StartCheckPoints(); }));
     mission->GetOnBike.Add(Instruct("Jump the ramp, then ride the course."));
+    const CityValues* values = CityValuesOrError("stunt bike");
+    if (values) {
+        GameObject* bike = BuildBike(e, MissionVehicles(e, world), "StuntBike", at, heading,
+                                     *values, false, VehicleOwner::Mission);
+        bike->SetTag("Bike");
+        bike->SetActive(false);
+        auto* health = bike->GetComponent<packages::Health>();
+        mission->Bike = health;
+        // Getting on is the bike's driving status turning to the player's.
+        auto* mount = root->AddComponent<BikeMounting>();
+        mount->bike = bike->GetComponent<packages::AIVehicle>();
+        mount->mission = mission;
+        a->In_It.Add([bikeRef = engine::Ref<GameObject>(bike)] {
+            if (bikeRef) bikeRef->SetActive(true);
+        });
+        health->OnDead.Add([missionRef = engine::Ref<GameObject>(root)] {
+            if (!Running(missionRef)) return;
+            if (ActivityManager* m = ActivityManager::Instance()) {
+                m->CurrentActivityFailed("Bike Destroyed", 1, false);
+            }
+        });
+    }
     a->In_It.Add(On(mission, [](BikeStuntMission& b) { b.ResetMission(); }));
-    health->OnDead.Add([] {
-        if (ActivityManager* m = ActivityManager::Instance()) {
-            m->CurrentActivityFailed("Bike Destroyed", 1, false);
-        }
+    // A failed attempt ends the mission object, so that the next acceptance
+    // starts it afresh: the bike back on its place, whole.
+    a->Level_Failed.Add([self = engine::Ref<GameObject>(root)] {
+        if (self) self->SetActive(false);
     });
 
     json rampDoc = m.value("ramp", json::object());
@@ -140,42 +205,54 @@ std::vector<engine::Ref<GameObject>> Guards(engine::Engine& e, GameObject* root,
     return guards;
 }
 
-void BuildCarTheftMission(engine::Engine& e, Activity* a, const json& m, Cutscenes& built) {
+void BuildCarTheftMission(engine::Engine& e, Activity* a, const json& m, Cutscenes& built,
+                          GameObject* world) {
     GameObject* root = &a->gameObject();
     auto* theft = root->AddComponent<CarTheftChallenge>();
     GameObject* start = Zone(e, "TheftStart", root, Vec(m.value("start", json())), glm::vec3(20.f));
     GameObject* end = Zone(e, "TheftGarage", root, Vec(m.value("end", json())), glm::vec3(8.f));
     theft->StartTrigger = start;
     theft->EndTrigger = end;
-    GameObject* carPlace = Place(e, "SportsCarPos", root, Vec(m.value("car", json())));
-    theft->SpecialCarPos = carPlace;
-    GameObject* car =
-        Zone(e, "SportsCar", carPlace, Vec(m.value("car", json())), glm::vec3(2, 1.5f, 4));
-    car->SetTag("Vehicle");
-    theft->SpecialCar = car;
     theft->Enemies = Guards(e, root, m.value("guards", json::array()), "YardGuard", "Enemy",
                             theft->EnemiesPositions);
-    a->In_It.Add(On(theft, [](CarTheftChallenge& t) { t.OnMissionStart(); }));
     a->OnObjectiveAccept.Add([startRef = engine::Ref<GameObject>(start)] {
         if (startRef) startRef->SetActive(true);
     });
     auto* yard = start->AddComponent<TriggerEvents>();
     yard->OnTrigger_Enter.Add(Instruct("Take the sports car."));
-    // Taking the car: the action button in the car's zone, once per life of
-    // the mission object the getaway cutscene rolls.
-    car->AddComponent<TriggerEvents>();
-    auto* steal = car->AddComponent<ButtonAssignEvent>();
-    steal->BtnImage = "icon_car";
-    auto* once = car->AddComponent<OneTimeEventTrigger>();
+    // Taking the car is getting into it; once per life of the mission object
+    // the getaway cutscene rolls.
+    auto* once = root->AddComponent<OneTimeEventTrigger>();
     if (auto play = PlayCutscene(built, m.value("cutscene", ""))) once->OnAction.Add(play);
-    engine::Ref<OneTimeEventTrigger> onceRef = once;
-    steal->Button_OnClick.Add([onceRef] {
-        if (onceRef) onceRef->PerformAction();
-    });
-    steal->Button_OnClick.Add([endRef = engine::Ref<GameObject>(end)] {
-        if (endRef) endRef->SetActive(true);
-    });
-    steal->Button_OnClick.Add(Instruct("Bring the car to the garage."));
+    const CityValues* values = CityValuesOrError("sports car");
+    if (values) {
+        const glm::vec3 at = Vec(m.value("car", json()));
+        const float heading = m.value("carHeading", 0.f);
+        GameObject* carPlace = Place(e, "SportsCarPos", MissionVehicles(e, world), at);
+        carPlace->transform().SetEulerAngles(glm::vec3(0.f, heading, 0.f));
+        theft->SpecialCarPos = carPlace;
+        GameObject* car =
+            BuildCar(e, carPlace, "SportsCar", at, heading, *values, false, VehicleOwner::Mission);
+        car->SetTag("Vehicle");
+        car->SetActive(false);
+        theft->SpecialCar = car;
+        a->In_It.Add([carRef = engine::Ref<GameObject>(car)] {
+            if (carRef) carRef->SetActive(true);
+        });
+        auto* seats = car->GetComponent<CarComponents>();
+        engine::Ref<GameObject> missionRef = root;
+        engine::Ref<OneTimeEventTrigger> onceRef = once;
+        seats->GettingInCar.Add([missionRef, onceRef] {
+            if (Running(missionRef) && onceRef) onceRef->PerformAction();
+        });
+        seats->GettingInCar.Add([missionRef, endRef = engine::Ref<GameObject>(end)] {
+            if (Running(missionRef) && endRef) endRef->SetActive(true);
+        });
+        seats->GettingInCar.Add([missionRef, instruct = Instruct("Bring the car to the garage.")] {
+            if (Running(missionRef)) instruct();
+        });
+    }
+    a->In_It.Add(On(theft, [](CarTheftChallenge& t) { t.OnMissionStart(); }));
     auto* garage = end->AddComponent<TriggerEvents>();
     garage->Tags = {"Player", "Vehicle"};
     garage->OnTrigger_Enter.Add(Complete());
@@ -239,9 +316,9 @@ Activity* BuildMission(engine::Engine& e, GameObject* world, const json& m, Cuts
     if (kind == "checkpoints") {
         BuildCheckpointMission(e, a, m, cutscenes);
     } else if (kind == "bikestunt") {
-        BuildBikeMission(e, a, m);
+        BuildBikeMission(e, a, m, world);
     } else if (kind == "cartheft") {
-        BuildCarTheftMission(e, a, m, cutscenes);
+        BuildCarTheftMission(e, a, m, cutscenes, world);
     } else if (kind == "shipment") {
         BuildShipmentMission(e, a, m);
     } else if (kind == "policeescape") {

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "content/SceneValues.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/media/TimelineAsset.h"
 
@@ -109,6 +110,18 @@ class Checker {
     std::string where_;
 };
 
+void CheckWeapon(const Checker& pickup) {
+    const json* weapon = pickup.Find("weapon");
+    if (!weapon) return;
+    const std::string name = weapon->get<std::string>();
+    std::string known;
+    for (std::string_view w : values::kWeapons) {
+        if (w == name) return;
+        known += (known.empty() ? "" : ", ") + std::string(w);
+    }
+    pickup.Fail("weapon", "\"" + name + "\" is not one of the game's weapons (" + known + ")");
+}
+
 void CheckCutscene(const json& c, const std::string& where, std::set<std::string>& names) {
     const Checker f(c, where);
     std::string problem;
@@ -151,6 +164,8 @@ void CheckMission(const json& m, const std::string& where, std::size_t count,
     f.Int("stars", 0, 5);
     f.Number("finishDelay");
     f.Number("vanHealth");
+    f.Number("bikeHeading");
+    f.Number("carHeading");
     for (const char* key : {"bike", "start", "end", "car", "safehouse"}) f.Point(key);
     for (const char* key : {"points", "cash", "path"}) f.Points(key);
     for (const char* key : {"guards", "police"}) f.List(key);
@@ -209,6 +224,7 @@ bool MissionsFile::Check(const json& doc, std::string& problem) {
                 p.Int("value", 0, kMaxReward);
                 p.Bool("withAd");
                 p.String("weapon");
+                CheckWeapon(p);
             }
         }
         if (const json* list = top.List("ramps")) {

@@ -39,4 +39,9 @@ inline constexpr std::string_view kPlayerDeathClip = "player_death";
 inline constexpr float kMusicVolume = 0.6f;
 inline constexpr float kSfxVolume = 1.f;
 
+// ---- weapons: what the game equips, the player's gun pickups as the police
+// units carry them (a bat for the melee units, then the three guns); a
+// pickup names one of these
+inline constexpr std::array<std::string_view, 4> kWeapons{"Bat", "Pistol", "Shotgun", "Rifle"};
+
 }  // namespace content::values

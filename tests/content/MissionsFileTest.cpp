@@ -40,6 +40,10 @@ TEST(MissionsFileTest, AFileThatCannotBeOfferedSaysWhereAndWhy) {
         {"/pickups/0/value", -5, "pickups[0].value (-5) must be between 0"},
         {"/pickups/1/position", json::array({1, 2}), "pickups[1].position must be a point"},
         {"/missions/1", json::array(), "missions[1] must be an object"},
+        {"/pickups/4/weapon", "Flamethrower",
+         "pickups[4].weapon \"Flamethrower\" is not one of the game's weapons (Bat, Pistol, "
+         "Shotgun, Rifle)"},
+        {"/pickups/3/weapon", "pistol", "pickups[3].weapon \"pistol\" is not one of the game's"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pointer);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
 #include "game/RemoteValues.h"
+#include "platform/engine/SqlitePreferenceStore.h"
 
 namespace {
 
@@ -33,6 +35,20 @@ class MissionsScenario : public ::testing::Test {
         return path;
     }
     bool Logged(const std::string& part) const { return out.str().find(part) != std::string::npos; }
+    // A returning player's save: the tutorial seen and the missions before
+    // `next` done.
+    void Save(int next) {
+        std::filesystem::create_directories(options.dataDir);
+        engine::SqlitePreferenceStore store(
+            (std::filesystem::path(options.dataDir) / "preferences.sqlite").string());
+        ASSERT_TRUE(store.Persistent());
+        store.Set("TutorialShown", 1);
+        store.Set("Activity", next);
+    }
+    std::string Tail() const {
+        const std::string text = out.str();
+        return text.substr(text.size() > 6000 ? text.size() - 6000 : 0);
+    }
 
     TempDir dir;
     app::RunOptions options;
@@ -125,6 +141,87 @@ TEST_F(MissionsScenario, APlayerInACarDrivesToThePlace) {
     const double dx = player["position"][0].get<double>() - 790.0;
     const double dz = player["position"][2].get<double>() - 691.0;
     EXPECT_LT(std::hypot(dx, dz), 10.0);
+}
+
+// The stunt course at the handlebars: the player walks to the mission's bike
+// and gets on, which starts the course; he jumps the ramp and rides every
+// checkpoint.
+TEST_F(MissionsScenario, RampRiderIsRiddenOnTheStuntBike) {
+    Save(1);
+    options.startScene = "GamePlay";
+    options.scenario = Scenario("ramp.txt",
+                                "at 0 tune MissionAskTime 2\n"
+                                "at 6 mission accept\n"
+                                "at 7 mission continue\n"
+                                "at 8 walk 360 610\n"
+                                "at 60 walk 331 609\n"
+                                "at 68 enter bike\n"
+                                "at 72 checkpoint\n"
+                                "at 88 checkpoint\n"
+                                "at 93 checkpoint\n"
+                                "at 108 checkpoint\n");
+    options.seconds = 125;
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str() << Tail();
+    EXPECT_EQ(result.summary.errors, 0) << Tail();
+    EXPECT_TRUE(Logged("ActivityManager: offering \"Ramp Rider\" (1)"));
+    EXPECT_TRUE(Logged("Pilot: in StuntBike"));
+    // Every checkpoint reached at the handlebars, none on foot: the course
+    // only starts once he is on the bike, and on it he is in no trigger
+    // himself.
+    for (const char* point : {"CheckPoint0", "CheckPoint1", "CheckPoint2", "CheckPoint3"})
+        EXPECT_TRUE(Logged(std::string("Pilot: reached ") + point)) << point;
+    const auto& m = result.report["missions"];
+    ASSERT_EQ(m["completed"].size(), 1u);
+    EXPECT_EQ(m["completed"][0]["mission"], "Ramp Rider");
+    EXPECT_EQ(m["savedIndex"], 2);
+    // The ramp's 20, paid for the jump at the handlebars, and the mission's
+    // 200.
+    EXPECT_EQ(m["coinsEarned"], 220);
+    EXPECT_EQ(result.report["world"]["player"]["vehicle"], "StuntBike");
+}
+
+// The car theft done the way a thief does it: a parked car to the yard, out
+// of it, into the sports car, which is the theft (the getaway cutscene rolls
+// and the garage opens), and at its wheel to the garage.
+TEST_F(MissionsScenario, HotWheelsIsStolenByGettingIntoTheSportsCar) {
+    Save(2);
+    options.startScene = "GamePlay";
+    options.scenario = Scenario("theft.txt",
+                                "at 0 tune MissionAskTime 2\n"
+                                "at 3 walk 598 652\n"
+                                "at 4 mission accept\n"
+                                "at 5 mission continue\n"
+                                "at 8 enter car\n"
+                                "at 16 zone enter TheftStart\n"
+                                "at 80 vehicle\n"
+                                "at 82 walk 806 321\n"
+                                "at 98 enter car\n"
+                                "at 104 skip free\n"
+                                "at 106 zone enter TheftGarage\n");
+    options.seconds = 172;
+    auto result = app::Run(options, env);
+    ASSERT_EQ(result.exitCode, 0) << err.str() << Tail();
+    EXPECT_EQ(result.summary.errors, 0) << Tail();
+    EXPECT_TRUE(Logged("ActivityManager: offering \"Hot Wheels\" (2)"));
+    EXPECT_TRUE(Logged("Pilot: reached TheftStart"));
+    EXPECT_TRUE(Logged("Pilot: in SportsCar"));
+    // Getting in is the theft: the getaway rolls only then, and only then
+    // does the garage open to be driven into.
+    const std::string text = out.str();
+    const auto in = text.find("Pilot: in SportsCar");
+    const auto rolled = text.find("Cutscene \"Getaway\" started");
+    ASSERT_NE(rolled, std::string::npos);
+    EXPECT_LT(in, rolled);
+    const auto& m = result.report["missions"];
+    ASSERT_EQ(m["completed"].size(), 1u);
+    EXPECT_EQ(m["completed"][0]["mission"], "Hot Wheels");
+    // ... done at the wheel, the car standing in the garage at 500 500.
+    const auto& player = result.report["world"]["player"];
+    EXPECT_EQ(player["vehicle"], "SportsCar");
+    const double dx = player["position"][0].get<double>() - 500.0;
+    const double dz = player["position"][2].get<double>() - 500.0;
+    EXPECT_LT(std::hypot(dx, dz), 8.0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/packages/VirtualKeys.h"
 #include "platform/packages/character/ThirdPersonController.h"
 #include "platform/packages/vehicles/AIVehicle.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ using engine::Log;
 
 namespace {
 constexpr float kKerbside = 8.f;  // metres
+constexpr float kIntoZone = 2.f;  // half the width of the narrowest volume driven into
 
 // The wheel that turns the vehicle towards `goal`, full lock past a
 // half-right angle either way.
@@ -166,6 +168,14 @@ void WorldPilot::GoTo(engine::GameObject& place, float arrive, std::function<voi
     GoTo(place.transform().position(), arrive, std::move(arrived));
     place_ = &place;
     placeName_ = place.name();
+    // A trigger volume a vehicle fits in (a checkpoint, a ramp, a garage) is
+    // driven into, not stopped beside: its trigger is what the line is for.
+    // A pickup on the kerb is still stopped beside.
+    auto* box = place.GetComponent<physics::BoxCollider>();
+    if (box && box->isTrigger()) {
+        const float reach = 0.5f * std::min(box->size().x, box->size().z);
+        if (reach >= kIntoZone) zoneReach_ = reach;
+    }
     Log::Debug("Pilot: going to " + placeName_);
 }
 
@@ -176,6 +186,7 @@ void WorldPilot::GoTo(glm::vec3 point, float arrive, std::function<void()> arriv
     arrive_ = arrive;
     arrived_ = std::move(arrived);
     leg_ = Leg::None;
+    zoneReach_ = 0.f;
     placeName_ = Where(point);
     nextPath_ = 0;
     path_ = {};
@@ -429,7 +440,8 @@ bool WorldPilot::DriveInto(engine::GameObject& vehicle, glm::vec3 goal, float ar
     }
     // At the wheel, beside the place is there: a car cannot stop on a
     // point of the kerb, and the last metres straight at it may end in a wall.
-    return SteerVehicle(vehicle, goal, std::max(arrive, kKerbside));
+    // Into a trigger volume, inside it is.
+    return SteerVehicle(vehicle, goal, zoneReach_ > 0.f ? zoneReach_ : std::max(arrive, kKerbside));
 }
 
 bool WorldPilot::SteerVehicle(engine::GameObject& vehicle, glm::vec3 goal, float arrive) {

@@ -83,6 +83,7 @@ class WorldPilot : public engine::EngineService {
     engine::Ref<engine::GameObject> place_;
     std::string placeName_;
     float arrive_ = 1.f;
+    float zoneReach_ = 0.f;  // half the trigger volume gone to, at the wheel
     std::function<void()> arrived_;
     // A drive to a place: along the lanes first when it is far, then
     // straight at it.
