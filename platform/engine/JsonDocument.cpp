@@ -218,13 +218,22 @@ std::optional<long long> JsonField::Int(long long lo, long long hi) const {
         Fail("must be a whole number");
         return std::nullopt;
     }
-    const bool inRange =
-        value_->is_number_unsigned()
-            ? hi >= 0 && value_->get<unsigned long long>() <= static_cast<unsigned long long>(hi)
-        : value_->is_number_integer()
-            ? value_->get<long long>() >= lo && value_->get<long long>() <= hi
-            : value_->get<double>() >= static_cast<double>(lo) &&
-                  value_->get<double>() <= static_cast<double>(hi);
+    // Compared in the number's own type: the parser reads every whole number
+    // from 0 up as unsigned, and a double stands for the rest.
+    bool inRange;
+    if (value_->is_number_unsigned()) {
+        const auto v = value_->get<unsigned long long>();
+        inRange = hi >= 0 && v <= static_cast<unsigned long long>(hi) &&
+                  (lo <= 0 || v >= static_cast<unsigned long long>(lo));
+    } else if (value_->is_number_integer()) {
+        const auto v = value_->get<long long>();
+        inRange = v >= lo && v <= hi;
+    } else {
+        // Kept inside what a long long holds, so the conversion below is exact.
+        const double v = value_->get<double>();
+        inRange = v >= static_cast<double>(lo) && v <= static_cast<double>(hi) && v > -9.2e18 &&
+                  v < 9.2e18;
+    }
     if (!inRange) {
         Fail("(" + DumpJson(*value_) + ") must be between " + std::to_string(lo) + " and " +
              std::to_string(hi));

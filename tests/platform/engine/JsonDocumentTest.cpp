@@ -1,5 +1,6 @@
 #include "platform/engine/JsonDocument.h"
 
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,7 @@ TEST(JsonField, ABadValueIsNamedByItsPathAndAnAbsentOneKeepsTheDefault) {
         "missions": [{"name": "Intro", "checkpoints": [{"position": [1, 2, 3]},
                                                         {"position": [1, "up", 3]}]}],
         "count": 7, "ratio": 1.5, "flag": "yes", "big": 1e39, "fraction": 2.5,
+        "huge": 9223372036854775808.0,
         "list": [1, 2, 3]
     })");
     using Read = bool (*)(const JsonField&);
@@ -114,6 +116,14 @@ TEST(JsonField, ABadValueIsNamedByItsPathAndAnAbsentOneKeepsTheDefault) {
         {"a count out of its range",
          [](const JsonField& d) { return d.At("count")->Int(0, 4).has_value(); },
          "count (7) must be between 0 and 4"},
+        {"a count below its range",
+         [](const JsonField& d) { return d.At("count")->Int(8, 10).has_value(); },
+         "count (7) must be between 8 and 10"},
+        {"a whole number past a long long",
+         [](const JsonField& d) {
+             return d.At("huge")->Int(0, std::numeric_limits<long long>::max()).has_value();
+         },
+         "huge (9.223372036854776e+18) must be between 0 and 9223372036854775807"},
         {"a rate out of its range",
          [](const JsonField& d) { return d.At("ratio")->Number(0, 1).has_value(); },
          "ratio (1.5) must be between 0 and 1"},
