@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -26,136 +25,117 @@ constexpr int kMaxCrowd = 1024;
 constexpr int kMaxItemsToSpawn = 100;
 constexpr int kMaxLayer = 31;
 
-// A value of the document and where it sits ("values.pools[2].size"), so a
-// problem names the field it is about.
-class Field {
-  public:
-    Field(const json& j, std::string where) : j_(j), where_(std::move(where)) {}
+using engine::JsonField;
 
-    [[noreturn]] void Bad(const std::string& why) const {
-        throw std::invalid_argument((where_.empty() ? std::string("the document") : where_) + " " +
-                                    why);
-    }
-    bool Has(const char* key) const { return j_.is_object() && j_.contains(key); }
-    Field At(const char* key) const {
-        if (!j_.is_object()) Bad("must be an object");
-        const auto it = j_.find(key);
-        if (it == j_.end()) Field(j_, Child(key)).Bad("is missing");
-        return {*it, Child(key)};
-    }
-    // Every element, each read by `read`, in the document's order.
-    template <class Reader>
-    auto Each(Reader read) const {
-        if (!j_.is_array()) Bad("must be a list");
-        std::vector<decltype(read(*this))> out;
-        out.reserve(j_.size());
-        for (std::size_t i = 0; i < j_.size(); ++i) {
-            out.push_back(read(Field(j_[i], where_ + "[" + std::to_string(i) + "]")));
+// The city's shapes over the document's fields. A value that is missing or
+// bad reads as its type's zero and leaves its problem on the document, which
+// the loader refuses as a whole; nothing read here outlives a problem.
+glm::vec3 Point(const JsonField& f, const char* key) {
+    const std::optional<JsonField> field = f.At(key);
+    return field ? field->Point().value_or(glm::vec3(0.f)) : glm::vec3(0.f);
+}
+
+std::string StringOr(const JsonField& f, const char* key, std::string fallback) {
+    f.Read(key, fallback);
+    return fallback;
+}
+
+float FloatOr(const JsonField& f, const char* key, float fallback) {
+    f.Read(key, fallback);
+    return fallback;
+}
+
+// Every element of the list at `key`, each read by `read`, in the
+// document's order.
+template <class Reader>
+auto Each(const JsonField& f, const char* key, Reader read) {
+    std::vector<decltype(read(f))> out;
+    const std::optional<JsonField> list = f.At(key);
+    if (!list || !list->IsList()) return out;
+    out.reserve(list->size());
+    for (std::size_t i = 0; i < list->size() && list->ok(); ++i) out.push_back(read((*list)[i]));
+    return out;
+}
+
+std::vector<glm::vec3> Points(const JsonField& f, const char* key) {
+    return Each(f, key, [](const JsonField& p) { return p.Point().value_or(glm::vec3(0.f)); });
+}
+
+int Int(const JsonField& f, const char* key, long long lo, long long hi) {
+    const std::optional<JsonField> field = f.At(key);
+    return field ? static_cast<int>(field->Int(lo, hi).value_or(0)) : 0;
+}
+
+std::string String(const JsonField& f, const char* key) {
+    const std::optional<JsonField> field = f.At(key);
+    return field ? field->String().value_or("") : "";
+}
+
+// A member that must be there; the document itself stands in when it is
+// not, so the reads that follow are no-ops on a document that already failed.
+JsonField Part(const JsonField& f, const char* key) {
+    std::optional<JsonField> field = f.At(key);
+    return field ? *field : f;
+}
+
+// An optional list of texts or numbers; `into` keeps its default when the
+// key is absent.
+template <class T, class Get>
+void ReadList(const JsonField& f, const char* key, std::vector<T>& into, Get get) {
+    if (const std::optional<JsonField> list = f.Find(key); list && list->IsList()) {
+        std::vector<T> out;
+        for (std::size_t i = 0; i < list->size() && list->ok(); ++i) {
+            if (auto value = get((*list)[i])) out.push_back(*value);
         }
-        return out;
+        if (list->ok()) into = std::move(out);
     }
-    float Float() const {
-        if (!j_.is_number()) Bad("must be a number");
-        const double value = j_.get<double>();
-        if (!(std::abs(value) <= std::numeric_limits<float>::max())) Bad("is out of float range");
-        return static_cast<float>(value);
-    }
-    int Int(long long lo, long long hi) const {
-        const bool whole =
-            j_.is_number_integer() ||
-            (j_.is_number_float() && std::trunc(j_.get<double>()) == j_.get<double>());
-        if (!whole) Bad("must be a whole number");
-        // Compared as a double before any conversion, so 1e20 is refused
-        // rather than converted out of range.
-        const double value = j_.is_number_unsigned()
-                                 ? static_cast<double>(j_.get<unsigned long long>())
-                                 : j_.get<double>();
-        if (value < static_cast<double>(lo) || value > static_cast<double>(hi)) {
-            Bad("(" + j_.dump() + ") must be between " + std::to_string(lo) + " and " +
-                std::to_string(hi));
-        }
-        return static_cast<int>(value);
-    }
-    std::string String() const {
-        if (!j_.is_string()) Bad("must be a string");
-        return j_.get<std::string>();
-    }
-    glm::vec3 Vec() const {
-        if (!j_.is_array() || j_.size() != 3) Bad("must be a point of three numbers");
-        const auto n = [&](std::size_t i) { return Field(j_[i], where_).Float(); };
-        return {n(0), n(1), n(2)};
-    }
-    std::vector<glm::vec3> Points() const {
-        return Each([](const Field& f) { return f.Vec(); });
-    }
+}
 
-    // The optional fields: `into` keeps its default when the key is absent.
-    void Read(const char* key, float& into) const {
-        if (Has(key)) into = At(key).Float();
-    }
-    void Read(const char* key, std::string& into) const {
-        if (Has(key)) into = At(key).String();
-    }
-    void Read(const char* key, std::vector<std::string>& into) const {
-        if (Has(key)) into = At(key).Each([](const Field& f) { return f.String(); });
-    }
-    void Read(const char* key, std::vector<float>& into) const {
-        if (Has(key)) into = At(key).Each([](const Field& f) { return f.Float(); });
-    }
-    void Read(const char* key, int& into, long long lo, long long hi) const {
-        if (Has(key)) into = At(key).Int(lo, hi);
-    }
-    float FloatOr(const char* key, float fallback) const {
-        return Has(key) ? At(key).Float() : fallback;
-    }
-    std::string StringOr(const char* key, std::string fallback) const {
-        return Has(key) ? At(key).String() : fallback;
-    }
+void ReadStrings(const JsonField& f, const char* key, std::vector<std::string>& into) {
+    ReadList(f, key, into, [](const JsonField& e) { return e.String(); });
+}
 
-  private:
-    std::string Child(const char* key) const { return where_.empty() ? key : where_ + "." + key; }
+void ReadFloats(const JsonField& f, const char* key, std::vector<float>& into) {
+    ReadList(f, key, into, [](const JsonField& e) { return e.Float(); });
+}
 
-    const json& j_;
-    std::string where_;
-};
-
-CityArea Area(const Field& f) {
+CityArea Area(const JsonField& f) {
     CityArea a;
-    a.name = f.StringOr("name", "");
-    a.center = f.At("center").Vec();
-    a.size = f.At("size").Vec();
-    a.waypoints = f.At("waypoints").Points();
+    a.name = StringOr(f, "name", "");
+    a.center = Point(f, "center");
+    a.size = Point(f, "size");
+    a.waypoints = Points(f, "waypoints");
     return a;
 }
 
-void ReadValues(const Field& v, CityValues& out) {
-    const Field tags = v.At("tags");
+void ReadValues(const JsonField& v, CityValues& out) {
+    const JsonField tags = Part(v, "tags");
     tags.Read("player", out.playerTag);
     tags.Read("police", out.policeTag);
     tags.Read("pedestrian", out.pedestrianTag);
     tags.Read("handleTrigger", out.handleTriggerTag);
-    tags.Read("policeVehicleTags", out.policeVehicleTags);
-    tags.Read("waterTags", out.waterTags);
-    out.pools = v.At("pools").Each([](const Field& p) {
-        return CityPool{p.At("key").String(), p.At("template").String(),
-                        p.At("size").Int(0, kMaxPoolSize)};
+    ReadStrings(tags, "policeVehicleTags", out.policeVehicleTags);
+    ReadStrings(tags, "waterTags", out.waterTags);
+    out.pools = Each(v, "pools", [](const JsonField& p) {
+        return CityPool{String(p, "key"), String(p, "template"), Int(p, "size", 0, kMaxPoolSize)};
     });
-    const Field ped = v.At("pedestrians");
-    if (ped.Has("NpcCount")) {
-        out.npcCount = ped.At("NpcCount").Each([](const Field& f) { return f.Int(0, kMaxCrowd); });
-    }
+    const JsonField ped = Part(v, "pedestrians");
+    ReadList(ped, "NpcCount", out.npcCount, [](const JsonField& e) {
+        const std::optional<long long> n = e.Int(0, kMaxCrowd);
+        return n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+    });
     ped.Read("HumanInstantiateTime", out.humanInstantiateTime);
     ped.Read("offsetDistanceHumans", out.offsetDistanceHumans);
     ped.Read("clearDistance", out.clearDistance);
     ped.Read("DeadReturnTime", out.deadReturnTime);
     ped.Read("maxItemsToSpawn", out.maxItemsToSpawn, 0, kMaxItemsToSpawn);
     ped.Read("health", out.pedestrianHealth);
-    const Field police = v.At("police");
-    police.Read("alertThreshold", out.alertThreshold);
+    const JsonField police = Part(v, "police");
+    ReadFloats(police, "alertThreshold", out.alertThreshold);
     police.Read("health", out.policeHealth);
-    police.Read("sounds", out.policeSounds);
+    ReadStrings(police, "sounds", out.policeSounds);
     police.Read("catchRadius", out.catchRadius);
-    const Field traffic = v.At("traffic");
+    const JsonField traffic = Part(v, "traffic");
     traffic.Read("cars", out.trafficCars, 0, kMaxTraffic);
     traffic.Read("bikes", out.trafficBikes, 0, kMaxTraffic);
     traffic.Read("swapCars", out.swapTrafficCars, 0, kMaxTraffic);
@@ -163,20 +143,22 @@ void ReadValues(const Field& v, CityValues& out) {
     traffic.Read("carHealth", out.carHealth);
     traffic.Read("bikeHealth", out.bikeHealth);
     traffic.Read("speed", out.trafficSpeed);
-    const Field vehicles = v.At("vehicles");
+    const JsonField vehicles = Part(v, "vehicles");
     vehicles.Read("damageThreshold", out.damageThreshold);
     vehicles.Read("carFieldOfView", out.carFieldOfView);
     vehicles.Read("bikeFieldOfView", out.bikeFieldOfView);
     vehicles.Read("cameraHeight", out.cameraHeight);
     vehicles.Read("cameraDistance", out.cameraDistance);
-    const Field heli = v.At("helicopter");
+    const JsonField heli = Part(v, "helicopter");
     heli.Read("hoverHeight", out.hoverHeight);
     heli.Read("moveSpeed", out.moveSpeed);
     heli.Read("rotateSpeed", out.rotateSpeed);
     heli.Read("radius", out.radius);
     heli.Read("fallSpeed", out.fallSpeed);
     heli.Read("shootInterval", out.shootInterval);
-    if (v.Has("minimap")) out.minimapOffset = v.At("minimap").At("offset").Vec();
+    if (const std::optional<JsonField> minimap = v.Find("minimap")) {
+        out.minimapOffset = Point(*minimap, "offset");
+    }
 }
 
 }  // namespace
@@ -195,91 +177,85 @@ unsigned int CityValues::Mask(const std::string& name) const {
     return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
 }
 
-bool LoadCity(const std::string& path, CityData& out, std::string& problem) {
+std::optional<CityData> LoadCity(const std::string& path, std::string* error) {
     std::string why;
     const std::optional<std::string> text = engine::ReadInputFile(path, &why);
     if (!text) {
-        problem = path + " " + why;
-        return false;
+        if (error) *error = path + " " + why;
+        return std::nullopt;
     }
-    return LoadCityText(*text, path, out, problem);
+    return LoadCityText(*text, path, error);
 }
 
-bool LoadCityText(std::string_view text, const std::string& path, CityData& out,
-                  std::string& problem) {
+std::optional<CityData> LoadCityText(std::string_view text, const std::string& path,
+                                     std::string* error) {
+    auto refuse = [&](const std::string& why) -> std::optional<CityData> {
+        if (error) *error = path + ": " + why;
+        return std::nullopt;
+    };
     std::string why;
     const std::optional<json> parsed = engine::ParseJson(text, &why);
-    if (!parsed) {
-        problem = path + ": not valid JSON: " + why;
-        return false;
+    if (!parsed) return refuse("not valid JSON: " + why);
+    if (!parsed->is_object()) return refuse("the document must be a JSON object");
+
+    std::string problem;
+    const JsonField doc(*parsed, problem);
+    CityData city;
+    city.name = StringOr(doc, "name", "");
+    const JsonField bounds = Part(doc, "bounds");
+    city.boundsMin = Point(bounds, "min");
+    city.boundsMax = Point(bounds, "max");
+    const JsonField start = Part(doc, "playerStart");
+    city.playerStart = Point(start, "pos");
+    city.playerHeading = FloatOr(start, "heading", 0.f);
+    city.junctions = Each(doc, "junctions", [](const JsonField& n) { return Point(n, "pos"); });
+    city.lanes = Each(doc, "lanes", [](const JsonField& l) {
+        return CityLane{Int(l, "from", 0, std::numeric_limits<int>::max()),
+                        Int(l, "to", 0, std::numeric_limits<int>::max()), Points(l, "points")};
+    });
+    city.sidewalkAreas = Each(doc, "sidewalkAreas", Area);
+    city.policeSpawnAreas = Each(doc, "policeSpawnAreas", Area);
+    city.buildings = Each(doc, "buildings", [](const JsonField& b) {
+        return CityBox{"", Point(b, "center"), Point(b, "size")};
+    });
+    city.parkedVehicles = Each(doc, "parkedVehicles", [](const JsonField& p) {
+        return CityVehicle{String(p, "kind") == "bike", Point(p, "pos"),
+                           FloatOr(p, "heading", 0.f)};
+    });
+    city.ramps = Each(doc, "ramps", [](const JsonField& r) {
+        return CityRamp{Point(r, "center"), Point(r, "size"), FloatOr(r, "pitch", 0.f),
+                        FloatOr(r, "heading", 0.f)};
+    });
+    city.water = Each(doc, "water", [](const JsonField& w) {
+        return CityWater{StringOr(w, "name", ""), Point(w, "center"), Point(w, "size"),
+                         Point(w, "respawn"), FloatOr(w, "respawnHeading", 0.f)};
+    });
+    city.walkableTriangles = Points(doc, "walkableTriangles");
+    if (!problem.empty()) return refuse(problem);
+    if (city.walkableTriangles.empty() || city.walkableTriangles.size() % 3 != 0) {
+        return refuse("the walkable triangles must come in threes");
     }
-    const json& j = *parsed;
-    if (!j.is_object()) {
-        problem = path + ": the document must be a JSON object";
-        return false;
-    }
-    try {
-        const Field doc(j, "");
-        CityData city;
-        city.name = doc.StringOr("name", "");
-        city.boundsMin = doc.At("bounds").At("min").Vec();
-        city.boundsMax = doc.At("bounds").At("max").Vec();
-        const Field start = doc.At("playerStart");
-        city.playerStart = start.At("pos").Vec();
-        city.playerHeading = start.FloatOr("heading", 0.f);
-        city.junctions = doc.At("junctions").Each([](const Field& n) { return n.At("pos").Vec(); });
-        city.lanes = doc.At("lanes").Each([](const Field& l) {
-            return CityLane{l.At("from").Int(0, std::numeric_limits<int>::max()),
-                            l.At("to").Int(0, std::numeric_limits<int>::max()),
-                            l.At("points").Points()};
-        });
-        city.sidewalkAreas = doc.At("sidewalkAreas").Each(Area);
-        city.policeSpawnAreas = doc.At("policeSpawnAreas").Each(Area);
-        city.buildings = doc.At("buildings").Each([](const Field& b) {
-            return CityBox{"", b.At("center").Vec(), b.At("size").Vec()};
-        });
-        city.parkedVehicles = doc.At("parkedVehicles").Each([](const Field& p) {
-            return CityVehicle{p.At("kind").String() == "bike", p.At("pos").Vec(),
-                               p.FloatOr("heading", 0.f)};
-        });
-        city.ramps = doc.At("ramps").Each([](const Field& r) {
-            return CityRamp{r.At("center").Vec(), r.At("size").Vec(), r.FloatOr("pitch", 0.f),
-                            r.FloatOr("heading", 0.f)};
-        });
-        city.water = doc.At("water").Each([](const Field& w) {
-            return CityWater{w.StringOr("name", ""), w.At("center").Vec(), w.At("size").Vec(),
-                             w.At("respawn").Vec(), w.FloatOr("respawnHeading", 0.f)};
-        });
-        city.walkableTriangles = doc.At("walkableTriangles").Points();
-        if (city.walkableTriangles.empty() || city.walkableTriangles.size() % 3 != 0) {
-            problem = path + ": the walkable triangles must come in threes";
-            return false;
+    for (std::size_t i = 0; i < city.lanes.size(); ++i) {
+        const CityLane& lane = city.lanes[i];
+        const auto n = static_cast<long long>(city.junctions.size());
+        if (lane.points.size() < 2 || lane.from >= n || lane.to >= n) {
+            return refuse("lane " + std::to_string(i) + " needs two points and known junctions");
         }
-        for (std::size_t i = 0; i < city.lanes.size(); ++i) {
-            const CityLane& lane = city.lanes[i];
-            const auto n = static_cast<long long>(city.junctions.size());
-            if (lane.points.size() < 2 || lane.from >= n || lane.to >= n) {
-                problem =
-                    path + ": lane " + std::to_string(i) + " needs two points and known junctions";
-                return false;
+    }
+    const JsonField values = Part(doc, "values");
+    if (const std::optional<JsonField> layers = values.Find("layers");
+        layers && layers->IsObject()) {
+        for (const auto& item : layers->json().items()) {
+            if (const std::optional<JsonField> layer = layers->Find(item.key())) {
+                if (auto number = layer->Int(0, kMaxLayer)) {
+                    city.values.layers[item.key()] = static_cast<int>(*number);
+                }
             }
         }
-        const Field values = doc.At("values");
-        if (values.Has("layers")) {
-            const json& layers = j.at("values").at("layers");
-            if (!layers.is_object()) values.At("layers").Bad("must be an object");
-            for (const auto& item : layers.items()) {
-                city.values.layers[item.key()] =
-                    Field(item.value(), "values.layers." + item.key()).Int(0, kMaxLayer);
-            }
-        }
-        ReadValues(values, city.values);
-        out = std::move(city);
-        return true;
-    } catch (const std::exception& e) {
-        problem = path + ": " + e.what();
-        return false;
     }
+    ReadValues(values, city.values);
+    if (!problem.empty()) return refuse(problem);
+    return city;
 }
 
 const CityData* DefaultCity() {
@@ -291,8 +267,13 @@ const CityData* DefaultCity() {
     if (path != loadedFrom) {
         loadedFrom = path;
         std::string problem;
-        ok = LoadCity(path, data, problem);
-        if (!ok) engine::Log::Error("city: " + problem);
+        std::optional<CityData> loaded = LoadCity(path, &problem);
+        ok = loaded.has_value();
+        if (ok) {
+            data = std::move(*loaded);
+        } else {
+            engine::Log::Error("city: " + problem);
+        }
     }
     return ok ? &data : nullptr;
 }

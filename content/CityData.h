@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,12 +123,14 @@ struct CityData {
     CityValues values;
 };
 
-// Reads a city file. A missing or malformed file, or one missing a part the
-// game cannot do without, gives false and a problem to log; nothing throws.
-bool LoadCity(const std::string& path, CityData& out, std::string& problem);
-// The same from the file's text; `path` only names it in the problem.
-bool LoadCityText(std::string_view text, const std::string& path, CityData& out,
-                  std::string& problem);
+// Reads a city file: the city, or none with why in `error` (the file and the
+// field: "city.json: values.pools[0].size (2000) must be between 0 and
+// 1024"). A missing or malformed file, or one missing a part the game cannot
+// do without, is refused whole; nothing throws.
+std::optional<CityData> LoadCity(const std::string& path, std::string* error);
+// The same from the file's text; `path` only names it in the error.
+std::optional<CityData> LoadCityText(std::string_view text, const std::string& path,
+                                     std::string* error);
 
 // The city of assets/city.json, read once per process and shared.
 const CityData* DefaultCity();

@@ -1,5 +1,7 @@
 #include "content/Cutscenes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/MissionPieces.h"
 #include "game/missions/TimelineController.h"
 #include "game/missions/TimelineEvents.h"
@@ -37,7 +39,7 @@ class SkipPanelResume : public engine::Component {
 
 void BuildCutscene(engine::Engine& e, GameObject* root, const json& doc, Cutscenes& built) {
     std::string problem;
-    auto asset = media::TimelineAsset::FromJson(doc, problem);
+    auto asset = media::TimelineAsset::FromJson(doc, &problem);
     if (!asset) {
         Log::Error("Missions: cutscene skipped: " + problem);
         return;

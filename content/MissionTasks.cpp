@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/AudioClips.h"
 #include "content/CityData.h"
 #include "content/CityVehicles.h"

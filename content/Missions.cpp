@@ -88,7 +88,7 @@ void BuildMissionsFrom(engine::Engine& engine, EnviormentSceneLoadManager* load,
         Log::Error("Missions: " + path + " " + problem + "; the city has no missions");
         return;
     }
-    const std::optional<json> doc = MissionsFile::Parse(*text, problem);
+    const std::optional<json> doc = MissionsFile::Parse(*text, &problem);
     if (!doc) {
         Log::Error("Missions: " + path + ": " + problem + "; the city has no missions");
         return;

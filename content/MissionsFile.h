@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace content {
 
@@ -21,10 +21,11 @@ class MissionsFile {
     static constexpr int kMaxSeconds = 24 * 3600;
     static constexpr int kMaxListLength = 1024;
 
-    // The checked document, or none with why in `problem` (without the path).
-    static std::optional<nlohmann::json> Parse(std::string_view text, std::string& problem);
+    // The checked document, or none with why in `error` (the field, without
+    // the file's path).
+    static std::optional<nlohmann::json> Parse(std::string_view text, std::string* error);
     // The checks alone, on a parsed document.
-    static bool Check(const nlohmann::json& doc, std::string& problem);
+    static bool Check(const nlohmann::json& doc, std::string* error);
 };
 
 }  // namespace content

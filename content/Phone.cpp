@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "content/MissionPieces.h"
 #include "game/ui/MobileManager.h"
 #include "platform/engine/Engine.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "content/MissionPieces.h"
 #include "game/missions/CashPickUp.h"
 #include "game/ui/UiManager.h"

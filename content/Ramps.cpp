@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "content/MissionPieces.h"
 #include "game/missions/QuickTimeRampEvent.h"
 #include "platform/engine/Engine.h"

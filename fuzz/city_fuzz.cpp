@@ -8,8 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    content::CityData city;
-    std::string problem;
-    (void)content::LoadCityText(text, "fuzz", city, problem);
+    std::string error;
+    (void)content::LoadCityText(text, "fuzz", &error);
     return 0;
 }

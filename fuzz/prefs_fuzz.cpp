@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/lib/Report.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/SqlitePreferenceStore.h"

@@ -3,7 +3,9 @@
 // the format manager, and refuses with its own log line or toast.
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -155,46 +157,100 @@ void Tallyra::setSDKInitCallback(std::function<void()> _sdkInitCallBack) {
 
 // ---- show calls
 
+namespace {
+
+// What tells a banner request from a medium-rectangle one on its way through
+// the gates: the log lines, the section and member read, and whether the SDK
+// must be initialised.
+struct BannerGates {
+    const char* offline;
+    bool needsInit;
+    std::string PlaceholderReader::*sectionName;
+    AdType Placeholder::*format;
+    const char* missing;
+    const char* disabled;
+    std::string (*tooEarly)(const AdType& format, std::int32_t session);
+};
+
+const BannerGates kSimpleBannerGates{
+    "No Internet to Show Banner Ads",
+    false,
+    &PlaceholderReader::SimpleBannerPlaceHolder,
+    &Placeholder::SimpleBanner,
+    "Banners Json Object is Null. Check JSON",
+    "Banners are Disabled from Json",
+    [](const AdType& banner, std::int32_t session) {
+        return "Banners Cannot be Shown Due to Session Number." +
+               engine::ToText(banner.StartFromSession) + "/" + engine::ToText(session);
+    },
+};
+
+const BannerGates kMedRectGates{
+    "No Internet to Show MRect Banner Ads",
+    true,
+    &PlaceholderReader::MrectPlaceHolder,
+    &Placeholder::MedRect,
+    "MedRect Json Object is Null. Check JSON",
+    "MedRect are Disabled from Json",
+    [](const AdType&, std::int32_t) {
+        return std::string("MedRect Cannot be Shown Due to Session Number.");
+    },
+};
+
+// The gates in their order: network, poor device, the request recorded,
+// initialisation (medium rectangles only), section, enabled, session. The
+// first that refuses logs its line; the format's settings when all pass.
+std::optional<AdType> PassBannerGates(Tallyra& sdk, const BannerGates& gates,
+                                      const std::function<void()>& record) {
+    if (!sdk.checkForInternetOnly()) {
+        sdk.log(gates.offline);
+        return std::nullopt;
+    }
+    if (PoorDeviceGateHolds(sdk)) return std::nullopt;
+    record();
+    if (gates.needsInit && !sdk.AdsSDKInitialized) {
+        QuitNotInitialized(sdk);
+        return std::nullopt;
+    }
+    const std::optional<Placeholder> section = Section(gates.sectionName);
+    if (!section) {
+        sdk.log(gates.missing);
+        return std::nullopt;
+    }
+    const AdType& format = (*section).*gates.format;
+    if (!format.Enabled) {
+        sdk.log(gates.disabled);
+        return std::nullopt;
+    }
+    if (sdk.SDKsessionNumber < format.StartFromSession) {
+        sdk.log(gates.tooEarly(format, sdk.SDKsessionNumber));
+        return std::nullopt;
+    }
+    return format;
+}
+
+}  // namespace
+
 void Tallyra::ShowBanner(Placeholders BannerAdPlaceholderName, const std::string& subPlaceholder,
                          const vendors::admob::AdSize& AdmobAdsize,
                          vendors::admob::AdPosition AdmobAdPosition,
                          vendors::max::BannerPosition bannerPosition, bool isBannerExpandable) {
     try {
-        if (!checkForInternetOnly()) {
-            log("No Internet to Show Banner Ads");
-            return;
-        }
-        if (PoorDeviceGateHolds(*this)) return;
-        Placeholder_Banner = BannerAdPlaceholderName;
-        Setbanner_subPlaceholder(subPlaceholder);
-        mBannerExpandable = isBannerExpandable;
-
-        const std::optional<Placeholder> section =
-            Section(&PlaceholderReader::SimpleBannerPlaceHolder);
-        if (!section) {
-            log("Banners Json Object is Null. Check JSON");
-            return;
-        }
-        const AdType& banner = section->SimpleBanner;
-        if (!banner.Enabled) {
-            log("Banners are Disabled from Json");
-            return;
-        }
-        if (SDKsessionNumber < banner.StartFromSession) {
-            log("Banners Cannot be Shown Due to Session Number." +
-                engine::ToText(banner.StartFromSession) + "/" + engine::ToText(SDKsessionNumber));
-            return;
-        }
-
-        if (banner.bannerNetwork() == AdType::AdNetwork::AdMob) {
+        const std::optional<AdType> banner = PassBannerGates(*this, kSimpleBannerGates, [&] {
+            Placeholder_Banner = BannerAdPlaceholderName;
+            Setbanner_subPlaceholder(subPlaceholder);
+            mBannerExpandable = isBannerExpandable;
+        });
+        if (!banner) return;
+        if (banner->bannerNetwork() == AdType::AdNetwork::AdMob) {
             AdmobBanners* admob = AdmobBanners::Instance();
             if (!admob) MissingManager("AdmobBanners");
-            admob->ShowBanner(AdmobAdsize, AdmobAdPosition, isBannerExpandable, banner.Adaptive);
+            admob->ShowBanner(AdmobAdsize, AdmobAdPosition, isBannerExpandable, banner->Adaptive);
             return;
         }
         MaxBanners* max = MaxBanners::Instance();
         if (!max) MissingManager("MaxBanners");
-        max->ShowBanner(bannerPosition, banner.Adaptive);
+        max->ShowBanner(bannerPosition, banner->Adaptive);
     } catch (const std::exception& error) {
         log(std::string("Exception While Showing Banner ") + error.what());
     }
@@ -204,34 +260,12 @@ void Tallyra::showBigBanner(Placeholders BannerAdPlaceholderName, const std::str
                             vendors::admob::AdPosition AdmobAdPosition,
                             vendors::max::AdViewPosition bannerPosition) {
     try {
-        if (!checkForInternetOnly()) {
-            log("No Internet to Show MRect Banner Ads");
-            return;
-        }
-        if (PoorDeviceGateHolds(*this)) return;
-        Placeholder_BigBanner = BannerAdPlaceholderName;
-        SetBigbanner_subPlaceholder(subPlaceholder);
-        if (!AdsSDKInitialized) {
-            QuitNotInitialized(*this);
-            return;
-        }
-
-        const std::optional<Placeholder> section = Section(&PlaceholderReader::MrectPlaceHolder);
-        if (!section) {
-            log("MedRect Json Object is Null. Check JSON");
-            return;
-        }
-        const AdType& medRect = section->MedRect;
-        if (!medRect.Enabled) {
-            log("MedRect are Disabled from Json");
-            return;
-        }
-        if (SDKsessionNumber < medRect.StartFromSession) {
-            log("MedRect Cannot be Shown Due to Session Number.");
-            return;
-        }
-
-        if (medRect.bannerNetwork() == AdType::AdNetwork::AdMob) {
+        const std::optional<AdType> medRect = PassBannerGates(*this, kMedRectGates, [&] {
+            Placeholder_BigBanner = BannerAdPlaceholderName;
+            SetBigbanner_subPlaceholder(subPlaceholder);
+        });
+        if (!medRect) return;
+        if (medRect->bannerNetwork() == AdType::AdNetwork::AdMob) {
             AdmobBanners* admob = AdmobBanners::Instance();
             if (!admob) MissingManager("AdmobBanners");
             admob->showBigBanner(AdmobAdPosition);

@@ -3,6 +3,8 @@
 #include <sstream>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Text.h"
 
 namespace app {

@@ -7,6 +7,8 @@
 
 #include <openssl/evp.h>
 
+#include <nlohmann/json.hpp>
+
 #include "content/Assets.h"
 #include "platform/engine/Text.h"
 

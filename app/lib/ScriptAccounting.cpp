@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "app/lib/ReportSections.h"
 #include "platform/engine/Text.h"
 

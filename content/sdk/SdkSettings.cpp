@@ -16,28 +16,18 @@
 namespace content::sdk {
 namespace {
 
-void Read(const nlohmann::json& section, const char* section_name, const char* key,
-          std::string& into) {
-    auto it = section.find(key);
-    if (it == section.end()) {
-        engine::Log::Error(std::string("settings: ") + section_name + "." + key + " is missing");
-        return;
+// One key of a section. A key the resource lacks, or one that is not a text,
+// is logged and stays empty; every key is read on its own, so one bad key
+// does not hide the next.
+void Read(const nlohmann::json& doc, const char* section, const char* key, std::string& into) {
+    std::string problem;
+    const engine::JsonField root(doc, problem);
+    if (const std::optional<engine::JsonField> part = root.At(section)) {
+        if (const std::optional<engine::JsonField> field = part->At(key)) {
+            if (std::optional<std::string> text = field->String()) into = std::move(*text);
+        }
     }
-    if (!it->is_string()) {
-        engine::Log::Error(std::string("settings: ") + section_name + "." + key + " is not a text");
-        return;
-    }
-    into = it->get<std::string>();
-}
-
-const nlohmann::json& Section(const nlohmann::json& doc, const char* name) {
-    static const nlohmann::json empty = nlohmann::json::object();
-    auto it = doc.find(name);
-    if (it == doc.end() || !it->is_object()) {
-        engine::Log::Error(std::string("settings: section ") + name + " is missing");
-        return empty;
-    }
-    return *it;
+    if (!problem.empty()) engine::Log::Error("settings: " + problem);
 }
 
 // The app's resources first, so a test or a scenario can put its own text in
@@ -100,17 +90,16 @@ constexpr SdkKey kSdkKeys[] = {
 void ApplySdkSettings(Tallyra& sdk) {
     auto doc = SettingsDocument();
     if (!doc) return;
-    for (const SdkKey& k : kSdkKeys) Read(Section(*doc, k.section), k.section, k.key, sdk.*k.field);
+    for (const SdkKey& k : kSdkKeys) Read(*doc, k.section, k.key, sdk.*k.field);
 }
 
 MenuLinks LoadMenuLinks() {
     MenuLinks out;
     auto doc = SettingsDocument();
     if (!doc) return out;
-    const nlohmann::json& links = Section(*doc, "links");
-    Read(links, "links", "store", out.StoreLink);
-    Read(links, "links", "privacyPolicy", out.PrivacyPolicyLink);
-    Read(links, "links", "moreGames", out.MoreGamesLink);
+    Read(*doc, "links", "store", out.StoreLink);
+    Read(*doc, "links", "privacyPolicy", out.PrivacyPolicyLink);
+    Read(*doc, "links", "moreGames", out.MoreGamesLink);
     return out;
 }
 
@@ -118,7 +107,7 @@ std::string LoadNativeAdUnit() {
     std::string unit;
     auto doc = SettingsDocument();
     if (!doc) return unit;
-    Read(Section(*doc, "admob"), "admob", "native", unit);
+    Read(*doc, "admob", "native", unit);
     return unit;
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Text.h"
@@ -48,111 +50,63 @@ const char* NameOf(const std::array<std::pair<E, const char*>, N>& names, E valu
     return names[0].second;
 }
 
-// Reads the fields of one JSON object; the first problem wins and names the field.
-class Fields {
-  public:
-    Fields(const json& object, std::string prefix) : object_(object), prefix_(std::move(prefix)) {}
-
-    bool Failed() const { return !error_.empty(); }
-    const std::string& Error() const { return error_; }
-    void Fail(const std::string& key, const std::string& why) {
-        if (!Failed()) error_ = "field '" + prefix_ + key + "' " + why;
-    }
-
-    // A key the profile does not know is a misspelling whose value would
-    // otherwise be dropped without a word.
-    template <std::size_t N>
-    void OnlyKnown(const std::array<const char*, N>& known) {
-        for (const auto& item : object_.items()) {
-            if (std::find_if(known.begin(), known.end(),
-                             [&](const char* k) { return item.key() == k; }) == known.end()) {
-                return Fail(IsUtf8(item.key()) ? item.key() : std::string("?"), "is not known");
-            }
+// A key the profile does not know is a misspelling whose value would
+// otherwise be dropped without a word.
+template <std::size_t N>
+void OnlyKnown(const JsonField& object, const std::array<const char*, N>& known) {
+    if (!object.IsObject()) return;
+    for (const auto& item : object.json().items()) {
+        if (std::find_if(known.begin(), known.end(),
+                         [&](const char* k) { return item.key() == k; }) == known.end()) {
+            object.Find(item.key())->Fail("is not known");
+            return;
         }
     }
+}
 
-    template <class I>
-    void NotNegative(const char* key, I value) {
-        if (value < 0) Fail(key, "must be 0 or more");
+template <class I>
+void Integer(const JsonField& object, const char* key, I& out) {
+    object.Read(key, out, std::numeric_limits<I>::min(), std::numeric_limits<I>::max());
+}
+
+template <class I>
+void NotNegative(const JsonField& object, const char* key, I value) {
+    if (value >= 0) return;
+    if (const std::optional<JsonField> field = object.Find(key)) field->Fail("must be 0 or more");
+}
+
+void Strings(const JsonField& object, const char* key, std::vector<std::string>& out) {
+    const std::optional<JsonField> field = object.Find(key);
+    if (!field) return;
+    const json& value = field->json();
+    const bool ok =
+        value.is_array() && !value.empty() &&
+        std::all_of(value.begin(), value.end(), [](const json& item) { return item.is_string(); });
+    if (!ok) {
+        field->Fail("must be a non-empty array of strings");
+        return;
     }
+    out = value.get<std::vector<std::string>>();
+}
 
-    const json* Find(const char* key) const {
-        if (Failed()) return nullptr;
-        const auto it = object_.find(key);
-        return it == object_.end() ? nullptr : &*it;
-    }
-
-    template <class I>
-    void Integer(const char* key, I& out) {
-        const json* value = Find(key);
-        if (!value) return;
-        const bool fits = value->is_number_unsigned()
-                              ? value->get<unsigned long long>() <=
-                                    static_cast<unsigned long long>(std::numeric_limits<I>::max())
-                              : value->is_number_integer() &&
-                                    value->get<long long>() >= std::numeric_limits<I>::min() &&
-                                    value->get<long long>() <= std::numeric_limits<I>::max();
-        if (!fits) return Fail(key, "must be a whole number in range");
-        out = static_cast<I>(value->is_number_unsigned()
-                                 ? static_cast<long long>(value->get<unsigned long long>())
-                                 : value->get<long long>());
-    }
-
-    void Float(const char* key, float& out) {
-        const json* value = Find(key);
-        if (!value) return;
-        if (!value->is_number() || std::abs(value->get<double>()) > FLT_MAX) {
-            return Fail(key, "must be a number in float range");
+template <class E, std::size_t N>
+void Enum(const JsonField& object, const char* key,
+          const std::array<std::pair<E, const char*>, N>& names, E& out) {
+    const std::optional<JsonField> field = object.Find(key);
+    if (!field) return;
+    const std::optional<std::string> text = field->String();
+    if (!text) return;
+    std::string lower = *text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [e, name] : names) {
+        if (lower == name) {
+            out = e;
+            return;
         }
-        out = static_cast<float>(value->get<double>());
     }
-
-    void Bool(const char* key, bool& out) {
-        const json* value = Find(key);
-        if (!value) return;
-        if (!value->is_boolean()) return Fail(key, "must be true or false");
-        out = value->get<bool>();
-    }
-
-    void String(const char* key, std::string& out) {
-        const json* value = Find(key);
-        if (!value) return;
-        if (!value->is_string()) return Fail(key, "must be a string");
-        out = value->get<std::string>();
-    }
-
-    void Strings(const char* key, std::vector<std::string>& out) {
-        const json* value = Find(key);
-        if (!value) return;
-        const bool ok = value->is_array() && !value->empty() &&
-                        std::all_of(value->begin(), value->end(),
-                                    [](const json& item) { return item.is_string(); });
-        if (!ok) return Fail(key, "must be a non-empty array of strings");
-        out = value->get<std::vector<std::string>>();
-    }
-
-    template <class E, std::size_t N>
-    void Enum(const char* key, const std::array<std::pair<E, const char*>, N>& names, E& out) {
-        const json* value = Find(key);
-        if (!value) return;
-        if (!value->is_string()) return Fail(key, "must be a string");
-        std::string lower = value->get<std::string>();
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        for (const auto& [e, name] : names) {
-            if (lower == name) {
-                out = e;
-                return;
-            }
-        }
-        Fail(key, "has unknown value '" + value->get<std::string>() + "'");
-    }
-
-  private:
-    const json& object_;
-    std::string prefix_;
-    std::string error_;
-};
+    field->Fail("has unknown value '" + Printable(*text) + "'");
+}
 
 // Via the shortest text, so 0.8f reports as 0.8 rather than 0.800000011920929.
 double Decimal(float value) {
@@ -164,32 +118,30 @@ bool Report(std::string* error, std::string message) {
     return false;
 }
 
-bool ReadQuality(const json& object, Device::QualitySettings& q, std::string* error) {
-    Fields f(object, "quality.");
-    f.OnlyKnown(std::array{"levelNames", "level", "shadowDistance", "globalTextureMipmapLimit",
-                           "anisotropicFiltering", "antiAliasing", "vSyncCount",
-                           "pixelLightCount"});
-    f.Strings("levelNames", q.levelNames);
-    const bool levelGiven = f.Find("level") != nullptr;
-    f.Integer("level", q.level);
-    f.Float("shadowDistance", q.shadowDistance);
-    f.Integer("globalTextureMipmapLimit", q.globalTextureMipmapLimit);
-    f.Integer("anisotropicFiltering", q.anisotropicFiltering);
-    f.Integer("antiAliasing", q.antiAliasing);
-    f.Integer("vSyncCount", q.vSyncCount);
-    f.Integer("pixelLightCount", q.pixelLightCount);
-    if (f.Failed()) return Report(error, f.Error());
+void ReadQuality(const JsonField& f, Device::QualitySettings& q) {
+    OnlyKnown(f,
+              std::array{"levelNames", "level", "shadowDistance", "globalTextureMipmapLimit",
+                         "anisotropicFiltering", "antiAliasing", "vSyncCount", "pixelLightCount"});
+    Strings(f, "levelNames", q.levelNames);
+    const std::optional<JsonField> level = f.Find("level");
+    Integer(f, "level", q.level);
+    f.Read("shadowDistance", q.shadowDistance);
+    Integer(f, "globalTextureMipmapLimit", q.globalTextureMipmapLimit);
+    Integer(f, "anisotropicFiltering", q.anisotropicFiltering);
+    Integer(f, "antiAliasing", q.antiAliasing);
+    Integer(f, "vSyncCount", q.vSyncCount);
+    Integer(f, "pixelLightCount", q.pixelLightCount);
+    if (!f.ok()) return;
 
     const int count = static_cast<int>(q.levelNames.size());
     if (q.level < 0 || q.level >= count) {
         // A level the profile states must fit its names; the default just follows them.
-        if (levelGiven) {
-            f.Fail("level", "must be between 0 and " + std::to_string(count - 1));
-            return Report(error, f.Error());
+        if (level) {
+            level->Fail("must be between 0 and " + std::to_string(count - 1));
+            return;
         }
         q.level = std::clamp(q.level, 0, count - 1);
     }
-    return true;
 }
 
 }  // namespace
@@ -208,67 +160,64 @@ std::optional<Device> Device::FromJson(std::string_view text, std::string* error
     }
 
     Device d;
-    Fields f(root, "");
-    f.OnlyKnown(std::array{"model",
-                           "operatingSystem",
-                           "systemMemoryMB",
-                           "availableMemoryMB",
-                           "thresholdMemoryMB",
-                           "lowMemoryFlag",
-                           "managedHeapBytes",
-                           "batteryLevel",
-                           "batteryStatus",
-                           "batteryCapacityPercent",
-                           "screenWidth",
-                           "screenHeight",
-                           "orientation",
-                           "processorCount",
-                           "graphicsDevice",
-                           "resolutionWidth",
-                           "resolutionHeight",
-                           "targetFrameRate",
-                           "sleepTimeout",
-                           "renderFrameRate",
-                           "quality"});
-    f.String("model", d.model);
-    f.String("operatingSystem", d.operatingSystem);
-    f.Integer("systemMemoryMB", d.systemMemoryMB);
-    f.Integer("availableMemoryMB", d.availableMemoryMB);
-    f.Integer("thresholdMemoryMB", d.thresholdMemoryMB);
-    f.Bool("lowMemoryFlag", d.lowMemoryFlag);
-    f.Integer("managedHeapBytes", d.managedHeapBytes);
-    f.Float("batteryLevel", d.batteryLevel);
-    f.Enum("batteryStatus", kBatteryNames, d.batteryStatus);
-    f.Integer("batteryCapacityPercent", d.batteryCapacityPercent);
-    f.Integer("screenWidth", d.screenWidth);
-    f.Integer("screenHeight", d.screenHeight);
-    f.Enum("orientation", kOrientationNames, d.orientation);
-    f.Integer("processorCount", d.processorCount);
-    f.String("graphicsDevice", d.graphicsDevice);
-    f.Integer("resolutionWidth", d.resolutionWidth);
-    f.Integer("resolutionHeight", d.resolutionHeight);
-    f.Integer("targetFrameRate", d.targetFrameRate);
-    f.Integer("sleepTimeout", d.sleepTimeout);
-    f.Integer("renderFrameRate", d.renderFrameRate);
-    f.NotNegative("systemMemoryMB", d.systemMemoryMB);
-    f.NotNegative("availableMemoryMB", d.availableMemoryMB);
-    f.NotNegative("thresholdMemoryMB", d.thresholdMemoryMB);
-    f.NotNegative("managedHeapBytes", d.managedHeapBytes);
-    f.NotNegative("processorCount", d.processorCount);
-    f.NotNegative("screenWidth", d.screenWidth);
-    f.NotNegative("screenHeight", d.screenHeight);
-    f.NotNegative("resolutionWidth", d.resolutionWidth);
-    f.NotNegative("resolutionHeight", d.resolutionHeight);
-    f.NotNegative("renderFrameRate", d.renderFrameRate);
-    if (const json* quality = f.Find("quality"); quality && !quality->is_object()) {
-        f.Fail("quality", "must be an object");
+    const JsonField f(root, problem);
+    OnlyKnown(f, std::array{"model",
+                            "operatingSystem",
+                            "systemMemoryMB",
+                            "availableMemoryMB",
+                            "thresholdMemoryMB",
+                            "lowMemoryFlag",
+                            "managedHeapBytes",
+                            "batteryLevel",
+                            "batteryStatus",
+                            "batteryCapacityPercent",
+                            "screenWidth",
+                            "screenHeight",
+                            "orientation",
+                            "processorCount",
+                            "graphicsDevice",
+                            "resolutionWidth",
+                            "resolutionHeight",
+                            "targetFrameRate",
+                            "sleepTimeout",
+                            "renderFrameRate",
+                            "quality"});
+    f.Read("model", d.model);
+    f.Read("operatingSystem", d.operatingSystem);
+    Integer(f, "systemMemoryMB", d.systemMemoryMB);
+    Integer(f, "availableMemoryMB", d.availableMemoryMB);
+    Integer(f, "thresholdMemoryMB", d.thresholdMemoryMB);
+    f.Read("lowMemoryFlag", d.lowMemoryFlag);
+    Integer(f, "managedHeapBytes", d.managedHeapBytes);
+    f.Read("batteryLevel", d.batteryLevel);
+    Enum(f, "batteryStatus", kBatteryNames, d.batteryStatus);
+    Integer(f, "batteryCapacityPercent", d.batteryCapacityPercent);
+    Integer(f, "screenWidth", d.screenWidth);
+    Integer(f, "screenHeight", d.screenHeight);
+    Enum(f, "orientation", kOrientationNames, d.orientation);
+    Integer(f, "processorCount", d.processorCount);
+    f.Read("graphicsDevice", d.graphicsDevice);
+    Integer(f, "resolutionWidth", d.resolutionWidth);
+    Integer(f, "resolutionHeight", d.resolutionHeight);
+    Integer(f, "targetFrameRate", d.targetFrameRate);
+    Integer(f, "sleepTimeout", d.sleepTimeout);
+    Integer(f, "renderFrameRate", d.renderFrameRate);
+    NotNegative(f, "systemMemoryMB", d.systemMemoryMB);
+    NotNegative(f, "availableMemoryMB", d.availableMemoryMB);
+    NotNegative(f, "thresholdMemoryMB", d.thresholdMemoryMB);
+    NotNegative(f, "managedHeapBytes", d.managedHeapBytes);
+    NotNegative(f, "processorCount", d.processorCount);
+    NotNegative(f, "screenWidth", d.screenWidth);
+    NotNegative(f, "screenHeight", d.screenHeight);
+    NotNegative(f, "resolutionWidth", d.resolutionWidth);
+    NotNegative(f, "resolutionHeight", d.resolutionHeight);
+    NotNegative(f, "renderFrameRate", d.renderFrameRate);
+    if (const std::optional<JsonField> quality = f.Find("quality");
+        quality && quality->IsObject()) {
+        ReadQuality(*quality, d.quality);
     }
-    if (f.Failed()) {
-        Report(error, f.Error());
-        return std::nullopt;
-    }
-    if (const json* quality = f.Find("quality");
-        quality && !ReadQuality(*quality, d.quality, error)) {
+    if (!problem.empty()) {
+        Report(error, problem);
         return std::nullopt;
     }
     return d;

@@ -38,23 +38,6 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
-// A key as a log line can carry it: bytes that are not UTF-8 as \xNN.
-std::string Printable(const std::string& text) {
-    if (IsUtf8(text)) return text;
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80 && byte >= 0x20) {
-            out += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        }
-    }
-    return out;
-}
-
 bool Exists(const fs::path& path) {
     std::error_code ignored;
     // symlink_status so a dangling link still counts as taken.

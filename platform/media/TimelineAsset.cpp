@@ -2,38 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/JsonDocument.h"
 
 namespace media {
 
 namespace {
 
-bool ReadTime(const nlohmann::json& j, const char* key, double& out, std::string& problem,
-              const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_number() || !std::isfinite(it->get<double>()) ||
-        it->get<double>() < 0) {
-        problem = where + ": \"" + key + "\" must be a number of seconds from 0";
-        return false;
-    }
-    out = it->get<double>();
-    return true;
-}
+using engine::JsonField;
 
-bool ReadVec3(const nlohmann::json& j, const char* key, glm::vec3& out, std::string& problem,
-              const std::string& where) {
-    auto it = j.find(key);
-    if (it == j.end()) return true;  // optional, stays at zero
-    if (!it->is_array() || it->size() != 3 ||
-        !std::all_of(it->begin(), it->end(), [](const nlohmann::json& v) {
-            return v.is_number() && std::isfinite(v.get<double>());
-        })) {
-        problem = where + ": \"" + key + "\" must be three numbers";
-        return false;
-    }
-    out = glm::vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
-    return true;
+// A time of the timeline: seconds from 0, required.
+bool ReadTime(const JsonField& j, const char* key, double& out) {
+    const std::optional<JsonField> field = j.At(key);
+    const std::optional<double> seconds =
+        field ? field->Number(0, std::numeric_limits<double>::max()) : std::nullopt;
+    if (seconds) out = *seconds;
+    return seconds.has_value();
 }
 
 bool ReadKind(const std::string& word, TimelineTrack::Kind& kind) {
@@ -53,92 +41,87 @@ bool ReadKind(const std::string& word, TimelineTrack::Kind& kind) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-std::shared_ptr<const TimelineAsset> Read(const nlohmann::json& document, std::string& problem) {
-    if (!document.is_object()) {
-        problem = "a timeline must be an object";
-        return nullptr;
+// Every element of an optional list, each read by `read`; false at the first
+// that does not read.
+template <class Read>
+bool EachOf(const JsonField& object, const char* key, Read read) {
+    const std::optional<JsonField> list = object.Find(key);
+    if (!list) return object.ok();
+    if (!list->IsList()) return false;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const JsonField item = (*list)[i];
+        if (!item.IsObject() || !read(item)) return false;
     }
-    auto asset = std::make_shared<TimelineAsset>();
-    if (auto it = document.find("name"); it != document.end() && it->is_string()) {
-        asset->name = it->get<std::string>();
-    }
-    std::string where = "timeline \"" + asset->name + "\"";
-    if (!ReadTime(document, "duration", asset->duration, problem, where)) return nullptr;
-
-    auto tracks = document.find("tracks");
-    if (tracks == document.end()) return asset;
-    if (!tracks->is_array()) {
-        problem = where + ": \"tracks\" must be a list";
-        return nullptr;
-    }
-    for (const nlohmann::json& t : *tracks) {
-        TimelineTrack track;
-        std::string kind = t.is_object() ? t.value("kind", std::string()) : std::string();
-        if (!ReadKind(kind, track.kind)) {
-            problem = where +
-                      ": a track's \"kind\" must be animation, activation, subtitle, "
-                      "camera or signal, not \"" +
-                      kind + "\"";
-            return nullptr;
-        }
-        track.streamName = t.value("stream", std::string());
-        std::string at = where + " track \"" + track.streamName + "\"";
-        for (const nlohmann::json& c : t.value("clips", nlohmann::json::array())) {
-            TimelineClip clip;
-            if (!c.is_object() || !ReadTime(c, "start", clip.start, problem, at) ||
-                !ReadTime(c, "end", clip.end, problem, at)) {
-                if (problem.empty()) problem = at + ": a clip must be an object";
-                return nullptr;
-            }
-            if (clip.end < clip.start) {
-                problem = at + ": a clip ends before it starts";
-                return nullptr;
-            }
-            clip.text = c.value(track.kind == TimelineTrack::Kind::Camera ? "camera" : "text",
-                                std::string());
-            track.clips.push_back(std::move(clip));
-        }
-        for (const nlohmann::json& k : t.value("keys", nlohmann::json::array())) {
-            TimelineKey key;
-            if (!k.is_object() || !ReadTime(k, "time", key.time, problem, at) ||
-                !ReadVec3(k, "position", key.position, problem, at) ||
-                !ReadVec3(k, "euler", key.euler, problem, at)) {
-                if (problem.empty()) problem = at + ": a key must be an object";
-                return nullptr;
-            }
-            track.keys.push_back(key);
-        }
-        std::stable_sort(
-            track.keys.begin(), track.keys.end(),
-            [](const TimelineKey& a, const TimelineKey& b) { return a.time < b.time; });
-        for (const nlohmann::json& m : t.value("markers", nlohmann::json::array())) {
-            TimelineMarker marker;
-            if (!m.is_object() || !ReadTime(m, "time", marker.time, problem, at)) {
-                if (problem.empty()) problem = at + ": a marker must be an object";
-                return nullptr;
-            }
-            marker.name = m.value("name", std::string());
-            track.markers.push_back(std::move(marker));
-        }
-        asset->tracks.push_back(std::move(track));
-    }
-    return asset;
+    return true;
 }
+
+bool ReadTrack(const JsonField& t, TimelineTrack& track) {
+    std::string kind;
+    if (!t.Read("kind", kind)) return false;
+    if (!ReadKind(kind, track.kind)) {
+        return JsonField(t).Fail(
+            "needs a \"kind\" of animation, activation, subtitle, camera or "
+            "signal, not \"" +
+            engine::Printable(kind) + "\"");
+    }
+    if (!t.Read("stream", track.streamName)) return false;
+    const bool clips = EachOf(t, "clips", [&](const JsonField& c) {
+        TimelineClip clip;
+        if (!ReadTime(c, "start", clip.start) || !ReadTime(c, "end", clip.end)) return false;
+        if (clip.end < clip.start) return c.Fail("ends before it starts");
+        if (!c.Read(track.kind == TimelineTrack::Kind::Camera ? "camera" : "text", clip.text)) {
+            return false;
+        }
+        track.clips.push_back(std::move(clip));
+        return true;
+    });
+    // A key's position and rotation left out stay at zero: the stream's
+    // origin, unturned.
+    const bool keys = clips && EachOf(t, "keys", [&](const JsonField& k) {
+                          TimelineKey key;
+                          if (!ReadTime(k, "time", key.time) || !k.Read("position", key.position) ||
+                              !k.Read("euler", key.euler)) {
+                              return false;
+                          }
+                          track.keys.push_back(key);
+                          return true;
+                      });
+    if (!keys) return false;
+    std::stable_sort(track.keys.begin(), track.keys.end(),
+                     [](const TimelineKey& a, const TimelineKey& b) { return a.time < b.time; });
+    return EachOf(t, "markers", [&](const JsonField& m) {
+        TimelineMarker marker;
+        if (!ReadTime(m, "time", marker.time) || !m.Read("name", marker.name)) return false;
+        track.markers.push_back(std::move(marker));
+        return true;
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<const TimelineAsset> TimelineAsset::FromJson(const nlohmann::json& document,
-                                                             std::string& problem) {
-    try {
-        return Read(document, problem);
-    } catch (const nlohmann::json::exception& e) {
-        // A field of the wrong type ("stream": 5) is as malformed as a
-        // missing one.
-        problem = std::string("a timeline field has the wrong type: ") + e.what();
+                                                             std::string* error) {
+    std::string problem;
+    const JsonField doc(document, problem);
+    auto asset = std::make_shared<TimelineAsset>();
+    auto refuse = [&]() -> std::shared_ptr<const TimelineAsset> {
+        if (error) *error = "timeline \"" + engine::Printable(asset->name) + "\": " + problem;
         return nullptr;
+    };
+    if (!doc.IsObject()) return refuse();
+    // The name only labels the timeline; one that is not a text is left out.
+    if (const auto name = document.find("name"); name != document.end() && name->is_string()) {
+        asset->name = name->get<std::string>();
     }
+    if (!ReadTime(doc, "duration", asset->duration)) return refuse();
+    const bool tracks = EachOf(doc, "tracks", [&](const JsonField& t) {
+        TimelineTrack track;
+        if (!ReadTrack(t, track)) return false;
+        asset->tracks.push_back(std::move(track));
+        return true;
+    });
+    if (!tracks) return refuse();
+    return asset;
 }
 
 const char* ToString(TimelineTrack::Kind kind) {

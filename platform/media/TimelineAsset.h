@@ -63,9 +63,10 @@ struct TimelineAsset {
     //               {"kind": "activation", "stream": "Props", "clips": [...]},
     //               {"kind": "signal", "stream": "Cues",
     //                "markers": [{"time": 3, "name": "Boom"}]}]}
-    // Null, with the problem in `problem`, for a document that does not fit.
+    // Null, with the field in `error` ("timeline \"Intro\": tracks[1].clips[0]
+    // ends before it starts"), for a document that does not fit.
     static std::shared_ptr<const TimelineAsset> FromJson(const nlohmann::json& document,
-                                                         std::string& problem);
+                                                         std::string* error);
 };
 
 const char* ToString(TimelineTrack::Kind kind);

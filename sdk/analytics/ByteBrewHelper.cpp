@@ -332,8 +332,7 @@ void ByteBrewHelper::logAdmobData(FirebaseManager::AdStatus adStatus,
                                  ": SubPlaceholder: " + subplaceholder;
         if (adStatus == Status::AdPaid) {
             if (!admobData) return;
-            // Single precision, as every report of this payment computes it.
-            const float revenue = static_cast<float>(admobData->Value) / 1000000.0f;
+            const float revenue = FirebaseManager::AdmobRevenue(*admobData);
             Service().NewCustomEvent("AdPaid", {{"Placeholder", placeholderName},
                                                 {"SubPlaceholder", subplaceholder},
                                                 {"LevelNo", std::to_string(currentLevelNumber)},

@@ -40,14 +40,6 @@ std::string CurrentDay() {
     return std::to_string(sdk ? sdk->UserDayPlayingTheGame : 0);
 }
 
-// AdMob pays in micro-units; the revenue has always been worked out in single
-// precision, and the reports keep that figure so every service sees the same.
-double AdmobRevenue(const vendors::admob::AdValue& value) {
-    const float micros = static_cast<float>(value.Value);
-    const float revenue = micros / 1000000.0f;
-    return static_cast<double>(revenue);
-}
-
 }  // namespace
 
 const char* const FirebaseManager::kDefaultLTVjson =
@@ -58,6 +50,10 @@ const char* const FirebaseManager::kDefaultLTVjson =
     R"("AdLTV_OneDay_Top50Percent":0.0024639999028295279}})";
 
 FirebaseManager::FirebaseManager() : LTVjson(kDefaultLTVjson) {}
+
+float FirebaseManager::AdmobRevenue(const vendors::admob::AdValue& value) {
+    return static_cast<float>(value.Value) / 1000000.0f;
+}
 
 FirebaseManager* FirebaseManager::Instance() {
     engine::Engine* e = engine::Engine::CurrentOrNull();
@@ -132,7 +128,7 @@ void FirebaseManager::logAdmobData(AdStatus adStatus, AdFormats adFormat,
         }
 
         const bool paid = adStatus == AdStatus::AdPaid && admobData;
-        const double revenue = paid ? AdmobRevenue(*admobData) : 0;
+        const double revenue = paid ? static_cast<double>(AdmobRevenue(*admobData)) : 0;
         std::vector<Parameter> params{
             Parameter("Placeholder", ToString(placeholderName)),
             Parameter("SubPlaceholder", subPlaceholder),

@@ -71,6 +71,12 @@ class FirebaseManager {
     // no engine exists.
     static FirebaseManager* Instance();
 
+    // An AdMob payment in currency units. AdMob pays in micro-units and the
+    // revenue has always been worked out in single precision; every report
+    // of the payment (Firebase, ByteBrew, AppsFlyer) takes this one figure,
+    // so every service sees the same.
+    static float AdmobRevenue(const vendors::admob::AdValue& value);
+
     // ---- start-up and remote configuration
     void InitializeFirebase();
     void setLTVandJsonData();

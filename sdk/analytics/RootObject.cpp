@@ -1,7 +1,5 @@
 #include "sdk/analytics/RootObject.h"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/JsonDocument.h"
@@ -11,15 +9,17 @@ std::optional<RootObject> RootObject::FromJson(std::string_view text, std::strin
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    std::optional<nlohmann::json> parsed = engine::ParseJson(text);
-    if (!parsed) return fail("not valid JSON");
+    std::string why;
+    std::optional<nlohmann::json> parsed = engine::ParseJson(text, &why);
+    if (!parsed) return fail("not valid JSON: " + why);
     const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) return fail("not a JSON object");
 
     RootObject out;
     auto ltv = doc.find("ltvjson");
     if (ltv == doc.end() || ltv->is_null()) return out;
-    if (!ltv->is_object()) return fail("\"ltvjson\" is not an object");
+    std::string problem;
+    const engine::JsonField thresholds = *engine::JsonField(doc, problem).Find("ltvjson");
 
     struct Field {
         const char* name;
@@ -33,12 +33,7 @@ std::optional<RootObject> RootObject::FromJson(std::string_view text, std::strin
         {"AdLTV_OneDay_Top50Percent", &LTVData::AdLTV_OneDay_Top50Percent},
     };
     for (const Field& f : fields) {
-        auto it = ltv->find(f.name);
-        if (it == ltv->end()) continue;
-        if (!it->is_number()) return fail(std::string("\"") + f.name + "\" is not a number");
-        const float value = static_cast<float>(it->get<double>());
-        if (!std::isfinite(value)) return fail(std::string("\"") + f.name + "\" is out of range");
-        out.ltvjson.*f.member = value;
+        if (!thresholds.Read(f.name, out.ltvjson.*f.member)) return fail(problem);
     }
     return out;
 }

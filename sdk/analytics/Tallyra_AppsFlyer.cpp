@@ -141,8 +141,7 @@ void Tallyra_AppsFlyer::SendAdView(FirebaseManager::AdFormats adFormat) {
 void Tallyra_AppsFlyer::trackAdmobRevenue(const vendors::admob::AdValue& adValue,
                                           FirebaseManager::AdFormats adFormat) {
     if (!Ready()) return;
-    // Single precision, as every report of this payment computes it.
-    const float revenue = static_cast<float>(adValue.Value) / 1000000.0f;
+    const float revenue = FirebaseManager::AdmobRevenue(adValue);
     AdRevenueData data{"Admob", MediationNetwork::GoogleAdMob, adValue.CurrencyCode,
                        static_cast<double>(revenue)};
     engine::Engine::Current().Service<vendors::appsflyer::AdRevenue>().logAdRevenue(

@@ -58,19 +58,21 @@ void PlaceholderReader::getfromFile() {
         log("the app has no text resource " + jsonFileName);
         return;
     }
-    RootReadResult read = Root::FromJson(*text);
-    switch (read.status) {
+    std::string error;
+    RootReadStatus status = RootReadStatus::NoDocument;
+    std::optional<Root> read = Root::FromJson(*text, &error, &status);
+    switch (status) {
         case RootReadStatus::NoDocument:
             TraverseRoot(nullptr);
             return;
         case RootReadStatus::Malformed:
             // Malformed text never becomes current.
-            log("the local document does not read: " + read.error);
+            log("the local document does not read: " + error);
             return;
         case RootReadStatus::Whole:
             break;
     }
-    _root = std::move(*read.root);
+    _root = std::move(*read);
     if (!TraverseRoot(&*_root)) return;
     CopySwitches();
 }
@@ -81,20 +83,22 @@ bool PlaceholderReader::setRemoteJson(const std::string& jsonStrVal, bool* unusa
         sdkLog("Failed to Read Placeholder Json from Remote");
         return false;
     }
-    RootReadResult read = Root::FromJson(jsonStrVal);
-    if (read.status == RootReadStatus::Malformed) {
+    std::string error;
+    RootReadStatus status = RootReadStatus::NoDocument;
+    std::optional<Root> read = Root::FromJson(jsonStrVal, &error, &status);
+    if (status == RootReadStatus::Malformed) {
         // Malformed text never becomes current; the step that passed it
         // ends here, and the document held before stays.
-        log("the remote document does not read: " + read.error);
+        log("the remote document does not read: " + error);
         if (unusable) *unusable = true;
         return false;
     }
-    if (read.status == RootReadStatus::NoDocument) {
+    if (status == RootReadStatus::NoDocument) {
         sdkLog("Unable to Read Remote Json for Placeholders. Trying Local Now.");
         getfromFile();
         return false;
     }
-    _root = std::move(*read.root);
+    _root = std::move(*read);
     if (!TraverseRoot(&*_root)) {
         if (unusable) *unusable = true;
         return false;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -78,69 +79,37 @@ const std::array<Format, 7>& Formats() {
     return formats;
 }
 
-bool ReadFormat(const json& j, const std::string& path, AdType& out, std::string& error) {
-    if (!j.is_object()) {
-        error = path + " is not an object";
-        return false;
-    }
+using engine::JsonField;
+
+bool ReadFormat(const JsonField& j, AdType& out) {
+    if (!j.IsObject()) return false;
     for (const Member& m : Members()) {
-        auto it = j.find(m.name);
-        if (it == j.end()) continue;
-        const std::string where = path + "." + m.name;
         if (auto* flag = std::get_if<bool AdType::*>(&m.field)) {
-            if (!it->is_boolean()) {
-                error = where + " is not true or false";
-                return false;
-            }
-            out.*(*flag) = it->get<bool>();
+            if (!j.Read(m.name, out.*(*flag))) return false;
             continue;
         }
-        auto number = std::get<std::int32_t AdType::*>(m.field);
         // Whole numbers only, and only those a 32-bit field can hold: a
         // wrapped or truncated value would silently change a gate.
-        if (it->is_number_unsigned()) {
-            auto v = it->get<std::uint64_t>();
-            if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-                error = where + " is out of range";
-                return false;
-            }
-            out.*number = static_cast<std::int32_t>(v);
-        } else if (it->is_number_integer()) {
-            auto v = it->get<std::int64_t>();
-            if (v < std::numeric_limits<std::int32_t>::min() ||
-                v > std::numeric_limits<std::int32_t>::max()) {
-                error = where + " is out of range";
-                return false;
-            }
-            out.*number = static_cast<std::int32_t>(v);
-        } else {
-            error = where + " is not a whole number";
+        if (!j.Read(m.name, out.*std::get<std::int32_t AdType::*>(m.field),
+                    std::numeric_limits<std::int32_t>::min(),
+                    std::numeric_limits<std::int32_t>::max())) {
             return false;
         }
     }
     return true;
 }
 
-bool ReadSection(const json& j, const std::string& path, Placeholder& out, std::string& error) {
-    if (!j.is_object()) {
-        error = path + " is not an object";
-        return false;
-    }
-    if (auto it = j.find("Name"); it != j.end()) {
-        if (!it->is_string()) {
-            error = path + ".Name is not a text";
-            return false;
-        }
-        out.Name = it->get<std::string>();
-    }
+bool ReadSection(const JsonField& j, Placeholder& out) {
+    if (!j.Read("Name", out.Name)) return false;
     for (std::size_t i = 0; i < Formats().size(); ++i) {
         const Format& f = Formats()[i];
-        auto it = j.find(f.name);
-        if (it == j.end() || it->is_null()) {
+        const std::optional<JsonField> format = j.Find(f.name);
+        if (!format || format->json().is_null()) {
+            if (!j.ok()) return false;
             out.carried[i] = false;
             continue;
         }
-        if (!ReadFormat(*it, path + "." + f.name, out.*(f.member), error)) return false;
+        if (!ReadFormat(*format, out.*(f.member))) return false;
     }
     return true;
 }
@@ -177,54 +146,38 @@ const std::array<Root::Section, Root::SectionCount>& Root::Sections() {
     return sections;
 }
 
-RootReadResult Root::FromJson(std::string_view text) {
-    RootReadResult result;
-    if (Blank(text)) {
-        result.status = RootReadStatus::NoDocument;
-        result.error = "the text is empty";
-        return result;
-    }
+std::optional<Root> Root::FromJson(std::string_view text, std::string* error,
+                                   RootReadStatus* status) {
+    auto refuse = [&](RootReadStatus why, std::string problem) -> std::optional<Root> {
+        if (status) *status = why;
+        if (error) *error = std::move(problem);
+        return std::nullopt;
+    };
+    if (Blank(text)) return refuse(RootReadStatus::NoDocument, "the text is empty");
     // The parser reports where the text went wrong; that is what the log
     // line should carry.
-    std::optional<json> parsed = engine::ParseJson(text, &result.error);
-    if (!parsed) {
-        result.status = RootReadStatus::Malformed;
-        return result;
+    std::string problem;
+    const std::optional<json> document = engine::ParseJson(text, &problem);
+    if (!document) return refuse(RootReadStatus::Malformed, problem);
+    if (document->is_null()) return refuse(RootReadStatus::NoDocument, "the document is null");
+    if (!document->is_object()) {
+        return refuse(RootReadStatus::Malformed, "the document is not an object");
     }
-    json document = std::move(*parsed);
-    if (document.is_null()) {
-        result.status = RootReadStatus::NoDocument;
-        result.error = "the document is null";
-        return result;
-    }
-    if (!document.is_object()) {
-        result.status = RootReadStatus::Malformed;
-        result.error = "the document is not an object";
-        return result;
-    }
-    try {
-        Root root;
-        for (std::size_t i = 0; i < Sections().size(); ++i) {
-            const Section& s = Sections()[i];
-            auto it = document.find(s.name);
-            if (it == document.end() || it->is_null()) {
-                // Kept as absent: each reader answers for a missing section
-                // in its own way.
-                root.carried[i] = false;
-                continue;
-            }
-            if (!ReadSection(*it, s.name, root.*(s.member), result.error)) {
-                result.status = RootReadStatus::Malformed;
-                return result;
-            }
+    const JsonField doc(*document, problem);
+    Root root;
+    for (std::size_t i = 0; i < Sections().size(); ++i) {
+        const Section& s = Sections()[i];
+        const std::optional<JsonField> section = doc.Find(s.name);
+        if (!section || section->json().is_null()) {
+            // Kept as absent: each reader answers for a missing section
+            // in its own way.
+            root.carried[i] = false;
+            continue;
         }
-        result.status = RootReadStatus::Whole;
-        result.root = std::move(root);
-        result.error.clear();
-    } catch (const std::exception& e) {
-        result.status = RootReadStatus::Malformed;
-        result.root.reset();
-        result.error = e.what();
+        if (!section->IsObject() || !ReadSection(*section, root.*(s.member))) {
+            return refuse(RootReadStatus::Malformed, problem);
+        }
     }
-    return result;
+    if (status) *status = RootReadStatus::Whole;
+    return root;
 }

@@ -11,7 +11,7 @@
 // The ads configuration document: thirteen placement sections named and
 // ordered like Tallyra::Placeholders, then the banner, app-open,
 // rewarded-interstitial and switch sections.
-struct RootReadResult;
+enum class RootReadStatus;
 
 struct Root {
     Placeholder Default;
@@ -64,8 +64,11 @@ struct Root {
     // Members a format leaves out keep their defaults; members nobody knows
     // are ignored; a section or a format left out is kept as absent (see
     // carried). A text that is not JSON, or a value of the wrong type, is
-    // refused as a whole. Never throws.
-    static RootReadResult FromJson(std::string_view text);
+    // refused as a whole, with the field in `error`
+    // ("Menu.Inter.Network must be a whole number"); `status` tells an empty
+    // text or JSON null (no document) from a bad one. Never throws.
+    static std::optional<Root> FromJson(std::string_view text, std::string* error,
+                                        RootReadStatus* status = nullptr);
 };
 
 // What reading a text gave.
@@ -73,10 +76,4 @@ enum class RootReadStatus {
     Whole,       // a document (sections or formats may be absent)
     NoDocument,  // an empty text or JSON null
     Malformed    // not JSON, or not the document's shape
-};
-
-struct RootReadResult {
-    RootReadStatus status = RootReadStatus::NoDocument;
-    std::optional<Root> root;  // set only when Whole
-    std::string error;         // what was wrong, for the log
 };

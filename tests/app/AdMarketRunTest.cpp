@@ -39,11 +39,12 @@ TEST(AdMarketOption, ABadProfileStopsTheRunBeforeTheDataFolderIsMade) {
         const char* text;  // null: no file at all
         const char* says;
     };
+    const std::string deep = std::string(150, '[') + std::string(150, ']');
     const Case cases[] = {
         {nullptr, "cannot be read"},
         {"{\"max\": {\"banner\": {\"fillRate\": 2}}}", "max.banner.fillRate"},
         {"{\"max\": ", "not valid JSON"},
-        {"[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]", "nested deeper"},
+        {deep.c_str(), "nested deeper"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                 "--device",
                                                 t.Write("phone.json", R"({"systemMemoryGB": 6})")};
                                         },
-                    {"{dir}/phone.json", "field 'systemMemoryGB' is not known"}},
+                    {"{dir}/phone.json", "systemMemoryGB is not known"}},
         RefusedCase{"device with negative memory",
                     [](BadInput& t) -> std::
                                         vector<std::string> {
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                 "--device",
                                                 t.Write("phone.json", R"({"systemMemoryMB": -6})")};
                                         },
-                    {"{dir}/phone.json", "field 'systemMemoryMB' must be 0 or more"}},
+                    {"{dir}/phone.json", "systemMemoryMB must be 0 or more"}},
         RefusedCase{"scenario is a folder",
                     [](BadInput& t) -> std::
                                         vector<std::string> {

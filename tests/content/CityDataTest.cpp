@@ -10,9 +10,11 @@
 using content::CityData;
 
 TEST(CityDataTest, TheShippedCityIsAtLeastAKilometreSquareWithEveryPart) {
-    CityData city;
     std::string problem;
-    ASSERT_TRUE(content::LoadCity(content::AssetPath("city.json"), city, problem)) << problem;
+    const std::optional<CityData> loaded =
+        content::LoadCity(content::AssetPath("city.json"), &problem);
+    ASSERT_TRUE(loaded) << problem;
+    const CityData& city = *loaded;
     EXPECT_GE(city.boundsMax.x - city.boundsMin.x, 1000.f);
     EXPECT_GE(city.boundsMax.z - city.boundsMin.z, 1000.f);
     EXPECT_FALSE(city.lanes.empty());
@@ -46,14 +48,12 @@ TEST(CityDataTest, BrokenFilesAreRefusedWithAProblem) {
         SCOPED_TRACE(c.name);
         std::string path = ::testing::TempDir() + "/city_case.json";
         std::ofstream(path) << c.text;
-        CityData city;
         std::string problem;
-        EXPECT_FALSE(content::LoadCity(path, city, problem));
+        EXPECT_FALSE(content::LoadCity(path, &problem));
         EXPECT_NE(problem.find(c.problemPart), std::string::npos) << problem;
     }
     std::string problem;
-    CityData city;
-    EXPECT_FALSE(content::LoadCity("/nonexistent/city.json", city, problem));
+    EXPECT_FALSE(content::LoadCity("/nonexistent/city.json", &problem));
     EXPECT_NE(problem.find("does not exist"), std::string::npos);
 }
 
@@ -79,14 +79,15 @@ TEST(CityDataTest, CountsOutOfRangeAndWrongTypesNameTheField) {
         {"/values/tags/player", 3, "values.tags.player must be a string"},
         {"/lanes/3/from", 1e20, "lanes[3].from"},
         {"/values/layers/Water", 40, "values.layers.Water (40) must be between 0 and 31"},
+        {"/sidewalkAreas/0/waypoints/1", "x",
+         "sidewalkAreas[0].waypoints[1] must be a point of three numbers"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pointer);
         nlohmann::json doc = city;
         doc[nlohmann::json::json_pointer(c.pointer)] = c.value;
-        CityData out;
         std::string problem;
-        EXPECT_FALSE(content::LoadCityText(doc.dump(), "city.json", out, problem));
+        EXPECT_FALSE(content::LoadCityText(doc.dump(), "city.json", &problem));
         EXPECT_NE(problem.find(std::string("city.json: ") + c.problem), std::string::npos)
             << problem;
     }

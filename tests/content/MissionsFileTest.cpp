@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
 
@@ -17,7 +18,7 @@ json Shipped() {
 
 TEST(MissionsFileTest, TheShippedFilePasses) {
     std::string problem;
-    EXPECT_TRUE(content::MissionsFile::Check(Shipped(), problem)) << problem;
+    EXPECT_TRUE(content::MissionsFile::Check(Shipped(), &problem)) << problem;
 }
 
 // A file whose missions could not be offered as written is refused with the
@@ -44,17 +45,19 @@ TEST(MissionsFileTest, AFileThatCannotBeOfferedSaysWhereAndWhy) {
          "pickups[4].weapon \"Flamethrower\" is not one of the game's weapons (Bat, Pistol, "
          "Shotgun, Rifle)"},
         {"/pickups/3/weapon", "pistol", "pickups[3].weapon \"pistol\" is not one of the game's"},
+        {"/missions/0/points/1", json::array({1, "up", 3}),
+         "missions[0].points[1] must be a point of three numbers"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pointer);
         json doc = Shipped();
         doc[json::json_pointer(c.pointer)] = c.value;
         std::string problem;
-        EXPECT_FALSE(content::MissionsFile::Parse(doc.dump(), problem));
+        EXPECT_FALSE(content::MissionsFile::Parse(doc.dump(), &problem));
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
     std::string problem;
-    EXPECT_FALSE(content::MissionsFile::Parse("{\n  \"missions\": [,]\n}", problem));
+    EXPECT_FALSE(content::MissionsFile::Parse("{\n  \"missions\": [,]\n}", &problem));
     EXPECT_NE(problem.find("not valid JSON: parse error at line 2, column 16"), std::string::npos)
         << problem;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -159,33 +160,33 @@ bool RemoteConfig::LoadProfileText(std::string_view json, std::string* error) {
     if (!parsed) return fail("remote-configuration profile is not valid JSON: " + problem);
     const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) return fail("remote-configuration profile is not a JSON object");
-    auto valuesIt = doc.find("values");
-    if (valuesIt == doc.end() || !valuesIt->is_object())
-        return fail("remote-configuration profile has no \"values\" object");
+    const engine::JsonField profile(doc, problem);
+    const std::optional<engine::JsonField> valuesField = profile.At("values");
+    if (!valuesField || !valuesField->IsObject()) return fail(problem);
 
     std::map<std::string, Variant> values;
-    for (auto it = valuesIt->begin(); it != valuesIt->end(); ++it) {
-        const auto& v = it.value();
+    for (const auto& item : valuesField->json().items()) {
+        const auto& v = item.value();
         if (v.is_boolean()) {
-            values[it.key()] = v.get<bool>();
+            values[item.key()] = v.get<bool>();
         } else if (v.is_number_integer()) {
-            values[it.key()] = v.get<std::int64_t>();
+            values[item.key()] = v.get<std::int64_t>();
         } else if (v.is_number()) {
-            values[it.key()] = v.get<double>();
+            values[item.key()] = v.get<double>();
         } else if (v.is_string()) {
-            values[it.key()] = v.get<std::string>();
+            values[item.key()] = v.get<std::string>();
         } else if (v.is_object() || v.is_array()) {
             // A console stores a JSON document as its text.
-            values[it.key()] = engine::DumpJson(v);
+            values[item.key()] = engine::DumpJson(v);
         } else {
-            return fail("remote value \"" + it.key() + "\" is null");
+            valuesField->Find(item.key())->Fail("is null; a remote value has a value");
+            return fail(problem);
         }
     }
 
     Reply fetch = fetchReply;
-    if (auto f = doc.find("fetch"); f != doc.end()) {
-        if (!f->is_string()) return fail("\"fetch\" must be \"answer\", \"never\" or \"fail\"");
-        const std::string mode = f->get<std::string>();
+    if (const std::optional<engine::JsonField> f = profile.Find("fetch")) {
+        const std::optional<std::string> mode = f->String();
         if (mode == "answer") {
             fetch = Reply::After(fetch.seconds);
         } else if (mode == "never") {
@@ -193,14 +194,16 @@ bool RemoteConfig::LoadProfileText(std::string_view json, std::string* error) {
         } else if (mode == "fail") {
             fetch = Reply::Failing("fetch failed (profile)", 1, fetch.seconds);
         } else {
-            return fail("\"fetch\" must be \"answer\", \"never\" or \"fail\", not \"" + mode +
-                        "\"");
+            if (mode)
+                f->Fail("(\"" + engine::Printable(*mode) + "\") must be answer, never or fail");
+            return fail(problem);
         }
     }
-    if (auto s = doc.find("fetchDelaySeconds"); s != doc.end()) {
-        if (!s->is_number() || s->get<double>() < 0 || !std::isfinite(s->get<double>()))
-            return fail("\"fetchDelaySeconds\" must be a number of seconds, 0 or more");
-        fetch.seconds = s->get<double>();
+    if (profile.Find("fetchDelaySeconds")) {
+        if (!profile.Read("fetchDelaySeconds", fetch.seconds, 0,
+                          std::numeric_limits<double>::max())) {
+            return fail(problem);
+        }
         if (fetch.mode == Reply::Mode::AtOnce) fetch.mode = Reply::Mode::Late;
     }
 

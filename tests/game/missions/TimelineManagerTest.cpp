@@ -56,7 +56,8 @@ class TimelineManagerTest : public MissionTest {
         cutscene->SetActive(false);
         std::string problem;
         dir = cutscene->AddComponent<media::TimelinePlayer>();
-        dir->asset = media::TimelineAsset::FromJson(nlohmann::json::parse(kTwentySeconds), problem);
+        dir->asset =
+            media::TimelineAsset::FromJson(nlohmann::json::parse(kTwentySeconds), &problem);
         controller = cutscene->AddComponent<TimelineController>();
         controller->Dir = dir;
         auto* events = cutscene->AddComponent<TimelineEvents>();
@@ -181,7 +182,7 @@ TEST_F(TimelineManagerTest, WithoutAnAdFacadeTheSkipIsFree) {
 TEST_F(TimelineManagerTest, AShortTimelineSkipsToItsStartNotBeforeIt) {
     std::string problem;
     dir->asset =
-        media::TimelineAsset::FromJson(nlohmann::json::parse(R"({"duration": 0.3})"), problem);
+        media::TimelineAsset::FromJson(nlohmann::json::parse(R"({"duration": 0.3})"), &problem);
     Begin();
     StepFrames(3);
     manager->SkipTimeline();

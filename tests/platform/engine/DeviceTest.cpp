@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 namespace {
 
@@ -138,25 +140,25 @@ TEST(DeviceTest, BadFieldsAreNamed) {
         const char* profile;
         const char* field;
     } cases[] = {
-        {R"({"model": 5})", "'model'"},
-        {R"({"systemMemoryMB": "4096"})", "'systemMemoryMB'"},
-        {R"({"screenWidth": 1080.5})", "'screenWidth'"},
-        {R"({"processorCount": 3000000000})", "'processorCount'"},
-        {R"({"managedHeapBytes": 18446744073709551615})", "'managedHeapBytes'"},
-        {R"({"lowMemoryFlag": 1})", "'lowMemoryFlag'"},
-        {R"({"batteryLevel": "full"})", "'batteryLevel'"},
-        {R"({"batteryLevel": 1e300})", "'batteryLevel'"},
-        {R"({"batteryStatus": "exploding"})", "'batteryStatus'"},
-        {R"({"batteryStatus": 2})", "'batteryStatus'"},
-        {R"({"orientation": "sideways"})", "'orientation'"},
-        {R"({"quality": []})", "'quality'"},
-        {R"({"quality": {"shadowDistance": null}})", "'quality.shadowDistance'"},
-        {R"({"quality": {"levelNames": []}})", "'quality.levelNames'"},
-        {R"({"quality": {"levelNames": ["a", 2]}})", "'quality.levelNames'"},
-        {R"({"quality": {"level": 3}})", "'quality.level'"},
-        {R"({"quality": {"level": -1}})", "'quality.level'"},
-        {R"({"quality": {"levelNames": ["only"], "level": 1}})", "'quality.level'"},
-        {R"({"renderFrameRate": -30})", "'renderFrameRate'"},
+        {R"({"model": 5})", "model "},
+        {R"({"systemMemoryMB": "4096"})", "systemMemoryMB "},
+        {R"({"screenWidth": 1080.5})", "screenWidth "},
+        {R"({"processorCount": 3000000000})", "processorCount "},
+        {R"({"managedHeapBytes": 18446744073709551615})", "managedHeapBytes "},
+        {R"({"lowMemoryFlag": 1})", "lowMemoryFlag "},
+        {R"({"batteryLevel": "full"})", "batteryLevel "},
+        {R"({"batteryLevel": 1e300})", "batteryLevel "},
+        {R"({"batteryStatus": "exploding"})", "batteryStatus "},
+        {R"({"batteryStatus": 2})", "batteryStatus "},
+        {R"({"orientation": "sideways"})", "orientation "},
+        {R"({"quality": []})", "quality "},
+        {R"({"quality": {"shadowDistance": null}})", "quality.shadowDistance "},
+        {R"({"quality": {"levelNames": []}})", "quality.levelNames "},
+        {R"({"quality": {"levelNames": ["a", 2]}})", "quality.levelNames "},
+        {R"({"quality": {"level": 3}})", "quality.level "},
+        {R"({"quality": {"level": -1}})", "quality.level "},
+        {R"({"quality": {"levelNames": ["only"], "level": 1}})", "quality.level "},
+        {R"({"renderFrameRate": -30})", "renderFrameRate "},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -214,7 +216,7 @@ TEST(DeviceTest, LoadsFromFileAndNamesThePathOnFailure) {
 
     EXPECT_FALSE(Device::Load(bad, &error));
     EXPECT_NE(error.find(bad), std::string::npos) << error;
-    EXPECT_NE(error.find("'model'"), std::string::npos) << error;
+    EXPECT_NE(error.find("model must be a string"), std::string::npos) << error;
 
     EXPECT_FALSE(Device::Load(missing, &error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;

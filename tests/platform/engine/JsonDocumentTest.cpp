@@ -1,8 +1,10 @@
 #include "platform/engine/JsonDocument.h"
 
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "support/CaseName.h"
 
@@ -81,6 +83,95 @@ TEST(JsonDocument, Utf8IsCheckedByTheRules) {
         {"\xE2\x28\xA1", false},      // bad continuation
     };
     for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A reader sees the first bad value of a document with the path to it, and
+// a field left out leaves the caller's value alone.
+TEST(JsonField, ABadValueIsNamedByItsPathAndAnAbsentOneKeepsTheDefault) {
+    const nlohmann::json doc = nlohmann::json::parse(R"({
+        "missions": [{"name": "Intro", "checkpoints": [{"position": [1, 2, 3]},
+                                                        {"position": [1, "up", 3]}]}],
+        "count": 7, "ratio": 1.5, "flag": "yes", "big": 1e39, "fraction": 2.5,
+        "huge": 9223372036854775808.0,
+        "list": [1, 2, 3]
+    })");
+    using Read = bool (*)(const JsonField&);
+    const struct {
+        const char* what;
+        Read read;
+        const char* problem;
+    } cases[] = {
+        {"a point in a list in a list",
+         [](const JsonField& d) {
+             const JsonField points = *d.At("missions")->operator[](0).At("checkpoints");
+             return points[0].At("position")->Point() && points[1].At("position")->Point();
+         },
+         "missions[0].checkpoints[1].position must be a point of three numbers"},
+        {"a count out of its range",
+         [](const JsonField& d) { return d.At("count")->Int(0, 4).has_value(); },
+         "count (7) must be between 0 and 4"},
+        {"a count below its range",
+         [](const JsonField& d) { return d.At("count")->Int(8, 10).has_value(); },
+         "count (7) must be between 8 and 10"},
+        {"a whole number past a long long",
+         [](const JsonField& d) {
+             return d.At("huge")->Int(0, std::numeric_limits<long long>::max()).has_value();
+         },
+         "huge (9.223372036854776e+18) must be between 0 and 9223372036854775807"},
+        {"a rate out of its range",
+         [](const JsonField& d) { return d.At("ratio")->Number(0, 1).has_value(); },
+         "ratio (1.5) must be between 0 and 1"},
+        {"a switch given as text",
+         [](const JsonField& d) {
+             bool flag = false;
+             return d.Read("flag", flag);
+         },
+         "flag must be true or false"},
+        {"a number past a float",
+         [](const JsonField& d) { return d.At("big")->Float().has_value(); },
+         "big is out of float range"},
+        {"a fraction for a count",
+         [](const JsonField& d) { return d.At("fraction")->Int(0, 10).has_value(); },
+         "fraction must be a whole number"},
+        {"a required member left out",
+         [](const JsonField& d) {
+             return d.At("missions")->operator[](0).At("reward").has_value();
+         },
+         "missions[0].reward is missing"},
+        {"a list longer than allowed", [](const JsonField& d) { return d.At("list")->IsList(2); },
+         "list has 3 entries, more than 2"},
+        {"a member of a list",
+         [](const JsonField& d) { return d.At("list")->At("name").has_value(); },
+         "list must be an object"},
+        {"only the first problem is told",
+         [](const JsonField& d) {
+             d.At("count")->Int(0, 4);
+             return d.At("flag")->Bool().has_value();
+         },
+         "count (7) must be between 0 and 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string problem;
+        EXPECT_FALSE(c.read(JsonField(doc, problem)));
+        EXPECT_EQ(problem, c.problem);
+    }
+
+    std::string problem;
+    const JsonField root(doc, problem);
+    float absent = 4.5f;
+    int count = 1;
+    EXPECT_TRUE(root.Read("speed", absent));
+    EXPECT_TRUE(root.Read("count", count, 0, 10));
+    EXPECT_EQ(absent, 4.5f);
+    EXPECT_EQ(count, 7);
+    EXPECT_TRUE(problem.empty()) << problem;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class TimelinePlayerTest : public EngineTest {
   protected:
     TimelinePlayerTest() {
         std::string problem;
-        asset = TimelineAsset::FromJson(nlohmann::json::parse(kCutscene), problem);
+        asset = TimelineAsset::FromJson(nlohmann::json::parse(kCutscene), &problem);
         EXPECT_TRUE(asset) << problem;
         engine::GameObject* root = eng->CreateObject("Cutscene");
         player = root->AddComponent<TimelinePlayer>();
@@ -163,7 +163,7 @@ TEST(TimelineAssetTest, RefusesDocumentsThatDoNotFit) {
     };
     for (const Case& c : cases) {
         std::string problem;
-        EXPECT_EQ(TimelineAsset::FromJson(nlohmann::json::parse(c.document), problem), nullptr)
+        EXPECT_EQ(TimelineAsset::FromJson(nlohmann::json::parse(c.document), &problem), nullptr)
             << c.name;
         EXPECT_FALSE(problem.empty()) << c.name;
     }

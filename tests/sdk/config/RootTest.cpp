@@ -12,10 +12,13 @@
 namespace {
 
 TEST(RootTest, ReadsTheShippedDocumentWhole) {
-    RootReadResult read = Root::FromJson(ShippedAdsConfig().dump());
-    ASSERT_EQ(read.status, RootReadStatus::Whole) << read.error;
-    ASSERT_TRUE(read.root);
-    const Root& root = *read.root;
+    std::string readError;
+    RootReadStatus readStatus = RootReadStatus::NoDocument;
+    const std::optional<Root> read =
+        Root::FromJson(ShippedAdsConfig().dump(), &readError, &readStatus);
+    ASSERT_EQ(readStatus, RootReadStatus::Whole) << readError;
+    ASSERT_TRUE(read);
+    const Root& root = *read;
 
     // Every section in its place, carrying its own name.
     for (const Root::Section& s : Root::Sections()) {
@@ -41,9 +44,11 @@ TEST(RootTest, OmittedMembersKeepTheirDefaults) {
     nlohmann::ordered_json doc = ShippedAdsConfig();
     doc["Configs"]["Config"] = nlohmann::ordered_json::object();
     doc["Configs"]["Config"]["SomethingNobodyKnows"] = "ignored";
-    RootReadResult read = Root::FromJson(doc.dump());
-    ASSERT_EQ(read.status, RootReadStatus::Whole) << read.error;
-    const AdType& c = read.root->Configs.Config;
+    std::string readError;
+    RootReadStatus readStatus = RootReadStatus::NoDocument;
+    const std::optional<Root> read = Root::FromJson(doc.dump(), &readError, &readStatus);
+    ASSERT_EQ(readStatus, RootReadStatus::Whole) << readError;
+    const AdType& c = read->Configs.Config;
 
     EXPECT_FALSE(c.Enabled);
     EXPECT_EQ(c.Network, 0);
@@ -67,23 +72,30 @@ TEST(RootTest, OmittedMembersKeepTheirDefaults) {
 TEST(RootTest, MemberNamesAreCaseSensitive) {
     nlohmann::ordered_json doc = ShippedAdsConfig();
     doc["Configs"]["Config"] = {{"sdk_adtimerinter", 5}, {"SDK_adTimerInter", 12}};
-    RootReadResult read = Root::FromJson(doc.dump());
-    ASSERT_EQ(read.status, RootReadStatus::Whole) << read.error;
-    EXPECT_EQ(read.root->Configs.Config.SDK_adTimerInter, 12);
+    std::string readError;
+    RootReadStatus readStatus = RootReadStatus::NoDocument;
+    const std::optional<Root> read = Root::FromJson(doc.dump(), &readError, &readStatus);
+    ASSERT_EQ(readStatus, RootReadStatus::Whole) << readError;
+    EXPECT_EQ(read->Configs.Config.SDK_adTimerInter, 12);
 
     // A section under another spelling is no section at all.
     doc = ShippedAdsConfig();
     doc["configs"] = doc["Configs"];
     doc.erase("Configs");
-    RootReadResult lower = Root::FromJson(doc.dump());
-    ASSERT_EQ(lower.status, RootReadStatus::Whole) << lower.error;
-    EXPECT_FALSE(lower.root->Carries(16));
+    std::string lowerError;
+    RootReadStatus lowerStatus = RootReadStatus::NoDocument;
+    const std::optional<Root> lower = Root::FromJson(doc.dump(), &lowerError, &lowerStatus);
+    ASSERT_EQ(lowerStatus, RootReadStatus::Whole) << lowerError;
+    EXPECT_FALSE(lower->Carries(16));
     doc = ShippedAdsConfig();
     doc["shop"] = doc["Shop"];
     doc.erase("Shop");
-    RootReadResult misspelt = Root::FromJson(doc.dump());
-    ASSERT_EQ(misspelt.status, RootReadStatus::Whole) << misspelt.error;
-    EXPECT_FALSE(misspelt.root->Carries(12));
+    std::string misspeltError;
+    RootReadStatus misspeltStatus = RootReadStatus::NoDocument;
+    const std::optional<Root> misspelt =
+        Root::FromJson(doc.dump(), &misspeltError, &misspeltStatus);
+    ASSERT_EQ(misspeltStatus, RootReadStatus::Whole) << misspeltError;
+    EXPECT_FALSE(misspelt->Carries(12));
 }
 
 // A document that leaves out a section, or a format of a section, is still
@@ -104,10 +116,12 @@ TEST(RootTest, AnySectionMayBeLeftOutAndIsKeptAsAbsent) {
             } else {
                 doc.erase(c.section);
             }
-            RootReadResult read = Root::FromJson(doc.dump());
-            ASSERT_EQ(read.status, RootReadStatus::Whole) << c.section << ": " << read.error;
+            std::string readError;
+            RootReadStatus readStatus = RootReadStatus::NoDocument;
+            const std::optional<Root> read = Root::FromJson(doc.dump(), &readError, &readStatus);
+            ASSERT_EQ(readStatus, RootReadStatus::Whole) << c.section << ": " << readError;
             for (int i = 0; i < Root::SectionCount; ++i) {
-                EXPECT_EQ(read.root->Carries(i), i != c.index) << c.section << " " << i;
+                EXPECT_EQ(read->Carries(i), i != c.index) << c.section << " " << i;
             }
         }
     }
@@ -117,23 +131,27 @@ TEST(RootTest, AFormatLeftOutReadsAsDefaultsAndIsMarkedAbsent) {
     nlohmann::ordered_json doc = ShippedAdsConfig();
     doc["Revive"].erase("RVInter");
     doc["Menu"]["Inter"] = nullptr;
-    RootReadResult read = Root::FromJson(doc.dump());
-    ASSERT_EQ(read.status, RootReadStatus::Whole) << read.error;
-    EXPECT_FALSE(read.root->Revive.Carries(Placeholder::kRVInter));
-    EXPECT_TRUE(read.root->Revive.Carries(Placeholder::kInter));
-    EXPECT_FALSE(read.root->Menu.Carries(Placeholder::kInter));
-    EXPECT_FALSE(read.root->Menu.Inter.Enabled);
-    EXPECT_EQ(read.root->Menu.Inter.Network, AdType::NetworkNone);
+    std::string readError;
+    RootReadStatus readStatus = RootReadStatus::NoDocument;
+    const std::optional<Root> read = Root::FromJson(doc.dump(), &readError, &readStatus);
+    ASSERT_EQ(readStatus, RootReadStatus::Whole) << readError;
+    EXPECT_FALSE(read->Revive.Carries(Placeholder::kRVInter));
+    EXPECT_TRUE(read->Revive.Carries(Placeholder::kInter));
+    EXPECT_FALSE(read->Menu.Carries(Placeholder::kInter));
+    EXPECT_FALSE(read->Menu.Inter.Enabled);
+    EXPECT_EQ(read->Menu.Inter.Network, AdType::NetworkNone);
 }
 
 TEST(RootTest, IntegersTakeTheWholeInt32Range) {
     nlohmann::ordered_json doc = ShippedAdsConfig();
     doc["Menu"]["Inter"]["StartFromSession"] = 2147483647;
     doc["Shop"]["Inter"]["StartFromSession"] = -2147483648LL;
-    RootReadResult read = Root::FromJson(doc.dump());
-    ASSERT_EQ(read.status, RootReadStatus::Whole) << read.error;
-    EXPECT_EQ(read.root->Menu.Inter.StartFromSession, 2147483647);
-    EXPECT_EQ(read.root->Shop.Inter.StartFromSession, -2147483647 - 1);
+    std::string readError;
+    RootReadStatus readStatus = RootReadStatus::NoDocument;
+    const std::optional<Root> read = Root::FromJson(doc.dump(), &readError, &readStatus);
+    ASSERT_EQ(readStatus, RootReadStatus::Whole) << readError;
+    EXPECT_EQ(read->Menu.Inter.StartFromSession, 2147483647);
+    EXPECT_EQ(read->Shop.Inter.StartFromSession, -2147483647 - 1);
 }
 
 struct RefusedCase {
@@ -157,10 +175,12 @@ class RootRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RootRefusedTest, TextThatIsNoDocumentIsRefused) {
     const RefusedCase& c = GetParam();
-    RootReadResult read = Root::FromJson(c.text);
-    EXPECT_EQ(read.status, c.status) << c.what;
-    EXPECT_FALSE(read.root) << c.what;
-    EXPECT_NE(read.error.find(c.errorMentions), std::string::npos) << c.what << ": " << read.error;
+    std::string readError;
+    RootReadStatus readStatus = RootReadStatus::Whole;
+    const std::optional<Root> read = Root::FromJson(c.text, &readError, &readStatus);
+    EXPECT_EQ(readStatus, c.status) << c.what;
+    EXPECT_FALSE(read) << c.what;
+    EXPECT_NE(readError.find(c.errorMentions), std::string::npos) << c.what << ": " << readError;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,16 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"an array", "[1, 2, 3]", RootReadStatus::Malformed, "not an object"},
         RefusedCase{"a section that is a number",
                     Bent([](nlohmann::ordered_json& d) { d["Configs"] = 7; }),
-                    RootReadStatus::Malformed, "Configs is not an object"},
+                    RootReadStatus::Malformed, "Configs must be an object"},
         RefusedCase{"a format that is text",
                     Bent([](nlohmann::ordered_json& d) { d["Menu"]["RV"] = "on"; }),
-                    RootReadStatus::Malformed, "Menu.RV is not an object"},
+                    RootReadStatus::Malformed, "Menu.RV must be an object"},
         RefusedCase{"a switch given as text",
                     Bent([](nlohmann::ordered_json& d) { d["Menu"]["Inter"]["Enabled"] = "yes"; }),
                     RootReadStatus::Malformed, "Menu.Inter.Enabled"},
         RefusedCase{"a network given as a fraction",
                     Bent([](nlohmann::ordered_json& d) { d["Menu"]["Inter"]["Network"] = 1.5; }),
-                    RootReadStatus::Malformed, "Menu.Inter.Network is not a whole number"},
+                    RootReadStatus::Malformed, "Menu.Inter.Network must be a whole number"},
         RefusedCase{"a switch given as a number", Bent([](nlohmann::ordered_json& d) {
                         d["Configs"]["Config"]["SDKTestMode"] = 1;
                     }),
@@ -194,11 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"a session number beyond 32 bits", Bent([](nlohmann::ordered_json& d) {
                         d["GamePlay"]["Inter"]["StartFromSession"] = 4294967297LL;
                     }),
-                    RootReadStatus::Malformed, "GamePlay.Inter.StartFromSession is out of range"},
+                    RootReadStatus::Malformed,
+                    "GamePlay.Inter.StartFromSession (4294967297) must be between -2147483648 and "
+                    "2147483647"},
         RefusedCase{"a timer below the 32-bit range", Bent([](nlohmann::ordered_json& d) {
                         d["Configs"]["Config"]["SDK_adTimerInter"] = -2147483649LL;
                     }),
-                    RootReadStatus::Malformed, "SDK_adTimerInter is out of range"},
+                    RootReadStatus::Malformed, "SDK_adTimerInter (-2147483649) must be between"},
         RefusedCase{"a name that is not text",
                     Bent([](nlohmann::ordered_json& d) { d["Default"]["Name"] = 5; }),
                     RootReadStatus::Malformed, "Default.Name"}),

@@ -34,18 +34,19 @@ TEST(MarketProfile, BadProfilesAreRefusedWithTheFileAndTheReason) {
         const char* text;
         const char* reason;
     };
-    const std::string deep = std::string(40, '[') + std::string(40, ']');
+    const std::string deep = std::string(200, '[') + std::string(200, ']');
     const Case cases[] = {
         {"{", "m.json: not valid JSON"},
         {"[]", "m.json: must be an object of networks"},
-        {R"({"unity": {}})", "\"unity\" is not a network"},
-        {R"({"max": {"popup": {}}})", "max.\"popup\" is not an ad format"},
-        {R"({"max": {"banner": 3}})", "max.banner: must be an object"},
-        {R"({"max": {"banner": {"fillrate": 1}}})", "max.banner.fillrate: is not a setting"},
-        {R"({"max": {"banner": {"fillRate": 1.5}}})", "max.banner.fillRate: must be from 0 to 1"},
-        {R"({"max": {"banner": {"fillRate": "high"}}})", "max.banner.fillRate: must be a number"},
+        {R"({"unity": {}})", "m.json: unity is not a network"},
+        {R"({"max": {"popup": {}}})", "max.popup is not an ad format"},
+        {R"({"max": {"banner": 3}})", "m.json: max.banner must be an object"},
+        {R"({"max": {"banner": {"fillrate": 1}}})", "max.banner.fillrate is not a setting"},
+        {R"({"max": {"banner": {"fillRate": 1.5}}})",
+         "max.banner.fillRate (1.5) must be between 0 and 1"},
+        {R"({"max": {"banner": {"fillRate": "high"}}})", "max.banner.fillRate must be a number"},
         {R"({"admob": {"rewarded": {"loadSeconds": [3, 1]}}})", "min is above its max"},
-        {R"({"admob": {"rewarded": {"loadSeconds": -1}}})", "loadSeconds: must be from 0"},
+        {R"({"admob": {"rewarded": {"loadSeconds": -1}}})", "loadSeconds (-1) must be between 0"},
         {R"({"admob": {"all": {"refreshSeconds": 0.01}}})", "admob.all.refreshSeconds"},
         {R"({"admob": {"all": {"sources": []}}})", "admob.all.sources"},
         {R"({"admob": {"all": {"precision": "rough"}}})", "admob.all.precision"},
