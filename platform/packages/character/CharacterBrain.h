@@ -22,7 +22,7 @@ class WaypointArea;
 // strikes or fires at it at its own pace, shots needing a clear line; with no
 // target it strolls its area like anyone else. Enabled is switched on; a
 // dead character (its health at 0) stops and goes limp.
-class AIController : public engine::Component {
+class CharacterBrain : public engine::Component {
   public:
     enum class Kind { Pedestrian, Melee, Shooter };
     enum class State { Idle, Walking, Waiting, Chasing, Attacking, Dead };
