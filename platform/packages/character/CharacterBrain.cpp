@@ -184,7 +184,6 @@ void CharacterBrain::Chase(engine::GameObject& target, double now) {
     }
     if (now + 1e-6 < nextAttack_) return;
     nextAttack_ = now + attackInterval;
-    ++attacks_;
     bool landed = false;
     if (kind == Kind::Melee) {
         if (Health* h = CharacterCombat::HealthOf(target); h && !h->isDead()) {
@@ -208,7 +207,6 @@ void CharacterBrain::Chase(engine::GameObject& target, double now) {
             landed = h && h == CharacterCombat::HealthOf(target);
         }
     }
-    if (landed) ++hits_;
     onAttack.Invoke(landed);
 }
 

@@ -47,8 +47,6 @@ class CharacterBrain : public engine::Component {
     void RemoveCurrentTarget() { SetCurrentTarget(nullptr); }
 
     State state() const { return state_; }
-    int attacksMade() const { return attacks_; }
-    int hitsLanded() const { return hits_; }
     // Raised on each strike or shot; true when it landed.
     engine::Event<bool> onAttack;
 
@@ -78,8 +76,6 @@ class CharacterBrain : public engine::Component {
     bool direct_ = false;  // walking straight: there is no nav mesh
     glm::vec3 directGoal_{0.f};
     float directSpeed_ = 0.f;
-    int attacks_ = 0;
-    int hits_ = 0;
     std::uint64_t deathToken_ = 0;
     std::uint64_t reviveToken_ = 0;
 };

@@ -19,6 +19,22 @@ class CharacterBrainTest : public CharacterFixture {
         ai->kind = kind;
         return ai;
     }
+
+    // A unit's strikes and shots as its attack event tells them.
+    struct Attacks {
+        int made = 0;
+        int landed = 0;
+    };
+    const Attacks& Watch(CharacterBrain* unit) {
+        unit->onAttack.Subscribe([&a = attacks_](bool landed) {
+            ++a.made;
+            if (landed) ++a.landed;
+        });
+        return attacks_;
+    }
+
+  private:
+    Attacks attacks_;
 };
 
 TEST_F(CharacterBrainTest, AMeleeUnitChasesItsTargetAlongTheNavMeshAndStrikesIt) {
@@ -26,6 +42,7 @@ TEST_F(CharacterBrainTest, AMeleeUnitChasesItsTargetAlongTheNavMeshAndStrikesIt)
     engine::GameObject* player = Character("Player", {25, 0, 5}, true);
     CharacterBrain* cop = Unit("Cop", {5, 0, 5}, CharacterBrain::Kind::Melee);
     cop->SetCurrentTarget(player);
+    const Attacks& attacks = Watch(cop);
 
     const double start = eng->gameTime();
     ASSERT_TRUE(StepUntil([&] { return cop->state() == CharacterBrain::State::Attacking; }, 30));
@@ -37,9 +54,9 @@ TEST_F(CharacterBrainTest, AMeleeUnitChasesItsTargetAlongTheNavMeshAndStrikesIt)
     EXPECT_GT(glm::dot(cop->transform().forward(), glm::normalize(glm::vec3(d.x, 0, d.z))), 0.95f);
 
     StepSeconds(3.05);
-    EXPECT_GE(cop->hitsLanded(), 3);
+    EXPECT_GE(attacks.landed, 3);
     EXPECT_FLOAT_EQ(HealthOf(player).currentHealth(),
-                    100.f - 10.f * static_cast<float>(cop->hitsLanded()));
+                    100.f - 10.f * static_cast<float>(attacks.landed));
     EXPECT_EQ(HealthOf(player).lastDamage().sender.get(), &cop->gameObject());
 }
 
@@ -61,18 +78,19 @@ TEST_F(CharacterBrainTest, AShooterNeedsAClearLineToLandAShot) {
     CharacterBrain* cop = Unit("Cop", {0, 0, 0}, CharacterBrain::Kind::Shooter);
     cop->hitChance = 1.f;
     cop->SetCurrentTarget(player);
+    const Attacks& attacks = Watch(cop);
     StepSeconds(2.5);
     EXPECT_EQ(cop->state(), CharacterBrain::State::Attacking);
-    EXPECT_EQ(cop->attacksMade(), 3);
-    EXPECT_EQ(cop->hitsLanded(), 3);
+    EXPECT_EQ(attacks.made, 3);
+    EXPECT_EQ(attacks.landed, 3);
     EXPECT_FLOAT_EQ(HealthOf(player).currentHealth(), 70.f);
 
     engine::GameObject* wall = eng->CreateObject("Wall");
     wall->transform().SetPosition({5, 1, 0});
     wall->AddComponent<physics::BoxCollider>(glm::vec3(0.5f, 4, 4));
     StepSeconds(3);
-    EXPECT_EQ(cop->attacksMade(), 6);
-    EXPECT_EQ(cop->hitsLanded(), 3);
+    EXPECT_EQ(attacks.made, 6);
+    EXPECT_EQ(attacks.landed, 3);
     EXPECT_FLOAT_EQ(HealthOf(player).currentHealth(), 70.f);
 }
 
@@ -80,11 +98,12 @@ TEST_F(CharacterBrainTest, ADeadTargetIsLeftAlone) {
     engine::GameObject* player = Character("Player", {1, 0, 0}, true);
     CharacterBrain* cop = Unit("Cop", {0, 0, 0}, CharacterBrain::Kind::Melee);
     cop->SetCurrentTarget(player);
+    const Attacks& attacks = Watch(cop);
     StepSeconds(0.5);
     HealthOf(player).SetHealth(0.f);
-    const int attacks = cop->attacksMade();
+    const int before = attacks.made;
     StepSeconds(3);
-    EXPECT_EQ(cop->attacksMade(), attacks);
+    EXPECT_EQ(attacks.made, before);
     EXPECT_NE(cop->state(), CharacterBrain::State::Attacking);
 }
 
@@ -126,6 +145,7 @@ TEST_F(CharacterBrainTest, ADeadUnitGoesLimpAndStandsUpWhenMadeWhole) {
     engine::GameObject* player = Character("Player", {5, 0, 0}, true);
     CharacterBrain* cop = Unit("Cop", {0, 0, 0}, CharacterBrain::Kind::Melee);
     cop->SetCurrentTarget(player);
+    const Attacks& attacks = Watch(cop);
     StepSeconds(0.5);
     HealthOf(&cop->gameObject()).Damage(500.f);
     EXPECT_EQ(cop->state(), CharacterBrain::State::Dead);
@@ -135,7 +155,7 @@ TEST_F(CharacterBrainTest, ADeadUnitGoesLimpAndStandsUpWhenMadeWhole) {
     StepSeconds(2);
     EXPECT_EQ(cop->state(), CharacterBrain::State::Dead);
     EXPECT_LT(glm::length(cop->transform().position() - fell), 0.2f);  // it lies, it does not walk
-    EXPECT_EQ(cop->attacksMade(), 0);
+    EXPECT_EQ(attacks.made, 0);
 
     HealthOf(&cop->gameObject()).ResetHealth();
     EXPECT_TRUE(cop->GetComponent<physics::Rigidbody>()->isKinematic());
