@@ -42,20 +42,11 @@ engine::GameObject* ButtonTo(engine::Engine& e, const char* name, engine::GameOb
     return o;
 }
 
-}  // namespace
-
-UiManager* BuildHud(engine::Engine& e) {
-    engine::GameObject* canvas = e.CreateObject("HUDCanvas");
-    canvas->AddComponent<ui::Canvas>();
-    engine::GameObject* hudObject = e.CreateObject("HUD", canvas);
-    auto* hud = hudObject->AddComponent<UiManager>();
-    engine::Ref<UiManager> ref = hud;
-    e.CreateObject("TutorialManager", canvas)->AddComponent<TutorialManager>();
-
+// The on-foot and the driving sets; the vehicle key's button is shown while
+// the player stands by a vehicle's door.
+void AddControls(engine::Engine& e, engine::GameObject* canvas, UiManager* hud) {
     engine::GameObject* controls = e.CreateObject("Controls", canvas);
     hud->Controls = controls->AddComponent<ui::CanvasGroup>();
-    // The on-foot and the driving sets; the vehicle key's button is shown
-    // while the player stands by a vehicle's door.
     engine::GameObject* onFoot = e.CreateObject("CharacterControls", controls);
     onFoot->AddComponent<ui::CanvasGroup>();
     engine::GameObject* driving = e.CreateObject("VehicleControls", controls);
@@ -65,16 +56,9 @@ UiManager* BuildHud(engine::Engine& e) {
     getIn->AddComponent<ui::Button>();
     getIn->AddComponent<packages::KeyButton>()->key = "F";
     getIn->SetActive(false);
-    engine::GameObject* hudGroup = e.CreateObject("HudGroup", canvas);
-    hud->HudGroup = hudGroup->AddComponent<ui::CanvasGroup>();
+}
 
-    hud->TotalCoinsTexts.emplace_back(Label(e, "CoinsText", hudGroup));
-    ButtonTo(e, "PauseButton", hudGroup, ref, &UiManager::Pause);
-    ButtonTo(e, "RateUsButton", hudGroup, ref, &UiManager::RateUs);
-    engine::GameObject* action = e.CreateObject("ActionButton", hudGroup);
-    hud->ActionButton = action->AddComponent<ui::Button>();
-    action->SetActive(false);
-
+void AddPoliceStars(engine::Engine& e, engine::GameObject* hudGroup, UiManager* hud) {
     engine::GameObject* stars = e.CreateObject("PoliceStars", hudGroup);
     for (int i = 0; i < kPoliceStars; ++i) {
         engine::GameObject* star = Panel(e, ("Star" + std::to_string(i + 1)).c_str(), stars);
@@ -88,6 +72,24 @@ UiManager* BuildHud(engine::Engine& e) {
         };
         hud->PoliceStars.emplace_back(star);
     }
+}
+
+// What shows over play: coins, the pause and rate buttons, the action
+// button, the stars, the stunt, checkpoint and instruction texts; returns
+// the busted slider, which the police catcher fills.
+ui::Slider* AddHudGroup(engine::Engine& e, engine::GameObject* canvas, UiManager* hud,
+                        const engine::Ref<UiManager>& ref) {
+    engine::GameObject* hudGroup = e.CreateObject("HudGroup", canvas);
+    hud->HudGroup = hudGroup->AddComponent<ui::CanvasGroup>();
+
+    hud->TotalCoinsTexts.emplace_back(Label(e, "CoinsText", hudGroup));
+    ButtonTo(e, "PauseButton", hudGroup, ref, &UiManager::Pause);
+    ButtonTo(e, "RateUsButton", hudGroup, ref, &UiManager::RateUs);
+    engine::GameObject* action = e.CreateObject("ActionButton", hudGroup);
+    hud->ActionButton = action->AddComponent<ui::Button>();
+    action->SetActive(false);
+
+    AddPoliceStars(e, hudGroup, hud);
 
     ui::Text* stunt = Label(e, "StuntRewardText", hudGroup);
     stunt->gameObject().SetActive(false);
@@ -105,8 +107,12 @@ UiManager* BuildHud(engine::Engine& e) {
     ButtonTo(e, "InstructionToggleButton", instruction, ref, &UiManager::OnOffInstructions);
 
     engine::GameObject* sliderObject = Panel(e, "BustedSlider", hudGroup);
-    auto* slider = sliderObject->AddComponent<ui::Slider>();
+    return sliderObject->AddComponent<ui::Slider>();
+}
 
+// The tutorial, the busted, dead and fail panels, and the pause menu.
+void AddPlayPanels(engine::Engine& e, engine::GameObject* canvas, UiManager* hud,
+                   const engine::Ref<UiManager>& ref) {
     engine::GameObject* tutorial = Panel(e, "TutorialScreen", canvas);
     hud->TutorialScreen = tutorial;
     ButtonTo(e, "CloseTutorialButton", tutorial, ref, &UiManager::CloseTutorialPanel);
@@ -125,7 +131,11 @@ UiManager* BuildHud(engine::Engine& e) {
     ButtonTo(e, "ResumeButton", pause, ref, &UiManager::Resume);
     ButtonTo(e, "PauseRestartButton", pause, ref, &UiManager::Restart);
     ButtonTo(e, "PauseHomeButton", pause, ref, &UiManager::Home);
+}
 
+// A mission's offer, objective, completion and failure.
+void AddMissionPanels(engine::Engine& e, engine::GameObject* canvas, UiManager* hud,
+                      const engine::Ref<UiManager>& ref) {
     engine::GameObject* ask = Panel(e, "AskMissionPanel", canvas);
     hud->AskMissionPanel = ask;
     ButtonTo(e, "AcceptMissionButton", ask, ref, &UiManager::AcceptMission);
@@ -149,13 +159,34 @@ UiManager* BuildHud(engine::Engine& e) {
     hud->MissionFailPanel = missionFail;
     hud->FailReasonText = Label(e, "FailReasonText", missionFail);
     ButtonTo(e, "MissionFailOkButton", missionFail, ref, &UiManager::OffFailPanel);
+}
 
-    // The pickup offers' panels; their buttons belong to the offers.
+// The pickup offers' panels; their buttons belong to the offers.
+void AddPickupPanels(engine::Engine& e, engine::GameObject* canvas, UiManager* hud) {
     hud->GetCashAdPanel = Panel(e, "GetCashAdPanel", canvas);
     hud->GetHealthPanel = Panel(e, "GetHealthPanel", canvas);
     engine::GameObject* gun = Panel(e, "PickGunAdPanel", canvas);
     hud->PickGunAdPanel = gun;
     hud->PickGunCoinsText = Label(e, "PickGunCoinsText", gun);
+}
+
+}  // namespace
+
+// Built in the order the objects are listed in the scene, one stage a part
+// of the screen.
+UiManager* BuildHud(engine::Engine& e) {
+    engine::GameObject* canvas = e.CreateObject("HUDCanvas");
+    canvas->AddComponent<ui::Canvas>();
+    engine::GameObject* hudObject = e.CreateObject("HUD", canvas);
+    auto* hud = hudObject->AddComponent<UiManager>();
+    engine::Ref<UiManager> ref = hud;
+    e.CreateObject("TutorialManager", canvas)->AddComponent<TutorialManager>();
+
+    AddControls(e, canvas, hud);
+    ui::Slider* slider = AddHudGroup(e, canvas, hud, ref);
+    AddPlayPanels(e, canvas, hud, ref);
+    AddMissionPanels(e, canvas, hud, ref);
+    AddPickupPanels(e, canvas, hud);
 
     hud->FailSound = Clip("mission_failed");
     hud->CompelteSound = Clip("mission_complete");

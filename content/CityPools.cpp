@@ -12,7 +12,7 @@
 #include "platform/media/Animator.h"
 #include "platform/media/AudioSource.h"
 #include "platform/packages/Health.h"
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -54,10 +54,10 @@ engine::Template CharacterTemplate(const std::string& name, Key key, const CityV
             made.AddComponent<ReturnToPool>()->poolKey = key;
             return;
         }
-        auto* ai = made.AddComponent<packages::AIController>();
-        ai->kind = pedestrian              ? packages::AIController::Kind::Pedestrian
-                   : key == Key::MeleeUnit ? packages::AIController::Kind::Melee
-                                           : packages::AIController::Kind::Shooter;
+        auto* ai = made.AddComponent<packages::CharacterBrain>();
+        ai->kind = pedestrian              ? packages::CharacterBrain::Kind::Pedestrian
+                   : key == Key::MeleeUnit ? packages::CharacterBrain::Kind::Melee
+                                           : packages::CharacterBrain::Kind::Shooter;
         ai->attackMask = playerMask;
         ai->attackDamage = key == Key::RifleUnit ? 3.f : key == Key::ShotGunUnit ? 4.f : 2.f;
         auto* ret = made.AddComponent<DestroyGameObject>();

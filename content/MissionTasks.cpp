@@ -29,7 +29,7 @@
 #include "platform/media/PathFollower.h"
 #include "platform/media/VirtualCamera.h"
 #include "platform/packages/Health.h"
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 #include "platform/packages/vehicles/AIVehicle.h"
 
 using engine::GameObject;
@@ -200,7 +200,8 @@ std::vector<engine::Ref<GameObject>> Guards(engine::Engine& e, GameObject* root,
         GameObject* guard = Place(e, std::string(prefix) + id, root, Vec(p));
         guard->SetTag(tag);
         guard->AddComponent<packages::Health>()->SetMaxHealth(150.f);
-        guard->AddComponent<packages::AIController>()->kind = packages::AIController::Kind::Shooter;
+        guard->AddComponent<packages::CharacterBrain>()->kind =
+            packages::CharacterBrain::Kind::Shooter;
         guards.emplace_back(guard);
         places.emplace_back(place);
     }

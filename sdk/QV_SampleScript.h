@@ -38,8 +38,6 @@ class QV_SampleScript : public engine::Component {
     static void rewardedInterNotCompleted();
     static void rewardedInterFailed();
 
-    Tallyra::Placeholders currentPlaceholder() const { return CurrentPlaceholder; }
-
   protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -244,10 +244,6 @@ void Tallyra::stopAdBreakLogic() {
     }
 }
 
-std::size_t Tallyra::bufferedRecordCount() const {
-    return adDataList.size();
-}
-
 const char* ToString(Tallyra::Placeholders placeholder) {
     switch (placeholder) {
         case Tallyra::Placeholders::Default:

@@ -267,10 +267,8 @@ class Tallyra : public engine::Component {
     void LogTcpaFirebaseAdRevenueEvent(double previousAdsLTV, double currentAdsLTV,
                                        const std::string& format);
     void setBufferDataObjs(AdData obj);
-    // The lifetime total after the last payment, and what is still buffered.
+    // The lifetime total after the last payment.
     double lifetimeRevenue() const { return userLevelLTV; }
-    const std::string& lastThresholdEventName() const { return thresholdEventName; }
-    std::size_t bufferedRecordCount() const;
 
     // ---- open ads on resume and their pause
     engine::Routine OnResumeOpenAds();

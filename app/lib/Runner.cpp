@@ -1,5 +1,6 @@
 #include "app/lib/Runner.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -258,6 +259,184 @@ double RoundMillis(double seconds) {
     return std::round(seconds * 1000.0) / 1000.0;
 }
 
+// What a run reads before it starts, each checked.
+struct RunInputs {
+    engine::Device device;
+    std::optional<Scenario> scenario;
+};
+
+// Everything that can be checked is checked before the run touches the data
+// directory or an output, so a mistyped option leaves no trace.
+std::string ReadInputs(const RunOptions& o, RunInputs& in) {
+    if (std::string problem = CheckOptions(o); !problem.empty()) return problem;
+    if (!o.device.empty()) {
+        std::string problem;
+        auto loaded = engine::Device::Load(o.device, &problem);
+        if (!loaded) return InputName("--device", o.device) + ": " + problem;
+        in.device = std::move(*loaded);
+    }
+    if (!o.scenario.empty()) {
+        std::string problem;
+        in.scenario = LoadScenario(o.scenario, problem);
+        if (!in.scenario) return "bad scenario, the run did not start:\n" + problem;
+    }
+    return {};
+}
+
+// What a run holds from its start to its end, declared in the order of
+// tear-down: the engine goes first, while its components can still write
+// preferences, log and send events; the outputs close after it.
+struct RunSession {
+    RunSession(const RunOptions& o, std::ostream& out, std::ostream& err)
+        : sink(out, o.quiet), errorLines(err, o.quiet), store(o.dataDir), storeScope(&store) {
+        if (!o.events.empty()) events.emplace("--events", o.events, out);
+        if (!o.trace.empty()) trace.emplace("--trace", o.trace, out);
+    }
+
+    std::array<std::optional<OutputFile>*, 2> outputs() { return {&events, &trace}; }
+
+    PrintingSink sink;
+    std::optional<OutputFile> events, trace;
+    ErrorLines errorLines;
+    DataDirStore store;
+    StoreScope storeScope;
+    std::unique_ptr<engine::Engine> engine;
+};
+
+void StartEngine(RunSession& session, const RunOptions& o, const engine::Device& device) {
+    session.engine = std::make_unique<engine::Engine>(
+        engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
+    engine::Engine& e = *session.engine;
+    e.device() = device;
+    if (device.renderFrameRate > 0) e.SetSimulatedFrameTime(1.0 / device.renderFrameRate);
+    if (auto date = engine::Clock::ParseIso8601(o.startDate)) {
+        e.clock().Set(date->first - std::chrono::minutes(date->second), date->second);
+    }
+    for (std::optional<OutputFile>* file : session.outputs()) {
+        if (*file) e.Service<RunOutputs>().Add(&**file);
+    }
+}
+
+// The scenes, the scene to start on and the setup hooks; empty, or why the
+// run is refused.
+std::string SetUpScenes(engine::Engine& e, const RunOptions& o, const RunEnvironment& env,
+                        std::string& start) {
+    content::RegisterScenes(e);
+    start = o.startScene.empty() ? content::DefaultStartScene() : o.startScene;
+    if (!e.HasScene(start)) {
+        return "--start-scene: no scene named \"" + start + "\" (" +
+               NearestNames(start, e.sceneNames()) + ")";
+    }
+    for (const SetupHooks::Entry& hook : SetupHooks::All()) {
+        if (std::string problem = hook.hook(e, o); !problem.empty()) {
+            return hook.name + ": " + problem;
+        }
+    }
+    for (const SetupHook& hook : env.setupHooks) {
+        if (std::string problem = hook(e, o); !problem.empty()) return problem;
+    }
+    return {};
+}
+
+void PrintBanner(std::ostream& out, const RunOptions& o, const std::string& start) {
+    if (o.quiet) return;
+    out << "cityrun: " << start << ", " << engine::ToText(o.seconds) << " s at " << o.fps
+        << " fps, seed " << o.seed << ", scenario " << (o.scenario.empty() ? "(none)" : o.scenario)
+        << ", data in " << o.dataDir << "\n";
+}
+
+struct PlayedFrames {
+    std::chrono::duration<double> wall{};
+    int interrupted = 0;  // the signal that stopped the run, or 0
+};
+
+PlayedFrames PlayFrames(RunSession& session, const RunOptions& o, const RunEnvironment& env,
+                        std::ostream& err, const std::string& start) {
+    engine::Engine& e = *session.engine;
+    Progress::Where where = Progress::Where::None;
+    if (env.errIsTerminal) {
+        where = Progress::Where::Terminal;
+    } else if (o.progress) {
+        where = Progress::Where::Plain;
+    }
+    PlayedFrames played;
+    auto wallStart = std::chrono::steady_clock::now();
+    {
+        Progress progress(err, where, o.seconds);
+        session.sink.SetProgress(&progress);
+        e.LoadSceneNow(start);
+        const long long frames = RunFrames(o.seconds, o.fps);
+        for (long long i = 0; i < frames && !e.app().quitRequested(); ++i) {
+            // Between frames, so the run ends on a whole one.
+            if ((played.interrupted = InterruptScope::Caught()) != 0) break;
+            e.Step();
+            progress.Update(e.realTime());
+        }
+        session.sink.SetProgress(nullptr);
+    }
+    played.wall = std::chrono::steady_clock::now() - wallStart;
+    return played;
+}
+
+RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink& sink,
+                     const std::string& start, const PlayedFrames& played) {
+    RunSummary s;
+    s.scene = e.activeSceneName();
+    s.loadedScenes = e.loadedSceneNames();
+    s.frames = e.frameCount();
+    s.simSeconds = RoundMillis(e.realTime());
+    s.wallSeconds = RoundMillis(played.wall.count());
+    s.quit = e.app().quitRequested();
+    s.timeScale = e.timeScale();
+    s.errors = sink.errors();
+    s.startScene = start;
+    s.seed = o.seed;
+    if (played.interrupted) s.interrupted = SignalName(played.interrupted);
+    return s;
+}
+
+nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const RunSummary& s,
+                              const std::string& clockStart) {
+    nlohmann::json report = BuildReport(s, session.store);
+    // The one field that differs between runs of the same inputs; a run with
+    // a pinned clock is made to be compared byte for byte.
+    if (!o.startDate.empty()) report.erase("wall_seconds");
+    report["run"] = RunManifest(o, clockStart);
+    for (const ReportSections::Entry& section : ReportSections::All()) {
+        report[section.name] = section.section(*session.engine);
+    }
+    report["error_lines"] = session.errorLines.ToJson();
+    return report;
+}
+
+// The engine goes before the files close, with whatever it sends last.
+// Returns why the first output that could not be written failed.
+std::string CloseOutputs(RunSession& session) {
+    session.engine.reset();
+    std::string failed;
+    for (std::optional<OutputFile>* file : session.outputs()) {
+        if (*file && !(*file)->Close() && failed.empty()) failed = (*file)->problem();
+    }
+    return failed;
+}
+
+void WriteReportFile(const RunOptions& o, RunResult& result, std::ostream& out, std::ostream& err) {
+    if (o.report.empty()) return;
+    OutputFile file("--report", o.report, out);
+    std::string problem;
+    bool written = file.Open(&problem);
+    if (written) {
+        file.stream() << engine::DumpJson(result.report, 2) << "\n";
+        written = file.Close();
+        problem = file.problem();
+    }
+    if (!written) {
+        result.exitCode = 1;
+        result.problem = problem;
+        err << "cityrun: " << problem << "\n";
+    }
+}
+
 }  // namespace
 
 RunResult Run(const RunOptions& o, const RunEnvironment& env) {
@@ -271,169 +450,60 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         return result;
     };
 
-    // Everything that can be checked is checked before the run touches the
-    // data directory or an output, so a mistyped option leaves no trace.
-    if (std::string problem = CheckOptions(o); !problem.empty()) return refuse(problem);
+    RunInputs in;
+    if (std::string problem = ReadInputs(o, in); !problem.empty()) return refuse(problem);
 
-    engine::Device device;
-    if (!o.device.empty()) {
-        std::string problem;
-        auto loaded = engine::Device::Load(o.device, &problem);
-        if (!loaded) return refuse(InputName("--device", o.device) + ": " + problem);
-        device = std::move(*loaded);
+    RunSession session(o, out, err);
+    StartEngine(session, o, in.device);
+    engine::Engine& e = *session.engine;
+    std::string start;
+    if (std::string problem = SetUpScenes(e, o, env, start); !problem.empty()) {
+        return refuse(problem);
     }
-
-    std::optional<Scenario> scenario;
-    if (!o.scenario.empty()) {
-        std::string problem;
-        scenario = LoadScenario(o.scenario, problem);
-        if (!scenario) return refuse("bad scenario, the run did not start:\n" + problem);
-    }
-
-    // Declared in the order of tear-down: the engine goes first, while its
-    // components can still write preferences, log and send events; the
-    // outputs close after it.
-    PrintingSink sink(out, o.quiet);
-    std::optional<OutputFile> events, trace;
-    if (!o.events.empty()) events.emplace("--events", o.events, out);
-    if (!o.trace.empty()) trace.emplace("--trace", o.trace, out);
-    ErrorLines errorLines(err, o.quiet);
-    DataDirStore store(o.dataDir);
-    StoreScope storeScope(&store);
-    auto eng = std::make_unique<engine::Engine>(
-        engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
-    engine::Engine& e = *eng;
-    e.device() = device;
-    if (device.renderFrameRate > 0) e.SetSimulatedFrameTime(1.0 / device.renderFrameRate);
-    if (auto date = engine::Clock::ParseIso8601(o.startDate)) {
-        e.clock().Set(date->first - std::chrono::minutes(date->second), date->second);
-    }
-    for (std::optional<OutputFile>* file : {&events, &trace}) {
-        if (*file) e.Service<RunOutputs>().Add(&**file);
-    }
-
-    content::RegisterScenes(e);
-    std::string start = o.startScene.empty() ? content::DefaultStartScene() : o.startScene;
-    if (!e.HasScene(start)) {
-        return refuse("--start-scene: no scene named \"" + start + "\" (" +
-                      NearestNames(start, e.sceneNames()) + ")");
-    }
-
-    for (const SetupHooks::Entry& hook : SetupHooks::All()) {
-        if (std::string problem = hook.hook(e, o); !problem.empty()) {
-            return refuse(hook.name + ": " + problem);
-        }
-    }
-    for (const SetupHook& hook : env.setupHooks) {
-        if (std::string problem = hook(e, o); !problem.empty()) return refuse(problem);
-    }
-
-    if (const std::string& problem = store.Open(); !problem.empty()) {
+    if (const std::string& problem = session.store.Open(); !problem.empty()) {
         refuse(problem);
-        if (store.Busy()) result.exitCode = kExitDataDirBusy;
+        if (session.store.Busy()) result.exitCode = kExitDataDirBusy;
         return result;
     }
     // Nothing refuses the run past this point: only now are the outputs
     // created or emptied.
-    for (std::optional<OutputFile>* file : {&events, &trace}) {
+    for (std::optional<OutputFile>* file : session.outputs()) {
         std::string problem;
         if (*file && !(*file)->Open(&problem)) return refuse(problem);
     }
-    if (scenario) ScheduleScenario(*scenario, e);
-
-    if (!o.quiet) {
-        out << "cityrun: " << start << ", " << engine::ToText(o.seconds) << " s at " << o.fps
-            << " fps, seed " << o.seed << ", scenario "
-            << (o.scenario.empty() ? "(none)" : o.scenario) << ", data in " << o.dataDir << "\n";
-    }
+    if (in.scenario) ScheduleScenario(*in.scenario, e);
+    PrintBanner(out, o, start);
 
     const std::string clockStart =
         engine::Clock::FormatIso8601Local(e.clock().LocalNow(), e.clock().UtcOffsetMinutes());
-    Progress::Where where = Progress::Where::None;
-    if (env.errIsTerminal) {
-        where = Progress::Where::Terminal;
-    } else if (o.progress) {
-        where = Progress::Where::Plain;
-    }
+    // Held for the rest of the run: the summary and the outputs written
+    // after the frames are part of it.
     InterruptScope interrupts;
-    auto wallStart = std::chrono::steady_clock::now();
-    int interrupted = 0;
-    {
-        Progress progress(err, where, o.seconds);
-        sink.SetProgress(&progress);
-        e.LoadSceneNow(start);
-        const long long frames = RunFrames(o.seconds, o.fps);
-        for (long long i = 0; i < frames && !e.app().quitRequested(); ++i) {
-            // Between frames, so the run ends on a whole one.
-            if ((interrupted = InterruptScope::Caught()) != 0) break;
-            e.Step();
-            progress.Update(e.realTime());
-        }
-        sink.SetProgress(nullptr);
-    }
-    std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    const PlayedFrames played = PlayFrames(session, o, env, err, start);
 
-    RunSummary& s = result.summary;
-    s.scene = e.activeSceneName();
-    s.loadedScenes = e.loadedSceneNames();
-    s.frames = e.frameCount();
-    s.simSeconds = RoundMillis(e.realTime());
-    s.wallSeconds = RoundMillis(wall.count());
-    s.quit = e.app().quitRequested();
-    s.timeScale = e.timeScale();
-    s.errors = sink.errors();
-    s.startScene = start;
-    s.seed = o.seed;
-    if (interrupted) s.interrupted = SignalName(interrupted);
-
+    result.summary = Summarize(e, o, session.sink, start, played);
     if (env.atEnd) env.atEnd(e);
-    result.report = BuildReport(s, store);
-    // The one field that differs between runs of the same inputs; a run with
-    // a pinned clock is made to be compared byte for byte.
-    if (!o.startDate.empty()) result.report.erase("wall_seconds");
-    result.report["run"] = RunManifest(o, clockStart);
-    for (const ReportSections::Entry& section : ReportSections::All()) {
-        result.report[section.name] = section.section(e);
-    }
-    result.report["error_lines"] = errorLines.ToJson();
+    result.report = BuildRunReport(session, o, result.summary, clockStart);
     const ScriptAccount account = ScriptAccount::Of(e);
-    out << FormatSummary(s) << FormatAdsSummary(e) << account.Format();
+    out << FormatSummary(result.summary) << FormatAdsSummary(e) << account.Format();
     // An interrupted run ends with its signal's code: what it left unused it
     // was not given the time to use.
-    if (account.WentWrong() && !o.keepGoing && !interrupted) {
+    if (account.WentWrong() && !o.keepGoing && !played.interrupted) {
         result.exitCode = kExitScenarioWentWrong;
         result.problem = "the scenario went wrong: " + account.Problem();
         err << "cityrun: " << result.problem << "\n";
     }
 
-    // The engine goes before the files close, with whatever it sends last.
-    eng.reset();
-    std::string failed;
-    for (std::optional<OutputFile>* file : {&events, &trace}) {
-        if (*file && !(*file)->Close() && failed.empty()) failed = (*file)->problem();
-    }
-
-    if (!o.report.empty()) {
-        OutputFile file("--report", o.report, out);
-        std::string problem;
-        bool written = file.Open(&problem);
-        if (written) {
-            file.stream() << engine::DumpJson(result.report, 2) << "\n";
-            written = file.Close();
-            problem = file.problem();
-        }
-        if (!written) {
-            result.exitCode = 1;
-            result.problem = problem;
-            err << "cityrun: " << problem << "\n";
-        }
-    }
+    const std::string failed = CloseOutputs(session);
+    WriteReportFile(o, result, out, err);
     if (!failed.empty()) {
         result.exitCode = kOutputFailedExit;
         result.problem = failed;
         err << "cityrun: " << failed << "\n";
     }
-    if (interrupted && result.exitCode == 0) result.exitCode = InterruptExitCode(interrupted);
+    if (played.interrupted && result.exitCode == 0) {
+        result.exitCode = InterruptExitCode(played.interrupted);
+    }
     return result;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/packages/Health.h"
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 
 void ResetGuards(const std::vector<engine::Ref<engine::GameObject>>& guards,
                  const std::vector<engine::Ref<engine::GameObject>>& places) {
@@ -15,7 +15,7 @@ void ResetGuards(const std::vector<engine::Ref<engine::GameObject>>& guards,
             engine::Log::Error("Mission guard " + std::to_string(i) + " or its place is missing");
             continue;
         }
-        if (auto* ai = guard->GetComponent<packages::AIController>()) ai->RemoveCurrentTarget();
+        if (auto* ai = guard->GetComponent<packages::CharacterBrain>()) ai->RemoveCurrentTarget();
         if (auto* health = guard->GetComponent<packages::Health>()) health->ResetHealth();
         guard->transform().SetPosition(place->transform().position());
         guard->transform().SetRotation(place->transform().rotation());

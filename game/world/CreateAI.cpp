@@ -8,7 +8,7 @@
 #include "game/world/DestroyGameObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 #include "platform/packages/character/WaypointArea.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -66,7 +66,7 @@ void CreateAI::CreateAIHuman() {
     if (auto* ret = human->GetComponent<DestroyGameObject>()) ret->MarkCounted();
     human->transform().SetPosition(p + glm::vec3(0.f, 0.25f, 0.f));
     human->transform().SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-    auto* ai = human->GetComponent<packages::AIController>();
+    auto* ai = human->GetComponent<packages::CharacterBrain>();
     if (ai) ai->SetWaypointArea(area);
     human->SetActive(true);
     if (ai) ai->SetEnabled(true);

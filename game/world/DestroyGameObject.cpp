@@ -92,7 +92,7 @@ void DestroyGameObject::OnDamageSound() {
 
 engine::Routine DestroyGameObject::ReturnNPC(float delay) {
     co_await engine::WaitSeconds{delay};
-    if (packages::AIController* ai = m_ControlAI.get()) {
+    if (packages::CharacterBrain* ai = m_ControlAI.get()) {
         ai->SetEnabled(false);
         if (packages::Health* health = m_HealthController.get()) health->ResetHealth();
         ai->gameObject().SetActive(false);

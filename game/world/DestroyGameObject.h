@@ -5,7 +5,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/packages/Health.h"
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 
 class BGMusicManager;
 
@@ -16,7 +16,7 @@ class DestroyGameObject : public engine::Component {
   public:
     PoolManager::PoolKey m_PoolKey = PoolManager::PoolKey::NPC;
     engine::Ref<packages::Health> m_HealthController;
-    engine::Ref<packages::AIController> m_ControlAI;
+    engine::Ref<packages::CharacterBrain> m_ControlAI;
     float DeadReturnTime = 5.f;
     float clearDistance = 150.f;
     bool isMale = true;

@@ -1,7 +1,7 @@
 #include "game/world/WorldQueries.h"
 
 #include "platform/nav/NavMeshService.h"
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 #include "platform/packages/character/WaypointArea.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -31,7 +31,7 @@ std::optional<glm::vec3> SampleNavMesh(glm::vec3 point, float maxDistance) {
 }
 
 void StartChasing(engine::GameObject& unit, engine::GameObject* target) {
-    if (auto* ai = unit.GetComponent<packages::AIController>()) {
+    if (auto* ai = unit.GetComponent<packages::CharacterBrain>()) {
         ai->SetEnabled(true);
         ai->SetCurrentTarget(target);
     }

@@ -185,8 +185,8 @@ struct StageCallbackProbe : T {
 void LogThrown(const Component* component, std::string_view callback) noexcept;
 
 // Runs one callback of a component. What it throws is logged as that
-// component's exception and goes no further, as game engines do: one faulty
-// component must not end the frame, or the program, for every other.
+// component's exception and goes no further: one faulty component must not
+// end the frame, or the program, for every other.
 template <class F>
 void CallGuarded(const Component* component, std::string_view callback, F&& call) {
     try {

@@ -202,27 +202,42 @@ SqlitePreferenceStore::Outcome SqlitePreferenceStore::Load(bool writable, std::s
 
 SqlitePreferenceStore::Outcome SqlitePreferenceStore::LoadRows(bool writable,
                                                                std::string* problem) {
-    {
-        // A file that is not a database fails here, at the first read.
-        Statement check;
-        if (!Prepare(db_, "PRAGMA integrity_check(3)", &check.handle, problem)) {
-            return Failed(problem);
+    if (const Outcome checked = CheckIntegrity(problem); checked != Outcome::Ok) return checked;
+    bool empty = false;
+    if (const Outcome found = FindTable(&empty, problem); found != Outcome::Ok) return found;
+    if (empty) {
+        if (!writable || sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return Outcome::Ok;
         }
-        std::string verdict;
-        int step;
-        while ((step = sqlite3_step(check.handle)) == SQLITE_ROW) {
-            if (!verdict.empty()) verdict += "; ";
-            verdict += ColumnText(check.handle, 0);
-        }
-        if (step != SQLITE_DONE) return Failed(problem);
-        if (verdict != "ok") {
-            // The report spans lines; a log line must not.
-            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-            *problem = "integrity check failed: " + verdict;
-            return Outcome::Damaged;
-        }
+        return Failed(problem);
     }
+    if (const Outcome laid = CheckLayout(problem); laid != Outcome::Ok) return laid;
+    return ReadRows(problem);
+}
 
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::CheckIntegrity(std::string* problem) {
+    // A file that is not a database fails here, at the first read.
+    Statement check;
+    if (!Prepare(db_, "PRAGMA integrity_check(3)", &check.handle, problem)) {
+        return Failed(problem);
+    }
+    std::string verdict;
+    int step;
+    while ((step = sqlite3_step(check.handle)) == SQLITE_ROW) {
+        if (!verdict.empty()) verdict += "; ";
+        verdict += ColumnText(check.handle, 0);
+    }
+    if (step != SQLITE_DONE) return Failed(problem);
+    if (verdict != "ok") {
+        // The report spans lines; a log line must not.
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        *problem = "integrity check failed: " + verdict;
+        return Outcome::Damaged;
+    }
+    return Outcome::Ok;
+}
+
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::FindTable(bool* empty, std::string* problem) {
     int tables = 0;
     bool ours = false;
     {
@@ -238,81 +253,81 @@ SqlitePreferenceStore::Outcome SqlitePreferenceStore::LoadRows(bool writable,
             ours = ours || ColumnText(list.handle, 0) == "prefs";
         }
     }
-    if (tables == 0) {
-        if (!writable || sqlite3_exec(db_, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK) {
-            return Outcome::Ok;
-        }
-        return Failed(problem);
-    }
-    if (tables != 1 || !ours) {
+    *empty = tables == 0;
+    if (tables != 0 && (tables != 1 || !ours)) {
         *problem = "not a preferences database";
         return Outcome::Damaged;
     }
+    return Outcome::Ok;
+}
 
-    {
-        Statement columns;
-        if (!Prepare(db_, "PRAGMA table_info(prefs)", &columns.handle, problem)) {
-            return Failed(problem);
-        }
-        std::string names;
-        while (sqlite3_step(columns.handle) == SQLITE_ROW) {
-            names += ColumnText(columns.handle, 1);
-            names += sqlite3_column_int(columns.handle, 5) ? "*," : ",";
-        }
-        if (names != "key*,type,value,") {
-            *problem = "unexpected preferences table layout";
-            return Outcome::Damaged;
-        }
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::CheckLayout(std::string* problem) {
+    Statement columns;
+    if (!Prepare(db_, "PRAGMA table_info(prefs)", &columns.handle, problem)) {
+        return Failed(problem);
     }
+    std::string names;
+    while (sqlite3_step(columns.handle) == SQLITE_ROW) {
+        names += ColumnText(columns.handle, 1);
+        names += sqlite3_column_int(columns.handle, 5) ? "*," : ",";
+    }
+    if (names != "key*,type,value,") {
+        *problem = "unexpected preferences table layout";
+        return Outcome::Damaged;
+    }
+    return Outcome::Ok;
+}
 
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::ReadRows(std::string* problem) {
     Statement rows;
     if (!Prepare(db_, "SELECT key, type, value FROM prefs", &rows.handle, problem)) {
         return Failed(problem);
     }
     int step;
-    while ((step = sqlite3_step(rows.handle)) == SQLITE_ROW) {
-        const std::string key = ColumnText(rows.handle, 0);
-        if (!IsUtf8(key)) {
-            unreadable_.emplace_back(key, "is not UTF-8 text");
-            continue;
-        }
-        const std::string type = ColumnText(rows.handle, 1);
-        const int storage = sqlite3_column_type(rows.handle, 2);
-        if (type == "int" && storage == SQLITE_INTEGER) {
-            const sqlite3_int64 value = sqlite3_column_int64(rows.handle, 2);
-            if (value < std::numeric_limits<int>::min() ||
-                value > std::numeric_limits<int>::max()) {
-                unreadable_.emplace_back(
-                    key, "(" + std::to_string(value) + ") is out of range for an int");
-                continue;
-            }
-            memory_.Set(key, static_cast<int>(value));
-        } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            memory_.Set(key, static_cast<float>(sqlite3_column_double(rows.handle, 2)));
-        } else if (type == "float" && storage == SQLITE_NULL) {
-            // SQLite stores a bound NaN as NULL.
-            memory_.Set(key, std::numeric_limits<float>::quiet_NaN());
-        } else if (type == "string" && storage == SQLITE_TEXT) {
-            std::string text = ColumnText(rows.handle, 2);
-            // Every reader of a preference (logs, reports, the game's texts)
-            // takes UTF-8; anything else is damage to this one value, not
-            // to the file, so only the value is passed over.
-            if (!IsUtf8(text)) {
-                unreadable_.emplace_back(key, "is not UTF-8 text");
-                continue;
-            }
-            memory_.Set(key, std::move(text));
-        } else {
-            static constexpr const char* kStorage[] = {"",     "an integer", "a real number",
-                                                       "text", "a blob",     "null"};
-            const std::string typeName = IsUtf8(type) ? type : Printable(type);
-            unreadable_.emplace_back(key, "cannot be read (type '" + typeName + "', stored as " +
-                                              kStorage[storage >= 1 && storage <= 5 ? storage : 0] +
-                                              ")");
-        }
-    }
+    while ((step = sqlite3_step(rows.handle)) == SQLITE_ROW) ReadRow(rows.handle);
     if (step != SQLITE_DONE) return Failed(problem);
     return Outcome::Ok;
+}
+
+void SqlitePreferenceStore::ReadRow(sqlite3_stmt* row) {
+    const std::string key = ColumnText(row, 0);
+    if (!IsUtf8(key)) {
+        unreadable_.emplace_back(key, "is not UTF-8 text");
+        return;
+    }
+    const std::string type = ColumnText(row, 1);
+    const int storage = sqlite3_column_type(row, 2);
+    if (type == "int" && storage == SQLITE_INTEGER) {
+        const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            unreadable_.emplace_back(key,
+                                     "(" + std::to_string(value) + ") is out of range for an int");
+            return;
+        }
+        memory_.Set(key, static_cast<int>(value));
+    } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+        memory_.Set(key, static_cast<float>(sqlite3_column_double(row, 2)));
+    } else if (type == "float" && storage == SQLITE_NULL) {
+        // SQLite stores a bound NaN as NULL.
+        memory_.Set(key, std::numeric_limits<float>::quiet_NaN());
+    } else if (type == "string" && storage == SQLITE_TEXT) {
+        std::string text = ColumnText(row, 2);
+        // Every reader of a preference (logs, reports, the game's texts)
+        // takes UTF-8; anything else is damage to this one value, not
+        // to the file, so only the value is passed over.
+        if (!IsUtf8(text)) {
+            unreadable_.emplace_back(key, "is not UTF-8 text");
+            return;
+        }
+        memory_.Set(key, std::move(text));
+    } else {
+        static constexpr const char* kStorage[] = {"",     "an integer", "a real number",
+                                                   "text", "a blob",     "null"};
+        const std::string typeName = IsUtf8(type) ? type : Printable(type);
+        unreadable_.emplace_back(key, "cannot be read (type '" + typeName + "', stored as " +
+                                          kStorage[storage >= 1 && storage <= 5 ? storage : 0] +
+                                          ")");
+    }
 }
 
 void SqlitePreferenceStore::UseWriteAheadLog() {

@@ -61,6 +61,14 @@ class SqlitePreferenceStore final : public PreferenceStore {
     Outcome OpenReadOnly(std::string* problem);
     Outcome Load(bool writable, std::string* problem);
     Outcome LoadRows(bool writable, std::string* problem);
+    // The stages of a load, in order; each fails the whole load.
+    Outcome CheckIntegrity(std::string* problem);
+    // Finds our one table, or none at all (`empty`: a new file).
+    Outcome FindTable(bool* empty, std::string* problem);
+    Outcome CheckLayout(std::string* problem);
+    Outcome ReadRows(std::string* problem);
+    // One saved value into memory, or into the unreadable ones.
+    void ReadRow(sqlite3_stmt* row);
     Outcome Failed(std::string* problem) const;
     void LogUnreadable() const;
     void Close();

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-// Lays out the digits the way the original platform did: plain notation while
+// Lays out the digits by one rule: plain notation while
 // the decimal point sits within max(digits, precision) places, exponent form
 // beyond that or for magnitudes below 1E-04. `rounded` takes the value to
 // `precision` significant digits first (trailing zeros dropped); otherwise
@@ -72,7 +72,7 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-// from_chars rejects a leading '+', which people (and the original platform) write.
+// from_chars rejects a leading '+', which people write and saved texts may hold.
 std::string_view DropPlus(std::string_view text) {
     if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') {
         text.remove_prefix(1);

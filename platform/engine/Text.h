@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// Numbers and booleans in the text form the original platform printed, so logs,
-// reports and saved values read the same as they always did.
+// Numbers and booleans in one fixed text form, so logs, reports and saved
+// values read the same on every machine and from one run to the next.
 
 std::string ToText(bool value);
 // A float: rounded to seven significant digits, trailing zeros dropped

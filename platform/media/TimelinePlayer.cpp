@@ -146,8 +146,8 @@ void TimelinePlayer::OnFrame() {
 }
 
 void TimelinePlayer::OnDisable() {
-    // A switched-off cutscene ends, as the engine's director does: it must
-    // not keep its shot on screen, and playing it again starts it afresh.
+    // A switched-off cutscene ends: it must not keep its shot on screen, and
+    // playing it again starts it afresh.
     Stop();
 }
 

@@ -18,8 +18,8 @@ class Rigidbody;
 
 // The base of every collider. A collider is enabled when its component is;
 // a disabled collider (or one on an inactive object) is not in the world, and
-// leaves the trigger volumes it was in without an exit callback, as on the
-// platform the game was made for.
+// leaves the trigger volumes it was in without an exit callback: an exit is
+// a collider moving out, and a switched-off one has not moved.
 class Collider : public engine::Component {
   public:
     ~Collider() override;

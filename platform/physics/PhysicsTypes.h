@@ -21,8 +21,8 @@ inline constexpr bool InMask(LayerMask mask, int layer) {
     return (mask & LayerBit(layer)) != 0;
 }
 
-// Whether a query sees trigger volumes. Like the platform the game was made
-// for, queries see them unless told otherwise.
+// Whether a query sees trigger volumes. Queries see them unless told
+// otherwise: a trigger is as much a thing in the world as a wall.
 enum class QueryTriggers { Collide, Ignore };
 
 struct RaycastHit {

@@ -49,11 +49,10 @@ struct LayerFilter : btOverlapFilterCallback {
         auto* e0 = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         auto* e1 = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!e0 || !e1) return true;  // a query's own object
-        // As on the platform the game was made for: a trigger needs a body
-        // on one side (kinematic will do), a contact needs one side that
-        // forces move. Two kinematic or static things pass through each
-        // other unremarked, which spares the narrow phase every walker's
-        // capsule against the ground.
+        // A trigger needs a body on one side (kinematic will do), a contact
+        // needs one side that forces move. Two kinematic or static things
+        // pass through each other unremarked, which spares the narrow phase
+        // every walker's capsule against the ground.
         if (e0->trigger || e1->trigger) {
             if (!e0->hasRigidbody && !e1->hasRigidbody) return false;
         } else {

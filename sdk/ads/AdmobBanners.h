@@ -36,7 +36,6 @@ class AdmobBanners : public engine::Component {
     vendors::admob::AdPosition CurrentBigBannerPosition = vendors::admob::AdPosition::BottomLeft;
 
     // ---- for inspection
-    bool hasBannerView() const { return static_cast<bool>(SimplebannerView); }
     bool hasBigBannerView() const { return static_cast<bool>(BigBannerView); }
 
   protected:

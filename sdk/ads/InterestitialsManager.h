@@ -57,7 +57,6 @@ class InterestitialsManager : public engine::Component {
     void MaxOnAdRevenuePaidEvent(const std::string& adUnitId, const vendors::max::AdInfo& adInfo);
 
     // ---- for inspection
-    bool admobAdAvailable() const { return AdmobAdAvailable; }
     bool maxAdAvailable() const { return MaxAdAvailable; }
     bool doubleAdAvailable() const { return DoubleAdAvailable; }
     std::int32_t retryAttempts() const { return retryAttempt; }

@@ -56,11 +56,6 @@ class ByteBrewHelper : public engine::Component {
     void ResetAds();
     void log(const std::string& msg);
 
-    // ---- for inspection
-    int interstitialsWatched() const { return totalInterestitialAds; }
-    int rewardedWatched() const { return totalRewardedVideoAds; }
-    int retriesStarted() const { return retryCounter; }
-
   protected:
     void OnCreate() override;
     void OnStart() override;

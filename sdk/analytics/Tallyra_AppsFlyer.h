@@ -42,10 +42,6 @@ class Tallyra_AppsFlyer : public engine::Component {
     void AppsFlyerOnRequestResponse(vendors::appsflyer::AppsFlyer& sender,
                                     const vendors::appsflyer::RequestEventArgs& e);
 
-    // ---- for inspection
-    bool initSent() const { return AppsFlyerInit_Sent; }
-    bool onScene() const { return ObjAddedToScene; }
-
   protected:
     void OnCreate() override;
     void OnFrame() override;

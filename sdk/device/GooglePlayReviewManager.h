@@ -32,9 +32,6 @@ class GooglePlayReviewManager : public engine::Component {
     // already used).
     bool ShowRateUsDialog();
 
-    // What the request left: true while a launch could be made.
-    bool hasReviewInfo() const { return static_cast<bool>(_playReviewInfo); }
-
   protected:
     void OnCreate() override;
 

@@ -96,3 +96,31 @@ TEST(WorldVerbs, EachDriveStartsItsOwnRoute) {
     EXPECT_EQ(player["vehicle"].get<std::string>().rfind("ParkedCar", 0), 0u);
     EXPECT_NEAR(player["position"][2].get<double>(), 900.0, 10.0);
 }
+
+// A verb that finds nothing to do says so and leaves the one under way
+// going: an attack on a pedestrian goes on to its end past an "attack police"
+// with no police about, not dropped as if its target were down.
+TEST(WorldVerbs, AVerbWithNothingToDoLeavesTheOneUnderWay) {
+    TempDir dir;
+    app::RunOptions options = app::DefaultRunOptions();
+    options.dataDir = dir / "data";
+    options.startScene = "GamePlay";
+    options.scenario = dir / "attacks.txt";
+    std::ofstream(options.scenario) << "at 0 tutorial close\n"
+                                       "at 0 tune MissionAskTime 600\n"
+                                       "at 3 attack pedestrian\n"
+                                       "at 4 attack police\n";
+    options.seconds = 12;
+    std::ostringstream out, err;
+    app::RunEnvironment env;
+    env.out = &out;
+    env.err = &err;
+    app::RunResult result = app::Run(options, env);
+    RemoteValues::MissionAskTime = 30.f;
+    ASSERT_EQ(result.exitCode, 0) << err.str();
+    const std::string log = out.str();
+    ASSERT_NE(log.find("Pilot: attacking Pedestrian"), std::string::npos) << log;
+    EXPECT_NE(log.find("Pilot: no police unit to attack"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Pilot: the target is down"), std::string::npos) << log;
+    EXPECT_NE(log.find("Pilot: Pedestrian is down"), std::string::npos) << log;
+}

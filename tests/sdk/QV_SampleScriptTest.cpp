@@ -52,7 +52,6 @@ TEST_F(SamplePanelsTest, TheDropdownSetsThePlacementByItsExactText) {
         for (std::size_t i = 0; i < dropdown->options.size(); ++i) {
             if (dropdown->options[i] == c.option) dropdown->SetValue(static_cast<int>(i));
         }
-        EXPECT_EQ(script->currentPlaceholder(), c.placement) << c.option;
         EXPECT_TRUE(Logged(std::string("Tallyra: ") + ToString(c.placement))) << c.option;
     }
 }

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/vendors/play/ReviewManager.h"
 #include "platform/vendors/max/MaxSdk.h"
+#include "platform/vendors/play/ReviewManager.h"
 #include "sdk/ads/MaxBanners.h"
 #include "sdk/ads/SdkAdsFixture.h"
 #include "sdk/device/GooglePlayReviewManager.h"
@@ -85,11 +85,12 @@ TEST_P(TallyraAdsInitDevice, ReviewPreloadAndUpdateCheckFollowTheGate) {
     // The "SDKInfo" report is held back by the same gate and says so too.
     EXPECT_EQ(LoggedCount(T(kPoor)), c.poorLines + (c.poor ? 1 : 0));
     EXPECT_EQ(eng->Service<vendors::play::ReviewManager>().requests(), c.reviewPreloaded ? 1 : 0);
-    EXPECT_EQ(review->hasReviewInfo(), c.reviewPreloaded);
     EXPECT_EQ(log.ContainsSubstring("App Update Check"), c.updateChecked);
     EXPECT_EQ(Logged(T("App Update is Disabled.")), c.updateDisabledLine);
     // Whatever the device, the SDK is initialised.
     EXPECT_TRUE(sdk->AdsSDKInitialized);
+    // A preloaded review is there to show.
+    EXPECT_EQ(review->ShowRateUsDialog(), c.reviewPreloaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,6 +27,16 @@ using Placeholders = Tallyra::Placeholders;
 // double ads. The market is the built-in one: every ad in 1 s, 5 s on screen.
 class TallyraResumeTest : public TallyraSplashFixture {
   protected:
+    // The AdMob banner views made and not yet destroyed, as the network saw them.
+    int LiveAdmobBanners() {
+        int live = 0;
+        for (const auto& call : eng->Service<vendors::admob::AdMobNetwork>().calls()) {
+            if (call.unit != "admob-banner") continue;
+            if (call.name == "BannerView") ++live;
+            if (call.name == "BannerView.Destroy") --live;
+        }
+        return live;
+    }
     void AddToSplash(engine::Engine& e, engine::GameObject& root) override {
         Tallyra* sdk = root.GetComponent<Tallyra>();
         sdk->AdmobOpenAdID = "admob-appopen";
@@ -143,10 +153,10 @@ TEST_F(TallyraResumeTest, BannersAreHiddenForTheAdAndComeBackWithTheirSizesAndPo
     ASSERT_EQ(AppOpenShows(), 2);
     EXPECT_FALSE(sdk->bannerBeingShown);
     EXPECT_FALSE(sdk->BigbannerBeingShown);
-    EXPECT_FALSE(AdmobBanners::Instance()->hasBannerView());
+    EXPECT_EQ(LiveAdmobBanners(), 0);
     StepSeconds(6);
     AdmobBanners* admob = AdmobBanners::Instance();
-    EXPECT_TRUE(admob->hasBannerView());
+    EXPECT_EQ(LiveAdmobBanners(), 1);
     EXPECT_EQ(admob->CurrentSimpleBannerSize, vendors::admob::AdSize::Leaderboard());
     EXPECT_EQ(admob->CurrentSimpleBannerPosition, vendors::admob::AdPosition::BottomRight);
     const auto* mrec = eng->Service<vendors::max::MaxSdk>().mrec("max-mrec");

@@ -74,7 +74,6 @@ TEST_F(TallyraRevenueTest, FirstPaymentCrossesTheLowestThreshold) {
     EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("userLevelLTV", -1.f), 0.002f);
     EXPECT_TRUE(Logged(T("*** 0 : 0.002 : 0.002")));
     EXPECT_TRUE(Logged(T("LTV Logged: 0.002: With Event: : AdLTV_OneDay_Top50Percent")));
-    EXPECT_EQ(sdk->lastThresholdEventName(), "AdLTV_OneDay_Top50Percent");
 }
 
 TEST_F(TallyraRevenueTest, OnePaymentCrossingThreeThresholdsSendsThemInOrder) {
@@ -203,11 +202,11 @@ TEST_F(TallyraRevenueTest, BufferedRevenueIsReplayedInOrderWhenTheSplashIsLeft) 
                                   FirebaseManager::AdFormats::OpenAd, Tallyra::Placeholders::Shop,
                                   "OpenAd", admob, max));
     EXPECT_EQ(LoggedCount(T("Object Added to Buffer")), 3);
-    EXPECT_EQ(sdk->bufferedRecordCount(), 3u);
+    // Buffered, not yet passed on.
+    EXPECT_TRUE(eng->Service<vendors::appsflyer::AdRevenue>().reports().empty());
 
     log.Clear();
     sdk->setMainmenuScene("Test");
-    EXPECT_EQ(sdk->bufferedRecordCount(), 0u);
 
     std::vector<std::string> replay;
     for (const std::string& line : log.Texts()) {
@@ -228,6 +227,14 @@ TEST_F(TallyraRevenueTest, BufferedRevenueIsReplayedInOrderWhenTheSplashIsLeft) 
     EXPECT_EQ(reports[1].data.monetizationNetwork, "AppLovin");
     // Buffered payments reach neither Firebase nor the lifetime total.
     EXPECT_DOUBLE_EQ(sdk->lifetimeRevenue(), 0);
+
+    // The replay emptied the buffer: a later record goes on alone.
+    log.Clear();
+    sdk->setBufferDataObjs(AdData::ForMax(FirebaseManager::AdStatus::AdPaid,
+                                          FirebaseManager::AdFormats::OpenAd,
+                                          Tallyra::Placeholders::Default, "OpenAd", max));
+    EXPECT_TRUE(Logged(T("Buffer Data List Size is 1")));
+    EXPECT_EQ(eng->Service<vendors::appsflyer::AdRevenue>().reports().size(), 3u);
 }
 
 TEST_F(TallyraRevenueTest, BufferWithAppsFlyerOnlyReportsToAppsFlyer) {
@@ -242,9 +249,9 @@ TEST_F(TallyraRevenueTest, BufferWithAppsFlyerOnlyReportsToAppsFlyer) {
                                           Tallyra::Placeholders::Default, "OpenAd",
                                           std::make_shared<const vendors::max::AdInfo>(info)));
     sdk->setMainmenuScene("Test");
+    EXPECT_TRUE(Logged(T("Buffer Data List Size is 1")));
     EXPECT_EQ(eng->Service<vendors::appsflyer::AdRevenue>().reports().size(), 1u);
     EXPECT_FALSE(sdk->ByteBrewHelperObj->activeSelf());
-    EXPECT_EQ(sdk->bufferedRecordCount(), 0u);
 }
 
 TEST_F(TallyraRevenueTest, RecordBufferedAfterTheSplashWasLeftIsPassedOnAtOnce) {
@@ -258,7 +265,8 @@ TEST_F(TallyraRevenueTest, RecordBufferedAfterTheSplashWasLeftIsPassedOnAtOnce) 
                                           FirebaseManager::AdFormats::OpenAd,
                                           Tallyra::Placeholders::Default, "OpenAd",
                                           std::make_shared<const vendors::max::AdInfo>(info)));
-    EXPECT_EQ(sdk->bufferedRecordCount(), 0u);
+    // Passed on with the record's own replay, not left for one that never comes.
+    EXPECT_TRUE(Logged(T("Buffer Data List Size is 1")));
     EXPECT_EQ(eng->Service<vendors::appsflyer::AdRevenue>().reports().size(), 1u);
 }
 
@@ -309,12 +317,12 @@ TEST_F(TallyraBufferToByteBrewTest, SplashPaymentsReachByteBrewOnceItHasStartedI
     BufferAdmobThenMax(*sdk);
     // The connector wakes as the splash is left; ByteBrew starts after it.
     sdk->setMainmenuScene("Test");
+    EXPECT_TRUE(Logged(T("Buffer Data List Size is 2")));
     EXPECT_EQ(eng->Service<vendors::appsflyer::AdRevenue>().reports().size(), 2u);
     EXPECT_TRUE(ByteBrewPayments().empty());
     StepSeconds(3);
     EXPECT_EQ(ByteBrewPayments(), (std::vector<std::string>{"Default/OpenAd", "Revive/OpenAd"}));
     EXPECT_FALSE(Logged(T("Bytebrew has issues cannot log Event logAdmobData.")));
-    EXPECT_EQ(sdk->bufferedRecordCount(), 0u);
     // Nothing is sent twice.
     StepSeconds(3);
     EXPECT_EQ(ByteBrewPayments().size(), 2u);

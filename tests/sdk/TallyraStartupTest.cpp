@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/engine/Prefs.h"
+#include "platform/vendors/appsflyer/AppsFlyer.h"
 #include "platform/vendors/firebase/App.h"
 #include "platform/vendors/firebase/RemoteConfig.h"
 #include "sdk/TallyraSplashFixture.h"
@@ -18,6 +19,10 @@ class TallyraStartupTest : public TallyraSplashFixture {
         return StepUntil([&] { return Logged(line); }, limit);
     }
     int FirebaseStarts() { return eng->Service<vendors::firebase::App>().checkCount(); }
+    // The AppsFlyer SDK as its console would count the connector's starts.
+    int AppsFlyerStarts() {
+        return eng->Service<vendors::appsflyer::AppsFlyer>().CallCount("initSDK");
+    }
 };
 
 // ---- sessions and play days
@@ -377,7 +382,7 @@ TEST_F(TallyraStartupTest, LeavingTheSplashActivatesTheMenuAndSwitchesTheConnect
     ASSERT_NE(Tallyra::Instance(), nullptr);
     EXPECT_TRUE(sdk->ByteBrewHelperObj->activeSelf());
     EXPECT_TRUE(sdk->AppsFlyerObj->activeSelf());
-    EXPECT_TRUE(Tallyra_AppsFlyer::Instance()->initSent());
+    EXPECT_EQ(AppsFlyerStarts(), 1);
 
     // A second call once the menu is up does nothing more.
     log.Clear();
@@ -400,7 +405,7 @@ TEST_F(TallyraStartupTest, ConnectorsWhoseObjectsAreAlreadyActiveAreLeftAlone) {
         "ByteBrew is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
     EXPECT_TRUE(Logged(T(
         "AppsFlyer is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
-    EXPECT_FALSE(Tallyra_AppsFlyer::Instance()->initSent());
+    EXPECT_EQ(AppsFlyerStarts(), 0);
     EXPECT_TRUE(Logged(T("Buffer Data List Size is 0")));
 }
 
@@ -430,7 +435,7 @@ TEST_F(TallyraStartupTest, MainMenuAlreadyActiveLeavesTheConnectorsOff) {
     EXPECT_TRUE(log.Texts().empty());
     EXPECT_FALSE(sdk->ByteBrewHelperObj->activeSelf());
     EXPECT_FALSE(sdk->AppsFlyerObj->activeSelf());
-    EXPECT_FALSE(Tallyra_AppsFlyer::Instance()->initSent());
+    EXPECT_EQ(AppsFlyerStarts(), 0);
 }
 
 // ---- the log switch

@@ -13,7 +13,7 @@
 #include "game/world/DestroyGameObject.h"
 #include "game/world/PoliceManager.h"
 #include "platform/packages/Health.h"
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 #include "platform/packages/character/WaypointArea.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -67,7 +67,7 @@ class PedestrianPopulationTest : public EngineTest {
             made.AddComponent<physics::CapsuleCollider>(0.35f, 1.8f);
             made.AddComponent<physics::Rigidbody>()->SetKinematic(true);
             auto* hp = made.AddComponent<packages::Health>();
-            auto* ai = made.AddComponent<packages::AIController>();
+            auto* ai = made.AddComponent<packages::CharacterBrain>();
             auto* ret = made.AddComponent<DestroyGameObject>();
             ret->m_PoolKey = key;
             ret->m_HealthController = hp;

@@ -8,7 +8,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/nav/NavMeshService.h"
 #include "platform/packages/Health.h"
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 #include "platform/packages/character/WaypointArea.h"
 #include "platform/packages/traffic/TrafficVehicle.h"
 #include "platform/packages/vehicles/AIVehicle.h"
@@ -60,7 +60,7 @@ std::vector<glm::vec3> RunStreet() {
             ped->AddComponent<physics::CapsuleCollider>(0.3f, 1.8f)->SetCenter({0, 0.9f, 0});
             ped->AddComponent<physics::Rigidbody>()->SetKinematic(true);
             ped->AddComponent<packages::Health>();
-            ped->AddComponent<packages::AIController>()->SetWaypointArea(area);
+            ped->AddComponent<packages::CharacterBrain>()->SetWaypointArea(area);
             e.EndBuild();
             watched.push_back(ped);
         }

@@ -159,10 +159,12 @@ TEST_F(AppOpenAdsTest, APaymentOnTheSplashIsBufferedAndOneAfterItIsReportedAtOnc
     StepSeconds(1.2);
     ASSERT_FALSE(openAds->mainMenuSet);
     StepSeconds(1);
-    EXPECT_EQ(sdk->bufferedRecordCount(), 1u);
+    EXPECT_EQ(LoggedCount("Tallyra: Object Added to Buffer"), 1);
+    EXPECT_FALSE(Logged("Tallyra: Buffer Data List Size is 1"));
     ASSERT_TRUE(StepUntil([&] { return openAds->mainMenuSet; }, 8));
     StepFrames(2);
-    EXPECT_EQ(sdk->bufferedRecordCount(), 0u);
+    // Replayed as the menu is set, the one record with it.
+    EXPECT_EQ(LoggedCount("Tallyra: Buffer Data List Size is 1"), 1);
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST_P(Collapsible, TheExtraFollowsTheEdgeTheBannerSitsOn) {
     ConfigureBanners(2, 2);
     admobBanners->AreExpandableBanner = c.switchOn;
     admobBanners->ShowBanner(AdSize::Banner(), c.position, c.asked, false);
-    EXPECT_EQ(admobBanners->hasBannerView(), true);
     const std::string detail = LastCollapsible();
+    ASSERT_NE(detail, "<no load>");
     if (*c.extra) {
         EXPECT_NE(detail.find(std::string("collapsible=") + c.extra), std::string::npos) << detail;
     } else {

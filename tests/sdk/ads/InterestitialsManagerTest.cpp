@@ -188,7 +188,6 @@ TEST_F(InterestitialsManagerTest, AdmobGoesOnAfterADisplayFailureAndAfterItsAdEx
     market().ScriptDisplayFailure(Network::AdMob, MarketFormat::Interstitial);
     EXPECT_TRUE(Show(Placeholders::Selection));
     StepFrames(3);
-    EXPECT_FALSE(inters->admobAdAvailable());
     const int loads = AdmobCalls("InterstitialAd.Load");
     EXPECT_FALSE(inters->isInterestitialReadyToShow(Placeholders::Selection, true));
     EXPECT_EQ(AdmobCalls("InterstitialAd.Load"), loads + 1);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ class ByteBrewTest : public AnalyticsTest {};
 
 TEST_F(ByteBrewTest, NeverInitialisingRetriesElevenTimesThreeSecondsApart) {
     bytebrew().initialiseAfterSeconds = -1;
-    ByteBrewHelper* helper = AddByteBrewConnector();
+    AddByteBrewConnector();
     StepFrames(1);
     EXPECT_EQ(LoggedCount(kRetryLine), 1);
     StepSeconds(2.9);
@@ -22,17 +23,16 @@ TEST_F(ByteBrewTest, NeverInitialisingRetriesElevenTimesThreeSecondsApart) {
     StepSeconds(0.2);
     EXPECT_EQ(LoggedCount(kRetryLine), 2);
     StepSeconds(60);
+    // The first try and eleven retries, 33 s of them, and no more.
     EXPECT_EQ(LoggedCount(kRetryLine), 12);
-    EXPECT_EQ(helper->retriesStarted(), 11);
     EXPECT_EQ(bytebrew().updateRegistrations(), 0);
 }
 
 TEST_F(ByteBrewTest, OfflineFirstFrameTriesOnceAndSchedulesNothing) {
     eng->app().SetReachability(engine::Reachability::None);
-    ByteBrewHelper* helper = AddByteBrewConnector();
+    AddByteBrewConnector();
     StepSeconds(40);
     EXPECT_EQ(LoggedCount(kRetryLine), 1);
-    EXPECT_EQ(helper->retriesStarted(), 0);
 }
 
 TEST_F(ByteBrewTest, RetryAfterInitialisationAsksForRemoteValuesOnce) {
@@ -47,7 +47,6 @@ TEST_F(ByteBrewTest, RetryAfterInitialisationAsksForRemoteValuesOnce) {
     EXPECT_EQ(updates, 1);
     EXPECT_TRUE(Logged("Tallyra BB:: Byte Brew Update Started"));
     EXPECT_TRUE(Logged("Tallyra BB:: Byte Brew Update End"));
-    EXPECT_EQ(helper->retriesStarted(), 1);
 }
 
 TEST_F(ByteBrewTest, UpdateWithoutACallbackSaysSo) {
@@ -178,11 +177,21 @@ TEST_F(ByteBrewTest, ProgressionEventsCarryTimeAndAdsOfTheLevel) {
     EXPECT_EQ(bytebrew().adEvents()[0].location, "LevelFailed");
     EXPECT_EQ(bytebrew().adEvents()[2].type, vendors::bytebrew::AdType::Reward);
 
-    // The next level start resets the counts.
+    // The next level start resets the counts: that level's completion
+    // counts no ad.
     helper->logLevelProgression(LevelStatus::LevelStart, LevelType::Classic, 4,
                                 LevelFailReason::NotApplicable);
-    EXPECT_EQ(helper->interstitialsWatched(), 0);
-    EXPECT_EQ(helper->rewardedWatched(), 0);
+    helper->logLevelProgression(LevelStatus::LevelComplete, LevelType::Classic, 4,
+                                LevelFailReason::NotApplicable);
+    const auto completions = bytebrew().CustomEventsNamed("LevelComplete");
+    ASSERT_EQ(completions.size(), 2u);
+    const vendors::bytebrew::EventParams& next = completions[1].params;
+    for (const char* key : {"InterWatched", "RVWatched"}) {
+        EXPECT_NE(
+            std::find(next.begin(), next.end(), std::pair<std::string, std::string>(key, "0")),
+            next.end())
+            << key;
+    }
 }
 
 TEST_F(ByteBrewTest, CompletionWithoutAStartCountsFromTheConnectorsConstruction) {

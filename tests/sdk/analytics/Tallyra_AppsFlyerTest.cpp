@@ -82,7 +82,6 @@ TEST_F(AppsFlyerTest, AdViewIsSentForFullScreenAndNativeFormatsWhileExtraEventsA
 TEST_F(AppsFlyerTest, PaymentsBeforeAnyConnectorGoToABareOneThatOnlyLogs) {
     Tallyra_AppsFlyer* bare = Tallyra_AppsFlyer::Instance();
     ASSERT_NE(bare, nullptr);
-    EXPECT_FALSE(bare->onScene());
     bare->trackAdmobRevenue(Paid(1000), AdFormats::Banner);
     bare->initAppsFlyer();
     EXPECT_TRUE(Logged(kNotReady));

@@ -217,7 +217,8 @@ TEST_F(RateUsTest, AFailedLaunchIsReportedAndUsesTheReviewUp) {
     StepSeconds(1);
     EXPECT_TRUE(Logged(T("inAppReviewDialog Error While Showing..: ErrorUnknown")));
     EXPECT_EQ(Sent("inAppReviewDialogFailed"), 1);
-    EXPECT_FALSE(review().hasReviewInfo());
+    // The review is used up: the next ask has none to show.
+    EXPECT_FALSE(review().ShowRateUsDialog());
 }
 
 TEST_F(RateUsTest, SwitchedOffTheFlowIsNeverRequestedAndEveryLaunchRefused) {

@@ -1,4 +1,4 @@
-#include "platform/packages/character/AIController.h"
+#include "platform/packages/character/CharacterBrain.h"
 
 #include <cmath>
 
@@ -19,20 +19,20 @@ float Flat(glm::vec3 a, glm::vec3 b) {
 }
 }  // namespace
 
-void AIController::OnCreate() {
+void CharacterBrain::OnCreate() {
     if (!GetComponent<nav::NavAgent>()) gameObject().AddComponent<nav::NavAgent>();
 }
 
-nav::NavAgent* AIController::Agent() {
+nav::NavAgent* CharacterBrain::Agent() {
     return GetComponent<nav::NavAgent>();
 }
 
-void AIController::SetWaypointArea(WaypointArea* area) {
+void CharacterBrain::SetWaypointArea(WaypointArea* area) {
     area_ = area;
     if (state_ == State::Walking || state_ == State::Waiting) state_ = State::Idle;
 }
 
-void AIController::SetCurrentTarget(engine::GameObject* target) {
+void CharacterBrain::SetCurrentTarget(engine::GameObject* target) {
     target_ = target;
     nextRepath_ = 0;
     if (!target && (state_ == State::Chasing || state_ == State::Attacking)) {
@@ -41,9 +41,9 @@ void AIController::SetCurrentTarget(engine::GameObject* target) {
     }
 }
 
-void AIController::OnEnable() {
+void CharacterBrain::OnEnable() {
     if (Health* h = GetComponent<Health>()) {
-        engine::Ref<AIController> self(this);
+        engine::Ref<CharacterBrain> self(this);
         deathToken_ = h->onDeath.Subscribe([self] {
             if (self) self->Die();
         });
@@ -58,7 +58,7 @@ void AIController::OnEnable() {
     StandUp();
 }
 
-void AIController::OnDisable() {
+void CharacterBrain::OnDisable() {
     if (Health* h = GetComponent<Health>()) {
         h->onDeath.Unsubscribe(deathToken_);
         h->onRevive.Unsubscribe(reviveToken_);
@@ -68,14 +68,14 @@ void AIController::OnDisable() {
     if (state_ != State::Dead) state_ = State::Idle;
 }
 
-void AIController::Die() {
+void CharacterBrain::Die() {
     state_ = State::Dead;
     direct_ = false;
     if (auto* agent = Agent()) agent->ResetPath();
     if (ragdollOnDeath) media::Animator::SetRagdoll(gameObject(), true);
 }
 
-void AIController::StandUp() {
+void CharacterBrain::StandUp() {
     if (media::Animator::IsRagdoll(gameObject())) media::Animator::SetRagdoll(gameObject(), false);
     // Whatever the limp body did to its pose, it stands upright again.
     const glm::vec3 e = transform().eulerAngles();
@@ -84,7 +84,7 @@ void AIController::StandUp() {
     waitUntil_ = 0;
 }
 
-bool AIController::Go(glm::vec3 goal, float speed) {
+bool CharacterBrain::Go(glm::vec3 goal, float speed) {
     nav::NavAgent* agent = Agent();
     lastGoal_ = goal;
     if (agent && gameObject().engine().Service<nav::NavMeshService>().hasMesh()) {
@@ -102,7 +102,7 @@ bool AIController::Go(glm::vec3 goal, float speed) {
     return true;
 }
 
-void AIController::StepDirect(float dt) {
+void CharacterBrain::StepDirect(float dt) {
     if (!direct_) return;
     engine::Transform& t = transform();
     glm::vec3 to = directGoal_ - t.position();
@@ -118,7 +118,7 @@ void AIController::StepDirect(float dt) {
     t.SetEulerAngles({0.f, glm::degrees(std::atan2(to.x, to.z)), 0.f});
 }
 
-void AIController::OnFrame() {
+void CharacterBrain::OnFrame() {
     if (state_ == State::Dead) return;
     engine::Engine& e = gameObject().engine();
     const double now = e.gameTime();
@@ -139,7 +139,7 @@ void AIController::OnFrame() {
     Stroll(now);
 }
 
-void AIController::Stroll(double now) {
+void CharacterBrain::Stroll(double now) {
     WaypointArea* area = area_.get();
     nav::NavAgent* agent = Agent();
     const bool moving = direct_ || (agent && agent->hasPath());
@@ -160,7 +160,7 @@ void AIController::Stroll(double now) {
     if (state_ == State::Waiting) waitUntil_ = now + waypointWait;
 }
 
-void AIController::Chase(engine::GameObject& target, double now) {
+void CharacterBrain::Chase(engine::GameObject& target, double now) {
     engine::Transform& t = transform();
     const glm::vec3 at = target.transform().position();
     const float d = Flat(t.position(), at);
@@ -184,7 +184,6 @@ void AIController::Chase(engine::GameObject& target, double now) {
     }
     if (now + 1e-6 < nextAttack_) return;
     nextAttack_ = now + attackInterval;
-    ++attacks_;
     bool landed = false;
     if (kind == Kind::Melee) {
         if (Health* h = CharacterCombat::HealthOf(target); h && !h->isDead()) {
@@ -208,7 +207,6 @@ void AIController::Chase(engine::GameObject& target, double now) {
             landed = h && h == CharacterCombat::HealthOf(target);
         }
     }
-    if (landed) ++hits_;
     onAttack.Invoke(landed);
 }
 

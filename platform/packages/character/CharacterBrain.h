@@ -22,7 +22,7 @@ class WaypointArea;
 // strikes or fires at it at its own pace, shots needing a clear line; with no
 // target it strolls its area like anyone else. Enabled is switched on; a
 // dead character (its health at 0) stops and goes limp.
-class AIController : public engine::Component {
+class CharacterBrain : public engine::Component {
   public:
     enum class Kind { Pedestrian, Melee, Shooter };
     enum class State { Idle, Walking, Waiting, Chasing, Attacking, Dead };
@@ -47,8 +47,6 @@ class AIController : public engine::Component {
     void RemoveCurrentTarget() { SetCurrentTarget(nullptr); }
 
     State state() const { return state_; }
-    int attacksMade() const { return attacks_; }
-    int hitsLanded() const { return hits_; }
     // Raised on each strike or shot; true when it landed.
     engine::Event<bool> onAttack;
 
@@ -78,8 +76,6 @@ class AIController : public engine::Component {
     bool direct_ = false;  // walking straight: there is no nav mesh
     glm::vec3 directGoal_{0.f};
     float directSpeed_ = 0.f;
-    int attacks_ = 0;
-    int hits_ = 0;
     std::uint64_t deathToken_ = 0;
     std::uint64_t reviveToken_ = 0;
 };

@@ -1,0 +1,98 @@
+#include "app/lib/pilot/GoToActivity.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/lib/pilot/PilotControls.h"
+#include "platform/engine/Log.h"
+#include "platform/packages/vehicles/AIVehicle.h"
+#include "platform/physics/BoxCollider.h"
+
+namespace app {
+
+using engine::Log;
+
+namespace {
+constexpr float kKerbside = 8.f;  // metres
+constexpr float kIntoZone = 2.f;  // half the width of the narrowest volume driven into
+}  // namespace
+
+GoToActivity::GoToActivity(PilotControls& controls, glm::vec3 point, float arrive,
+                           std::function<void()> arrived, engine::GameObject* place)
+    : controls_(controls),
+      goal_(point),
+      arrive_(arrive),
+      arrived_(std::move(arrived)),
+      place_(place),
+      placeName_(place ? place->name() : Where(point)) {
+    // A trigger volume a vehicle fits in (a checkpoint, a ramp, a garage) is
+    // driven into, not stopped beside: its trigger is what the line is for.
+    // A pickup on the kerb is still stopped beside.
+    auto* box = place ? place->GetComponent<physics::BoxCollider>() : nullptr;
+    if (box && box->isTrigger()) {
+        const float reach = 0.5f * std::min(box->size().x, box->size().z);
+        if (reach >= kIntoZone) zoneReach_ = reach;
+    }
+}
+
+bool GoToActivity::Start(engine::GameObject*) {
+    if (place_) Log::Debug("Pilot: going to " + placeName_);
+    return true;
+}
+
+void GoToActivity::Step(engine::GameObject& player) {
+    bool there = false;
+    if (place_) {
+        // A place that moves (a van, a car) is followed. One switched off on
+        // the way has done its work when the player got to it (a checkpoint
+        // passed, a pickup taken); from afar it is simply gone.
+        engine::GameObject* place = place_.get();
+        if (!place->activeInHierarchy()) {
+            glm::vec3 d = place->transform().position() - player.transform().position();
+            if (glm::length(glm::vec2(d.x, d.z)) > 6.f) {
+                Log::Debug("Pilot: " + placeName_ + " is gone");
+                controls_.Halt();
+                arrived_ = nullptr;
+                done_ = true;
+                return;
+            }
+            there = true;
+        }
+        goal_ = place->transform().position();
+    }
+    if (!there) {
+        engine::GameObject* vehicle = controls_.Vehicle(player);
+        there = vehicle ? DriveInto(*vehicle) : walker_.Step(controls_, player, goal_, arrive_);
+    }
+    if (!there) return;
+    Log::Debug("Pilot: reached " + placeName_);
+    controls_.Halt();
+    done_ = true;
+}
+
+void GoToActivity::Finish() {
+    std::function<void()> then = std::move(arrived_);
+    arrived_ = nullptr;
+    if (then) then();
+}
+
+bool GoToActivity::DriveInto(engine::GameObject& vehicle) {
+    auto* ai = vehicle.GetComponent<packages::AIVehicle>();
+    if (leg_ == Leg::None) {
+        glm::vec3 d = goal_ - vehicle.transform().position();
+        bool far = glm::length(glm::vec2(d.x, d.z)) > 25.f;
+        leg_ = far && ai && ai->DriveTo(goal_) ? Leg::Lanes : Leg::Straight;
+    }
+    if (leg_ == Leg::Lanes) {
+        if (ai && ai->hasRoute() && !ai->arrived()) return false;
+        if (ai) ai->CancelRoute();
+        leg_ = Leg::Straight;
+    }
+    // At the wheel, beside the place is there: a car cannot stop on a
+    // point of the kerb, and the last metres straight at it may end in a wall.
+    // Into a trigger volume, inside it is.
+    return controls_.SteerVehicle(vehicle, goal_,
+                                  zoneReach_ > 0.f ? zoneReach_ : std::max(arrive_, kKerbside));
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+// One thing the pilot does for a scenario verb (a walk, a drive, an attack),
+// driven a frame at a time until it is done. The pilot has one at a time; a
+// verb that starts another drops the one under way where it stands.
+class PilotActivity {
+  public:
+    virtual ~PilotActivity() = default;
+
+    // When the verb asks for it. False (with a line saying why) when there is
+    // nothing to do: the pilot then carries on with what it was doing.
+    virtual bool Start(engine::GameObject* player) = 0;
+    // Each frame the player is there, before the components read their input.
+    virtual void Step(engine::GameObject& player) = 0;
+    virtual bool Done() const = 0;
+    // Once the pilot has let go of the controls for it.
+    virtual void Finish() {}
+};
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "app/lib/pilot/PathWalker.h"
+#include "app/lib/pilot/PilotActivity.h"
+
+namespace app {
+
+class PilotControls;
+
+// On foot along the nav mesh to a point.
+class WalkActivity final : public PilotActivity {
+  public:
+    WalkActivity(PilotControls& controls, glm::vec3 goal);
+
+    bool Start(engine::GameObject* player) override;
+    void Step(engine::GameObject& player) override;
+    bool Done() const override { return done_; }
+
+  private:
+    PilotControls& controls_;
+    glm::vec3 goal_;
+    PathWalker walker_;
+    bool done_ = false;
+};
+
+}  // namespace app
