@@ -6,7 +6,8 @@ include headers of its own layer and of the layers below it. The build
 enforces the same through each library's own include folder; this check
 names every offending line at once and runs in a second, before any build.
 
-Exit code: 0 when every include goes down or stays level, 1 otherwise.
+Exit code: 0 when every include goes down or stays level, 1 on one that goes
+up or on a source folder that is in no layer.
 """
 
 import argparse
@@ -55,13 +56,16 @@ def main():
 
     edges = collections.Counter()
     upward = []
+    unplaced = set()
     for top in ("platform", "sdk", "game", "content", "app"):
         for f in sorted((root / top).rglob("*")):
             if f.suffix not in (".h", ".cpp") or not f.is_file():
                 continue
             rel = f.relative_to(root).as_posix()
             src = layer_of(rel)
-            if src is None:
+            if src is None or (src == "app" and rel.count("/") > 1):
+                # A folder the order does not name has no library either.
+                unplaced.add(rel.rsplit("/", 1)[0])
                 continue
             for n, line in enumerate(f.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
                 m = INCLUDE.match(line)
@@ -83,10 +87,12 @@ def main():
             print(f"{src} -> " + ", ".join(f"{dst} ({c})" for dst, c in outs))
     for line in upward:
         print(line, file=sys.stderr)
+    for folder in sorted(unplaced):
+        print(f"{folder}: a folder that is in no layer (add it to LAYERS and to CMakeLists.txt)",
+              file=sys.stderr)
     if upward:
         print(f"layers.py: {len(upward)} include(s) go up a layer", file=sys.stderr)
-        return 1
-    return 0
+    return 1 if upward or unplaced else 0
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
-"""The layer check, run as CI runs it: the tree as it stands passes, and an
+"""The layer check, run as CI runs it: the tree as it stands passes, an
 include that goes up a layer fails it with the file, the line and both
-layers named, while one that goes down or stays level does not."""
+layers named, while one that goes down or stays level does not, and so does
+a source folder that has no place in the order."""
 import os
 import subprocess
 import sys
@@ -52,6 +53,13 @@ class LayersTest(unittest.TestCase):
                     self.assertIn(include, r.stderr)
                 else:
                     self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_a_platform_folder_in_no_layer_fails_the_check(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, "platform/events/Bus.cpp", '#include "platform/engine/Engine.h"\n')
+            r = check(root)
+            self.assertEqual(r.returncode, 1, r.stdout)
+            self.assertIn("platform/events: a folder that is in no layer", r.stderr)
 
 
 if __name__ == "__main__":
