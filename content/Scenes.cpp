@@ -1,8 +1,8 @@
 #include "content/Scenes.h"
 
-#include "content/SceneRegistrations.h"
+#include "content/sdk/SampleScenes.h"
+#include "content/sdk/TallyraSplashScene.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 
 namespace content {
 
@@ -11,24 +11,13 @@ void RegisterScenes(engine::Engine& engine) {
     engine.RegisterScene("MainMenu", BuildMainMenu);
     engine.RegisterScene("GamePlay", BuildGamePlay);
     engine.RegisterScene("Controller", BuildController);
-    for (const SceneRegistration& r : SceneRegistrations::All()) {
-        if (!r.registerScenes) {
-            engine::Log::Error("content: scene registration of " + r.owner + " has no function");
-            continue;
-        }
-        r.registerScenes(engine);
-    }
+    engine.RegisterScene("CharacterSelection", BuildCharacterSelection);
+    sdk::RegisterSampleScenes(engine);
+    sdk::RegisterTallyraSplash(engine);
 }
 
 std::string DefaultStartScene() {
-    const SceneRegistration* chosen = nullptr;
-    for (const SceneRegistration& r : SceneRegistrations::All()) {
-        if (r.startScene.empty()) continue;
-        // Ties go to the first added, so adding a file cannot silently
-        // change a start that was already claimed at the same priority.
-        if (!chosen || r.startPriority > chosen->startPriority) chosen = &r;
-    }
-    return chosen ? chosen->startScene : "GameSplash";
+    return sdk::kTallyraSplashScene;
 }
 
 }  // namespace content

@@ -9,11 +9,11 @@ class GameObject;
 
 namespace content {
 
-// Registers every scene of the game with the engine, then those that other
-// content adds through SceneRegistrations.
+// Registers every scene with the engine, in the order of the list in its
+// body: the game's own, then the SDK's.
 void RegisterScenes(engine::Engine& engine);
 
-// Where a run begins: the scene a registration asks for, else "GameSplash".
+// Where a run begins: the SDK's splash, which leaves for the game's menu.
 std::string DefaultStartScene();
 
 // The scene builders, one per scene; RegisterScenes binds them to their
@@ -22,6 +22,8 @@ void BuildGameSplash(engine::Engine& engine);
 void BuildMainMenu(engine::Engine& engine);
 void BuildGamePlay(engine::Engine& engine);
 void BuildController(engine::Engine& engine);
+// The scene the menu's character button opens.
+void BuildCharacterSelection(engine::Engine& engine);
 
 // The persistent loading screen. Any scene the game can start in holds it, but
 // a run keeps one: when a live screen already exists nothing is built and

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/lib/ReportSections.h"
+#include "app/lib/Registrations.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/vendors/market/AdMarket.h"
@@ -107,7 +107,9 @@ nlohmann::json Placements() {
     return out;
 }
 
-nlohmann::json AdsSection(engine::Engine& engine) {
+}  // namespace
+
+nlohmann::json app::AdsSection(engine::Engine& engine) {
     const auto& market = engine.Service<vendors::market::AdMarket>();
     nlohmann::json formats = nlohmann::json::object();
     for (std::size_t f = 0; f < vendors::market::kFormatCount; ++f) {
@@ -128,10 +130,6 @@ nlohmann::json AdsSection(engine::Engine& engine) {
             {"lifetimeRevenue", std::isfinite(lifetime) ? Dollars(lifetime) : 0.0},
             {"placements", Placements()}};
 }
-
-const app::ReportSectionRegistrar kAds("ads", AdsSection);
-
-}  // namespace
 
 namespace app {
 

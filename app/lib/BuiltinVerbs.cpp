@@ -218,7 +218,7 @@ ScenarioAction ParseMemory(const std::vector<std::string>& args, std::string& pr
 
 }  // namespace
 
-std::vector<BuiltinVerb> BuiltinVerbs() {
+std::vector<ScenarioVerb> BuiltinVerbs() {
     return {
         {"tap", ParseTap, "tap OBJECTNAME"},
         {"key", ParseKey, "key NAME down|up"},

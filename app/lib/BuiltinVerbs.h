@@ -7,14 +7,8 @@
 
 namespace app {
 
-struct BuiltinVerb {
-    std::string verb;
-    ScenarioVerbs::Parser parser;
-    std::string usage;
-};
-
 // The verbs every scenario has: input and operating-system events of the
 // simulated phone.
-std::vector<BuiltinVerb> BuiltinVerbs();
+std::vector<ScenarioVerb> BuiltinVerbs();
 
 }  // namespace app

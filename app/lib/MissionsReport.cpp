@@ -6,16 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/lib/ReportSections.h"
-#include "app/lib/SetupHooks.h"
+#include "app/lib/Registrations.h"
 #include "game/GameData.h"
 #include "game/missions/ActivityManager.h"
 #include "game/ui/MobileManager.h"
 #include "platform/engine/Engine.h"
 
-namespace {
+namespace {}  // namespace
 
-nlohmann::json MissionsSection(engine::Engine& engine) {
+nlohmann::json app::MissionsSection(engine::Engine& engine) {
     nlohmann::json out;
     out["savedIndex"] = GameData::CurrentActivity();
     out["coins"] = GameData::PlayerCoins();
@@ -54,13 +53,9 @@ nlohmann::json MissionsSection(engine::Engine& engine) {
     return out;
 }
 
-const app::ReportSectionRegistrar kMissions("missions", MissionsSection);
-
 // The ledger counts one run's coins, however many runs a process makes.
-const app::SetupHookRegistrar kLedger("coin ledger", [](engine::Engine&, const app::RunOptions&) {
+std::string app::StartCoinLedger(engine::Engine&, const app::RunOptions&) {
     GameData::CoinsEarned = 0;
     GameData::CoinsSpent = 0;
     return std::string();
-});
-
-}  // namespace
+}

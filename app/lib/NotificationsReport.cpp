@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/lib/ReportSections.h"
+#include "app/lib/Registrations.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/vendors/notifications/Notifications.h"
@@ -15,7 +15,9 @@ namespace {
 
 namespace n = vendors::notifications;
 
-nlohmann::json NotificationsSection(engine::Engine& e) {
+}  // namespace
+
+nlohmann::json app::NotificationsSection(engine::Engine& e) {
     auto& phone = e.Service<n::Notifications>();
     nlohmann::json out;
     out["permission"] = n::ToString(phone.permissionStatus());
@@ -40,7 +42,3 @@ nlohmann::json NotificationsSection(engine::Engine& e) {
     out["pending"] = pending;
     return out;
 }
-
-const app::ReportSectionRegistrar kNotificationsReport("notifications", NotificationsSection);
-
-}  // namespace

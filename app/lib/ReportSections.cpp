@@ -5,10 +5,17 @@
 namespace app {
 namespace {
 
-// Built on first use: registrars run during static initialisation, in an
-// order nobody controls.
+// Built on first use from the program's list.
 std::vector<ReportSections::Entry>& Table() {
-    static std::vector<ReportSections::Entry> table;
+    static std::vector<ReportSections::Entry> table = [] {
+        std::vector<ReportSections::Entry> listed;
+        RegisterReportSections(listed);
+        std::vector<ReportSections::Entry> made;
+        for (ReportSections::Entry& e : listed) {
+            if (e.section) made.push_back(std::move(e));
+        }
+        return made;
+    }();
     return table;
 }
 

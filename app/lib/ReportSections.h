@@ -25,14 +25,12 @@ class ReportSections {
         std::string name;
         ReportSection section;
     };
-    // In the order added.
+    // Those RegisterReportSections lists, then any added, in that order.
     static const std::vector<Entry>& All();
 };
 
-struct ReportSectionRegistrar {
-    ReportSectionRegistrar(std::string name, ReportSection section) {
-        ReportSections::Add(std::move(name), std::move(section));
-    }
-};
+// The program's report sections, appended to `sections` in the order they
+// are built at the end of a run.
+void RegisterReportSections(std::vector<ReportSections::Entry>& sections);
 
 }  // namespace app

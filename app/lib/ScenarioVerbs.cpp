@@ -15,19 +15,6 @@ struct Entry {
     std::string usage;
 };
 
-// Built on first use and seeded with the engine's verbs, so registrars in
-// other files may run in any order of static initialisation.
-std::map<std::string, Entry>& Table() {
-    static std::map<std::string, Entry> table = [] {
-        std::map<std::string, Entry> made;
-        for (BuiltinVerb& v : BuiltinVerbs()) {
-            made.emplace(v.verb, Entry{std::move(v.parser), std::move(v.usage)});
-        }
-        return made;
-    }();
-    return table;
-}
-
 bool IsVerbName(const std::string& verb) {
     if (verb.empty()) return false;
     for (char c : verb) {
@@ -38,6 +25,24 @@ bool IsVerbName(const std::string& verb) {
     return verb != "at";
 }
 
+bool Insert(std::map<std::string, Entry>& table, const std::string& verb,
+            ScenarioVerbs::Parser parser, std::string usage) {
+    if (!IsVerbName(verb) || !parser) return false;
+    return table.emplace(verb, Entry{std::move(parser), std::move(usage)}).second;
+}
+
+// Built on first use: the engine's verbs, then the program's list.
+std::map<std::string, Entry>& Table() {
+    static std::map<std::string, Entry> table = [] {
+        std::map<std::string, Entry> made;
+        std::vector<ScenarioVerb> verbs = BuiltinVerbs();
+        RegisterScenarioVerbs(verbs);
+        for (ScenarioVerb& v : verbs) Insert(made, v.verb, std::move(v.parser), std::move(v.usage));
+        return made;
+    }();
+    return table;
+}
+
 }  // namespace
 
 void ScenarioStep::Fail(std::string_view problem) const {
@@ -46,8 +51,7 @@ void ScenarioStep::Fail(std::string_view problem) const {
 }
 
 bool ScenarioVerbs::Register(const std::string& verb, Parser parser, std::string usage) {
-    if (!IsVerbName(verb) || !parser) return false;
-    return Table().emplace(verb, Entry{std::move(parser), std::move(usage)}).second;
+    return Insert(Table(), verb, std::move(parser), std::move(usage));
 }
 
 const ScenarioVerbs::Parser* ScenarioVerbs::Find(const std::string& verb) {

@@ -68,8 +68,8 @@ struct ScenarioAction {
 // empty and says what is wrong in `problem`.
 //
 // The engine's own verbs (tap, key, network, focus, lowmemory, battery, clock)
-// are always there; others add theirs with Register, e.g. from a static
-// ScenarioVerbRegistrar in their own file.
+// are always there, then those RegisterScenarioVerbs lists; others may add
+// theirs with Register.
 class ScenarioVerbs {
   public:
     using Parser =
@@ -89,11 +89,20 @@ class ScenarioVerbs {
     static std::string List();
 };
 
-struct ScenarioVerbRegistrar {
-    ScenarioVerbRegistrar(const std::string& verb, ScenarioVerbs::Parser parser,
-                          std::string usage) {
-        ScenarioVerbs::Register(verb, std::move(parser), std::move(usage));
-    }
+// One verb: its name, its parser and the usage its errors and `--list verbs`
+// show.
+struct ScenarioVerb {
+    ScenarioVerb(std::string verb, ScenarioVerbs::Parser parser, std::string usage)
+        : verb(std::move(verb)), parser(std::move(parser)), usage(std::move(usage)) {}
+
+    std::string verb;
+    ScenarioVerbs::Parser parser;
+    std::string usage;
 };
+
+// The program's verbs beyond the engine's own, appended to `verbs` in the
+// order of the list in its body; of two with one name, the first listed is
+// kept.
+void RegisterScenarioVerbs(std::vector<ScenarioVerb>& verbs);
 
 }  // namespace app

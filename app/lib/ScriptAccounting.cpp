@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ReportSections.h"
 #include "platform/engine/Text.h"
 
@@ -47,11 +48,11 @@ nlohmann::json Scripted(const ScriptAccount::Line& line) {
     return j;
 }
 
-const ReportSectionRegistrar kScenario("scenario", [](engine::Engine& engine) {
-    return ScriptAccount::Of(engine).ToJson();
-});
-
 }  // namespace
+
+nlohmann::json ScenarioSection(engine::Engine& engine) {
+    return ScriptAccount::Of(engine).ToJson();
+}
 
 void ScenarioFailures::Add(std::string where, std::string text, std::string problem) {
     entries_.push_back({std::move(where), std::move(text), std::move(problem), engine_.realTime()});

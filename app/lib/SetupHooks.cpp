@@ -5,10 +5,17 @@
 namespace app {
 namespace {
 
-// Built on first use: registrars run during static initialisation, in an
-// order nobody controls.
+// Built on first use from the program's list.
 std::vector<SetupHooks::Entry>& Table() {
-    static std::vector<SetupHooks::Entry> table;
+    static std::vector<SetupHooks::Entry> table = [] {
+        std::vector<SetupHooks::Entry> listed;
+        RegisterSetupHooks(listed);
+        std::vector<SetupHooks::Entry> made;
+        for (SetupHooks::Entry& e : listed) {
+            if (e.hook) made.push_back(std::move(e));
+        }
+        return made;
+    }();
     return table;
 }
 

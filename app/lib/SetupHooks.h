@@ -26,14 +26,11 @@ class SetupHooks {
         std::string name;
         SetupHook hook;
     };
-    // In the order added.
+    // Those RegisterSetupHooks lists, then any added, in that order.
     static const std::vector<Entry>& All();
 };
 
-struct SetupHookRegistrar {
-    SetupHookRegistrar(std::string name, SetupHook hook) {
-        SetupHooks::Add(std::move(name), std::move(hook));
-    }
-};
+// The program's set-up hooks, appended to `hooks` in the order they run.
+void RegisterSetupHooks(std::vector<SetupHooks::Entry>& hooks);
 
 }  // namespace app

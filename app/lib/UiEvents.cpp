@@ -12,14 +12,14 @@
 
 #include <string>
 
-#include "app/lib/SetupHooks.h"
+#include "app/lib/Registrations.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Screen.h"
 #include "platform/vendors/EventRecorder.h"
 
-namespace {
+namespace {}  // namespace
 
-std::string WireUiEvents(engine::Engine& engine, const app::RunOptions&) {
+std::string app::WireUiEvents(engine::Engine& engine, const app::RunOptions&) {
     auto& events = engine.Service<vendors::EventRecorder>();
     engine.Service<ui::Screen>().recorded.Subscribe([&events](const ui::ScreenRecord& r) {
         if (r.kind == ui::ScreenRecord::Kind::Toast) {
@@ -30,7 +30,3 @@ std::string WireUiEvents(engine::Engine& engine, const app::RunOptions&) {
     });
     return {};
 }
-
-const app::SetupHookRegistrar kWire("ui events", WireUiEvents);
-
-}  // namespace

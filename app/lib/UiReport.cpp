@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/lib/ReportSections.h"
+#include "app/lib/Registrations.h"
 #include "game/Loading.h"
 #include "game/missions/QuickTimeRampEvent.h"
 #include "game/ui/MobileManager.h"
@@ -61,7 +61,9 @@ void AddIfShown(json& out, const engine::Ref<engine::GameObject>& panel, float s
     if (Shown(panel)) out.push_back({{"panel", panel->name()}, {"timeScale", Scale(scale)}});
 }
 
-json UiSection(engine::Engine& engine) {
+}  // namespace
+
+json app::UiSection(engine::Engine& engine) {
     json open = json::array();
     if (UiManager* hud = engine.FindFirst<UiManager>()) {
         AddIfShown(open, hud->MissionObjectivePanel, kMissionObjective);
@@ -99,7 +101,3 @@ json UiSection(engine::Engine& engine) {
     json toasts = engine.Service<ui::Screen>().ToastsOnScreen();
     return {{"openPanels", std::move(open)}, {"texts", std::move(texts)}, {"toasts", toasts}};
 }
-
-const app::ReportSectionRegistrar kUi("ui", UiSection);
-
-}  // namespace

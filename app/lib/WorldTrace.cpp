@@ -9,8 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lib/OutputFiles.h"
-#include "app/lib/ReportSections.h"
-#include "app/lib/SetupHooks.h"
+#include "app/lib/Registrations.h"
 #include "game/world/HelicopterAI.h"
 #include "game/world/PoliceVehicleCatchManager.h"
 #include "game/world/WorldCensus.h"
@@ -48,8 +47,6 @@ json WorldObject(engine::Engine& engine) {
     j["coins"] = c.coins;
     return j;
 }
-
-const app::ReportSectionRegistrar kWorld("world", WorldObject);
 
 // Owned by the engine; the run owns the file.
 class TraceWriter : public engine::EngineService {
@@ -99,13 +96,15 @@ class TraceWriter : public engine::EngineService {
     long long next_ = 0;
 };
 
-std::string OpenTrace(engine::Engine& engine, const app::RunOptions&) {
+}  // namespace
+
+nlohmann::json app::WorldSection(engine::Engine& engine) {
+    return WorldObject(engine);
+}
+
+std::string app::OpenTrace(engine::Engine& engine, const app::RunOptions&) {
     if (app::OutputFile* trace = engine.Service<app::RunOutputs>().Find("--trace")) {
         engine.Service<TraceWriter>().WriteTo(trace->stream());
     }
     return {};
 }
-
-const app::SetupHookRegistrar kTrace("trace", OpenTrace);
-
-}  // namespace

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "content/SceneRegistrations.h"
+#include "content/sdk/SampleScenes.h"
+
 #include "content/sdk/TallyraSplashScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -69,13 +70,10 @@ void BuildSampleMainMenu(engine::Engine& e) {
     SampleCanvas(e);
 }
 
-const SceneRegistrar kRegistrar{SceneRegistration{
-    "Tallyra samples",
-    [](engine::Engine& e) {
-        e.RegisterScene(kSampleMainMenu, [](engine::Engine& en) { BuildSampleMainMenu(en); });
-        e.RegisterScene(kSampleAds, [](engine::Engine& en) { SampleCanvas(en); });
-    },
-    "", 0}};
-
 }  // namespace
+
+void RegisterSampleScenes(engine::Engine& e) {
+    e.RegisterScene(kSampleMainMenu, [](engine::Engine& en) { BuildSampleMainMenu(en); });
+    e.RegisterScene(kSampleAds, [](engine::Engine& en) { SampleCanvas(en); });
+}
 }  // namespace content::sdk

@@ -1,6 +1,5 @@
 #include "content/sdk/TallyraSplashScene.h"
 
-#include "content/SceneRegistrations.h"
 #include "content/Scenes.h"
 #include "content/sdk/SdkDialogs.h"
 #include "content/sdk/SdkSettings.h"
@@ -37,11 +36,6 @@ engine::GameObject* Dialog(engine::Engine& e, const char* name, engine::GameObje
     dialog->SetActive(false);
     return dialog;
 }
-
-// Registered here so the game's scene list need not know the SDK's; the run
-// begins on this splash unless something with a higher priority asks.
-const SceneRegistrar kRegistrar{SceneRegistration{
-    "Tallyra SDK", [](engine::Engine& e) { RegisterTallyraSplash(e); }, kTallyraSplashScene, 10}};
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/engine/GameObject.h"
-#include "platform/media/MeshRenderer.h"
+#include "platform/engine/MeshHolder.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace physics {
@@ -28,9 +28,9 @@ void MeshCollider::SetConvex(bool convex) {
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() {
     if (vertices_.empty()) {
-        if (auto* renderer = GetComponent<media::MeshRenderer>(); renderer && renderer->mesh) {
-            vertices_ = renderer->mesh->vertices;
-            indices_ = renderer->mesh->indices;
+        if (auto* holder = GetComponent<engine::MeshHolder>(); holder && holder->mesh) {
+            vertices_ = holder->mesh->vertices;
+            indices_ = holder->mesh->indices;
         }
     }
     // Indices that point outside the vertices, and a trailing partial

@@ -9,7 +9,7 @@ class btTriangleIndexVertexArray;
 namespace physics {
 
 // Triangles in the object's frame; without any of its own it takes the mesh
-// of the renderer on its object. A static mesh collides as its triangles;
+// its object holds (the renderer's). A static mesh collides as its triangles;
 // on a moving body (or when convex is set) it collides as their convex hull,
 // which is what Bullet can test between two moving shapes.
 class MeshCollider : public Collider {

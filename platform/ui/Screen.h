@@ -6,7 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
-#include "platform/vendors/Records.h"
+#include "platform/engine/RecordLog.h"
 
 namespace ui {
 
@@ -43,7 +43,7 @@ class Screen : public engine::EngineService {
     // ---- read
     // Raised for every record as it is made.
     engine::Event<const ScreenRecord&> recorded;
-    const vendors::RecordLog<ScreenRecord>& records() const { return records_; }
+    const engine::RecordLog<ScreenRecord>& records() const { return records_; }
     // The texts of the toasts on screen now, oldest first.
     std::vector<std::string> ToastsOnScreen() const;
     // Adds the object's names from its root, "Enviorment/HUDCanvas/HudGroup/CoinsText".
@@ -58,7 +58,7 @@ class Screen : public engine::EngineService {
     };
 
     engine::Engine& engine_;
-    vendors::RecordLog<ScreenRecord> records_;
+    engine::RecordLog<ScreenRecord> records_;
     std::vector<Toast> toasts_;
 };
 

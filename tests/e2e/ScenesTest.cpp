@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "content/Assets.h"
-#include "content/SceneRegistrations.h"
 #include "game/BGMusicManager.h"
 #include "game/GameManager.h"
 #include "game/Loading.h"
@@ -39,14 +38,14 @@ class ScenesTest : public EngineTest {
     }
 };
 
-TEST_F(ScenesTest, TheGameStartsInItsOwnSplashUnlessAnotherSceneAsksToBeFirst) {
+TEST_F(ScenesTest, ARunStartsOnTheSdkSplashAndEveryListedSceneIsThere) {
     std::string start = content::DefaultStartScene();
-    bool claimed = false;
-    for (const auto& r : content::SceneRegistrations::All()) claimed |= !r.startScene.empty();
-    if (!claimed) {
-        EXPECT_EQ(start, "GameSplash");
+    EXPECT_EQ(start, "TallyraSplash");
+    for (const char* scene :
+         {"GameSplash", "MainMenu", "GamePlay", "Controller", "CharacterSelection", "QV_MainMenu",
+          "SampleSceneForAds", "TallyraSplash"}) {
+        EXPECT_TRUE(eng->HasScene(scene)) << scene;
     }
-    EXPECT_TRUE(eng->HasScene(start));
 }
 
 TEST_F(ScenesTest, TheSplashOpensTheMenuThroughTheLoadingScreen) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "game/ui/AddsCalling.h"
 #include "platform/engine/Engine.h"
@@ -66,7 +67,11 @@ ScenarioAction ParseFacade(const std::vector<std::string>& args, std::string& pr
     return {};
 }
 
-const app::ScenarioVerbRegistrar kFacadeVerb("facade", ParseFacade,
-                                             "facade inter|rv PLACEMENT \"SUBPLACEMENT\"");
+const app::ScenarioVerb kFacadeVerb("facade", ParseFacade,
+                                    "facade inter|rv PLACEMENT \"SUBPLACEMENT\"");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::AdFacadeVerbs() {
+    return {kFacadeVerb};
+}

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/RunOptions.h"
 #include "app/lib/ScenarioVerbs.h"
-#include "app/lib/SetupHooks.h"
 #include "content/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/vendors/market/AdMarket.h"
@@ -25,7 +25,9 @@ using vendors::market::AdMarket;
 using vendors::market::Format;
 using vendors::market::Network;
 
-std::string WireAdMarket(engine::Engine& engine, const app::RunOptions& options) {
+}  // namespace
+
+std::string app::WireAdMarket(engine::Engine& engine, const app::RunOptions& options) {
     const std::string profile =
         options.adMarket.empty() ? content::AssetPath("ad-market.json") : options.adMarket;
     auto& market = engine.Service<AdMarket>();
@@ -35,7 +37,7 @@ std::string WireAdMarket(engine::Engine& engine, const app::RunOptions& options)
     return {};
 }
 
-const app::SetupHookRegistrar kWire("ad market", WireAdMarket);
+namespace {
 
 ScenarioAction ParseAdMarket(const std::vector<std::string>& args, std::string& problem) {
     if (args.empty() || (args[0] != "nofill" && args[0] != "fill") || args.size() > 2) {
@@ -60,7 +62,11 @@ ScenarioAction ParseAdMarket(const std::vector<std::string>& args, std::string& 
     });
 }
 
-const app::ScenarioVerbRegistrar kAdMarketVerb("admarket", ParseAdMarket,
-                                               "admarket nofill|fill [FORMAT|all]");
+const app::ScenarioVerb kAdMarketVerb("admarket", ParseAdMarket,
+                                      "admarket nofill|fill [FORMAT|all]");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::AdMarketVerbs() {
+    return {kAdMarketVerb};
+}

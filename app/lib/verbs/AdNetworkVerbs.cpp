@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "platform/engine/Engine.h"
 #include "platform/vendors/ReplyWords.h"
@@ -170,12 +171,16 @@ ScenarioAction ParseAdmob(const std::vector<std::string>& args, std::string& pro
     });
 }
 
-const app::ScenarioVerbRegistrar kMaxVerb(
-    "max", ParseMax,
-    std::string("max init ") + kReplyUsage +
-        " | max userid ok | max userid fail \"MESSAGE\" | max " + kAdWords);
-const app::ScenarioVerbRegistrar kAdmobVerb("admob", ParseAdmob,
-                                            std::string("admob init ") + kReplyUsage + " | admob " +
-                                                kAdWords);
+const app::ScenarioVerb kMaxVerb("max", ParseMax,
+                                 std::string("max init ") + kReplyUsage +
+                                     " | max userid ok | max userid fail \"MESSAGE\" | max " +
+                                     kAdWords);
+const app::ScenarioVerb kAdmobVerb("admob", ParseAdmob,
+                                   std::string("admob init ") + kReplyUsage + " | admob " +
+                                       kAdWords);
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::AdNetworkVerbs() {
+    return {kMaxVerb, kAdmobVerb};
+}

@@ -19,9 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lib/OutputFiles.h"
+#include "app/lib/Registrations.h"
 #include "app/lib/RunOptions.h"
 #include "app/lib/ScenarioVerbs.h"
-#include "app/lib/SetupHooks.h"
 #include "content/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonDocument.h"
@@ -40,7 +40,9 @@ using app::ScenarioAction;
 using app::ScenarioStep;
 using vendors::firebase::DependencyStatus;
 
-std::string WireAnalytics(engine::Engine& engine, const app::RunOptions& options) {
+}  // namespace
+
+std::string app::WireAnalytics(engine::Engine& engine, const app::RunOptions& options) {
     std::string profile = options.remoteConfig;
     if (profile.empty()) {
         // The default profile is optional: without it nothing is served and
@@ -60,7 +62,7 @@ std::string WireAnalytics(engine::Engine& engine, const app::RunOptions& options
     return {};
 }
 
-const app::SetupHookRegistrar kWire("analytics", WireAnalytics);
+namespace {
 
 std::optional<double> Seconds(const std::string& text, std::string& problem) {
     auto s = engine::ParseDouble(text);
@@ -240,18 +242,22 @@ ScenarioAction ParseAppsFlyer(const std::vector<std::string>& args, std::string&
     return {};
 }
 
-const app::ScenarioVerbRegistrar kFirebase(
+const app::ScenarioVerb kFirebase(
     "firebase", ParseFirebase,
     "firebase dependencies "
     "available|disabled|invalid|missing|permission|updaterequired|updating|other; firebase "
     "defaults|fetch|activate REPLY; firebase value KEY TEXT; firebase token TEXT");
-const app::ScenarioVerbRegistrar kByteBrew(
+const app::ScenarioVerb kByteBrew(
     "bytebrew", ParseByteBrew,
     "bytebrew init now|never|late SECONDS; bytebrew remote never|late SECONDS; bytebrew fail "
     "COUNT");
-const app::ScenarioVerbRegistrar kAppsFlyer(
+const app::ScenarioVerb kAppsFlyer(
     "appsflyer", ParseAppsFlyer,
     "appsflyer conversion organic|nonorganic MEDIA CAMPAIGN|none|error TEXT; appsflyer response "
     "CODE");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::AnalyticsVerbs() {
+    return {kFirebase, kByteBrew, kAppsFlyer};
+}

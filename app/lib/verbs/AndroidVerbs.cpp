@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
@@ -86,9 +87,13 @@ ScenarioAction ParseAndroid(const std::vector<std::string>& args, std::string& p
     return {};
 }
 
-const app::ScenarioVerbRegistrar kAndroidVerb(
+const app::ScenarioVerb kAndroidVerb(
     "android", ParseAndroid,
     "android fail CLASS.MEMBER \"MESSAGE\" [TIMES] | android heal | android activity on|off | "
     "android class NAME on|off");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::AndroidVerbs() {
+    return {kAndroidVerb};
+}

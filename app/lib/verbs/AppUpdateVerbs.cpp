@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
@@ -85,8 +86,12 @@ ScenarioAction ParseAppUpdate(const std::vector<std::string>& args, std::string&
     return {};
 }
 
-const app::ScenarioVerbRegistrar kAppUpdate(
+const app::ScenarioVerb kAppUpdate(
     "appupdate", ParseAppUpdate,
     "appupdate available [DAYS [PRIORITY]] | none | error CODE | decline | installfail");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::AppUpdateVerbs() {
+    return {kAppUpdate};
+}

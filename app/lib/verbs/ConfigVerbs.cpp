@@ -4,18 +4,13 @@
 
 #include <string>
 
-#include "app/lib/SetupHooks.h"
+#include "app/lib/Registrations.h"
 #include "content/Assets.h"
 #include "platform/engine/Engine.h"
 #include "sdk/config/TextResources.h"
 
-namespace {
-
-std::string PointTextResourcesAtAssets(engine::Engine& engine, const app::RunOptions& /*options*/) {
+std::string app::PointTextResourcesAtAssets(engine::Engine& engine,
+                                            const app::RunOptions& /*options*/) {
     engine.Service<TextResources>().SetDirectory(content::AssetsDir());
     return {};
 }
-
-const app::SetupHookRegistrar kTextResources("text resources", PointTextResourcesAtAssets);
-
-}  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "platform/engine/Engine.h"
 #include "platform/vendors/ReplyWords.h"
@@ -69,9 +70,13 @@ ScenarioAction ParseConsent(const std::vector<std::string>& args, std::string& p
     return {};
 }
 
-const app::ScenarioVerbRegistrar kConsent(
+const app::ScenarioVerb kConsent(
     "consent", ParseConsent,
     "consent info|formreply REPLY; consent form "
     "required|notrequired; consent user accepts|declines; consent ads allowed|refused");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::ConsentVerbs() {
+    return {kConsent};
+}

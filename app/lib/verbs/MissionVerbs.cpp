@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "app/lib/verbs/WorldPilot.h"
 #include "game/GameManager.h"
@@ -358,10 +359,10 @@ ScenarioAction ParseTune(const std::vector<std::string>& args, std::string& prob
     return {};
 }
 
-const app::ScenarioVerbRegistrar kTune("tune", ParseTune, "tune NAME VALUE");
-const app::ScenarioVerbRegistrar kMission("mission", ParseMission,
-                                          "mission accept|reject|continue|double|close");
-const app::ScenarioVerbRegistrar kZone(
+const app::ScenarioVerb kTune("tune", ParseTune, "tune NAME VALUE");
+const app::ScenarioVerb kMission("mission", ParseMission,
+                                 "mission accept|reject|continue|double|close");
+const app::ScenarioVerb kZone(
     "zone",
     [](const std::vector<std::string>& a, std::string& p) -> ScenarioAction {
         if (a.empty() || (a[0] != "enter" && a[0] != "leave")) {
@@ -371,15 +372,19 @@ const app::ScenarioVerbRegistrar kZone(
         return ParseEnter(a[0] == "enter", {a.begin() + 1, a.end()}, p);
     },
     "zone enter|leave OBJECT");
-const app::ScenarioVerbRegistrar kCheckpoint("checkpoint", ParseCheckpoint, "checkpoint");
-const app::ScenarioVerbRegistrar kAction("action", ParseAction, "action");
-const app::ScenarioVerbRegistrar kSkip("skip", ParseSkip, "skip free|video");
-const app::ScenarioVerbRegistrar kDial("dial", ParseDial, "dial DIGITS");
-const app::ScenarioVerbRegistrar kPhone("phone", ParsePhone, "phone open|close|tutorial");
-const app::ScenarioVerbRegistrar kOffer("offer", ParseOffer,
-                                        "offer cash|health|gun watch|coins|decline");
-const app::ScenarioVerbRegistrar kPickup("pickup", ParsePickup, "pickup GUN_PICKUP");
-const app::ScenarioVerbRegistrar kHurt("hurt", ParseDamage, "hurt OBJECT AMOUNT");
-const app::ScenarioVerbRegistrar kVan("van", ParseVan, "van arrive");
+const app::ScenarioVerb kCheckpoint("checkpoint", ParseCheckpoint, "checkpoint");
+const app::ScenarioVerb kAction("action", ParseAction, "action");
+const app::ScenarioVerb kSkip("skip", ParseSkip, "skip free|video");
+const app::ScenarioVerb kDial("dial", ParseDial, "dial DIGITS");
+const app::ScenarioVerb kPhone("phone", ParsePhone, "phone open|close|tutorial");
+const app::ScenarioVerb kOffer("offer", ParseOffer, "offer cash|health|gun watch|coins|decline");
+const app::ScenarioVerb kPickup("pickup", ParsePickup, "pickup GUN_PICKUP");
+const app::ScenarioVerb kHurt("hurt", ParseDamage, "hurt OBJECT AMOUNT");
+const app::ScenarioVerb kVan("van", ParseVan, "van arrive");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::MissionVerbs() {
+    return {kTune, kMission, kZone,  kCheckpoint, kAction, kSkip,
+            kDial, kPhone,   kOffer, kPickup,     kHurt,   kVan};
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
@@ -137,16 +138,19 @@ ScenarioAction ParseChoose(const std::vector<std::string>& args, std::string& pr
     };
 }
 
-const app::ScenarioVerbRegistrar kReview("review", ParseReview,
-                                         std::string("review refuses; review request|launch ") +
-                                             vendors::kReplyWords + "; review stars 0-5");
-const app::ScenarioVerbRegistrar kNotifications(
+const app::ScenarioVerb kReview("review", ParseReview,
+                                std::string("review refuses; review request|launch ") +
+                                    vendors::kReplyWords + "; review stars 0-5");
+const app::ScenarioVerb kNotifications(
     "notifications", ParseNotifications,
     std::string("notifications permission allows|denies; notifications permissionreply ") +
         vendors::kReplyWords);
-const app::ScenarioVerbRegistrar kNoInternet("nointernet", ParseNoInternet,
-                                             "nointernet retry|quit");
-const app::ScenarioVerbRegistrar kRate("rate", ParseRate, "rate STARS (0 to 5)");
-const app::ScenarioVerbRegistrar kChoose("choose", ParseChoose, "choose DROPDOWN OPTION");
+const app::ScenarioVerb kNoInternet("nointernet", ParseNoInternet, "nointernet retry|quit");
+const app::ScenarioVerb kRate("rate", ParseRate, "rate STARS (0 to 5)");
+const app::ScenarioVerb kChoose("choose", ParseChoose, "choose DROPDOWN OPTION");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::SdkDialogVerbs() {
+    return {kReview, kNotifications, kNoInternet, kRate, kChoose};
+}

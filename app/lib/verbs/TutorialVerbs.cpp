@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
@@ -46,6 +47,10 @@ ScenarioAction ParseTutorial(const std::vector<std::string>& args, std::string& 
     };
 }
 
-const app::ScenarioVerbRegistrar kTutorial("tutorial", ParseTutorial, "tutorial close");
+const app::ScenarioVerb kTutorial("tutorial", ParseTutorial, "tutorial close");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::TutorialVerbs() {
+    return {kTutorial};
+}

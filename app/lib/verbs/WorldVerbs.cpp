@@ -21,6 +21,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "app/lib/verbs/WorldPilot.h"
 #include "platform/engine/Engine.h"
@@ -62,14 +63,14 @@ ScenarioAction ParsePoint(const std::vector<std::string>& args, std::string& pro
     };
 }
 
-const app::ScenarioVerbRegistrar kWalk(
+const app::ScenarioVerb kWalk(
     "walk", [](const auto& args, std::string& problem) { return ParsePoint(args, problem, false); },
     "walk X Z");
-const app::ScenarioVerbRegistrar kDrive(
+const app::ScenarioVerb kDrive(
     "drive", [](const auto& args, std::string& problem) { return ParsePoint(args, problem, true); },
     "drive X Z");
 
-const app::ScenarioVerbRegistrar kAttack(
+const app::ScenarioVerb kAttack(
     "attack",
     [](const std::vector<std::string>& args, std::string& problem) -> ScenarioAction {
         if (args.size() != 1 || (args[0] != "pedestrian" && args[0] != "police")) {
@@ -83,7 +84,7 @@ const app::ScenarioVerbRegistrar kAttack(
     },
     "attack pedestrian|police");
 
-const app::ScenarioVerbRegistrar kEnter(
+const app::ScenarioVerb kEnter(
     "enter",
     [](const std::vector<std::string>& args, std::string& problem) -> ScenarioAction {
         if (args.size() != 1 || (args[0] != "car" && args[0] != "bike")) {
@@ -96,7 +97,7 @@ const app::ScenarioVerbRegistrar kEnter(
     },
     "enter car|bike");
 
-const app::ScenarioVerbRegistrar kRam(
+const app::ScenarioVerb kRam(
     "ram",
     [](const std::vector<std::string>& args, std::string& problem) -> ScenarioAction {
         if (args.size() != 1 || (args[0] != "pedestrian" && args[0] != "police")) {
@@ -109,7 +110,7 @@ const app::ScenarioVerbRegistrar kRam(
     },
     "ram pedestrian|police");
 
-const app::ScenarioVerbRegistrar kVehicle(
+const app::ScenarioVerb kVehicle(
     "vehicle",
     [](const std::vector<std::string>& args, std::string& problem) -> ScenarioAction {
         if (!args.empty()) {
@@ -134,16 +135,16 @@ ScenarioAction ParseAxis(const std::vector<std::string>& args, std::string& prob
     };
 }
 
-const app::ScenarioVerbRegistrar kThrottle(
+const app::ScenarioVerb kThrottle(
     "throttle",
     [](const auto& args, std::string& problem) { return ParseAxis(args, problem, "Vertical"); },
     "throttle -1..1");
-const app::ScenarioVerbRegistrar kSteer(
+const app::ScenarioVerb kSteer(
     "steer",
     [](const auto& args, std::string& problem) { return ParseAxis(args, problem, "Horizontal"); },
     "steer -1..1");
 
-const app::ScenarioVerbRegistrar kBrake(
+const app::ScenarioVerb kBrake(
     "brake",
     [](const std::vector<std::string>& args, std::string& problem) -> ScenarioAction {
         if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
@@ -156,7 +157,7 @@ const app::ScenarioVerbRegistrar kBrake(
     },
     "brake on|off");
 
-const app::ScenarioVerbRegistrar kStop(
+const app::ScenarioVerb kStop(
     "stop",
     [](const std::vector<std::string>& args, std::string& problem) -> ScenarioAction {
         if (!args.empty()) {
@@ -168,3 +169,7 @@ const app::ScenarioVerbRegistrar kStop(
     "stop");
 
 }  // namespace
+
+std::vector<app::ScenarioVerb> app::WorldVerbs() {
+    return {kWalk, kDrive, kAttack, kEnter, kRam, kVehicle, kThrottle, kSteer, kBrake, kStop};
+}
