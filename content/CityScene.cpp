@@ -9,7 +9,7 @@
 #include "content/CityHud.h"
 #include "content/CityVehicles.h"
 #include "game/GameManager.h"
-#include "game/ui/HudLinks.h"
+#include "game/missions/TaskManager.h"
 #include "game/ui/UiManager.h"
 #include "game/world/AIContoller.h"
 #include "game/world/CreateAI.h"
@@ -18,8 +18,10 @@
 #include "game/world/MiniMapCamera.h"
 #include "game/world/PoliceManager.h"
 #include "game/world/PoliceVehicleCatch.h"
+#include "game/world/WaterRespawner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 #include "platform/media/Animator.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/VirtualCamera.h"
@@ -46,23 +48,14 @@ class LakeRespawn : public engine::Component {
     float heading = 0.f;
 
   protected:
-    void OnEnable() override {
-        if (TaskLink::RespawnObject) return;
-        engine::Ref<LakeRespawn> self(this);
-        TaskLink::RespawnObject = [self](engine::Transform& t) {
-            if (LakeRespawn* r = self.get()) {
-                t.SetPosition(r->point);
-                t.SetEulerAngles(glm::vec3(0.f, r->heading, 0.f));
-            }
-        };
-        owns_ = true;
+    void OnCreate() override {
+        auto& signals = gameObject().engine().Service<engine::Signals>();
+        signals.Connect<WaterRespawner::ObjectFellIn>(*this, [this](const auto& fell) {
+            if (TaskManager::Instance()) return;
+            fell.Obj.SetPosition(point);
+            fell.Obj.SetEulerAngles(glm::vec3(0.f, heading, 0.f));
+        });
     }
-    void OnDestroy() override {
-        if (owns_) TaskLink::RespawnObject = nullptr;
-    }
-
-  private:
-    bool owns_ = false;
 };
 
 // Wires what needs the controller scene's player once the city wakes, which

@@ -6,8 +6,6 @@
 #include "content/MissionPieces.h"
 #include "game/BGMusicManager.h"
 #include "game/GameManager.h"
-#include "game/missions/GameAds.h"
-#include "game/ui/HudLinks.h"
 #include "game/ui/MobileManager.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
@@ -23,15 +21,6 @@ using engine::Log;
 
 namespace content {
 namespace {
-
-// The HUD's doubled reward and end-of-mission interstitials ask through its
-// own slots; when no facade has filled them, they take ours.
-void FillAdSlots() {
-    if (!AdsLink::ShowRewardedVideoAd && GameAds::Present()) {
-        AdsLink::ShowRewardedVideoAd = GameAds::ShowRewardedVideoAd;
-        AdsLink::ShowInterestitial = GameAds::ShowInterestitial;
-    }
-}
 
 // The countdown's warning plays on the music manager's timer source.
 void TimerWarningClip() {
@@ -117,7 +106,6 @@ void PlayerLinks(UiManager* hud) {
 }  // namespace
 
 void WireHudOffers(engine::Engine& e) {
-    FillAdSlots();
     TimerWarningClip();
     UiManager* hud = FindOrBuildHud(e);
     if (!hud) return;

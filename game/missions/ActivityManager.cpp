@@ -4,7 +4,6 @@
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
 #include "game/missions/TimeCountDownManager.h"
-#include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -40,46 +39,18 @@ void ActivityManager::OnCreate() {
     // left behind, unless a dialog kept across loads still holds the game.
     gameObject().engine().Service<engine::TimeScaleHolds>().LeaveScene();
     engine::ClaimInstance(instance, this);
-    Link();
 }
 
 void ActivityManager::OnDestroy() {
     if (instance.get() == this) instance.reset();
-    Unlink();
-}
-
-void ActivityManager::Link() {
-    engine::Ref<ActivityManager> self = this;
-    MissionLink::IsInMission = [self] { return self && self->IsInMission; };
-    MissionLink::CurrentActivityFailed = [self](const std::string& reason, int code, bool ends) {
-        if (self) self->CurrentActivityFailed(reason, code, ends);
-    };
-    // The HUD reaches the offer routine only through its reject button.
-    MissionLink::Start_Activity = [self] {
-        if (!self) return;
-        if (Activity* a = self->CurrentActivity.get()) {
-            self->history_.push_back({a->LevelName, GameData::CurrentActivity(), "rejected", ""});
-        }
-        self->Start_Activity();
-    };
-    MissionLink::CurrentActivityObject = [self]() -> engine::GameObject* {
-        Activity* a = self ? self->CurrentActivity.get() : nullptr;
-        return a ? &a->gameObject() : nullptr;
-    };
-}
-
-void ActivityManager::Unlink() {
-    // Only when the slots are still ours: a newer scene's manager may have
-    // taken them over already.
-    if (instance) return;
-    MissionLink::IsInMission = nullptr;
-    MissionLink::CurrentActivityFailed = nullptr;
-    MissionLink::Start_Activity = nullptr;
-    MissionLink::CurrentActivityObject = nullptr;
 }
 
 void ActivityManager::RecordAccepted(const Activity& mission) {
     history_.push_back({mission.LevelName, GameData::CurrentActivity(), "accepted", ""});
+}
+
+void ActivityManager::RecordRejected(const Activity& mission) {
+    history_.push_back({mission.LevelName, GameData::CurrentActivity(), "rejected", ""});
 }
 
 void ActivityManager::InIt() {

@@ -42,6 +42,8 @@ class ActivityManager : public engine::Component {
     const std::vector<Outcome>& history() const { return history_; }
     // A mission's object came on: the player took the offer.
     void RecordAccepted(const Activity& mission);
+    // The player turned the offer down on the HUD.
+    void RecordRejected(const Activity& mission);
 
   protected:
     void OnCreate() override;
@@ -49,8 +51,6 @@ class ActivityManager : public engine::Component {
 
   private:
     engine::Routine OfferRoutine();
-    void Link();
-    void Unlink();
     bool ended_ = false;  // the run ended in a busted or dead failure
     std::vector<Outcome> history_;
 };

@@ -3,12 +3,14 @@
 #include "game/GameManager.h"
 #include "game/PoolManager.h"
 #include "game/missions/TimeCountDownManager.h"
-#include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
+#include "game/world/TrafficBikeRider.h"
 #include "game/world/TrafficInteractionManager.h"
+#include "game/world/WaterRespawner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 
 using engine::Log;
 
@@ -28,21 +30,18 @@ TaskManager* TaskManager::Instance() {
 
 void TaskManager::OnCreate() {
     if (!instance) instance = this;
-    engine::Ref<TaskManager> self = this;
-    TaskLink::RespawnObject = [self](engine::Transform& obj) {
-        if (self) self->RespawnObject(obj);
-    };
-    TaskLink::OnVehicleHealthEnd = [self](engine::GameObject* vehicle, bool isBike) {
-        if (self) self->OnVehicleHealthEnd(vehicle, isBike);
-    };
+    // The city's calls go to the one task manager, whichever of several hears them.
+    auto& signals = gameObject().engine().Service<engine::Signals>();
+    signals.Connect<WaterRespawner::ObjectFellIn>(*this, [this](const auto& fell) {
+        if (Instance() == this) RespawnObject(fell.Obj);
+    });
+    signals.Connect<TrafficBikeRider::VehicleDied>(*this, [this](const auto& died) {
+        if (Instance() == this) OnVehicleHealthEnd(&died.vehicle, died.isBike);
+    });
 }
 
 void TaskManager::OnDestroy() {
     if (instance.get() == this) instance.reset();
-    if (!Instance()) {
-        TaskLink::RespawnObject = nullptr;
-        TaskLink::OnVehicleHealthEnd = nullptr;
-    }
 }
 
 void TaskManager::SetPlayerPostion() {

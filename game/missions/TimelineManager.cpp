@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/RemoteValues.h"
-#include "game/missions/GameAds.h"
 #include "game/missions/TimelineController.h"
+#include "game/ui/AddsCalling.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -67,12 +67,13 @@ void TimelineManager::SkipTimelinePanel(bool status) {
 }
 
 void TimelineManager::WatchVideoToSkip() {
-    if (!GameAds::Present()) {
+    AddsCalling* ads = AddsCalling::Instance();
+    if (!ads) {
         SkipTimeline();
         return;
     }
     engine::Ref<TimelineManager> self = this;
-    GameAds::ShowRewardedVideoAd(
+    ads->ShowRewardedVideoAd(
         Tallyra::Placeholders::GamePlay, "Skip_CutScene",
         [self] {
             if (self) self->SkipTimeline();

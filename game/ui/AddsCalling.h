@@ -7,10 +7,14 @@
 #include "platform/engine/Ref.h"
 #include "sdk/Tallyra.h"
 
-// The game's one door to the SDK's full-screen ads: the HUD, the phone and the
-// cutscenes ask here for interstitials and rewarded videos, and the request
-// goes to the SDK unchanged. The banner, big-banner, rewarded-interstitial and
-// logging entries are kept for callers that still use them; they do nothing.
+// The game's one door to the SDK's full-screen ads: the HUD, the phone, the
+// cutscenes and the pickup offers find it with Instance() and ask here for
+// interstitials and rewarded videos, and the request goes to the SDK
+// unchanged; without one in the scene they ask for nothing. The banner,
+// big-banner, rewarded-interstitial and logging entries are kept for callers
+// that still use them; they do nothing. The requests are virtual so that a
+// harness can put a facade of its own in the scene that decides how each ad
+// ends.
 class AddsCalling : public engine::Component {
   public:
     // The registered facade; when none is, the first one found in the loaded
@@ -18,23 +22,25 @@ class AddsCalling : public engine::Component {
     static AddsCalling* Instance();
 
     // OnAdClose may be empty.
-    void ShowInterestitial(Tallyra::Placeholders PlaceHolder, const std::string& SubPlaceHolder,
-                           std::function<void()> OnAdClose);
+    virtual void ShowInterestitial(Tallyra::Placeholders PlaceHolder,
+                                   const std::string& SubPlaceHolder,
+                                   std::function<void()> OnAdClose);
     // Msg is the sub-placement; RewardedFailed may be empty.
-    void ShowRewardedVideoAd(Tallyra::Placeholders PlaceHolder, const std::string& Msg,
-                             std::function<void()> RewardedComplete,
-                             std::function<void()> RewardedFailed);
+    virtual void ShowRewardedVideoAd(Tallyra::Placeholders PlaceHolder, const std::string& Msg,
+                                     std::function<void()> RewardedComplete,
+                                     std::function<void()> RewardedFailed);
 
-    void ShowBanner(const std::string& msg);
-    void HideBanner();
-    void ShowBigBanner(const std::string& Msg);
-    void HideBigBanner();
-    void ShowRewardedInterstiatial(const std::string& Msg, std::function<void()> RewardedComplete,
-                                   std::function<void()> RewardedCanceled,
-                                   std::function<void()> RewardedFailed);
-    void Log(const std::string& msg);
-    void ParameterizedLog(const std::string& EventName, const std::string& ParameterName,
-                          const std::string& ParameterValue);
+    virtual void ShowBanner(const std::string& msg);
+    virtual void HideBanner();
+    virtual void ShowBigBanner(const std::string& Msg);
+    virtual void HideBigBanner();
+    virtual void ShowRewardedInterstiatial(const std::string& Msg,
+                                           std::function<void()> RewardedComplete,
+                                           std::function<void()> RewardedCanceled,
+                                           std::function<void()> RewardedFailed);
+    virtual void Log(const std::string& msg);
+    virtual void ParameterizedLog(const std::string& EventName, const std::string& ParameterName,
+                                  const std::string& ParameterValue);
 
   protected:
     void OnCreate() override;

@@ -1,6 +1,6 @@
 #include "game/ui/MobileManager.h"
 
-#include "game/missions/GameAds.h"
+#include "game/ui/AddsCalling.h"
 #include "game/ui/UiManager.h"
 #include "game/world/PoliceManager.h"
 #include "platform/engine/Engine.h"
@@ -50,8 +50,9 @@ void MobileManager::CloseMobilePanel(bool CanShowAdd) {
     Show(MobilePanel, false);
     if (UiManager* hud = UiManager::Instance()) hud->Focus(false);
     engine::TimeScaleHolds::Current().Release(MobilePanel.get());
-    if (CanShowAdd && GameAds::Present()) {
-        GameAds::ShowInterestitial(Tallyra::Placeholders::GamePlay, "MobileBackBtn", {});
+    AddsCalling* ads = AddsCalling::Instance();
+    if (CanShowAdd && ads) {
+        ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "MobileBackBtn", {});
     }
 }
 
@@ -168,14 +169,14 @@ void MobileManager::PressDial() {
     for (std::size_t i = 0; i < Notes.size(); ++i) {
         if (Notes[i].CheatCodeNum != DialPadNumber) continue;
         matched = true;
-        if (GameAds::Present()) {
+        if (AddsCalling* ads = AddsCalling::Instance()) {
             engine::Ref<MobileManager> self = this;
             int index = static_cast<int>(i);
-            GameAds::ShowRewardedVideoAd(Tallyra::Placeholders::GamePlay, "CheatCodeActivation",
-                                         [self, index] {
-                                             if (self) self->ActivateCheatCode(index);
-                                         },
-                                         {});
+            ads->ShowRewardedVideoAd(Tallyra::Placeholders::GamePlay, "CheatCodeActivation",
+                                     [self, index] {
+                                         if (self) self->ActivateCheatCode(index);
+                                     },
+                                     {});
         }
         break;
     }

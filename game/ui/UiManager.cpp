@@ -7,6 +7,8 @@
 #include "game/GameData.h"
 #include "game/Loading.h"
 #include "game/RemoteValues.h"
+#include "game/missions/ActivityManager.h"
+#include "game/ui/AddsCalling.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -138,8 +140,9 @@ void UiManager::ContinueFromObjectivePanel() {
 void UiManager::RejectMission() {
     PlayButton();
     Show(AskMissionPanel, false);
-    if (MissionLink::Start_Activity) {
-        MissionLink::Start_Activity();
+    if (ActivityManager* missions = ActivityManager::Instance()) {
+        if (Activity* offered = missions->CurrentActivity.get()) missions->RecordRejected(*offered);
+        missions->Start_Activity();
     } else {
         Log::Debug("UiManager: no mission manager to offer the next mission");
     }
@@ -161,12 +164,13 @@ void UiManager::MissionComplete(std::int32_t reward) {
 }
 
 void UiManager::DoubleMissionCompleteRewardCoins() {
-    if (!AdsLink::ShowRewardedVideoAd) {
+    AddsCalling* ads = AddsCalling::Instance();
+    if (!ads) {
         Log::Debug("UiManager: no ad facade for the doubled reward");
         return;
     }
     engine::Ref<UiManager> self(this);
-    AdsLink::ShowRewardedVideoAd(
+    ads->ShowRewardedVideoAd(
         Tallyra::Placeholders::Reward, "Double_TaskReward",
         [self] {
             if (UiManager* ui = self.get()) ui->DoubleReward();
@@ -191,13 +195,12 @@ void UiManager::OffCompletePanel() {
     EndInstructions();
     Focus(false);
     Show(MissionCompletePanel, false);
-    if (MissionLink::CurrentActivityObject) {
-        if (engine::GameObject* mission = MissionLink::CurrentActivityObject())
-            mission->SetActive(false);
+    if (ActivityManager* missions = ActivityManager::Instance()) {
+        if (Activity* mission = missions->CurrentActivity.get())
+            mission->gameObject().SetActive(false);
     }
-    if (AdsLink::ShowInterestitial) {
-        AdsLink::ShowInterestitial(Tallyra::Placeholders::LevelComplete, "LevelComplete_Okay_Btn",
-                                   {});
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowInterestitial(Tallyra::Placeholders::LevelComplete, "LevelComplete_Okay_Btn", {});
     }
 }
 
@@ -213,16 +216,14 @@ void UiManager::OffFailPanel() {
     EndInstructions();
     Focus(false);
     Show(MissionFailPanel, false);
-    if (AdsLink::ShowInterestitial) {
-        AdsLink::ShowInterestitial(Tallyra::Placeholders::LevelFailed, "LevelFail_Okay_Btn", {});
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowInterestitial(Tallyra::Placeholders::LevelFailed, "LevelFail_Okay_Btn", {});
     }
 }
 
 void UiManager::EndOfRun(const char* reason, int code, engine::GameObject* panel) {
-    if (MissionLink::IsInMission && MissionLink::IsInMission() &&
-        MissionLink::CurrentActivityFailed) {
-        MissionLink::CurrentActivityFailed(reason, code, true);
-    }
+    ActivityManager* missions = ActivityManager::Instance();
+    if (missions && missions->IsInMission) missions->CurrentActivityFailed(reason, code, true);
     Focus(true);
     if (panel) panel->SetActive(true);
     PlayLoud(FailSound);
@@ -244,8 +245,8 @@ engine::Routine UiManager::ShowfailPanel() {
     co_await engine::WaitRealSeconds{2.25};
     HoldScale(LevelFailPanel, 0.f);
     Show(LevelFailPanel, true);
-    if (AdsLink::ShowInterestitial) {
-        AdsLink::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Fail_Panel_Inter", {});
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Fail_Panel_Inter", {});
     }
 }
 
@@ -259,9 +260,9 @@ void UiManager::Pause() {
 
 engine::Routine UiManager::PauseAds() {
     co_await engine::WaitRealSeconds{1.0};
-    if (AdsLink::present()) {
-        if (AdsLink::ShowBigBanner) AdsLink::ShowBigBanner("Pause_Panel_BB");
-        AdsLink::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Pause_Panel_Inter", {});
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowBigBanner("Pause_Panel_BB");
+        ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Pause_Panel_Inter", {});
     }
 }
 
@@ -270,14 +271,14 @@ void UiManager::Resume() {
     Focus(false);
     Show(PausePanel, false);
     PlayButton();
-    if (AdsLink::HideBigBanner) AdsLink::HideBigBanner();
+    if (AddsCalling* ads = AddsCalling::Instance()) ads->HideBigBanner();
 }
 
 void UiManager::LoadThroughLoadingScreen(const std::string& scene) {
     // The next scene starts at full speed, whatever this one had open.
     engine::TimeScaleHolds::Current().LeaveScene();
     PlayButton();
-    if (AdsLink::HideBigBanner) AdsLink::HideBigBanner();
+    if (AddsCalling* ads = AddsCalling::Instance()) ads->HideBigBanner();
     if (Loading* loading = Loading::Instance()) {
         loading->LoadScene(scene);
     } else {

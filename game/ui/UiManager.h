@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/HudLinks.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -20,6 +19,14 @@
 #include "platform/ui/Text.h"
 
 class BGMusicManager;
+
+// A mission as the HUD's offer and objective panels show it.
+struct MissionOffer {
+    engine::Ref<engine::GameObject> object;
+    std::string LevelName;
+    std::string LevelObjective;
+    std::function<void()> OnObjectiveAccept;  // empty: none
+};
 
 // The gameplay HUD: coin displays, the fades around every full-screen panel,
 // the mission panels, the end of a run (busted, dead, the fail panel), pause,

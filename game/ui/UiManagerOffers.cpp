@@ -7,7 +7,7 @@
 #include "game/BGMusicManager.h"
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
-#include "game/missions/GameAds.h"
+#include "game/ui/AddsCalling.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -62,24 +62,25 @@ void UiManager::addCash(engine::GameObject* Colectable) {
 }
 
 void UiManager::GetCashwithAD() {
-    if (!GameAds::Present()) return;
+    AddsCalling* ads = AddsCalling::Instance();
+    if (!ads) return;
     engine::Ref<UiManager> self = this;
-    GameAds::ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "FreeCash_RV",
-                                 [self] {
-                                     UiManager* hud = self.get();
-                                     if (!hud) return;
-                                     // Taken: switched off where it lies. It is no pooled drop, so
-                                     // it stays out of the drops' pool rather than coming back as
-                                     // one.
-                                     hud->addCash(hud->CashCollectable.get());
-                                     hud->CloseGetcashPanel();
-                                 },
-                                 {});
+    ads->ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "FreeCash_RV",
+                             [self] {
+                                 UiManager* hud = self.get();
+                                 if (!hud) return;
+                                 // Taken: switched off where it lies. It is no pooled drop, so
+                                 // it stays out of the drops' pool rather than coming back as
+                                 // one.
+                                 hud->addCash(hud->CashCollectable.get());
+                                 hud->CloseGetcashPanel();
+                             },
+                             {});
 }
 
 void UiManager::AvoidGetCash() {
-    if (GameAds::Present()) {
-        GameAds::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Cancel_FreeCash_Inter", {});
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Cancel_FreeCash_Inter", {});
     }
     CloseGetcashPanel();
 }
@@ -100,13 +101,14 @@ void UiManager::EnableGetHealthPanel(engine::GameObject* collectableObject) {
 }
 
 void UiManager::GethealthWithAd() {
-    if (!GameAds::Present()) return;
+    AddsCalling* ads = AddsCalling::Instance();
+    if (!ads) return;
     engine::Ref<UiManager> self = this;
-    GameAds::ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "Get_Health_RV",
-                                 [self] {
-                                     if (UiManager* hud = self.get()) hud->CollectHealth();
-                                 },
-                                 {});
+    ads->ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "Get_Health_RV",
+                             [self] {
+                                 if (UiManager* hud = self.get()) hud->CollectHealth();
+                             },
+                             {});
 }
 
 void UiManager::GethealthWithCoins() {
@@ -126,8 +128,8 @@ void UiManager::CollectHealth() {
 }
 
 void UiManager::AvoidGetHealth() {
-    if (GameAds::Present()) {
-        GameAds::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Cancel_GetHealth_Inter", {});
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Cancel_GetHealth_Inter", {});
     }
     OffGetHealthPanel();
 }
@@ -177,9 +179,10 @@ void UiManager::PickGun() {
 
 void UiManager::WatchadToGetGun() {
     ButtonClickSound();
-    if (!GameAds::Present()) return;
+    AddsCalling* ads = AddsCalling::Instance();
+    if (!ads) return;
     engine::Ref<UiManager> self = this;
-    GameAds::ShowRewardedVideoAd(
+    ads->ShowRewardedVideoAd(
         Tallyra::Placeholders::Reward, "Free_Gun",
         [self] {
             if (UiManager* hud = self.get()) {
@@ -205,8 +208,8 @@ void UiManager::PickGunWithCoins() {
 
 void UiManager::AvoidWatchAdToGetGun() {
     ButtonClickSound();
-    if (GameAds::Present()) {
-        GameAds::ShowInterestitial(Tallyra::Placeholders::GamePlay, "Avoid_Gun_Reward", {});
+    if (AddsCalling* ads = AddsCalling::Instance()) {
+        ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Avoid_Gun_Reward", {});
     }
     OnOffPickGunAddPanel(false);
 }

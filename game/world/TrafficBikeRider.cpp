@@ -2,11 +2,11 @@
 
 #include "game/PoolManager.h"
 #include "game/ReturnToPool.h"
-#include "game/ui/HudLinks.h"
 #include "game/world/PoliceManager.h"
 #include "game/world/SeatedBody.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 
 void TrafficBikeRider::OnCreate() {
     packages::TrafficVehicle* v = vehicle.get();
@@ -21,9 +21,8 @@ void TrafficBikeRider::OnCreate() {
     v->OnActivated.Add(seat);
     v->OnDeactivated.Add(seat);
     v->onDead.Subscribe([](packages::TrafficVehicle& dead) {
-        if (TaskLink::OnVehicleHealthEnd) {
-            TaskLink::OnVehicleHealthEnd(&dead.gameObject(), dead.IsBike);
-        } else {
+        auto& signals = dead.gameObject().engine().Service<engine::Signals>();
+        if (!signals.Emit(VehicleDied{dead.gameObject(), dead.IsBike})) {
             engine::Log::Debug("TrafficVehicle: no task manager for the wreck of " +
                                dead.gameObject().name());
         }

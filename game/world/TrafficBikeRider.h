@@ -10,6 +10,12 @@
 // dead traffic vehicle to the task manager.
 class TrafficBikeRider : public engine::Component {
   public:
+    // Raised on the scene's signals when the traffic vehicle dies.
+    struct VehicleDied {
+        engine::GameObject& vehicle;
+        bool isBike;
+    };
+
     engine::Ref<packages::TrafficVehicle> vehicle;
 
     void SeatRider();

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "game/Fader.h"
-#include "game/ui/HudLinks.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 
 bool WaterRespawner::CompareTag(const engine::GameObject& item) const {
     return std::find(Tags.begin(), Tags.end(), item.tag()) != Tags.end();
@@ -18,9 +19,8 @@ void WaterRespawner::OnTriggerEnter(engine::GameObject& other) {
     } else {
         engine::Log::Debug("WaterRespawner: no fader in the scene");
     }
-    if (TaskLink::RespawnObject) {
-        TaskLink::RespawnObject(other.transform());
-    } else {
+    auto& signals = gameObject().engine().Service<engine::Signals>();
+    if (!signals.Emit(ObjectFellIn{other.transform()})) {
         engine::Log::Debug("WaterRespawner: no task manager to respawn " + other.name());
     }
 }

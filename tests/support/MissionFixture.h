@@ -8,9 +8,7 @@
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
 #include "game/missions/ActivityManager.h"
-#include "game/missions/GameAds.h"
 #include "game/missions/TimeCountDownManager.h"
-#include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
@@ -19,11 +17,12 @@
 #include "platform/vendors/firebase/RemoteConfig.h"
 #include "sdk/Tallyra.h"
 #include "support/EngineTest.h"
+#include "support/ScriptedAds.h"
 
 // A gameplay scene cut down to what the missions touch: the SDK object (its
 // settings only, so progression reports reach its log), the HUD with its
 // panels, the countdown, and a scripted ad facade whose requests a test
-// answers itself.
+// answers itself (RemoveAds takes it out of the scene).
 class MissionTest : public EngineTest {
   protected:
     // What remote configuration serves, fetched, activated and read by the
@@ -44,32 +43,17 @@ class MissionTest : public EngineTest {
         RemoteValues::fetchFirebaseRemoveValues();
     }
 
-    struct AdRequest {
-        enum class Kind { Rewarded, Interstitial } kind;
-        Tallyra::Placeholders placement;
-        std::string sub;
-        std::function<void()> complete;
-        std::function<void()> failed;
-    };
+    using AdRequest = ScriptedAds::Request;
 
     MissionTest() {
         RemoteValues::MissionAskTime = 30.f;
         RemoteValues::SkipCutSceneOnRV = false;
-        GameAds::Route route;
-        route.present = [this] { return adsPresent; };
-        route.rewarded = [this](Tallyra::Placeholders p, const std::string& s,
-                                std::function<void()> done, std::function<void()> failed) {
-            ads.push_back({AdRequest::Kind::Rewarded, p, s, std::move(done), std::move(failed)});
-        };
-        route.interstitial = [this](Tallyra::Placeholders p, const std::string& s,
-                                    std::function<void()> closed) {
-            ads.push_back({AdRequest::Kind::Interstitial, p, s, std::move(closed), {}});
-        };
-        GameAds::SetRoute(route);
-        AdsLink::ShowRewardedVideoAd = route.rewarded;
-        AdsLink::ShowInterestitial = route.interstitial;
 
         eng->BeginBuild();
+        adsObject = eng->CreateObject("Ads");
+        adsObject->AddComponent<ScriptedAds>()->heard = [this](AdRequest request) {
+            ads.push_back(std::move(request));
+        };
         engine::GameObject* sdkObject = eng->CreateObject("Tallyra");
         auto* sdk = sdkObject->AddComponent<Tallyra>();
         sdk->SetEnabled(false);  // settings only; no start-up sequence
@@ -82,11 +66,13 @@ class MissionTest : public EngineTest {
         eng->EndBuild();
     }
 
-    ~MissionTest() override {
-        eng.reset();
-        GameAds::SetRoute({});
-        AdsLink::ShowRewardedVideoAd = nullptr;
-        AdsLink::ShowInterestitial = nullptr;
+    // The scene goes before the requests its facade keeps for the test.
+    ~MissionTest() override { eng.reset(); }
+
+    // The scene without an ad facade from the next frame on.
+    void RemoveAds() {
+        eng->Destroy(adsObject);
+        StepFrames(1);
     }
 
     engine::GameObject* Panel(const char* name) {
@@ -167,7 +153,7 @@ class MissionTest : public EngineTest {
     }
     const AdRequest* LastAd() const { return ads.empty() ? nullptr : &ads.back(); }
 
-    bool adsPresent = true;
+    engine::GameObject* adsObject = nullptr;
     std::vector<AdRequest> ads;
     engine::GameObject* hudObject = nullptr;
     UiManager* hud = nullptr;

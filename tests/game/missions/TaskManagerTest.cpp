@@ -2,10 +2,12 @@
 
 #include "game/GameManager.h"
 #include "game/PoolManager.h"
-#include "game/ui/HudLinks.h"
 #include "game/world/GameEnterExitManager.h"
+#include "game/world/TrafficBikeRider.h"
 #include "game/world/TrafficInteractionManager.h"
 #include "game/world/TrafficVehicleInteraction.h"
+#include "game/world/WaterRespawner.h"
+#include "platform/engine/Signals.h"
 #include "platform/packages/enterexit/EnterExitPlayer.h"
 #include "platform/packages/enterexit/EnterExitVehicle.h"
 #include "support/MissionFixture.h"
@@ -36,6 +38,8 @@ class TaskManagerTest : public MissionTest {
         eng->EndBuild();
         StepFrames(1);
     }
+    engine::Signals& Signals() { return eng->Service<engine::Signals>(); }
+
     engine::GameObject* player = nullptr;
     engine::GameObject* spawn = nullptr;
     PoolManager* pools = nullptr;
@@ -64,9 +68,8 @@ TEST_F(TaskManagerTest, AWreckStandsInForADestroyedVehicleForThirtySeconds) {
             isBike ? PoolManager::PoolKey::DestroyedBike : PoolManager::PoolKey::DestroyedCar;
         engine::GameObject* vehicle = eng->CreateObject(isBike ? "Bike" : "Car");
         vehicle->transform().SetPosition({5, 0, 7});
-        // Through the slot the traffic uses.
-        ASSERT_TRUE(TaskLink::OnVehicleHealthEnd);
-        TaskLink::OnVehicleHealthEnd(vehicle, isBike);
+        // As the traffic tells of a death.
+        EXPECT_EQ(Signals().Emit(TrafficBikeRider::VehicleDied{*vehicle, isBike}), 1u);
         EXPECT_FALSE(vehicle->activeSelf());
         engine::GameObject* wreck = nullptr;
         for (engine::GameObject* child : pools->gameObject().transform().children()) {
@@ -87,9 +90,30 @@ TEST_F(TaskManagerTest, AWreckStandsInForADestroyedVehicleForThirtySeconds) {
 TEST_F(TaskManagerTest, ObjectsFromTheWaterComeBackAtTheSpawnPointAtOnce) {
     engine::GameObject* car = eng->CreateObject("Car");
     car->transform().SetPosition({-50, -3, 0});
-    ASSERT_TRUE(TaskLink::RespawnObject);
-    TaskLink::RespawnObject(car->transform());
+    EXPECT_EQ(Signals().Emit(WaterRespawner::ObjectFellIn{car->transform()}), 1u);
     EXPECT_EQ(car->transform().position(), glm::vec3(10, 0, 20));
+}
+
+// Only the scene's task manager answers the city, and none once it is gone.
+TEST_F(TaskManagerTest, ASecondTaskManagerStaysQuietAndAGoneOneHearsNoMore) {
+    engine::GameObject* otherSpawn = eng->CreateObject("OtherSpawn");
+    otherSpawn->transform().SetPosition({-7, 0, -7});
+    engine::GameObject* second = eng->CreateObject("TaskManager2");
+    second->AddComponent<TaskManager>()->SpawnPosition = otherSpawn;
+    StepFrames(1);
+    engine::GameObject* car = eng->CreateObject("Car");
+    Signals().Emit(WaterRespawner::ObjectFellIn{car->transform()});
+    EXPECT_EQ(car->transform().position(), glm::vec3(10, 0, 20));
+
+    eng->Destroy(&tasks->gameObject());
+    eng->Destroy(second);
+    StepFrames(1);
+    car->transform().SetPosition({-50, -3, 0});
+    engine::GameObject* bike = eng->CreateObject("Bike");
+    EXPECT_EQ(Signals().Emit(WaterRespawner::ObjectFellIn{car->transform()}), 0u);
+    EXPECT_EQ(Signals().Emit(TrafficBikeRider::VehicleDied{*bike, true}), 0u);
+    EXPECT_EQ(car->transform().position(), glm::vec3(-50, -3, 0));
+    EXPECT_TRUE(bike->activeSelf());
 }
 
 TEST_F(TaskManagerTest, StartsAndStopsTheCountdownAndGivesInstructions) {

@@ -172,7 +172,7 @@ TEST_F(TimelineManagerTest, NoVideoReadyResumesTheCutscene) {
 }
 
 TEST_F(TimelineManagerTest, WithoutAnAdFacadeTheSkipIsFree) {
-    adsPresent = false;
+    RemoveAds();
     Begin();
     manager->WatchVideoToSkip();
     EXPECT_TRUE(ads.empty());

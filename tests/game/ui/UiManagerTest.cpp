@@ -7,11 +7,13 @@
 
 #include "content/CityHud.h"
 #include "game/GameData.h"
-#include "game/ui/HudLinks.h"
+#include "game/missions/ActivityManager.h"
 #include "platform/engine/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "sdk/Tallyra.h"
 #include "support/EngineTest.h"
+#include "support/ScriptedAds.h"
 
 using engine::GameObject;
 using P = Tallyra::Placeholders;
@@ -26,40 +28,52 @@ struct AdAsk {
 
 }  // namespace
 
-// The gameplay HUD as the scene builds it, with the ad facade and the mission
-// manager stood in by recorders.
+// The gameplay HUD as the scene builds it, beside an ad facade that records
+// what it is asked and answers rewarded videos as `rewardedReady` says.
 class UiManagerTest : public EngineTest {
   protected:
     UiManagerTest() {
-        AdsLink::ShowInterestitial = [this](P p, const std::string& sub, std::function<void()>) {
-            asks.push_back({"inter", p, sub});
-        };
-        AdsLink::ShowRewardedVideoAd = [this](P p, const std::string& sub,
-                                              std::function<void()> done,
-                                              std::function<void()> failed) {
-            asks.push_back({"rewarded", p, sub});
-            if (rewardedReady) {
-                if (done) done();
-            } else if (failed) {
-                failed();
-            }
-        };
-        AdsLink::ShowBigBanner = [this](const std::string& sub) {
-            asks.push_back({"banner", P::GamePlay, sub});
-        };
-        AdsLink::HideBigBanner = [this] { asks.push_back({"hide-banner", P::Default, ""}); };
         eng->BeginBuild();
+        eng->CreateObject("Ads")->AddComponent<ScriptedAds>()->heard =
+            [this](ScriptedAds::Request r) { Hear(std::move(r)); };
         hud = content::BuildHud(*eng);
         eng->EndBuild();
         StepFrames(1);
     }
-    ~UiManagerTest() override {
-        AdsLink::ShowInterestitial = nullptr;
-        AdsLink::ShowRewardedVideoAd = nullptr;
-        AdsLink::ShowBigBanner = nullptr;
-        AdsLink::HideBigBanner = nullptr;
-        MissionLink::IsInMission = nullptr;
-        MissionLink::CurrentActivityFailed = nullptr;
+    ~UiManagerTest() override { eng.reset(); }
+
+    void Hear(ScriptedAds::Request r) {
+        using Kind = ScriptedAds::Request::Kind;
+        switch (r.kind) {
+            case Kind::Interstitial:
+                asks.push_back({"inter", r.placement, r.sub});
+                break;
+            case Kind::Rewarded:
+                asks.push_back({"rewarded", r.placement, r.sub});
+                if (rewardedReady) {
+                    if (r.complete) r.complete();
+                } else if (r.failed) {
+                    r.failed();
+                }
+                break;
+            case Kind::BigBanner:
+                asks.push_back({"banner", P::GamePlay, r.sub});
+                break;
+            case Kind::HideBigBanner:
+                asks.push_back({"hide-banner", P::Default, ""});
+                break;
+        }
+    }
+
+    // The scene's mission manager, with the SDK object (its settings only)
+    // that the progression reports go to.
+    ActivityManager* Missions(bool inMission) {
+        eng->BeginBuild();
+        eng->CreateObject("Tallyra")->AddComponent<Tallyra>()->SetEnabled(false);
+        auto* missions = eng->CreateObject("ActivityManager")->AddComponent<ActivityManager>();
+        eng->EndBuild();
+        missions->IsInMission = inMission;
+        return missions;
     }
 
     GameObject* Obj(const std::string& name) const {
@@ -190,7 +204,6 @@ TEST_F(UiManagerTest, EachPanelSetsItsTimeScaleAndItsCloseButtonRestoresIt) {
 // Two panels open at once: closing one leaves the game at the scale of the
 // one still open, not at full speed under it.
 TEST_F(UiManagerTest, APauseClosedOverTheFailPanelLeavesTheGameStopped) {
-    MissionLink::IsInMission = [] { return false; };
     hud->CaughtPlayer();
     StepSeconds(1.0);
     ASSERT_TRUE(Tap("PauseButton"));
@@ -217,15 +230,14 @@ TEST_F(UiManagerTest, AnObjectiveClosedUnderAPauseLeavesTheGamePausedUntilItResu
 }
 
 TEST_F(UiManagerTest, BustedShowsAtOnceAndTheFailPanelStopsTheGame225SecondsLater) {
-    std::vector<std::string> failures;
-    MissionLink::IsInMission = [] { return true; };
-    MissionLink::CurrentActivityFailed = [&failures](const std::string& r, int code, bool) {
-        failures.push_back(r + "/" + std::to_string(code));
-    };
+    ActivityManager* missions = Missions(true);
     hud->CaughtPlayer();
     StepFrames(1);
     EXPECT_TRUE(Shown("BustedPanel"));
-    EXPECT_EQ(failures, std::vector<std::string>{"Busted/2"});
+    ASSERT_EQ(missions->history().size(), 1u);
+    EXPECT_EQ(missions->history()[0].result, "failed");
+    EXPECT_EQ(missions->history()[0].reason, "Busted");
+    EXPECT_EQ(LoggedCount("Tallyra: ProgressionEvent::LevelFailed:Classic:0: OutOfMoves"), 1);
     StepSeconds(2.2);
     EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
     EXPECT_FALSE(Shown("LevelFailPanel"));
@@ -237,14 +249,11 @@ TEST_F(UiManagerTest, BustedShowsAtOnceAndTheFailPanelStopsTheGame225SecondsLate
 }
 
 TEST_F(UiManagerTest, DeathWithoutAMissionFailsNothingAndShowsTheDeadPanel) {
-    bool failed = false;
-    MissionLink::IsInMission = [] { return false; };
-    MissionLink::CurrentActivityFailed = [&failed](const std::string&, int, bool) {
-        failed = true;
-    };
+    ActivityManager* missions = Missions(false);
     hud->LevelFailed();
     StepSeconds(2.5);
-    EXPECT_FALSE(failed);
+    EXPECT_TRUE(missions->history().empty());
+    EXPECT_FALSE(log.ContainsSubstring("ProgressionEvent"));
     EXPECT_TRUE(Shown("DeadPanel"));
     EXPECT_TRUE(Shown("LevelFailPanel"));
     EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);

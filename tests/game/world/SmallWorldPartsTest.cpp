@@ -11,7 +11,6 @@
 #include "game/GameManager.h"
 #include "game/RemoteValues.h"
 #include "game/missions/TaskManager.h"
-#include "game/ui/HudLinks.h"
 #include "game/ui/UiManager.h"
 #include "game/world/GenerateCollider.h"
 #include "game/world/HelicopterAI.h"
