@@ -8,9 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "bench/BenchRunUp.h"
 #include "bench/CountedAllocations.h"
+#include "content/Assets.h"
 #include "content/CityData.h"
 #include "content/CityGeometry.h"
 #include "game/GameManager.h"
@@ -25,6 +29,7 @@
 #include "platform/packages/Health.h"
 #include "platform/packages/vehicles/VehiclePhysics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 
@@ -69,6 +74,14 @@ void Describe(benchmark::State& state) {
     }
     state.counters["vehicles"] = vehicles;
     state.counters["vehicles_asleep"] = asleep;
+    int kinematic = 0, kinematicAsleep = 0;
+    for (physics::Rigidbody* rb : engine::Engine::Current().FindAll<physics::Rigidbody>()) {
+        if (!rb->isKinematic() || !rb->inWorld()) continue;
+        ++kinematic;
+        if (rb->IsSleeping()) ++kinematicAsleep;
+    }
+    state.counters["kinematic"] = kinematic;
+    state.counters["kinematic_asleep"] = kinematicAsleep;
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -77,18 +90,99 @@ void BM_CityFrame(benchmark::State& state) {
         state.SkipWithError("the city was never reached");
         return;
     }
-    long long before = g_allocations.load();
-    long long frames = 0;
+    const long long before = g_allocations.load();
+    long long frames = 0, allocating = 0;
     for (auto _ : state) {
+        const long long was = g_allocations.load(std::memory_order_relaxed);
         c.eng->Step();
         ++frames;
+        if (g_allocations.load(std::memory_order_relaxed) != was) ++allocating;
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    // The frames that allocate at all: those of the events between steady
+    // frames (an ad shown or reloaded, a banner refreshed, police sent).
+    state.counters["allocating_frames"] = static_cast<double>(allocating);
     state.counters["time_scale"] = c.eng->timeScale();
     Describe(state);
 }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
+
+// The game's assets with the city's traffic, its pedestrian budgets and the
+// pools they come from multiplied by `scale`, in a folder of their own that
+// $CITYRUN_ASSETS points to while this lives.
+struct ScaledCity {
+    explicit ScaledCity(int scale) {
+        namespace fs = std::filesystem;
+        const fs::path from = content::AssetsDir();
+        folder = fs::temp_directory_path() / ("cityrun-bench-traffic-" + std::to_string(scale));
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        fs::copy(from, folder, fs::copy_options::recursive, ec);
+        if (ec) return;
+        nlohmann::json city;
+        {
+            std::ifstream in(folder / "city.json");
+            city = nlohmann::json::parse(in, nullptr, false);
+        }
+        if (city.is_discarded()) return;
+        nlohmann::json& v = city["values"];
+        v["traffic"]["cars"] = v["traffic"]["cars"].get<int>() * scale;
+        v["traffic"]["bikes"] = v["traffic"]["bikes"].get<int>() * scale;
+        for (nlohmann::json& n : v["pedestrians"]["NpcCount"]) n = n.get<int>() * scale;
+        for (nlohmann::json& pool : v["pools"]) {
+            const std::string key = pool["key"].get<std::string>();
+            if (key == "NPC" || key == "CarDriver" || key == "BikeDriver") {
+                pool["size"] = pool["size"].get<int>() * scale;
+            }
+        }
+        std::ofstream(folder / "city.json") << city.dump();
+        const char* was = std::getenv("CITYRUN_ASSETS");
+        hadAssets = was != nullptr;
+        savedAssets = was ? was : "";
+        ::setenv("CITYRUN_ASSETS", folder.c_str(), 1);
+        ready = true;
+    }
+    ~ScaledCity() {
+        if (ready) {
+            if (hadAssets) {
+                ::setenv("CITYRUN_ASSETS", savedAssets.c_str(), 1);
+            } else {
+                ::unsetenv("CITYRUN_ASSETS");
+            }
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    ScaledCity(const ScaledCity&) = delete;
+    ScaledCity& operator=(const ScaledCity&) = delete;
+
+    std::filesystem::path folder;
+    std::string savedAssets;
+    bool hadAssets = false;
+    bool ready = false;
+};
+
+// The steady frame of BM_CityFrame with 1, 2 and 4 times the traffic and the
+// pedestrians: what each added vehicle and walker costs, and whether that
+// stays the same as the city fills.
+void BM_CityFrameTraffic(benchmark::State& state) {
+    ScaledCity scaled(static_cast<int>(state.range(0)));
+    if (!scaled.ready) {
+        state.SkipWithError("the scaled assets could not be written");
+        return;
+    }
+    City c;
+    if (!c.reached) {
+        state.SkipWithError("the city was never reached");
+        return;
+    }
+    // Pedestrians come one at a time: a fuller city takes longer to fill.
+    c.eng->StepSeconds(40.0 * static_cast<double>(state.range(0) - 1));
+    for (auto _ : state) c.eng->Step();
+    Describe(state);
+}
+BENCHMARK(BM_CityFrameTraffic)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // One whole physics step of 0.02 s (Bullet's step with the wheels, the
 // contacts and the trigger and contact callbacks). At 60 frames a second a

@@ -29,6 +29,21 @@ constexpr StageCallbackMask MaskOf(StageCallback c) {
     return static_cast<StageCallbackMask>(1u << static_cast<unsigned>(c));
 }
 
+// The physics callbacks, found the same way: a trigger or contact is reported
+// only to components whose type handles it, so the many pairs that stay in
+// touch every step cost nothing where no one listens.
+enum class ContactCallback : std::uint8_t {
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit,
+    CollisionEnter
+};
+using ContactCallbackMask = std::uint8_t;
+inline constexpr ContactCallbackMask kAllContactCallbacks = 0xF;
+constexpr ContactCallbackMask MaskOf(ContactCallback c) {
+    return static_cast<ContactCallbackMask>(1u << static_cast<unsigned>(c));
+}
+
 // Behaviour attached to a scene object. The engine calls the On* hooks:
 //   OnCreate   once, when the object is first active (deferred while inactive)
 //   OnEnable   after creation and whenever the component becomes live again
@@ -85,11 +100,13 @@ class Component : public Object {
     bool IsInvoking(const std::string& name) const;
     bool IsInvoking() const;
 
-    // Platform hooks for physics; the physics layer calls them.
+    // Platform hooks for physics; the physics layer calls them, on the
+    // components whose type overrides them.
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
     virtual void OnTriggerStay(GameObject& /*other*/) {}
     virtual void OnTriggerExit(GameObject& /*other*/) {}
     virtual void OnCollisionEnter(GameObject& /*other*/, float /*relativeSpeed*/) {}
+    bool Handles(ContactCallback c) const { return (contactCallbacks_ & MaskOf(c)) != 0; }
 
   protected:
     Component() = default;
@@ -118,6 +135,7 @@ class Component : public Object {
     bool destroying_ = false;
     // Set from the concrete type when the component is added.
     StageCallbackMask callbacks_ = kAllStageCallbacks;
+    ContactCallbackMask contactCallbacks_ = kAllContactCallbacks;
     // Where the component sits in each stage list it is in.
     std::uint32_t stageSlots_[kStageCallbackCount] = {};
     // The routines it owns that have not ended, oldest first, and how many
@@ -129,49 +147,76 @@ class Component : public Object {
 
 namespace detail {
 
-// Which stage callbacks T overrides. Deriving from T lets the probe name T's
+// Which stage and physics callbacks T overrides. Deriving from T lets the probe name T's
 // protected members; &Probe::OnFrame has type void (Component::*)() exactly
 // when no class between Component and T declares OnFrame. A callback made
 // private, overloaded or hidden in some other way counts as overridden, as
 // does every callback of a final class: visiting a no-op is safe, skipping
 // a real callback is not.
 template <class T>
-struct StageCallbackProbe : T {
+struct CallbackProbe : T {
     using Plain = void (Component::*)();
     using WithFlag = void (Component::*)(bool);
     static constexpr bool FixedStep() {
-        if constexpr (requires { &StageCallbackProbe::OnFixedStep; }) {
-            return !std::is_same_v<decltype(&StageCallbackProbe::OnFixedStep), Plain>;
+        if constexpr (requires { &CallbackProbe::OnFixedStep; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnFixedStep), Plain>;
         }
         return true;
     }
     static constexpr bool Frame() {
-        if constexpr (requires { &StageCallbackProbe::OnFrame; }) {
-            return !std::is_same_v<decltype(&StageCallbackProbe::OnFrame), Plain>;
+        if constexpr (requires { &CallbackProbe::OnFrame; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnFrame), Plain>;
         }
         return true;
     }
     static constexpr bool AfterFrame() {
-        if constexpr (requires { &StageCallbackProbe::OnAfterFrame; }) {
-            return !std::is_same_v<decltype(&StageCallbackProbe::OnAfterFrame), Plain>;
+        if constexpr (requires { &CallbackProbe::OnAfterFrame; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnAfterFrame), Plain>;
         }
         return true;
     }
     static constexpr bool Focus() {
-        if constexpr (requires { &StageCallbackProbe::OnFocus; }) {
-            return !std::is_same_v<decltype(&StageCallbackProbe::OnFocus), WithFlag>;
+        if constexpr (requires { &CallbackProbe::OnFocus; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnFocus), WithFlag>;
         }
         return true;
     }
     static constexpr bool Pause() {
-        if constexpr (requires { &StageCallbackProbe::OnPause; }) {
-            return !std::is_same_v<decltype(&StageCallbackProbe::OnPause), WithFlag>;
+        if constexpr (requires { &CallbackProbe::OnPause; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnPause), WithFlag>;
         }
         return true;
     }
     static constexpr bool LowMemory() {
-        if constexpr (requires { &StageCallbackProbe::OnLowMemory; }) {
-            return !std::is_same_v<decltype(&StageCallbackProbe::OnLowMemory), Plain>;
+        if constexpr (requires { &CallbackProbe::OnLowMemory; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnLowMemory), Plain>;
+        }
+        return true;
+    }
+
+    using WithOther = void (Component::*)(GameObject&);
+    using WithSpeed = void (Component::*)(GameObject&, float);
+    static constexpr bool TriggerEnter() {
+        if constexpr (requires { &CallbackProbe::OnTriggerEnter; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnTriggerEnter), WithOther>;
+        }
+        return true;
+    }
+    static constexpr bool TriggerStay() {
+        if constexpr (requires { &CallbackProbe::OnTriggerStay; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnTriggerStay), WithOther>;
+        }
+        return true;
+    }
+    static constexpr bool TriggerExit() {
+        if constexpr (requires { &CallbackProbe::OnTriggerExit; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnTriggerExit), WithOther>;
+        }
+        return true;
+    }
+    static constexpr bool CollisionEnter() {
+        if constexpr (requires { &CallbackProbe::OnCollisionEnter; }) {
+            return !std::is_same_v<decltype(&CallbackProbe::OnCollisionEnter), WithSpeed>;
         }
         return true;
     }
@@ -202,7 +247,7 @@ constexpr StageCallbackMask StageCallbacksOf() {
     if constexpr (std::is_final_v<T>) {
         return kAllStageCallbacks;
     } else {
-        using P = detail::StageCallbackProbe<T>;
+        using P = detail::CallbackProbe<T>;
         StageCallbackMask m = 0;
         if (P::FixedStep()) m |= MaskOf(StageCallback::FixedStep);
         if (P::Frame()) m |= MaskOf(StageCallback::Frame);
@@ -210,6 +255,22 @@ constexpr StageCallbackMask StageCallbacksOf() {
         if (P::Focus()) m |= MaskOf(StageCallback::Focus);
         if (P::Pause()) m |= MaskOf(StageCallback::Pause);
         if (P::LowMemory()) m |= MaskOf(StageCallback::LowMemory);
+        return m;
+    }
+}
+
+template <class T>
+constexpr ContactCallbackMask ContactCallbacksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    if constexpr (std::is_final_v<T>) {
+        return kAllContactCallbacks;
+    } else {
+        using P = detail::CallbackProbe<T>;
+        ContactCallbackMask m = 0;
+        if (P::TriggerEnter()) m |= MaskOf(ContactCallback::TriggerEnter);
+        if (P::TriggerStay()) m |= MaskOf(ContactCallback::TriggerStay);
+        if (P::TriggerExit()) m |= MaskOf(ContactCallback::TriggerExit);
+        if (P::CollisionEnter()) m |= MaskOf(ContactCallback::CollisionEnter);
         return m;
     }
 }

@@ -42,6 +42,7 @@ class GameObject : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<A>(args)...);
         static_cast<Component*>(component.get())->callbacks_ = StageCallbacksOf<T>();
+        static_cast<Component*>(component.get())->contactCallbacks_ = ContactCallbacksOf<T>();
         T* raw = component.get();
         Attach(std::move(component));
         return raw;

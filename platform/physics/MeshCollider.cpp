@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MeshHolder.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace physics {
@@ -47,7 +48,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() {
         auto hull = std::make_unique<btConvexHullShape>();
         for (int i : tris) {
             const glm::vec3& v = vertices_[static_cast<std::size_t>(i)];
-            hull->addPoint(btVector3(v.x, v.y, v.z), false);
+            hull->addPoint(Bt(v), false);
         }
         if (tris.empty()) hull->addPoint(btVector3(0, 0, 0), false);
         hull->recalcLocalAabb();

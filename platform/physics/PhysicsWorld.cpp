@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -12,21 +13,16 @@ namespace physics {
 
 namespace {
 
-btVector3 Bt(glm::vec3 v) {
-    return {v.x, v.y, v.z};
-}
-glm::vec3 Glm(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-btQuaternion Bt(glm::quat q) {
-    return {q.x, q.y, q.z, q.w};
-}
-glm::quat Glm(const btQuaternion& q) {
-    return glm::quat(q.w(), q.x(), q.y(), q.z());
-}
-
 PhysicsWorld::Entry* EntryOf(const btCollisionObject* co) {
     return co ? static_cast<PhysicsWorld::Entry*>(co->getUserPointer()) : nullptr;
+}
+
+// Whether a trigger or contact of this kind has anyone on the object to tell.
+bool AnyHandles(const engine::GameObject& object, engine::ContactCallback kind) {
+    for (const auto& c : object.components()) {
+        if (c->Handles(kind)) return true;
+    }
+    return false;
 }
 
 // A point of a manifold counts as touching within this distance: Bullet keeps
@@ -317,15 +313,16 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
         body->setMassProps(0.f, btVector3(0, 0, 0));
         body->setLinearVelocity(btVector3(0, 0, 0));
         body->setAngularVelocity(btVector3(0, 0, 0));
-        body->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         btVector3 inertia(0, 0, 0);
         const float mass = std::max(rb.mass_, 1e-4f);
         if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
         body->setMassProps(mass, inertia);
-        body->forceActivationState(ACTIVE_TAG);
-        body->setDeactivationTime(0.f);
     }
+    // Kinematic bodies sleep by Bullet's rules too: after standing still a
+    // while; SyncBody wakes one as soon as its transform moves it.
+    body->forceActivationState(ACTIVE_TAG);
+    body->setDeactivationTime(0.f);
     body->setCollisionFlags(flags);
     body->updateInertiaTensor();
     body->setDamping(rb.drag_, rb.angularDrag_);
@@ -398,6 +395,7 @@ bool PhysicsWorld::PlaceLone(Entry& e, bool force) {
     glm::quat q = t.rotation();
     if (!force && p == e.lastPosition && q == e.lastRotation) return false;
     e.quiet = 0;
+    e.movedForStep = steps_ + 1;
     e.lastPosition = p;
     e.lastRotation = q;
     glm::vec3 at = p + q * e.collider->center();
@@ -538,8 +536,11 @@ void PhysicsWorld::Simulate(float dt) {
 
     pending_.clear();
     auto emit = [this](Kind kind, const Pair& p, float speed) {
-        pending_.push_back({kind, p.a, p.b, engine::Ref<engine::GameObject>(&p.ca->gameObject()),
-                            engine::Ref<engine::GameObject>(&p.cb->gameObject()), speed});
+        engine::GameObject& a = p.ca->gameObject();
+        engine::GameObject& b = p.cb->gameObject();
+        if (!AnyHandles(a, kind) && !AnyHandles(b, kind)) return;
+        pending_.push_back({kind, p.a, p.b, engine::Ref<engine::GameObject>(&a),
+                            engine::Ref<engine::GameObject>(&b), speed});
     };
     // Triggers: enter for new pairs, stay for kept ones, exit for those that
     // came apart; walked in serial order.
@@ -688,8 +689,11 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
         if (!LayersCollide(e0->object->layer(), e1->object->layer())) continue;
         // As Bullet's narrow phase would: a pair with nothing awake on
         // either side is not looked at again, and what touched stays so
-        // (a car that fell asleep in a zone is still in it).
-        const bool still = !e0->co->isActive() && !e1->co->isActive();
+        // (a car that fell asleep in a zone is still in it). A volume placed
+        // since the last step counts as awake: a zone put where someone
+        // stands asleep is entered.
+        const bool still = !e0->co->isActive() && !e1->co->isActive() &&
+                           e0->movedForStep != steps_ && e1->movedForStep != steps_;
         const int n0 = PartsOf(*e0, parts0), n1 = PartsOf(*e1, parts1);
         auto poseOf = [](const Entry& e, const Part& part) {
             if (part.pose) return *part.pose;
@@ -731,7 +735,9 @@ void PhysicsWorld::Deliver(std::vector<Pending>& events) {
     auto call = [&](Kind kind, engine::GameObject* to, engine::GameObject* other, float speed) {
         if (!to || !other || to->destroyed() || !to->activeInHierarchy()) return;
         receivers.clear();
-        for (auto& c : to->components()) receivers.emplace_back(c.get());
+        for (auto& c : to->components()) {
+            if (c->Handles(kind)) receivers.emplace_back(c.get());
+        }
         for (auto& r : receivers) {
             engine::Component* c = r.get();
             if (!c || !c->isActiveAndEnabled() || other->destroyed()) continue;
@@ -768,9 +774,12 @@ namespace {
 struct QueryFilter {
     LayerMask mask;
     QueryTriggers triggers;
+    const engine::GameObject* ignore = nullptr;  // with everything below it
     bool operator()(const PhysicsWorld::Entry& e) const {
         if (triggers == QueryTriggers::Ignore && e.trigger) return false;
         if (!InMask(mask, e.object->layer())) return false;
+        if (ignore && (e.object == ignore || e.object->transform().IsChildOf(*ignore)))
+            return false;
         return e.object->activeInHierarchy();
     }
     bool operator()(const btBroadphaseProxy* proxy) const {
@@ -879,7 +888,8 @@ bool PhysicsWorld::CheckSphere(glm::vec3 center, float radius, LayerMask mask,
 }
 
 bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
-                           QueryTriggers triggers, bool nearestOnly, float& reach) {
+                           QueryTriggers triggers, bool nearestOnly, float& reach,
+                           const engine::GameObject* ignore) {
     rayHits_.clear();
     const float len = glm::length(direction);
     if (!(len > 0.f) || !(maxDistance > 0.f)) return false;
@@ -888,7 +898,7 @@ bool PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDista
     reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
     Sync(false);
     const glm::vec3 end = origin + dir * reach;
-    const QueryFilter filter{mask, triggers};
+    const QueryFilter filter{mask, triggers, ignore};
     // The solid volumes that stand still through their grid, exactly; Bullet
     // would cast a general convex shape at every box along the way.
     staticHits_.clear();
@@ -918,6 +928,19 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hi
                            float maxDistance, LayerMask mask, QueryTriggers triggers) {
     float reach = 0.f;
     if (!CastRay(origin, direction, maxDistance, mask, triggers, true, reach)) return false;
+    return NearestHit(reach, hit);
+}
+
+bool PhysicsWorld::RaycastPast(const engine::GameObject& ignore, glm::vec3 origin,
+                               glm::vec3 direction, RaycastHit& hit, float maxDistance,
+                               LayerMask mask, QueryTriggers triggers) {
+    float reach = 0.f;
+    if (!CastRay(origin, direction, maxDistance, mask, triggers, true, reach, &ignore))
+        return false;
+    return NearestHit(reach, hit);
+}
+
+bool PhysicsWorld::NearestHit(float reach, RaycastHit& hit) const {
     const RayHit& h = rayHits_.front();
     const Entry* e = EntryOf(h.object);
     if (!e) return false;

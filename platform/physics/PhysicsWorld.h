@@ -71,6 +71,11 @@ class PhysicsWorld : public engine::EngineService {
     bool Raycast(glm::vec3 origin, glm::vec3 direction,
                  float maxDistance = std::numeric_limits<float>::infinity(),
                  LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+    // The nearest hit, looking through `ignore` and every object below it: a
+    // vehicle looking ahead past its own body and whoever rides it.
+    bool RaycastPast(const engine::GameObject& ignore, glm::vec3 origin, glm::vec3 direction,
+                     RaycastHit& hit, float maxDistance, LayerMask mask = kAllLayers,
+                     QueryTriggers triggers = QueryTriggers::Collide);
 
     // Every hit along the ray within maxDistance, nearest first, one per
     // collider.
@@ -130,7 +135,8 @@ class PhysicsWorld : public engine::EngineService {
         // A dynamic body's pose when the step began.
         glm::vec3 prePosition{0.f};
         glm::quat preRotation{1.f, 0.f, 0.f, 0.f};
-        int quiet = 0;  // steps a static volume has stood still
+        int quiet = 0;               // steps a static volume has stood still
+        long long movedForStep = 0;  // a lone volume: the step that first sees its last move
         // The transform count when its pose was last read: while nothing up
         // its chain changed since, Bullet's copy is still where it stands.
         std::uint64_t seenAt = 0;
@@ -157,7 +163,7 @@ class PhysicsWorld : public engine::EngineService {
         }
         friend bool operator==(const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }
     };
-    enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    using Kind = engine::ContactCallback;
     struct Pending {
         Kind kind;
         std::uint64_t a, b;
@@ -193,7 +199,9 @@ class PhysicsWorld : public engine::EngineService {
     int PartsOf(const Entry& e, std::array<Part, kMaxParts>& out) const;
     void Deliver(std::vector<Pending>& events);
     bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
-                 QueryTriggers triggers, bool nearestOnly, float& reach);
+                 QueryTriggers triggers, bool nearestOnly, float& reach,
+                 const engine::GameObject* ignore = nullptr);
+    bool NearestHit(float reach, RaycastHit& hit) const;
 
     engine::Engine& engine_;
     std::uint64_t hook_ = 0;

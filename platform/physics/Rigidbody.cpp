@@ -3,18 +3,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace physics {
-
-namespace {
-btVector3 Bt(glm::vec3 v) {
-    return {v.x, v.y, v.z};
-}
-glm::vec3 Glm(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-}  // namespace
 
 Rigidbody::Rigidbody() : compound_(std::make_unique<btCompoundShape>()) {}
 
@@ -100,6 +92,10 @@ void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 worldPoint) {
     if (kinematic_ || !registered_ || !body_) return;
     body_->applyForce(Bt(force), Bt(worldPoint) - body_->getCenterOfMassPosition());
     body_->activate(true);
+}
+
+bool Rigidbody::IsSleeping() const {
+    return registered_ && body_ && !body_->isActive();
 }
 
 Collider* Rigidbody::colliderForChild(int k) const {

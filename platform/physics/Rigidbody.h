@@ -51,6 +51,9 @@ class Rigidbody : public engine::Component {
     void AddForceAtPosition(glm::vec3 force, glm::vec3 worldPoint);
 
     bool inWorld() const { return registered_; }
+    // At rest and left out of the step until something moves or touches it;
+    // a body out of the world is not asleep.
+    bool IsSleeping() const;
     // Bullet's body, for the vehicle package; none before the body is first
     // enabled. The pointer stays the same for the component's life.
     btRigidBody* bulletBody() const { return body_.get(); }

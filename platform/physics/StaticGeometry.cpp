@@ -5,6 +5,8 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "platform/physics/BulletMath.h"
+
 namespace physics {
 
 namespace {
@@ -17,10 +19,6 @@ constexpr float kCell = 16.f;
 constexpr int kLargeSpan = 8;
 // A ray crossing more cells than this tests everything instead.
 constexpr long long kMaxCells = 256;
-
-glm::vec3 Glm(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
 
 }  // namespace
 
@@ -144,8 +142,7 @@ bool StaticGeometry::Test(const Item& it, glm::vec3 from, glm::vec3 to, Hit& hit
         if (t0 > t1) return false;
     }
     if (!it.box) {
-        btCollisionWorld::ClosestRayResultCallback cb(btVector3(from.x, from.y, from.z),
-                                                      btVector3(to.x, to.y, to.z));
+        btCollisionWorld::ClosestRayResultCallback cb(Bt(from), Bt(to));
         cb.m_closestHitFraction = hit.fraction;
         const btTransform a(btQuaternion::getIdentity(), cb.m_rayFromWorld);
         const btTransform b(btQuaternion::getIdentity(), cb.m_rayToWorld);

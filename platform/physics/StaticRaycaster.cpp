@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace physics {
@@ -9,11 +10,11 @@ namespace physics {
 void* StaticRaycaster::castRay(const btVector3& from, const btVector3& to,
                                btVehicleRaycasterResult& result) {
     StaticGeometry::Hit hit;
-    const glm::vec3 a(from.x(), from.y(), from.z()), b(to.x(), to.y(), to.z());
+    const glm::vec3 a = Glm(from), b = Glm(to);
     if (!world_.staticGeometry().Cast(a, b, hit)) return nullptr;
     const glm::vec3 p = a + (b - a) * hit.fraction;
-    result.m_hitPointInWorld = btVector3(p.x, p.y, p.z);
-    result.m_hitNormalInWorld = btVector3(hit.normal.x, hit.normal.y, hit.normal.z);
+    result.m_hitPointInWorld = Bt(p);
+    result.m_hitNormalInWorld = Bt(hit.normal);
     result.m_distFraction = hit.fraction;
     return const_cast<btCollisionObject*>(hit.object);
 }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/packages/Health.h"
 #include "platform/packages/PackageRandom.h"
 #include "platform/packages/traffic/TrafficSystem.h"
 #include "platform/packages/vehicles/LaneNetwork.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/packages/vehicles/ObstacleRay.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace packages {
@@ -77,18 +76,9 @@ bool TrafficVehicle::Extend() {
 
 float TrafficVehicle::ClearAhead() const {
     const engine::Transform& t = transform();
-    const glm::vec3 from = t.position() + glm::vec3(0, 0.8f, 0);
-    auto& world = gameObject().engine().Service<physics::PhysicsWorld>();
-    // Kept between calls: a check made every step allocates nothing.
-    static thread_local std::vector<physics::RaycastHit> hits;
-    world.RaycastAll(from, t.forward(), hits, obstacleDistance, obstacleMask,
-                     physics::QueryTriggers::Ignore);
-    for (const physics::RaycastHit& hit : hits) {
-        const engine::GameObject& o = *hit.gameObject;
-        if (&o == &gameObject() || o.transform().IsChildOf(gameObject())) continue;
-        return hit.distance;
-    }
-    return obstacleDistance;
+    const float ahead = ObstacleRay(gameObject(), t.position() + glm::vec3(0, 0.8f, 0), t.forward(),
+                                    obstacleDistance, obstacleMask);
+    return ahead < 0.f ? obstacleDistance : ahead;
 }
 
 void TrafficVehicle::OnFixedStep() {

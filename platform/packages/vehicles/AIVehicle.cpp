@@ -7,8 +7,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/packages/PackageRandom.h"
 #include "platform/packages/vehicles/LaneNetwork.h"
+#include "platform/packages/vehicles/ObstacleRay.h"
 #include "platform/packages/vehicles/VehiclePhysics.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace packages {
 
@@ -85,22 +85,8 @@ bool AIVehicle::ExtendAlongLanes() {
 
 float AIVehicle::ObstacleAhead() const {
     const engine::Transform& t = transform();
-    const glm::vec3 from = t.position() + glm::vec3(0, 0.8f, 0) + t.forward() * 1.5f;
-    auto& world = gameObject().engine().Service<physics::PhysicsWorld>();
-    // Kept between calls: a check made every step allocates nothing.
-    static thread_local std::vector<physics::RaycastHit> hits = [] {
-        std::vector<physics::RaycastHit> room;
-        room.reserve(64);
-        return room;
-    }();
-    world.RaycastAll(from, t.forward(), hits, obstacleDistance, obstacleMask,
-                     physics::QueryTriggers::Ignore);
-    for (const physics::RaycastHit& hit : hits) {
-        const engine::GameObject& o = *hit.gameObject;
-        if (&o == &gameObject() || o.transform().IsChildOf(gameObject())) continue;
-        return hit.distance;
-    }
-    return -1.f;
+    return ObstacleRay(gameObject(), t.position() + glm::vec3(0, 0.8f, 0) + t.forward() * 1.5f,
+                       t.forward(), obstacleDistance, obstacleMask);
 }
 
 float AIVehicle::LimitAt(float distance) const {

@@ -16,11 +16,14 @@ namespace {
 
 // A vehicle at rest sleeps with its chassis: while Bullet keeps the chassis
 // asleep its wheels neither cast rays nor push, so a parked car costs nothing
-// until something wakes it (a driver's input, a contact, being entered).
+// until something wakes it (a driver's input, a contact, being entered). A
+// kinematic chassis (traffic led along its lane by code) is not moved by its
+// wheels either, so they wait until it is dynamic again.
 struct SleepingVehicle : btRaycastVehicle {
     using btRaycastVehicle::btRaycastVehicle;
     void updateAction(btCollisionWorld* world, btScalar step) override {
-        if (!getRigidBody()->isActive()) return;
+        const btRigidBody* chassis = getRigidBody();
+        if (!chassis->isActive() || chassis->isKinematicObject()) return;
         btRaycastVehicle::updateAction(world, step);
     }
 };

@@ -37,6 +37,34 @@ class Recorder : public engine::Component {
     std::vector<std::string>& out_;
 };
 
+// Inherits every handler of Recorder and declares none of its own.
+class InheritedRecorder : public Recorder {
+  public:
+    using Recorder::Recorder;
+};
+
+// Handles the entry only, and says which type it is.
+class EnterOnly : public engine::Component {
+  public:
+    explicit EnterOnly(std::vector<std::string>& out) : out_(out) {}
+    void OnTriggerEnter(GameObject& o) override {
+        out_.push_back(name() + " enter-only " + o.name());
+    }
+
+  private:
+    std::vector<std::string>& out_;
+};
+
+// A type the engine cannot derive from to see what it handles.
+class SealedStay final : public engine::Component {
+  public:
+    explicit SealedStay(std::vector<std::string>& out) : out_(out) {}
+    void OnTriggerStay(GameObject& o) override { out_.push_back(name() + " sealed " + o.name()); }
+
+  private:
+    std::vector<std::string>& out_;
+};
+
 class PhysicsWorldTest : public EngineTest {
   protected:
     PhysicsWorld& world() { return eng->Service<PhysicsWorld>(); }
@@ -163,6 +191,26 @@ TEST_F(PhysicsWorldTest, TriggerVolumesReportEnterStayAndExitToBothSides) {
     EXPECT_EQ(calls.back(), "Walker exit Zone");
 }
 
+// Each callback reaches every component whose type handles it, however the
+// type came by its handler, and one that handles only some is told only
+// those.
+TEST_F(PhysicsWorldTest, TriggerCallbacksReachEveryComponentThatHandlesThem) {
+    GameObject* zone = Volume("Zone", {5, 0, 0}, {2, 2, 2});
+    zone->AddComponent<EnterOnly>(calls);
+    zone->AddComponent<InheritedRecorder>(calls);
+    GameObject* walker = Ball("Walker", {0, 0, 0}, 0.25f);
+    walker->GetComponent<Rigidbody>()->SetUseGravity(false);
+    walker->GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});
+    walker->AddComponent<SealedStay>(calls);
+    StepSeconds(2.5);
+    EXPECT_EQ(Count(calls, "Zone enter-only Walker"), 1);
+    EXPECT_EQ(Count(calls, "Zone enter Walker"), 1);
+    EXPECT_EQ(Count(calls, "Zone exit Walker"), 1);
+    EXPECT_NEAR(Count(calls, "Zone stay Walker"), 24, 2);
+    EXPECT_EQ(Count(calls, "Walker sealed Zone"), Count(calls, "Zone stay Walker"));
+    EXPECT_EQ(Count(calls, "Walker enter Zone"), 0);
+}
+
 // A trigger is met by its own shape, not by its bounds: a turned zone's
 // corners of empty air raise nothing.
 TEST_F(PhysicsWorldTest, ATurnedZoneIsEnteredOnlyInsideItsShape) {
@@ -197,6 +245,61 @@ TEST_F(PhysicsWorldTest, ABodyAsleepInAZoneStaysInIt) {
     StepSeconds(1);
     EXPECT_EQ(Count(calls, "Zone exit Ball"), 0);
     EXPECT_EQ(Count(calls, "Zone stay Ball"), stays + 50);
+}
+
+// Someone standing still falls asleep, as a body at rest does, and is woken
+// by the next move: a zone still sees them come and go, and a ball still
+// stops against them.
+TEST_F(PhysicsWorldTest, AKinematicBodyStandingStillSleepsAndWakesWhenMoved) {
+    Volume("Zone", {6, 0, 0}, {2, 2, 2})->AddComponent<Recorder>(calls);
+    GameObject* walker = eng->CreateObject("Walker");
+    walker->AddComponent<BoxCollider>(glm::vec3(1, 2, 1));
+    auto* body = walker->AddComponent<Rigidbody>();
+    body->SetKinematic(true);
+    StepSeconds(0.5);
+    EXPECT_FALSE(body->IsSleeping());
+    StepSeconds(3);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_EQ(body->velocity(), glm::vec3(0.f));
+
+    walker->transform().SetPosition({6, 0, 0});
+    StepFrames(2);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_EQ(Count(calls, "Zone enter Walker"), 1);
+    StepSeconds(3);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_EQ(Count(calls, "Zone exit Walker"), 0);
+    walker->transform().SetPosition({0, 0, 0});
+    StepFrames(2);
+    EXPECT_EQ(Count(calls, "Zone exit Walker"), 1);
+
+    StepSeconds(3);
+    ASSERT_TRUE(body->IsSleeping());
+    GameObject* ball = Ball("Ball", {-4, 0, 0});
+    ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+    ball->GetComponent<Rigidbody>()->SetVelocity({8, 0, 0});
+    ball->AddComponent<Recorder>(calls);
+    StepSeconds(1);
+    EXPECT_EQ(Count(calls, "Ball hit Walker"), 1);
+    EXPECT_LT(ball->transform().position().x, -0.9f);
+    EXPECT_EQ(walker->transform().position(), glm::vec3(0.f));
+}
+
+// A zone put where a body lies asleep is entered at once, though neither
+// side is awake.
+TEST_F(PhysicsWorldTest, AZoneMovedOntoASleepingBodyIsEntered) {
+    Ground();
+    GameObject* zone = Volume("Zone", {20, 1, 0}, {4, 2, 4});
+    zone->AddComponent<Recorder>(calls);
+    GameObject* ball = Ball("Ball", {0, 0.6f, 0});
+    StepSeconds(6);
+    ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+    zone->transform().SetPosition({0, 1, 0});
+    StepFrames(2);
+    EXPECT_EQ(Count(calls, "Zone enter Ball"), 1);
+    zone->transform().SetPosition({20, 1, 0});
+    StepFrames(2);
+    EXPECT_EQ(Count(calls, "Zone exit Ball"), 1);
 }
 
 TEST_F(PhysicsWorldTest, CallbacksOfOneStepComeInCreationOrder) {

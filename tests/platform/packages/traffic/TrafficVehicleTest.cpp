@@ -72,6 +72,17 @@ TEST_F(TrafficVehicleTest, KeepsItsDistanceBehindAStoppedVehicle) {
     EXPECT_GT(v->speedKmh(), 20.f);
 }
 
+// Its look ahead passes through what it carries: a rider whose box reaches
+// past the bonnet does not stop it.
+TEST_F(TrafficVehicleTest, LooksPastWhatItCarries) {
+    TrafficVehicle* v = Vehicle("Bike", {10, 0, 0});
+    engine::GameObject* rider = eng->CreateObject("Rider", &v->gameObject());
+    rider->transform().SetLocalPosition({0, 0.8f, 3.f});
+    rider->AddComponent<physics::BoxCollider>(glm::vec3(0.6f, 1.6f, 1.f));
+    StepSeconds(8);
+    EXPECT_NEAR(v->speedKmh(), 36.f, 0.5f);
+}
+
 TEST_F(TrafficVehicleTest, LeavesTheTrafficAndJoinsTheNearestLaneWhenBack) {
     TrafficVehicle* v = Vehicle("Taxi", {10, 0, 0});
     Vehicle("Bus", {0, 0, 50});
