@@ -35,6 +35,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 #include "platform/engine/Text.h"
+#include "platform/vendors/Records.h"
 
 #include <unistd.h>
 
@@ -300,6 +301,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     ErrorLines errorLines(err, o.quiet);
     DataDirStore store(o.dataDir);
     StoreScope storeScope(&store);
+    vendors::KeptRecordsScope keptRecords(env.keptRecords);
     auto eng = std::make_unique<engine::Engine>(
         engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
     engine::Engine& e = *eng;
@@ -448,6 +450,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     env.out = &out;
     env.err = &err;
     env.errIsTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    env.keptRecords = kProgramKeptRecords;
     if (cl.list == "verbs") {
         out << ScenarioVerbs::List();
         return 0;
