@@ -25,4 +25,38 @@ file(READ "${WORK_DIR}/report.json" report)
 if(NOT report MATCHES "\"frames\": *60")
   message(FATAL_ERROR "the installed cityrun's report does not show 60 frames:\n${report}")
 endif()
+
+# The city's nav mesh baked by the build is installed beside the assets and
+# taken as it is: entering the city writes nothing to an empty cache folder.
+# A damaged one is passed by, and the mesh baked into the cache instead.
+set(navmesh "${WORK_DIR}/prefix/share/cityrun/city.navmesh")
+if(NOT EXISTS "${navmesh}")
+  message(FATAL_ERROR "the baked nav mesh was not installed as share/cityrun/city.navmesh")
+endif()
+foreach(round IN ITEMS shipped damaged)
+  if(round STREQUAL damaged)
+    file(WRITE "${navmesh}" "not a nav mesh")
+  endif()
+  file(REMOVE_RECURSE "${WORK_DIR}/cache" "${WORK_DIR}/data")
+  file(MAKE_DIRECTORY "${WORK_DIR}/cache")
+  set(ENV{CITYRUN_CACHE_DIR} "${WORK_DIR}/cache")
+  execute_process(
+    COMMAND "${WORK_DIR}/prefix/bin/cityrun" --seconds 1 --quiet --start-scene GamePlay
+            --data-dir "${WORK_DIR}/data" --report "${WORK_DIR}/report.json"
+    WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the installed cityrun exited ${status} in the city (${round} nav mesh):\n${out}${err}")
+  endif()
+  file(READ "${WORK_DIR}/report.json" report)
+  if(NOT report MATCHES "\"scene\": *\"GamePlay\"")
+    message(FATAL_ERROR "the installed cityrun did not reach the city:\n${report}")
+  endif()
+  if(round STREQUAL shipped AND EXISTS "${WORK_DIR}/cache/city.navmesh")
+    message(FATAL_ERROR "the installed cityrun baked the city's nav mesh instead of taking the shipped one")
+  endif()
+  if(round STREQUAL damaged AND NOT EXISTS "${WORK_DIR}/cache/city.navmesh")
+    message(FATAL_ERROR "a damaged shipped nav mesh was not baked again into the cache")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -46,4 +46,11 @@ std::string AssetPath(const std::string& relative) {
     return (std::filesystem::path(AssetsDir()) / relative).string();
 }
 
+std::string BesideAssetsPath(const std::string& name) {
+    std::filesystem::path assets(AssetsDir());
+    // "/opt/cityrun/assets/" names the same folder as "/opt/cityrun/assets".
+    if (!assets.has_filename()) assets = assets.parent_path();
+    return (assets.parent_path() / name).string();
+}
+
 }  // namespace content

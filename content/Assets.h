@@ -11,5 +11,11 @@ namespace content {
 std::string AssetsDir();
 // A path below AssetsDir(); relative is taken as given.
 std::string AssetPath(const std::string& relative);
+// A file the build makes from the assets (the city's nav mesh, baked from
+// city.json) and ships beside the assets folder: beside the build folder's
+// "assets" link, in share/cityrun of an installation. The folder above
+// AssetsDir() is taken by name, not through the link, which leads into the
+// source tree.
+std::string BesideAssetsPath(const std::string& name);
 
 }  // namespace content

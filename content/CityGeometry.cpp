@@ -31,8 +31,8 @@ std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city) {
     nav::NavGeometry geometry = CityNavGeometry(city);
     if (!baked || bakedFor != geometry.Hash()) {
         std::string error;
-        baked = nav::NavMeshStore::LoadOrBake(AssetPath("city.navmesh"), "city.navmesh", geometry,
-                                              CityNavSettings(), nullptr, &error);
+        baked = nav::NavMeshStore::LoadOrBake(BesideAssetsPath("city.navmesh"), "city.navmesh",
+                                              geometry, CityNavSettings(), nullptr, &error);
         bakedFor = geometry.Hash();
         if (!baked) engine::Log::Error("city: no nav mesh (" + error + ")");
     }

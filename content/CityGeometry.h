@@ -21,10 +21,10 @@ nav::NavGeometry CityNavGeometry(const CityData& city);
 nav::NavMeshSettings CityNavSettings();
 
 // The city's nav mesh, shared by every engine of the process (a test run
-// loads the city many times): the baked file shipped with the assets or kept
-// in the user's cache folder when its hashes match the city and settings,
-// else baked once and written to the cache; none, logged, when it cannot be
-// baked.
+// loads the city many times): the file the build baked and ships beside the
+// assets (BesideAssetsPath) or the one kept in the user's cache folder when
+// its hashes match the city and settings, else baked once and written to the
+// cache; none, logged, when it cannot be baked.
 std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city);
 
 // The static city: the ground, the buildings as box colliders, the ramps and

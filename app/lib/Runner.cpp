@@ -36,6 +36,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 #include "platform/engine/Text.h"
+#include "platform/vendors/Records.h"
 
 #include <unistd.h>
 
@@ -287,8 +288,12 @@ std::string ReadInputs(const RunOptions& o, RunInputs& in) {
 // tear-down: the engine goes first, while its components can still write
 // preferences, log and send events; the outputs close after it.
 struct RunSession {
-    RunSession(const RunOptions& o, std::ostream& out, std::ostream& err)
-        : sink(out, o.quiet), errorLines(err, o.quiet), store(o.dataDir), storeScope(&store) {
+    RunSession(const RunOptions& o, const RunEnvironment& env, std::ostream& out, std::ostream& err)
+        : sink(out, o.quiet),
+          errorLines(err, o.quiet),
+          store(o.dataDir),
+          storeScope(&store),
+          keptRecords(env.keptRecords) {
         if (!o.events.empty()) events.emplace("--events", o.events, out);
         if (!o.trace.empty()) trace.emplace("--trace", o.trace, out);
     }
@@ -300,6 +305,7 @@ struct RunSession {
     ErrorLines errorLines;
     DataDirStore store;
     StoreScope storeScope;
+    vendors::KeptRecordsScope keptRecords;
     std::unique_ptr<engine::Engine> engine;
 };
 
@@ -453,7 +459,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     RunInputs in;
     if (std::string problem = ReadInputs(o, in); !problem.empty()) return refuse(problem);
 
-    RunSession session(o, out, err);
+    RunSession session(o, env, out, err);
     StartEngine(session, o, in.device);
     engine::Engine& e = *session.engine;
     std::string start;
@@ -518,6 +524,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     env.out = &out;
     env.err = &err;
     env.errIsTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    env.keptRecords = kProgramKeptRecords;
     if (cl.list == "verbs") {
         out << ScenarioVerbs::List();
         return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/lib/Report.h"
 #include "app/lib/RunOptions.h"
 #include "app/lib/SetupHooks.h"
+#include "platform/vendors/Records.h"
 
 namespace engine {
 class Engine;
@@ -28,7 +30,16 @@ struct RunEnvironment {
     std::function<void(engine::Engine&)> atEnd;
     // `err` is a terminal: the progress line is drawn there for a long run.
     bool errIsTerminal = false;
+    // How many records of each kind the stand-ins keep, for a hook or test
+    // that looks back over them (vendors::KeptRecords). cityrun itself reads
+    // none, so it keeps kProgramKeptRecords.
+    std::size_t keptRecords = vendors::kKeptRecords;
 };
+
+// What cityrun's stand-ins keep of their records: its report, events and
+// trace are written from what happens as it happens, so a handful, full
+// within the first minutes of a run, after which its memory stays flat.
+inline constexpr std::size_t kProgramKeptRecords = 16;
 
 // The exit code of a run refused because another run holds its data folder.
 inline constexpr int kExitDataDirBusy = 5;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -9,11 +10,40 @@
 
 namespace engine {
 
-// How many records of each kind a log keeps (a vendor stand-in's calls, the
-// screen's texts): enough for any test or
-// scenario to look back over, small enough that a run of many simulated
-// hours holds its memory flat.
+// How many records of each kind a log keeps unless told otherwise (a vendor
+// stand-in's calls, the screen's texts): enough for any test to look back over.
 inline constexpr std::size_t kKeptRecords = 1024;
+
+namespace detail {
+inline std::atomic<std::size_t>& KeptRecordsSetting() {
+    static std::atomic<std::size_t> kept{kKeptRecords};
+    return kept;
+}
+}  // namespace detail
+
+// How many records of each kind the logs made from now on keep. The records
+// are there for whoever looks back over them in the process (a test); at the
+// city's pace of a few hundred an hour, a full window of kKeptRecords takes
+// many hours to fill, so a run that reads none of them (cityrun writes its
+// report, events and trace as things happen) keeps only a few, full within
+// its first minutes, and its memory stays flat after.
+inline std::size_t KeptRecords() {
+    return detail::KeptRecordsSetting().load();
+}
+
+// Sets KeptRecords() (at least 1) for as long as it lives, then gives the
+// one before back.
+class KeptRecordsScope {
+  public:
+    explicit KeptRecordsScope(std::size_t kept)
+        : before_(detail::KeptRecordsSetting().exchange(std::max<std::size_t>(kept, 1))) {}
+    ~KeptRecordsScope() { detail::KeptRecordsSetting().store(before_); }
+    KeptRecordsScope(const KeptRecordsScope&) = delete;
+    KeptRecordsScope& operator=(const KeptRecordsScope&) = delete;
+
+  private:
+    std::size_t before_;
+};
 
 // What something recorded (a stand-in's calls and sent events, the toasts and
 // texts shown), oldest
@@ -86,7 +116,7 @@ class RecordLog {
     using value_type = T;
     using size_type = std::size_t;
 
-    explicit RecordLog(std::size_t capacity = kKeptRecords)
+    explicit RecordLog(std::size_t capacity = KeptRecords())
         : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
     // Builds every slot now, each shaped by `shape` (its buffers reserved, say),

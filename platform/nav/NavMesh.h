@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ class NavMesh {
     std::vector<std::uint8_t> Save() const;
     // Null, with the reason in error, for a damaged file or one baked from
     // other geometry or settings than those given.
-    static std::unique_ptr<NavMesh> Load(const std::vector<std::uint8_t>& bytes,
+    static std::unique_ptr<NavMesh> Load(std::span<const std::uint8_t> bytes,
                                          std::uint64_t geometryHash, std::uint64_t settingsHash,
                                          std::string* error = nullptr);
 
@@ -83,6 +84,15 @@ class NavMesh {
     glm::vec3 boundsMax() const { return bmax_; }
 
   private:
+    friend class NavMeshBuilder;
+    friend class NavMeshFile;
+
+    // Detour's default 32-bit references share 22 bits between tiles and
+    // polygons (the rest is the salt).
+    static constexpr int kRefBits = 22;
+    // The bits that count to n.
+    static int BitsFor(int n);
+
     NavMesh();
     bool InitQuery();
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -39,7 +40,10 @@ std::unique_ptr<NavMesh> NavMeshStore::Read(const std::string& path, std::uint64
         if (error) *error = problem;
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes(text->begin(), text->end());
+    // Read in place: a copy would add the file's size again to the peak of
+    // the process at the moment it enters the city.
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()),
+                                              text->size());
     return NavMesh::Load(bytes, geometryHash, settingsHash, error);
 }
 

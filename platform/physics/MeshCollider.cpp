@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MeshHolder.h"
+#include "platform/engine/WholeTriangles.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -34,15 +35,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape() {
             indices_ = holder->mesh->indices;
         }
     }
-    // Indices that point outside the vertices, and a trailing partial
-    // triangle, are dropped rather than read out of bounds.
-    std::vector<int> tris;
+    std::vector<int> tris = engine::WholeTriangles(indices_, vertices_.size());
     const int n = static_cast<int>(vertices_.size());
-    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
-        int a = indices_[i], b = indices_[i + 1], c = indices_[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-        tris.insert(tris.end(), {a, b, c});
-    }
     const bool moving = gameObject().GetComponent<Rigidbody>() != nullptr;
     if (convex_ || moving || tris.empty()) {
         auto hull = std::make_unique<btConvexHullShape>();

@@ -10,6 +10,8 @@
 namespace vendors {
 
 // The stand-ins keep what they record in the engine's bounded logs.
+using engine::KeptRecords;
+using engine::KeptRecordsScope;
 using engine::kKeptRecords;
 using engine::RecordLog;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/vendors/admob/AdRequest.h"
 #include "platform/vendors/admob/AdValue.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/market/AdMarket.h"
 
 namespace vendors::admob {
@@ -29,7 +31,8 @@ class AdMobNetwork : public engine::EngineService {
     };
     const std::vector<Call>& calls() const { return calls_; }
     int CallCount(std::string_view name) const;
-    std::size_t historyCap = 512;
+    // At most KeptRecords() calls are kept, dropped half of them at a time.
+    std::size_t historyCap = std::max<std::size_t>(1, KeptRecords() / 2);
 
     // Used by the ads and banner views.
     void Note(std::string name, std::string unit, std::string detail = {});

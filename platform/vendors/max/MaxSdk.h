@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
 #include "platform/vendors/Reply.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/market/AdMarket.h"
 #include "platform/vendors/max/AdInfo.h"
 #include "platform/vendors/max/BannerPosition.h"
@@ -182,7 +184,8 @@ class MaxSdk : public engine::EngineService {
     };
     const std::vector<Call>& calls() const { return calls_; }
     int CallCount(std::string_view name) const;
-    std::size_t historyCap = 512;
+    // At most KeptRecords() calls are kept, dropped half of them at a time.
+    std::size_t historyCap = std::max<std::size_t>(1, KeptRecords() / 2);
     // The last consent MAX was told; false until told.
     bool hasUserConsent() const { return hasUserConsent_; }
     bool consentTold() const { return consentTold_; }

@@ -38,6 +38,24 @@ TEST(RecordLog, KeepsTheNewestRecordsOldestFirst) {
                                [](const Sent& a, const Sent& b) { return a.n < b.n; }));
 }
 
+// A run that reads no records keeps only a few of each kind; a log made
+// after it (the next test's stand-ins) looks back over the whole window again.
+TEST(RecordLog, AKeptRecordsScopeSetsTheWindowOfTheLogsMadeWhileItLasts) {
+    {
+        KeptRecordsScope few(2);
+        RecordLog<Sent> log;
+        for (int i = 1; i <= 5; ++i) log.push_back(Sent{"sent", i});
+        EXPECT_EQ(Numbers(log), (std::vector<int>{4, 5}));
+        EXPECT_EQ(log.total(), 5u);
+        KeptRecordsScope none(0);
+        EXPECT_EQ(RecordLog<Sent>().capacity(), 1u);
+    }
+    EXPECT_EQ(KeptRecords(), kKeptRecords);
+    RecordLog<Sent> after;
+    for (int i = 1; i <= 5; ++i) after.push_back(Sent{"sent", i});
+    EXPECT_EQ(after.size(), 5u);
+}
+
 // The slot of the dropped record comes back with its old contents, so a
 // caller that assigns into it reuses its buffers.
 TEST(RecordLog, ANewRecordReusesTheSlotOfTheOneItDrops) {
