@@ -63,7 +63,7 @@ void Describe(benchmark::State& state) {
         PoliceManager::Instance() ? PoliceManager::Instance()->UnitCount() : 0;
     int vehicles = 0, asleep = 0;
     for (packages::VehiclePhysics* v :
-         engine::Engine::Current().FindAll<packages::VehiclePhysics>()) {
+         engine::Engine::Current().Objects().FindAll<packages::VehiclePhysics>()) {
         ++vehicles;
         if (v->asleep()) ++asleep;
     }
@@ -85,7 +85,7 @@ void BM_CityFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
-    state.counters["time_scale"] = c.eng->timeScale();
+    state.counters["time_scale"] = c.eng->Time().timeScale();
     Describe(state);
 }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
@@ -115,7 +115,7 @@ void BM_CityNavigationPerFrame(benchmark::State& state) {
         return;
     }
     auto& nav = nav::NavMeshService::Current();
-    std::vector<nav::NavAgent*> agents = c.eng->FindAll<nav::NavAgent>();
+    std::vector<nav::NavAgent*> agents = c.eng->Objects().FindAll<nav::NavAgent>();
     glm::vec3 player = GameManager::Instance()->Player->transform().position();
     std::size_t next = 0;
     nav::NavMeshPath path;

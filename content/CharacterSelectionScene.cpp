@@ -11,10 +11,12 @@ void BuildCharacterSelection(engine::Engine& engine) {
     EnsureLoadingScreen(engine);
 }
 
-const SceneRegistrar kRegistrar{SceneRegistration{
-    "character selection",
-    [](engine::Engine& e) { e.RegisterScene("CharacterSelection", BuildCharacterSelection); }, "",
-    0}};
+const SceneRegistrar kRegistrar{
+    SceneRegistration{"character selection",
+                      [](engine::Engine& e) {
+                          e.Scenes().RegisterScene("CharacterSelection", BuildCharacterSelection);
+                      },
+                      "", 0}};
 
 }  // namespace
 }  // namespace content

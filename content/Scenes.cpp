@@ -7,10 +7,10 @@
 namespace content {
 
 void RegisterScenes(engine::Engine& engine) {
-    engine.RegisterScene("GameSplash", BuildGameSplash);
-    engine.RegisterScene("MainMenu", BuildMainMenu);
-    engine.RegisterScene("GamePlay", BuildGamePlay);
-    engine.RegisterScene("Controller", BuildController);
+    engine.Scenes().RegisterScene("GameSplash", BuildGameSplash);
+    engine.Scenes().RegisterScene("MainMenu", BuildMainMenu);
+    engine.Scenes().RegisterScene("GamePlay", BuildGamePlay);
+    engine.Scenes().RegisterScene("Controller", BuildController);
     for (const SceneRegistration& r : SceneRegistrations::All()) {
         if (!r.registerScenes) {
             engine::Log::Error("content: scene registration of " + r.owner + " has no function");

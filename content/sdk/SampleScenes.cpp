@@ -72,8 +72,9 @@ void BuildSampleMainMenu(engine::Engine& e) {
 const SceneRegistrar kRegistrar{SceneRegistration{
     "Tallyra samples",
     [](engine::Engine& e) {
-        e.RegisterScene(kSampleMainMenu, [](engine::Engine& en) { BuildSampleMainMenu(en); });
-        e.RegisterScene(kSampleAds, [](engine::Engine& en) { SampleCanvas(en); });
+        e.Scenes().RegisterScene(kSampleMainMenu,
+                                 [](engine::Engine& en) { BuildSampleMainMenu(en); });
+        e.Scenes().RegisterScene(kSampleAds, [](engine::Engine& en) { SampleCanvas(en); });
     },
     "", 0}};
 

@@ -69,7 +69,7 @@ class MissionTest : public EngineTest {
         AdsLink::ShowRewardedVideoAd = route.rewarded;
         AdsLink::ShowInterestitial = route.interstitial;
 
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* sdkObject = eng->CreateObject("Tallyra");
         auto* sdk = sdkObject->AddComponent<Tallyra>();
         sdk->SetEnabled(false);  // settings only; no start-up sequence
@@ -79,7 +79,7 @@ class MissionTest : public EngineTest {
         countdown->timerText = eng->CreateObject("TimerText")->AddComponent<ui::Text>();
         countdown->CountDownPanel = eng->CreateObject("CountDownPanel");
         countdown->CountDownPanel->SetActive(false);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
     }
 
     ~MissionTest() override {
@@ -137,7 +137,7 @@ class MissionTest : public EngineTest {
 
     // A manager with `count` missions, rewards 100, 200, ...; Index = position.
     ActivityManager* BuildMissions(int count) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* root = eng->CreateObject("ActivityManager");
         missions = root->AddComponent<ActivityManager>();
         for (int i = 0; i < count; ++i) {
@@ -149,7 +149,7 @@ class MissionTest : public EngineTest {
             a->In_It.Add([this, i] { inIts.push_back(i); });
             missions->Activites.push_back({i, a});
         }
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return missions;
     }
 

@@ -80,7 +80,7 @@ void WorldPilot::DriveTo(glm::vec2 xz) {
 engine::GameObject* WorldPilot::NearestVictim(glm::vec3 at, bool police, float* distance) const {
     float best = std::numeric_limits<float>::max();
     engine::GameObject* found = nullptr;
-    for (DestroyGameObject* d : engine_.FindAll<DestroyGameObject>()) {
+    for (DestroyGameObject* d : engine_.Objects().FindAll<DestroyGameObject>()) {
         if (police ? !d->PoliceUnit : !d->human) continue;
         auto* hp = d->GetComponent<packages::Health>();
         if (!hp || hp->isDead()) continue;
@@ -107,7 +107,7 @@ void WorldPilot::EnterNearest(bool bike) {
     glm::vec3 at = player->transform().position();
     float best = std::numeric_limits<float>::max();
     door_.reset();
-    for (packages::AIVehicle* v : engine_.FindAll<packages::AIVehicle>()) {
+    for (packages::AIVehicle* v : engine_.Objects().FindAll<packages::AIVehicle>()) {
         if (v->isBike != bike || v->status() == packages::AIVehicle::kAIDriving) continue;
         auto* crew = v->GetComponent<VehicleCrew>();
         engine::GameObject* door = crew ? crew->handleTrigger.get() : nullptr;
@@ -137,7 +137,7 @@ void WorldPilot::RamNearest(bool police) {
     }
     mode_ = Mode::Ram;
     police_ = police;
-    until_ = engine_.gameTime() + 15.0;
+    until_ = engine_.Time().gameTime() + 15.0;
     Log::Debug(std::string("Pilot: ramming the nearest ") +
                (police ? "police unit" : "pedestrian"));
 }
@@ -190,7 +190,7 @@ void WorldPilot::PressKey(const std::string& key) {
     if (releaseKeyAt_ >= 0 && releaseKey_ != key) keys.SetKey(releaseKey_, false);
     keys.SetKey(key, true);
     releaseKey_ = key;
-    releaseKeyAt_ = engine_.frameCount() + 1;
+    releaseKeyAt_ = engine_.Time().frameCount() + 1;
 }
 
 void WorldPilot::SetAxis(const std::string& axis, float value) {
@@ -208,7 +208,7 @@ void WorldPilot::Stop() {
 }
 
 void WorldPilot::Tick() {
-    if (releaseKeyAt_ >= 0 && engine_.frameCount() >= releaseKeyAt_) {
+    if (releaseKeyAt_ >= 0 && engine_.Time().frameCount() >= releaseKeyAt_) {
         engine_.Service<packages::VirtualKeys>().SetKey(releaseKey_, false);
         releaseKeyAt_ = -1;
     }
@@ -264,7 +264,7 @@ void WorldPilot::TickWalk(engine::GameObject& player) {
 
 bool WorldPilot::TickWalkTo(engine::GameObject& player, float arrive) {
     glm::vec3 at = player.transform().position();
-    double now = engine_.gameTime();
+    double now = engine_.Time().gameTime();
     if (now >= nextPath_) {
         nextPath_ = now + 0.5;
         nav::NavMeshPath path;
@@ -338,7 +338,7 @@ void WorldPilot::TickEnter(engine::GameObject& player) {
         auto& axes = engine_.Service<packages::VirtualAxes>();
         axes.SetAxis("Horizontal", 0.f);
         axes.SetAxis("Vertical", 0.f);
-        if (releaseKeyAt_ < 0 && engine_.frameCount() % 30 == 0) PressVehicleKey();
+        if (releaseKeyAt_ < 0 && engine_.Time().frameCount() % 30 == 0) PressVehicleKey();
         return;
     }
     TickWalkTo(player, 0.3f);
@@ -347,7 +347,7 @@ void WorldPilot::TickEnter(engine::GameObject& player) {
 void WorldPilot::TickRam(engine::GameObject& player) {
     engine::GameObject* vehicle = Vehicle(player);
     auto& axes = engine_.Service<packages::VirtualAxes>();
-    if (!vehicle || engine_.gameTime() > until_) {
+    if (!vehicle || engine_.Time().gameTime() > until_) {
         Log::Debug(std::string("Pilot: ramming over") +
                    (rammed_ ? " with a hit" : " without a hit"));
         Halt();

@@ -15,7 +15,7 @@ namespace {
 class TaskManagerTest : public MissionTest {
   protected:
     TaskManagerTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         player = eng->CreateObject("Player");
         auto* game = eng->CreateObject("GameManager")->AddComponent<GameManager>();
         game->Player = player;
@@ -33,7 +33,7 @@ class TaskManagerTest : public MissionTest {
         }
         tasks = eng->CreateObject("TaskManager")->AddComponent<TaskManager>();
         tasks->SpawnPosition = spawn;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
     engine::GameObject* player = nullptr;
@@ -46,7 +46,7 @@ TEST_F(TaskManagerTest, RespawnsThePlayerHalfASecondOfGameTimeLater) {
     for (float scale : {1.f, 0.01f}) {
         SCOPED_TRACE(scale);
         player->transform().SetPosition({0, 0, 0});
-        eng->SetTimeScale(scale);
+        eng->Time().SetTimeScale(scale);
         tasks->SetPlayerPostion();
         double realWait = 0.5 / scale;
         StepSeconds(realWait - 0.05);
@@ -106,7 +106,7 @@ TEST_F(TaskManagerTest, StartsAndStopsTheCountdownAndGivesInstructions) {
 // A mission step takes the player out of a vehicle he took through the swap
 // manager, as its button would, and leaves a player on foot where he is.
 TEST_F(TaskManagerTest, TakesThePlayerOutOfASwappedVehicleAndLeavesAWalkerAlone) {
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     auto* swapPlayer = player->AddComponent<packages::EnterExitPlayer>();
     engine::GameObject* managers = eng->CreateObject("Managers");
     auto* swap = managers->AddComponent<GameEnterExitManager>();
@@ -125,7 +125,7 @@ TEST_F(TaskManagerTest, TakesThePlayerOutOfASwappedVehicleAndLeavesAWalkerAlone)
     drivable->seat = eng->CreateObject("Seat", twin);
     drivable->exitPoint = drivable->seat;
     swaps->Vehicles.emplace_back(drivable);
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepFrames(2);
     twin->SetActive(false);
 

@@ -48,9 +48,9 @@ class UiManagerTest : public EngineTest {
             asks.push_back({"banner", P::GamePlay, sub});
         };
         AdsLink::HideBigBanner = [this] { asks.push_back({"hide-banner", P::Default, ""}); };
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         hud = content::BuildHud(*eng);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
     ~UiManagerTest() override {
@@ -100,7 +100,7 @@ class UiManagerTest : public EngineTest {
 
 TEST_F(UiManagerTest, CoinDisplayFollowsTheSavedCoinsOnRealTime) {
     GameData::SetPlayerCoins(1234);
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     hud->UpdateTotalCoins();
     StepSeconds(0.3);
     EXPECT_EQ(TextOf("CoinsText"), "$1234");
@@ -170,16 +170,16 @@ TEST_F(UiManagerTest, EachPanelSetsItsTimeScaleAndItsCloseButtonRestoresIt) {
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Prefs::DeleteKey("TutorialShown");
-        eng->SetTimeScale(1.f);
+        eng->Time().SetTimeScale(1.f);
         c.open(*hud);
         StepSeconds(0.6);
         EXPECT_TRUE(Shown(c.panel));
-        EXPECT_FLOAT_EQ(eng->timeScale(), c.scaleOpen);
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), c.scaleOpen);
         EXPECT_EQ(!Shown("Controls"), c.hudHidden);
         ASSERT_TRUE(Tap(c.closeButton));
         StepSeconds(0.6);
         EXPECT_FALSE(Shown(c.panel));
-        EXPECT_FLOAT_EQ(eng->timeScale(), c.scaleAfter);
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), c.scaleAfter);
         EXPECT_TRUE(Shown("Controls"));
     }
     EXPECT_EQ(TextOf("MissionNameText"), "Bank Job");
@@ -196,10 +196,10 @@ TEST_F(UiManagerTest, APauseClosedOverTheFailPanelLeavesTheGameStopped) {
     ASSERT_TRUE(Tap("PauseButton"));
     StepSeconds(1.5);
     ASSERT_TRUE(Shown("LevelFailPanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
     ASSERT_TRUE(Tap("ResumeButton"));
     EXPECT_FALSE(Shown("PausePanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
 }
 
 TEST_F(UiManagerTest, AnObjectiveClosedUnderAPauseLeavesTheGamePausedUntilItResumes) {
@@ -209,11 +209,11 @@ TEST_F(UiManagerTest, AnObjectiveClosedUnderAPauseLeavesTheGamePausedUntilItResu
     hud->AskForMission(offer, 1);
     hud->AcceptMission();
     ASSERT_TRUE(Tap("PauseButton"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-4f);
     ASSERT_TRUE(Tap("ContinueObjectiveButton"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-4f);
     ASSERT_TRUE(Tap("ResumeButton"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 }
 
 TEST_F(UiManagerTest, BustedShowsAtOnceAndTheFailPanelStopsTheGame225SecondsLater) {
@@ -227,10 +227,10 @@ TEST_F(UiManagerTest, BustedShowsAtOnceAndTheFailPanelStopsTheGame225SecondsLate
     EXPECT_TRUE(Shown("BustedPanel"));
     EXPECT_EQ(failures, std::vector<std::string>{"Busted/2"});
     StepSeconds(2.2);
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_FALSE(Shown("LevelFailPanel"));
     StepSeconds(0.1);
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
     EXPECT_TRUE(Shown("LevelFailPanel"));
     EXPECT_TRUE(Shown("BustedPanel"));
     EXPECT_TRUE(Asked("inter", "Fail_Panel_Inter"));
@@ -247,7 +247,7 @@ TEST_F(UiManagerTest, DeathWithoutAMissionFailsNothingAndShowsTheDeadPanel) {
     EXPECT_FALSE(failed);
     EXPECT_TRUE(Shown("DeadPanel"));
     EXPECT_TRUE(Shown("LevelFailPanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
 }
 
 TEST_F(UiManagerTest, CompletingAndDoublingARewardMovesTheCoins) {
@@ -273,7 +273,7 @@ TEST_F(UiManagerTest, DoublingWithNoVideoReadyClosesThePanelKeepingTheSingleRewa
     ASSERT_TRUE(Tap("DoubleRewardButton"));
     StepSeconds(0.5);
     EXPECT_FALSE(Shown("MissionCompletePanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_EQ(GameData::PlayerCoins(), 200);
 }
 
@@ -292,7 +292,7 @@ TEST_F(UiManagerTest, TutorialShowsOnlyOnce) {
     ASSERT_TRUE(Tap("CloseTutorialButton"));
     hud->ShowTutorial();
     EXPECT_FALSE(Shown("TutorialScreen"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 }
 
 TEST_F(UiManagerTest, InstructionsCheckpointsAndStuntReward) {
