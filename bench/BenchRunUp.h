@@ -52,7 +52,7 @@ struct RunUp {
         auto scenario = app::LoadScenario(content::AssetPath("scenarios/default.txt"), error);
         if (!scenario) return false;
         app::ScheduleScenario(*scenario, *eng);
-        eng->LoadSceneNow("TallyraSplash");
+        eng->Scenes().LoadSceneNow("TallyraSplash");
         if (!eng->StepUntil([] { return GameManager::Instance() != nullptr; }, 120)) return false;
         eng->StepSeconds(settleSeconds);
         return true;

@@ -97,7 +97,7 @@ void BM_AdTrafficHour(benchmark::State& state) {
             }
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += eng.realTime();
+        simulated += eng.Time().realTime();
         history = max.calls().size();
         benchmark::DoNotOptimize(market.revenueTotal());
     }

@@ -23,14 +23,14 @@ namespace {
 struct World : bench::RunUp {
     // Splash, launch ad, the menu with its banner.
     bool IntoTheMenu() {
-        eng->LoadSceneNow(content::sdk::kTallyraSplashScene);
-        return eng->StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 60);
+        eng->Scenes().LoadSceneNow(content::sdk::kTallyraSplashScene);
+        return eng->StepUntil([&] { return eng->Scenes().activeSceneName() == "MainMenu"; }, 60);
     }
     // The menu, a tap on play, the city.
     bool IntoTheCity() {
         if (!IntoTheMenu()) return false;
         eng->StepSeconds(2);
-        for (ui::Button* button : eng->FindAll<ui::Button>()) {
+        for (ui::Button* button : eng->Objects().FindAll<ui::Button>()) {
             if (button->gameObject().name() == "PlayButton") {
                 button->Click();
                 break;
@@ -44,7 +44,7 @@ struct World : bench::RunUp {
 // from the app and back.
 double HourWithAds(World& w, double& wall) {
     const auto start = std::chrono::steady_clock::now();
-    const double from = w.eng->realTime();
+    const double from = w.eng->Time().realTime();
     for (int minute = 0; minute < 60; ++minute) {
         w.eng->StepSeconds(50);
         if (AddsCalling* facade = AddsCalling::Instance())
@@ -56,7 +56,7 @@ double HourWithAds(World& w, double& wall) {
         w.eng->StepSeconds(3);
     }
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return w.eng->realTime() - from;
+    return w.eng->Time().realTime() - from;
 }
 
 // The SDK and the menu alone: what the ads themselves cost over an hour.

@@ -201,7 +201,7 @@ void BM_BuildAndTearDown(benchmark::State& state) {
     Bench b;
     const int n = static_cast<int>(state.range(0));
     std::vector<int> kinds = MixedKinds(n);
-    b.eng->RegisterScene("City", [n, &kinds](engine::Engine& e) {
+    b.eng->Scenes().RegisterScene("City", [n, &kinds](engine::Engine& e) {
         for (int i = 0; i < n; ++i) {
             engine::GameObject* go = e.CreateObject("p");
             AddTicking(go, kinds[static_cast<std::size_t>(i)]);
@@ -209,11 +209,11 @@ void BM_BuildAndTearDown(benchmark::State& state) {
             if (i % 10 == 0) e.CreateObject("hat", go);
         }
     });
-    b.eng->RegisterScene("Empty", [](engine::Engine&) {});
+    b.eng->Scenes().RegisterScene("Empty", [](engine::Engine&) {});
     for (auto _ : state) {
-        b.eng->LoadSceneNow("City");
+        b.eng->Scenes().LoadSceneNow("City");
         b.eng->Step();
-        b.eng->LoadSceneNow("Empty");
+        b.eng->Scenes().LoadSceneNow("Empty");
         b.eng->Step();
     }
     state.SetItemsProcessed(state.iterations() * n);

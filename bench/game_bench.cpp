@@ -49,7 +49,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
     // Two hours in, a panel may hold the game (a mission offer nobody
     // answers): a frame at a time scale near 0 steps no city.
-    state.counters["time_scale"] = w.eng->timeScale();
+    state.counters["time_scale"] = w.eng->Time().timeScale();
 }
 BENCHMARK(BM_GamePlayFrame);
 
@@ -63,15 +63,15 @@ void BM_TenHoursInTheCity(benchmark::State& state) {
             state.SkipWithError("the city was never reached");
             return;
         }
-        const long long framesBefore = w.eng->frameCount();
+        const long long framesBefore = w.eng->Time().frameCount();
         const long long residentAtStart = ResidentBytes();
         w.eng->StepSeconds(3600);
         const long long residentAfterOneHour = ResidentBytes();
         const long long allocationsAfterOneHour = g_allocations.load();
-        const long long framesAfterOneHour = w.eng->frameCount();
+        const long long framesAfterOneHour = w.eng->Time().frameCount();
         for (int hour = 1; hour < 10; ++hour) w.eng->StepSeconds(3600);
-        const long long frames = w.eng->frameCount() - framesAfterOneHour;
-        state.counters["frames"] = static_cast<double>(w.eng->frameCount() - framesBefore);
+        const long long frames = w.eng->Time().frameCount() - framesAfterOneHour;
+        state.counters["frames"] = static_cast<double>(w.eng->Time().frameCount() - framesBefore);
         state.counters["allocs_per_frame_hours_1_to_10"] =
             static_cast<double>(g_allocations.load() - allocationsAfterOneHour) /
             static_cast<double>(frames);
@@ -87,8 +87,9 @@ BENCHMARK(BM_TenHoursInTheCity)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_SdkStartupToMainMenu(benchmark::State& state) {
     for (auto _ : state) {
         World w;
-        w.eng->LoadSceneNow("TallyraSplash");
-        bool reached = w.eng->StepUntil([&] { return w.eng->activeSceneName() == "MainMenu"; }, 60);
+        w.eng->Scenes().LoadSceneNow("TallyraSplash");
+        bool reached =
+            w.eng->StepUntil([&] { return w.eng->Scenes().activeSceneName() == "MainMenu"; }, 60);
         if (!reached) state.SkipWithError("the splash was never left");
     }
 }
@@ -98,8 +99,8 @@ BENCHMARK(BM_SdkStartupToMainMenu)->Unit(benchmark::kMillisecond);
 // AppsFlyer, then to Firebase, once all three are up.
 void BM_AnalyticsReportThroughAllServices(benchmark::State& state) {
     World w;
-    w.eng->LoadSceneNow("TallyraSplash");
-    w.eng->StepUntil([&] { return w.eng->activeSceneName() == "MainMenu"; }, 60);
+    w.eng->Scenes().LoadSceneNow("TallyraSplash");
+    w.eng->StepUntil([&] { return w.eng->Scenes().activeSceneName() == "MainMenu"; }, 60);
     w.eng->StepSeconds(1);
     FirebaseManager* firebase = FirebaseManager::Instance();
     for (auto _ : state) {

@@ -25,7 +25,7 @@ using World = bench::RunUp;
 void BM_GamePlayFrameDuringAMission(benchmark::State& state) {
     World w;
     RemoteValues::MissionAskTime = 1.f;
-    w.eng->LoadSceneNow("GamePlay");
+    w.eng->Scenes().LoadSceneNow("GamePlay");
     w.eng->StepUntil([] { return GameManager::Instance() != nullptr; }, 30);
     bool offered = w.eng->StepUntil(
         [] { return ActivityManager::Instance() && ActivityManager::Instance()->IsInMission; }, 60);

@@ -143,7 +143,7 @@ void BM_AIVehiclesStep(benchmark::State& state) {
     lanes.ConnectEnds(10.f);
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
-        town.eng->BeginBuild();
+        town.eng->Objects().BeginBuild();
         engine::GameObject* car = town.eng->CreateObject("Car");
         car->transform().SetPosition({static_cast<float>(i % 11) * 100.f + 3.f, 0.1f,
                                       20.f + static_cast<float>(i / 11) * 40.f});
@@ -152,7 +152,7 @@ void BM_AIVehiclesStep(benchmark::State& state) {
         car->AddComponent<physics::Rigidbody>()->SetMass(1200.f);
         car->AddComponent<packages::VehiclePhysics>();
         car->AddComponent<packages::AIVehicle>();
-        town.eng->EndBuild();
+        town.eng->Objects().EndBuild();
     }
     for (int i = 0; i < 60; ++i) town.eng->Step();
     for (auto _ : state) town.eng->Step();

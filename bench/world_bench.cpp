@@ -68,14 +68,15 @@ void Describe(benchmark::State& state) {
         PoliceManager::Instance() ? PoliceManager::Instance()->UnitCount() : 0;
     int vehicles = 0, asleep = 0;
     for (packages::VehiclePhysics* v :
-         engine::Engine::Current().FindAll<packages::VehiclePhysics>()) {
+         engine::Engine::Current().Objects().FindAll<packages::VehiclePhysics>()) {
         ++vehicles;
         if (v->asleep()) ++asleep;
     }
     state.counters["vehicles"] = vehicles;
     state.counters["vehicles_asleep"] = asleep;
     int kinematic = 0, kinematicAsleep = 0;
-    for (physics::Rigidbody* rb : engine::Engine::Current().FindAll<physics::Rigidbody>()) {
+    for (physics::Rigidbody* rb :
+         engine::Engine::Current().Objects().FindAll<physics::Rigidbody>()) {
         if (!rb->isKinematic() || !rb->inWorld()) continue;
         ++kinematic;
         if (rb->IsSleeping()) ++kinematicAsleep;
@@ -103,7 +104,7 @@ void BM_CityFrame(benchmark::State& state) {
     // The frames that allocate at all: those of the events between steady
     // frames (an ad shown or reloaded, a banner refreshed, police sent).
     state.counters["allocating_frames"] = static_cast<double>(allocating);
-    state.counters["time_scale"] = c.eng->timeScale();
+    state.counters["time_scale"] = c.eng->Time().timeScale();
     Describe(state);
 }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
@@ -209,7 +210,7 @@ void BM_CityNavigationPerFrame(benchmark::State& state) {
         return;
     }
     auto& nav = nav::NavMeshService::Current();
-    std::vector<nav::NavAgent*> agents = c.eng->FindAll<nav::NavAgent>();
+    std::vector<nav::NavAgent*> agents = c.eng->Objects().FindAll<nav::NavAgent>();
     glm::vec3 player = GameManager::Instance()->Player->transform().position();
     std::size_t next = 0;
     nav::NavMeshPath path;

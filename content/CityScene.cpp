@@ -244,11 +244,11 @@ void BuildCityController(engine::Engine& e, engine::GameObject* player) {
     drive->characterComponents.myCollider = player->GetComponent<physics::CapsuleCollider>();
     drive->characterComponents.m_CharacterInput =
         player->GetComponent<packages::ShooterMeleeInput>();
-    for (media::VirtualCamera* cam : e.FindAll<media::VirtualCamera>()) {
+    for (media::VirtualCamera* cam : e.Objects().FindAll<media::VirtualCamera>()) {
         if (cam->gameObject().name() == "OnFootCamera")
             drive->characterComponents.CharacterCamera = cam;
     }
-    if (engine::GameObject* rig = e.Find("CameraRig")) {
+    if (engine::GameObject* rig = e.Objects().Find("CameraRig")) {
         auto* vehicleCam =
             e.CreateObject("VehicleCamera", rig)->AddComponent<media::VirtualCamera>();
         vehicleCam->priority = 30;

@@ -16,7 +16,7 @@ engine::GameObject* EnsureLoadingScreen(engine::Engine& engine) {
     // and cover nothing, so a scene only brings one when the run has none.
     if (Loading* live = Loading::Instance()) return &live->gameObject();
 
-    engine.BeginBuild();
+    engine.Objects().BeginBuild();
     engine::GameObject* root = engine.CreateObject("LoadingScreen");
     root->AddComponent<ui::Canvas>();
     auto* loading = root->AddComponent<Loading>();
@@ -49,7 +49,7 @@ engine::GameObject* EnsureLoadingScreen(engine::Engine& engine) {
     loading->ItemsToOff = {bar, tip};
     loading->ProgressSlider = slider;
     loading->LoadingPanel = panel;
-    engine.EndBuild();
+    engine.Objects().EndBuild();
     return root;
 }
 

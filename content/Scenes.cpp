@@ -7,11 +7,11 @@
 namespace content {
 
 void RegisterScenes(engine::Engine& engine) {
-    engine.RegisterScene("GameSplash", BuildGameSplash);
-    engine.RegisterScene("MainMenu", BuildMainMenu);
-    engine.RegisterScene("GamePlay", BuildGamePlay);
-    engine.RegisterScene("Controller", BuildController);
-    engine.RegisterScene("CharacterSelection", BuildCharacterSelection);
+    engine.Scenes().RegisterScene("GameSplash", BuildGameSplash);
+    engine.Scenes().RegisterScene("MainMenu", BuildMainMenu);
+    engine.Scenes().RegisterScene("GamePlay", BuildGamePlay);
+    engine.Scenes().RegisterScene("Controller", BuildController);
+    engine.Scenes().RegisterScene("CharacterSelection", BuildCharacterSelection);
     sdk::RegisterSampleScenes(engine);
     sdk::RegisterTallyraSplash(engine);
 }

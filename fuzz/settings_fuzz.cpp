@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Engine eng;
     eng.Service<TextResources>().SetText("settings",
                                          std::string(reinterpret_cast<const char*>(data), size));
-    eng.BeginBuild();
+    eng.Objects().BeginBuild();
     auto* sdk = eng.CreateObject("Tallyra")->AddComponent<Tallyra>();
     sdk->SetEnabled(false);
-    eng.EndBuild();
+    eng.Objects().EndBuild();
     content::sdk::ApplySdkSettings(*sdk);
     (void)content::sdk::LoadMenuLinks();
     return 0;

@@ -3,5 +3,5 @@
 #include "platform/engine/Engine.h"
 
 void DeleteThisObject::OnCreate() {
-    gameObject().engine().Destroy(&gameObject());
+    gameObject().engine().Objects().Destroy(&gameObject());
 }

@@ -11,7 +11,7 @@ void EnviormentSceneLoadManager::OnCreate() {
 }
 
 void EnviormentSceneLoadManager::OnEnable() {
-    gameObject().engine().UnloadUnusedAssets();
+    gameObject().engine().Scenes().UnloadUnusedAssets();
 }
 
 void EnviormentSceneLoadManager::LoadScene() {
@@ -20,7 +20,7 @@ void EnviormentSceneLoadManager::LoadScene() {
 
 engine::Routine EnviormentSceneLoadManager::SwitchScene(std::string SceneName) {
     std::shared_ptr<engine::AsyncOperation> load =
-        gameObject().engine().LoadSceneAsync(SceneName, engine::LoadMode::Additive);
+        gameObject().engine().Scenes().LoadSceneAsync(SceneName, engine::LoadMode::Additive);
     while (!load->isDone()) co_await engine::NextFrame{};
     // Looked up afresh each frame: the manager registers when its object wakes.
     while (!GameManager::Instance()) co_await engine::NextFrame{};

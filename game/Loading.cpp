@@ -17,7 +17,7 @@ void Loading::OnCreate() {
     engine::ClaimInstance(instance, this);
     // A second screen brought by a later scene persists as well, so it is not
     // torn down halfway through a sequence it may be running.
-    gameObject().engine().KeepAcrossLoads(&gameObject());
+    gameObject().engine().Objects().KeepAcrossLoads(&gameObject());
 }
 
 void Loading::FadeTo(float alpha, float duration) {
@@ -42,7 +42,7 @@ engine::Routine Loading::Laod(std::string SceneName) {
     co_await engine::WaitRealSeconds{0.5};
 
     std::shared_ptr<engine::AsyncOperation> load =
-        gameObject().engine().LoadSceneAsync(SceneName, engine::LoadMode::Single);
+        gameObject().engine().Scenes().LoadSceneAsync(SceneName, engine::LoadMode::Single);
     while (!load->isDone()) {
         float shown = load->progress() * 10.f;
         if (ProgressText) ProgressText->SetText(engine::ToText(shown));

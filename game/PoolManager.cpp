@@ -74,8 +74,8 @@ GameObject* PoolManager::MakeInstance(PoolKey poolKey, const PoolEntry& entry) {
     }
     // At the pool root's own pose, so the instance sits at the root's origin
     // just as a child made in place would.
-    return engine.Instantiate(*chosen, transform().position(), transform().rotation(),
-                              &gameObject());
+    return engine.Objects().Instantiate(*chosen, transform().position(), transform().rotation(),
+                                        &gameObject());
 }
 
 void PoolManager::CreateObjectPool(PoolKey poolKey) {

@@ -61,7 +61,7 @@ void QV_SampleScript::hideBigBanner() {
 }
 
 void QV_SampleScript::changeScene() {
-    gameObject().engine().LoadScene("QV_MainMenu");
+    gameObject().engine().Scenes().LoadScene("QV_MainMenu");
     Log("Changing Scene....");
 }
 
@@ -78,7 +78,7 @@ void QV_SampleScript::showRewardedInterestitial() {
 }
 
 void QV_SampleScript::backtoMainScene() {
-    gameObject().engine().LoadSceneAsync("SampleSceneForAds");
+    gameObject().engine().Scenes().LoadSceneAsync("SampleSceneForAds");
 }
 
 void QV_SampleScript::showRateUS() {

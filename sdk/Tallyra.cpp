@@ -27,7 +27,7 @@ Tallyra* Tallyra::Instance() {
     if (Tallyra* registered = _Instance.get()) return registered;
     // The first look-up that finds the SDK object also keeps it across loads.
     Tallyra* found = engine::FindInstance(_Instance);
-    if (found) found->gameObject().engine().KeepAcrossLoads(&found->gameObject());
+    if (found) found->gameObject().engine().Objects().KeepAcrossLoads(&found->gameObject());
     return found;
 }
 
@@ -56,12 +56,12 @@ void Tallyra::OnCreate() {
 
 void Tallyra::OnSceneLoaded(const std::string& /*scene*/, engine::LoadMode /*mode*/) {
     // The active scene, which after an additive load is not the one just loaded.
-    currentActiveSceneName = gameObject().engine().activeSceneName();
+    currentActiveSceneName = gameObject().engine().Scenes().activeSceneName();
 }
 
 void Tallyra::OnDisable() {
     if (sceneLoadedHooked_) {
-        gameObject().engine().sceneLoaded.Unsubscribe(sceneLoadedToken_);
+        gameObject().engine().Scenes().sceneLoaded.Unsubscribe(sceneLoadedToken_);
         sceneLoadedHooked_ = false;
     }
 }

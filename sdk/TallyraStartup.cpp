@@ -49,8 +49,8 @@ void Tallyra::OnStart() {
     currentActiveSceneName = SplashSceneName;
     if (!sceneLoadedHooked_) {
         engine::Ref<Tallyra> self(this);
-        sceneLoadedToken_ =
-            eng.sceneLoaded.Subscribe([self](const std::string& scene, engine::LoadMode mode) {
+        sceneLoadedToken_ = eng.Scenes().sceneLoaded.Subscribe(
+            [self](const std::string& scene, engine::LoadMode mode) {
                 if (Tallyra* t = self.get()) t->OnSceneLoaded(scene, mode);
             });
         sceneLoadedHooked_ = true;
@@ -90,7 +90,7 @@ void Tallyra::LoadSceneForMainMenu() {
     Tallyra* sdk = Instance();
     const std::string& scene = sdk ? sdk->MainMenuSceneName : MainMenuSceneName;
     SceneSwitchasyncOperation =
-        gameObject().engine().LoadSceneAsync(scene, engine::LoadMode::Single);
+        gameObject().engine().Scenes().LoadSceneAsync(scene, engine::LoadMode::Single);
     SceneSwitchasyncOperation->SetAllowSceneActivation(false);
     log("Call sent to Load Main Menu Scene.");
 }
@@ -270,7 +270,7 @@ void Tallyra::StartOpenAdLogic(const std::string& msg) {
 void Tallyra::setMainmenuScene(const std::string& place) {
     // Already there (the game's own splash got there first): the connectors
     // stay off and the buffer is not replayed in this run.
-    if (gameObject().engine().activeSceneName() == MainMenuSceneName) return;
+    if (gameObject().engine().Scenes().activeSceneName() == MainMenuSceneName) return;
     if (!SceneSwitchasyncOperation) {
         log("Setting Main Menu Error : SceneSwitchasyncOperation is Null from " + place);
         return;

@@ -33,7 +33,7 @@ std::optional<double> FiniteNumber(std::string_view text) {
 ScenarioAction ParseTap(const std::vector<std::string>& args, std::string& problem) {
     if (!Arity(args, 1, problem)) return {};
     return [name = args[0]](const ScenarioStep& step) {
-        if (!step.engine.Find(name)) {
+        if (!step.engine.Objects().Find(name)) {
             std::vector<std::string> near = Nearest(name, TappableObjects(step.engine));
             std::string hint;
             for (const std::string& n : near)
@@ -44,7 +44,7 @@ ScenarioAction ParseTap(const std::vector<std::string>& args, std::string& probl
         // Several live objects may share a name; the first whose button can
         // take the tap gets it.
         bool sawButton = false;
-        for (ui::Button* button : step.engine.FindAll<ui::Button>()) {
+        for (ui::Button* button : step.engine.Objects().FindAll<ui::Button>()) {
             if (button->gameObject().name() != name) continue;
             sawButton = true;
             if (button->CanClick()) {
@@ -186,7 +186,7 @@ ScenarioAction ParseFps(const std::vector<std::string>& args, std::string& probl
         return {};
     }
     return [seconds = 1.0 / *fps](const ScenarioStep& step) {
-        step.engine.SetSimulatedFrameTime(seconds);
+        step.engine.Time().SetSimulatedFrameTime(seconds);
     };
 }
 

@@ -25,7 +25,7 @@ nlohmann::json app::MissionsSection(engine::Engine& engine) {
     nlohmann::json rejected = nlohmann::json::array();
     nlohmann::json completed = nlohmann::json::array();
     nlohmann::json failed = nlohmann::json::array();
-    ActivityManager* missions = engine.FindFirst<ActivityManager>();
+    ActivityManager* missions = engine.Objects().FindFirst<ActivityManager>();
     if (missions) {
         out["missions"] = missions->Activites.size();
         out["inMission"] = missions->IsInMission;
@@ -46,7 +46,7 @@ nlohmann::json app::MissionsSection(engine::Engine& engine) {
     out["rejected"] = rejected;
     out["completed"] = completed;
     out["failed"] = failed;
-    if (MobileManager* phone = engine.FindFirst<MobileManager>()) {
+    if (MobileManager* phone = engine.Objects().FindFirst<MobileManager>()) {
         out["phone"] = {{"lastCheat", phone->currentCheatCodeNum()},
                         {"vehiclesSpawned", phone->spawnedVehicles().size()}};
     }

@@ -314,7 +314,7 @@ void StartEngine(RunSession& session, const RunOptions& o, const engine::Device&
         engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
     engine::Engine& e = *session.engine;
     e.device() = device;
-    if (device.renderFrameRate > 0) e.SetSimulatedFrameTime(1.0 / device.renderFrameRate);
+    if (device.renderFrameRate > 0) e.Time().SetSimulatedFrameTime(1.0 / device.renderFrameRate);
     if (auto date = engine::Clock::ParseIso8601(o.startDate)) {
         e.clock().Set(date->first - std::chrono::minutes(date->second), date->second);
     }
@@ -329,9 +329,9 @@ std::string SetUpScenes(engine::Engine& e, const RunOptions& o, const RunEnviron
                         std::string& start) {
     content::RegisterScenes(e);
     start = o.startScene.empty() ? content::DefaultStartScene() : o.startScene;
-    if (!e.HasScene(start)) {
+    if (!e.Scenes().HasScene(start)) {
         return "--start-scene: no scene named \"" + start + "\" (" +
-               NearestNames(start, e.sceneNames()) + ")";
+               NearestNames(start, e.Scenes().sceneNames()) + ")";
     }
     for (const SetupHooks::Entry& hook : SetupHooks::All()) {
         if (std::string problem = hook.hook(e, o); !problem.empty()) {
@@ -370,13 +370,13 @@ PlayedFrames PlayFrames(RunSession& session, const RunOptions& o, const RunEnvir
     {
         Progress progress(err, where, o.seconds);
         session.sink.SetProgress(&progress);
-        e.LoadSceneNow(start);
+        e.Scenes().LoadSceneNow(start);
         const long long frames = RunFrames(o.seconds, o.fps);
         for (long long i = 0; i < frames && !e.app().quitRequested(); ++i) {
             // Between frames, so the run ends on a whole one.
             if ((played.interrupted = InterruptScope::Caught()) != 0) break;
             e.Step();
-            progress.Update(e.realTime());
+            progress.Update(e.Time().realTime());
         }
         session.sink.SetProgress(nullptr);
     }
@@ -387,13 +387,13 @@ PlayedFrames PlayFrames(RunSession& session, const RunOptions& o, const RunEnvir
 RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink& sink,
                      const std::string& start, const PlayedFrames& played) {
     RunSummary s;
-    s.scene = e.activeSceneName();
-    s.loadedScenes = e.loadedSceneNames();
-    s.frames = e.frameCount();
-    s.simSeconds = RoundMillis(e.realTime());
+    s.scene = e.Scenes().activeSceneName();
+    s.loadedScenes = e.Scenes().loadedSceneNames();
+    s.frames = e.Time().frameCount();
+    s.simSeconds = RoundMillis(e.Time().realTime());
     s.wallSeconds = RoundMillis(played.wall.count());
     s.quit = e.app().quitRequested();
-    s.timeScale = e.timeScale();
+    s.timeScale = e.Time().timeScale();
     s.errors = sink.errors();
     s.startScene = start;
     s.seed = o.seed;
@@ -532,7 +532,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     if (cl.list == "scenes") {
         engine::Engine e;
         content::RegisterScenes(e);
-        for (const std::string& name : e.sceneNames()) out << name << "\n";
+        for (const std::string& name : e.Scenes().sceneNames()) out << name << "\n";
         return 0;
     }
     if (cl.list == "objects") {

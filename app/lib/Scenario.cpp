@@ -198,15 +198,16 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
 void ScheduleScenario(const Scenario& scenario, engine::Engine& engine) {
     auto& ledger = engine.Service<vendors::ScriptLedger>();
     for (const ScenarioLine& line : scenario.lines) {
-        double delay = std::max(0.0, line.at - engine.realTime());
+        double delay = std::max(0.0, line.at - engine.Time().realTime());
         std::string where = scenario.file + ":" + std::to_string(line.line);
         // Entered now, so a line the run never reaches is in the ledger too.
         const int script = line.action.scripts ? ledger.Add(where, line.text) : 0;
-        engine.PostAfter(delay, [&engine, where, text = line.text, action = line.action, script] {
-            engine::Log::Debug("Scenario " + where + ": " + text);
-            if (script != 0) engine.Service<vendors::ScriptLedger>().Set(script);
-            action(ScenarioStep{engine, where, text, script});
-        });
+        engine.Scheduler().PostAfter(
+            delay, [&engine, where, text = line.text, action = line.action, script] {
+                engine::Log::Debug("Scenario " + where + ": " + text);
+                if (script != 0) engine.Service<vendors::ScriptLedger>().Set(script);
+                action(ScenarioStep{engine, where, text, script});
+            });
     }
 }
 

@@ -55,7 +55,8 @@ nlohmann::json ScenarioSection(engine::Engine& engine) {
 }
 
 void ScenarioFailures::Add(std::string where, std::string text, std::string problem) {
-    entries_.push_back({std::move(where), std::move(text), std::move(problem), engine_.realTime()});
+    entries_.push_back(
+        {std::move(where), std::move(text), std::move(problem), engine_.Time().realTime()});
 }
 
 ScriptAccount ScriptAccount::Of(engine::Engine& engine) {

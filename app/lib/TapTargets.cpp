@@ -9,7 +9,7 @@ namespace app {
 
 std::vector<std::string> TappableObjects(engine::Engine& engine) {
     std::vector<std::string> names;
-    for (ui::Button* button : engine.FindAll<ui::Button>()) {
+    for (ui::Button* button : engine.Objects().FindAll<ui::Button>()) {
         if (button->CanClick()) names.push_back(button->gameObject().name());
     }
     std::sort(names.begin(), names.end());

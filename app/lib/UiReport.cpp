@@ -65,7 +65,7 @@ void AddIfShown(json& out, const engine::Ref<engine::GameObject>& panel, float s
 
 json app::UiSection(engine::Engine& engine) {
     json open = json::array();
-    if (UiManager* hud = engine.FindFirst<UiManager>()) {
+    if (UiManager* hud = engine.Objects().FindFirst<UiManager>()) {
         AddIfShown(open, hud->MissionObjectivePanel, kMissionObjective);
         AddIfShown(open, hud->MissionCompletePanel, kMissionComplete);
         AddIfShown(open, hud->LevelFailPanel, kLevelFail);
@@ -75,24 +75,24 @@ json app::UiSection(engine::Engine& engine) {
         AddIfShown(open, hud->GetHealthPanel, kOffer);
         AddIfShown(open, hud->PickGunAdPanel, kGunOffer);
     }
-    if (MobileManager* phone = engine.FindFirst<MobileManager>()) {
+    if (MobileManager* phone = engine.Objects().FindFirst<MobileManager>()) {
         AddIfShown(open, phone->MobilePanel, kPhone);
     }
-    if (Tallyra* sdk = engine.FindFirst<Tallyra>()) {
+    if (Tallyra* sdk = engine.Objects().FindFirst<Tallyra>()) {
         AddIfShown(open, sdk->NoInternetDialog, kNoInternet);
     }
     // A scene left through the loading screen starts again at full speed,
     // while the panels of the scene being left may still be up.
-    if (Loading* loading = engine.FindFirst<Loading>()) {
+    if (Loading* loading = engine.Objects().FindFirst<Loading>()) {
         AddIfShown(open, loading->LoadingPanel, kLoading);
     }
-    for (QuickTimeRampEvent* ramp : engine.FindAll<QuickTimeRampEvent>()) {
+    for (QuickTimeRampEvent* ramp : engine.Objects().FindAll<QuickTimeRampEvent>()) {
         if (!ramp->jumping()) continue;
         open.push_back(
             {{"panel", ramp->name()}, {"timeScale", Scale(ramp->SlowMotion)}, {"easing", true}});
     }
     json texts = json::array();
-    for (ui::Text* text : engine.FindAll<ui::Text>()) {
+    for (ui::Text* text : engine.Objects().FindAll<ui::Text>()) {
         if (!text->isActiveAndEnabled() || text->text().empty()) continue;
         std::string path;
         ui::Screen::AppendPath(text->gameObject(), path);

@@ -65,13 +65,13 @@ class TraceWriter : public engine::EngineService {
   private:
     void Tick() {
         // Once per whole simulated second, the first frame at or past it.
-        auto second = static_cast<long long>(engine_.realTime() + 1e-6);
+        auto second = static_cast<long long>(engine_.Time().realTime() + 1e-6);
         if (second < next_) return;
         next_ = second + 1;
         WorldCensus c = WorldCensus::Take(engine_);
         json line;
         line["t"] = second;
-        line["scene"] = engine_.activeSceneName();
+        line["scene"] = engine_.Scenes().activeSceneName();
         line["player"] = c.hasPlayer ? Point(c.playerPosition) : json();
         line["vehicle"] = c.playerVehicle.empty() ? json() : json(c.playerVehicle);
         line["wanted"] = c.wantedLevel;
@@ -79,10 +79,11 @@ class TraceWriter : public engine::EngineService {
         line["pedestrians"] = Movers(c.pedestrians);
         line["police"] = Movers(c.police);
         line["vehicles"] = Movers(c.vehicles);
-        HelicopterAI* heli = engine_.FindFirst<HelicopterAI>();
+        HelicopterAI* heli = engine_.Objects().FindFirst<HelicopterAI>();
         line["helicopter"] = heli ? Point(heli->transform().position()) : json();
         // How far the police at hand have filled the busted slider, 0 to 1.
-        PoliceVehicleCatchManager* catcher = engine_.FindFirst<PoliceVehicleCatchManager>();
+        PoliceVehicleCatchManager* catcher =
+            engine_.Objects().FindFirst<PoliceVehicleCatchManager>();
         ui::Slider* slider = catcher ? catcher->policeVehicleSlider.get() : nullptr;
         line["busted"] =
             slider ? std::round(static_cast<double>(slider->value()) * 100.0) / 100.0 : 0.0;

@@ -73,7 +73,7 @@ void BuildSampleMainMenu(engine::Engine& e) {
 }  // namespace
 
 void RegisterSampleScenes(engine::Engine& e) {
-    e.RegisterScene(kSampleMainMenu, [](engine::Engine& en) { BuildSampleMainMenu(en); });
-    e.RegisterScene(kSampleAds, [](engine::Engine& en) { SampleCanvas(en); });
+    e.Scenes().RegisterScene(kSampleMainMenu, [](engine::Engine& en) { BuildSampleMainMenu(en); });
+    e.Scenes().RegisterScene(kSampleAds, [](engine::Engine& en) { SampleCanvas(en); });
 }
 }  // namespace content::sdk

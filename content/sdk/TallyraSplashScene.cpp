@@ -95,8 +95,8 @@ Tallyra* BuildTallyraPrefab(engine::Engine& e, const std::string& splashScene,
 }
 
 void RegisterTallyraSplash(engine::Engine& e) {
-    e.RegisterScene(kTallyraSplashScene,
-                    [](engine::Engine& engine) { BuildTallyraSplash(engine); });
+    e.Scenes().RegisterScene(kTallyraSplashScene,
+                             [](engine::Engine& engine) { BuildTallyraSplash(engine); });
 }
 
 }  // namespace content::sdk

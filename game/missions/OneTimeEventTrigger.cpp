@@ -4,5 +4,5 @@
 
 void OneTimeEventTrigger::PerformAction() {
     OnAction.Invoke();
-    gameObject().engine().Destroy(this);
+    gameObject().engine().Objects().Destroy(this);
 }

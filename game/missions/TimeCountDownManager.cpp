@@ -50,7 +50,7 @@ void TimeCountDownManager::OnFrame() {
         timerComplete();
         return;
     }
-    remainingTime -= static_cast<float>(gameObject().engine().deltaTime());
+    remainingTime -= static_cast<float>(gameObject().engine().Time().deltaTime());
     auto shown = static_cast<std::int32_t>(std::ceil(remainingTime - kDrift));
     UpdateTimerText(shown);
     if (shown <= 15 && !hasTriggeredFifteenSecondEvent) {

@@ -42,7 +42,7 @@ void TimeDisplay::OnStart() {
 void TimeDisplay::OnFrame() {
     // Someone set the field (a scene, a test): take it as the new reading.
     if (static_cast<float>(elapsed_) != elapsedSeconds) elapsed_ = elapsedSeconds;
-    elapsed_ += gameObject().engine().deltaTime();
+    elapsed_ += gameObject().engine().Time().deltaTime();
     if (elapsed_ >= 86400.0) elapsed_ -= 86400.0;
     elapsed_ = WithinDay(elapsed_);
     elapsedSeconds = static_cast<float>(elapsed_);

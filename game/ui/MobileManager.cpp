@@ -262,7 +262,7 @@ void MobileManager::Spawn(const engine::Template& vehicle, const char* what) {
         Log::Error(std::string("MobileManager: no ") + what + " or no spawn point");
         return;
     }
-    engine::GameObject* made = gameObject().engine().Instantiate(
+    engine::GameObject* made = gameObject().engine().Objects().Instantiate(
         vehicle, place->transform().position(), place->transform().rotation());
     spawned_.emplace_back(made);
 }

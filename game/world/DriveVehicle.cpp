@@ -63,8 +63,8 @@ bool DriveVehicle::KeyPressedThisFrame() {
     // Read once per frame: several physics steps of one frame all see the
     // same press, and only one of them may act on it.
     engine::Engine& e = gameObject().engine();
-    if (keyFrame_ != e.frameCount()) {
-        keyFrame_ = e.frameCount();
+    if (keyFrame_ != e.Time().frameCount()) {
+        keyFrame_ = e.Time().frameCount();
         keyPressed_ = e.Service<packages::VirtualKeys>().GetKeyDown("F");
     }
     return keyPressed_;
@@ -78,7 +78,7 @@ void DriveVehicle::OnTriggerStay(engine::GameObject& other) {
     if (other.tag() != "HandleTrigger") return;
     if (engine::GameObject* button = getInVehicle.get()) button->SetActive(true);
     standingIn_ = &other;
-    stayFrame_ = gameObject().engine().frameCount();
+    stayFrame_ = gameObject().engine().Time().frameCount();
 }
 
 void DriveVehicle::TryGetIn() {
@@ -87,7 +87,7 @@ void DriveVehicle::TryGetIn() {
     // here, once per frame.
     engine::Engine& e = gameObject().engine();
     engine::GameObject* trigger = standingIn_.get();
-    if (!trigger || e.frameCount() - stayFrame_ > 3) return;
+    if (!trigger || e.Time().frameCount() - stayFrame_ > 3) return;
     if (!KeyPressedThisFrame()) return;
     // One chain at a time: nothing starts while either chain runs.
     if (playerCarStatus != PlayerCarStatus::Idle || playerBikeStatus != PlayerBikeStatus::Idle)

@@ -10,15 +10,15 @@ void GenerateCollider::Generate_Collider() {
         if (renderer->GetComponent<physics::MeshCollider>()) return;
         renderer->gameObject().AddComponent<physics::MeshCollider>();
     }
-    gameObject().engine().Destroy(this);
+    gameObject().engine().Objects().Destroy(this);
 }
 
 void GenerateCollider::Remove_Colliders() {
     Obj = gameObject().GetComponentsInChildren<media::MeshRenderer>(true);
     for (media::MeshRenderer* renderer : Obj) {
         if (auto* collider = renderer->GetComponent<physics::MeshCollider>()) {
-            gameObject().engine().Destroy(collider);
+            gameObject().engine().Objects().Destroy(collider);
         }
     }
-    gameObject().engine().Destroy(this);
+    gameObject().engine().Objects().Destroy(this);
 }

@@ -51,15 +51,15 @@ void HelicopterAI::TriggerExplosion() {
     engine::Engine& e = gameObject().engine();
     if (explosionEffect) {
         isDestroyed = true;
-        e.Instantiate(explosionEffect, transform().position());
+        e.Objects().Instantiate(explosionEffect, transform().position());
     }
-    e.Destroy(&gameObject());
+    e.Objects().Destroy(&gameObject());
 }
 
 void HelicopterAI::Shoot() {
     engine::GameObject* point = firePoint.get();
     if (!bulletPrefab || !point) return;
-    engine::GameObject* bullet = gameObject().engine().Instantiate(
+    engine::GameObject* bullet = gameObject().engine().Objects().Instantiate(
         bulletPrefab, point->transform().position(), point->transform().rotation());
     if (!bullet) return;
     if (auto* body = bullet->GetComponent<physics::Rigidbody>())

@@ -33,7 +33,7 @@ WorldCensus WorldCensus::Take(engine::Engine& engine) {
         c.wantedLevel = police->currentAlertLevel;
         c.wantedPoints = police->alertAccumulated;
     }
-    for (DestroyGameObject* d : engine.FindAll<DestroyGameObject>()) {
+    for (DestroyGameObject* d : engine.Objects().FindAll<DestroyGameObject>()) {
         Mover m{d->gameObject().name(), d->transform().position()};
         if (d->human) {
             c.pedestrians.push_back(std::move(m));
@@ -41,7 +41,7 @@ WorldCensus WorldCensus::Take(engine::Engine& engine) {
             c.police.push_back(std::move(m));
         }
     }
-    for (VehicleSeat* v : engine.FindAll<VehicleSeat>()) {
+    for (VehicleSeat* v : engine.Objects().FindAll<VehicleSeat>()) {
         c.vehicles.push_back({v->gameObject().name(), v->transform().position()});
     }
     return c;

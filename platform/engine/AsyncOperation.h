@@ -21,7 +21,7 @@ class AsyncOperation {
     Event<> completed;
 
   private:
-    friend class Engine;
+    friend class SceneLoader;
     std::string sceneName_;
     float progress_ = 0.f;
     bool done_ = false;

@@ -97,7 +97,7 @@ void LogThrown(const Component* component, std::string_view callback) noexcept {
         }
         std::string where;
         const Engine* engine = Engine::CurrentOrNull();
-        if (component && engine && engine->Holds(component) && component->Alive()) {
+        if (component && engine && engine->Objects().Holds(component) && component->Alive()) {
             where = TypeName(typeid(*component)) + "." + std::string(callback) + " of '" +
                     component->name() + "'";
         } else {
@@ -125,43 +125,43 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!created_ || destroying_ || !owner_->activeInHierarchy()) return;
     if (enabled && !live_) {
-        owner_->engine().MarkLive(this);
+        owner_->engine().Objects().MarkLive(this);
         CallGuarded(this, "OnEnable", [this] { OnEnable(); });
     } else if (!enabled && live_) {
         live_ = false;
-        owner_->engine().SyncStages(this);
+        owner_->engine().Objects().SyncStages(this);
         CallGuarded(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    return owner_->engine().StartRoutine(this, std::move(routine));
+    return owner_->engine().Scheduler().StartRoutine(this, std::move(routine));
 }
 void Component::StopRoutine(const RoutineHandle& handle) {
-    owner_->engine().StopRoutine(handle);
+    owner_->engine().Scheduler().StopRoutine(handle);
 }
 void Component::StopAllRoutines() {
-    owner_->engine().StopRoutines(this);
+    owner_->engine().Scheduler().StopRoutines(this);
 }
 
 void Component::Invoke(const std::string& name, double delay, std::function<void()> call) {
-    owner_->engine().AddInvoke(this, name, delay, -1, std::move(call));
+    owner_->engine().Scheduler().AddInvoke(this, name, delay, -1, std::move(call));
 }
 void Component::InvokeRepeating(const std::string& name, double delay, double rate,
                                 std::function<void()> call) {
-    owner_->engine().AddInvoke(this, name, delay, rate, std::move(call));
+    owner_->engine().Scheduler().AddInvoke(this, name, delay, rate, std::move(call));
 }
 void Component::CancelInvoke(const std::string& name) {
-    owner_->engine().CancelInvokes(this, &name);
+    owner_->engine().Scheduler().CancelInvokes(this, &name);
 }
 void Component::CancelInvoke() {
-    owner_->engine().CancelInvokes(this, nullptr);
+    owner_->engine().Scheduler().CancelInvokes(this, nullptr);
 }
 bool Component::IsInvoking(const std::string& name) const {
-    return owner_->engine().IsInvoking(this, &name);
+    return owner_->engine().Scheduler().IsInvoking(this, &name);
 }
 bool Component::IsInvoking() const {
-    return owner_->engine().IsInvoking(this, nullptr);
+    return owner_->engine().Scheduler().IsInvoking(this, nullptr);
 }
 
 }  // namespace engine

@@ -126,6 +126,8 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Engine;
+    friend class ObjectRegistry;
+    friend class Scheduler;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

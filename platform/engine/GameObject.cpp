@@ -17,7 +17,7 @@ bool GameObject::activeInHierarchy() const {
 }
 
 Scene* GameObject::scene() const {
-    return engine_.SceneById(transform_.root()->sceneId_);
+    return engine_.Scenes().SceneById(transform_.root()->sceneId_);
 }
 
 void GameObject::SetActive(bool active) {
@@ -31,9 +31,9 @@ void GameObject::OnHierarchyChanged(bool wasActiveInHierarchy) {
     bool now = activeInHierarchy();
     if (now == wasActiveInHierarchy || destroyPending_) return;
     if (now) {
-        engine_.ActivateComponents(*this);
+        engine_.Objects().ActivateComponents(*this);
     } else {
-        engine_.DeactivateComponents(*this);
+        engine_.Objects().DeactivateComponents(*this);
     }
 }
 
@@ -41,7 +41,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
-    engine_.OnComponentAttached(raw);
+    engine_.Objects().OnComponentAttached(raw);
 }
 
 }  // namespace engine

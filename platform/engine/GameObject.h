@@ -96,7 +96,7 @@ class GameObject : public Object {
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   private:
-    friend class Engine;
+    friend class ObjectRegistry;
     friend class Transform;
     friend class Component;
 

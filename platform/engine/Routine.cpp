@@ -23,20 +23,21 @@ void Routine::promise_type::unhandled_exception() {
 namespace detail {
 
 void SetWait(Routine::Handle h, Wait w) {
-    Engine::Current().StampWait(w);
+    Engine::Current().Scheduler().StampWait(w);
     if (RoutineState* s = h.promise().state) s->wait = std::move(w);
 }
 
 double CurrentGameTime() {
-    return Engine::Current().gameTime();
+    return Engine::Current().Time().gameTime();
 }
 double CurrentRealTime() {
-    return Engine::Current().realTime();
+    return Engine::Current().Time().realTime();
 }
 
 std::shared_ptr<RoutineState> StartChild(Routine::Handle parent, Routine child) {
     RoutineState* p = parent.promise().state;
-    return Engine::Current().StartRoutineState(p ? p->owner : nullptr, std::move(child));
+    return Engine::Current().Scheduler().StartRoutineState(p ? p->owner : nullptr,
+                                                           std::move(child));
 }
 
 }  // namespace detail

@@ -15,7 +15,7 @@ T* FindInstance(Ref<T>& cache) {
     if (T* cached = cache.get()) return cached;
     Engine* e = Engine::CurrentOrNull();
     if (!e) return nullptr;
-    T* found = e->FindFirst<T>();
+    T* found = e->Objects().FindFirst<T>();
     if (found) cache = found;
     return found;
 }

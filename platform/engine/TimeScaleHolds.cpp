@@ -8,11 +8,11 @@ void TimeScaleHolds::Hold(GameObject* panel, float scale) {
     if (panel) {
         // A panel that holds already keeps the scale found before it, rather
         // than taking its own for it.
-        if (holds_.empty()) before_ = engine_.timeScale();
+        if (holds_.empty()) before_ = engine_.Time().timeScale();
         std::erase_if(holds_, [panel](const Entry& e) { return e.panel.get() == panel; });
         holds_.push_back(Entry{panel, scale});
     }
-    engine_.SetTimeScale(scale);
+    engine_.Time().SetTimeScale(scale);
 }
 
 void TimeScaleHolds::Release(GameObject* panel) {
@@ -23,16 +23,16 @@ void TimeScaleHolds::Release(GameObject* panel) {
         return !o || o == panel || !o->activeInHierarchy();
     });
     if (!holds_.empty()) {
-        engine_.SetTimeScale(holds_.back().scale);
+        engine_.Time().SetTimeScale(holds_.back().scale);
     } else {
-        engine_.SetTimeScale(held ? before_ : 1.f);
+        engine_.Time().SetTimeScale(held ? before_ : 1.f);
     }
 }
 
 void TimeScaleHolds::SetBeneath(float scale) {
     DropStale();
     if (holds_.empty()) {
-        engine_.SetTimeScale(scale);
+        engine_.Time().SetTimeScale(scale);
     } else {
         before_ = scale;
     }
@@ -45,12 +45,12 @@ void TimeScaleHolds::LeaveScene() {
         return !scene || !scene->persistent || !o->activeInHierarchy();
     });
     before_ = 1.f;
-    engine_.SetTimeScale(holds_.empty() ? 1.f : holds_.back().scale);
+    engine_.Time().SetTimeScale(holds_.empty() ? 1.f : holds_.back().scale);
 }
 
 void TimeScaleHolds::Prune() {
     if (!DropStale()) return;
-    engine_.SetTimeScale(holds_.empty() ? before_ : holds_.back().scale);
+    engine_.Time().SetTimeScale(holds_.empty() ? before_ : holds_.back().scale);
 }
 
 bool TimeScaleHolds::DropStale() {

@@ -40,7 +40,7 @@ class TimeScaleHolds : public EngineService {
     // panels: applied now when no panel holds, else kept as the scale to
     // come back to, so that it never runs the game under a pause.
     void SetBeneath(float scale);
-    float beneath() const { return holds_.empty() ? engine_.timeScale() : before_; }
+    float beneath() const { return holds_.empty() ? engine_.Time().timeScale() : before_; }
 
     struct Entry {
         Ref<GameObject> panel;

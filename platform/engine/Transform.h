@@ -80,7 +80,7 @@ class Transform {
 
   private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectRegistry;
     void DetachChild(GameObject* child);
     void Touch() { changed_ = ++changes_; }
 

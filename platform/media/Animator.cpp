@@ -62,7 +62,7 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     Layer& l = layers_[layer];
     l.state = state;
     l.time = 0.f;
-    plays_.push_back({state, layer, normalizedTime, gameObject().engine().frameCount()});
+    plays_.push_back({state, layer, normalizedTime, gameObject().engine().Time().frameCount()});
 }
 
 std::string Animator::currentState(int layer) const {
@@ -76,7 +76,7 @@ float Animator::stateTime(int layer) const {
 }
 
 void Animator::OnFrame() {
-    const float dt = static_cast<float>(gameObject().engine().deltaTime());
+    const float dt = static_cast<float>(gameObject().engine().Time().deltaTime());
     for (auto& [index, layer] : layers_) {
         if (!layer.state.empty()) layer.time += dt;
     }

@@ -43,7 +43,7 @@ void AudioSource::Play() {
     playing_ = true;
     paused_ = false;
     position_ = 0;
-    startedFrame_ = gameObject().engine().frameCount();
+    startedFrame_ = gameObject().engine().Time().frameCount();
     Remember({Played::Kind::Play, clip_->name(), 1.f, startedFrame_});
 }
 
@@ -67,8 +67,8 @@ void AudioSource::PlayOneShot(AudioClipRef clip, float volumeScale) {
         return;
     }
     if (!CanPlay("PlayOneShot")) return;
-    Remember(
-        {Played::Kind::OneShot, clip->name(), volumeScale, gameObject().engine().frameCount()});
+    Remember({Played::Kind::OneShot, clip->name(), volumeScale,
+              gameObject().engine().Time().frameCount()});
 }
 
 void AudioSource::Remember(Played played) {
@@ -87,8 +87,8 @@ void AudioSource::OnFrame() {
     if (!playing_ || paused_ || !clip_ || engine.Service<ListenerState>().paused) return;
     // The frame that started the clip is its position 0, whichever side of
     // this call the start happened on.
-    if (startedFrame_ == engine.frameCount()) return;
-    position_ += engine.unscaledDeltaTime();
+    if (startedFrame_ == engine.Time().frameCount()) return;
+    position_ += engine.Time().unscaledDeltaTime();
     double length = clip_->length();
     if (position_ + kTimeEpsilon < length) return;
     if (loop_ && length > 0) {

@@ -15,7 +15,7 @@ float Camera::aspect() const {
 Camera* Camera::main() {
     engine::Engine* engine = engine::Engine::CurrentOrNull();
     if (!engine) return nullptr;
-    for (Camera* camera : engine->FindAll<Camera>()) {
+    for (Camera* camera : engine->Objects().FindAll<Camera>()) {
         if (camera->isActiveAndEnabled() && camera->gameObject().tag() == "MainCamera") {
             return camera;
         }

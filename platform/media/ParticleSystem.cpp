@@ -34,7 +34,8 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::OnFrame() {
     if (!playing_ || paused_) return;
     const engine::Engine& e = gameObject().engine();
-    time_ += static_cast<float>(useUnscaledTime ? e.unscaledDeltaTime() : e.deltaTime());
+    time_ +=
+        static_cast<float>(useUnscaledTime ? e.Time().unscaledDeltaTime() : e.Time().deltaTime());
     // A microsecond of slack, as every timed wait here has: sixty steps of
     // 1/60 fall a hair short of one second.
     if (time_ + 1e-6f < duration) return;

@@ -74,7 +74,7 @@ void PathFollower::Place() {
 void PathFollower::OnFrame() {
     if (waypoints.size() < 2 || speed == 0.f || !std::isfinite(speed)) return;
     float length = pathLength();
-    float next = position_ + speed * static_cast<float>(gameObject().engine().deltaTime());
+    float next = position_ + speed * static_cast<float>(gameObject().engine().Time().deltaTime());
     position_ = Normalised(next);
     Place();
     if (!looped && speed > 0.f && position_ >= length && !arrived_) {

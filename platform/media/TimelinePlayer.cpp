@@ -133,7 +133,7 @@ void TimelinePlayer::OnStart() {
 void TimelinePlayer::OnFrame() {
     if (state_ != State::Playing) return;
     double before = time_;
-    time_ = std::min(duration(), time_ + gameObject().engine().deltaTime());
+    time_ = std::min(duration(), time_ + gameObject().engine().Time().deltaTime());
     RaiseMarkers(before, time_);
     if (state_ != State::Playing) return;  // a signal handler stopped it
     Evaluate();

@@ -52,7 +52,7 @@ void NavAgent::OnDisable() {
 }
 
 void NavAgent::OnFrame() {
-    const float dt = static_cast<float>(gameObject().engine().deltaTime());
+    const float dt = static_cast<float>(gameObject().engine().Time().deltaTime());
     if (!hasPath_ || stopped_ || dt <= 0.f) {
         velocity_ = glm::vec3(0.f);
         return;

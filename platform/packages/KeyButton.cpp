@@ -18,7 +18,7 @@ void KeyButton::OnCreate() {
         engine::Engine& e = self->gameObject().engine();
         const std::string key = self->key;
         e.Service<VirtualKeys>().SetKey(key, true);
-        e.Post([&e, key] { e.Service<VirtualKeys>().SetKey(key, false); });
+        e.Scheduler().Post([&e, key] { e.Service<VirtualKeys>().SetKey(key, false); });
     });
 }
 

@@ -15,7 +15,7 @@ std::vector<Minimap::Blip> Minimap::Blips() const {
     const glm::vec3 at = p->transform().position();
     const float yaw = rotateWithPlayer ? glm::radians(p->transform().eulerAngles().y) : 0.f;
     const float c = std::cos(yaw), s = std::sin(yaw);
-    for (MinimapIcon* icon : gameObject().engine().FindAll<MinimapIcon>()) {
+    for (MinimapIcon* icon : gameObject().engine().Objects().FindAll<MinimapIcon>()) {
         if (!icon->enabled() || &icon->gameObject() == p) continue;
         const glm::vec3 d = icon->transform().position() - at;
         const float dist = glm::length(glm::vec2(d.x, d.z));

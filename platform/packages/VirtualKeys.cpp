@@ -8,7 +8,7 @@ void VirtualKeys::SetKey(const std::string& name, bool down) {
     // for the press edge must not see it twice.
     if (state.down == down) return;
     state.down = down;
-    state.changedFrame = engine_.frameCount();
+    state.changedFrame = engine_.Time().frameCount();
 }
 
 bool VirtualKeys::GetKey(const std::string& name) const {
@@ -18,12 +18,14 @@ bool VirtualKeys::GetKey(const std::string& name) const {
 
 bool VirtualKeys::GetKeyDown(const std::string& name) const {
     auto it = keys_.find(name);
-    return it != keys_.end() && it->second.down && it->second.changedFrame == engine_.frameCount();
+    return it != keys_.end() && it->second.down &&
+           it->second.changedFrame == engine_.Time().frameCount();
 }
 
 bool VirtualKeys::GetKeyUp(const std::string& name) const {
     auto it = keys_.find(name);
-    return it != keys_.end() && !it->second.down && it->second.changedFrame == engine_.frameCount();
+    return it != keys_.end() && !it->second.down &&
+           it->second.changedFrame == engine_.Time().frameCount();
 }
 
 }  // namespace packages

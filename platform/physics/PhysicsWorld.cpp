@@ -102,7 +102,7 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     rayHits_.reserve(kRayHitRoom);
     staticHits_.reserve(kRayHitRoom);
     hook_ = engine_.AddStageHook(engine::Stage::FixedStep, [this] {
-        Simulate(static_cast<float>(engine_.fixedDeltaTime()));
+        Simulate(static_cast<float>(engine_.Time().fixedDeltaTime()));
     });
 }
 

@@ -77,7 +77,7 @@ Tween Tween::Progress(std::function<void()> begin, std::function<void(float)> ap
     state->begin = std::move(begin);
     state->apply = std::move(apply);
     state->duration = std::isfinite(duration) ? std::max(0.f, duration) : 0.0;
-    state->createdFrame = engine->frameCount();
+    state->createdFrame = engine->Time().frameCount();
     Tween made(std::move(state));
     engine->Service<TweenRunner>().Add(made);
     return made;

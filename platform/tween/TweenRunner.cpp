@@ -24,9 +24,9 @@ std::size_t TweenRunner::activeCount() const {
 }
 
 void TweenRunner::Advance() {
-    long long frame = engine_.frameCount();
-    double gameDelta = engine_.deltaTime();
-    double realDelta = engine_.unscaledDeltaTime();
+    long long frame = engine_.Time().frameCount();
+    double gameDelta = engine_.Time().deltaTime();
+    double realDelta = engine_.Time().unscaledDeltaTime();
     // Callbacks may add tweens, which grows the list under us; those wait
     // for the next frame anyway, so only the ones there at the start are
     // visited, by index and by copy.

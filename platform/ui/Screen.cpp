@@ -26,8 +26,8 @@ ScreenRecord& Screen::Next(ScreenRecord::Kind kind) {
     // Assigned field by field, so a full log reuses its strings' buffers.
     ScreenRecord& r = records_.Next();
     r.kind = kind;
-    r.time = engine_.realTime();
-    r.frame = engine_.frameCount();
+    r.time = engine_.Time().realTime();
+    r.frame = engine_.Time().frameCount();
     r.object.clear();
     r.path.clear();
     r.text.clear();
@@ -44,7 +44,7 @@ void Screen::TextShown(const Text& text) {
 }
 
 void Screen::ToastShown(std::string_view text, bool longToast) {
-    const double now = engine_.realTime();
+    const double now = engine_.Time().realTime();
     std::erase_if(toasts_, [now](const Toast& t) { return t.until <= now; });
     toasts_.push_back(
         Toast{std::string(text), now + (longToast ? kLongToastSeconds : kShortToastSeconds)});
@@ -54,7 +54,7 @@ void Screen::ToastShown(std::string_view text, bool longToast) {
 }
 
 std::vector<std::string> Screen::ToastsOnScreen() const {
-    const double now = engine_.realTime();
+    const double now = engine_.Time().realTime();
     std::vector<std::string> out;
     for (const Toast& t : toasts_) {
         if (t.until > now) out.push_back(t.text);

@@ -23,8 +23,8 @@ void EventRecorder::Close() {
 
 void EventRecorder::Record(std::string_view service, std::string_view name,
                            std::vector<RecordedParam> params) {
-    Entry e{engine_.realTime(), engine_.frameCount(), std::string(service), std::string(name),
-            std::move(params)};
+    Entry e{engine_.Time().realTime(), engine_.Time().frameCount(), std::string(service),
+            std::string(name), std::move(params)};
     if (std::ostream* out = out_.is_open() ? &out_ : sink_) {
         *out << ToJsonLine(e) << '\n';
         out->flush();

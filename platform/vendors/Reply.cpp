@@ -16,30 +16,31 @@ void Deliver(engine::Engine& engine, const Reply& reply, const std::string& requ
         case Reply::Mode::Never:
             return;
         case Reply::Mode::Fail:
-            engine.PostAfter(reply.seconds, [onFailure = std::move(onFailure), code = reply.code,
-                                             message = reply.message] {
-                if (onFailure) onFailure(code, message);
-            });
+            engine.Scheduler().PostAfter(
+                reply.seconds,
+                [onFailure = std::move(onFailure), code = reply.code, message = reply.message] {
+                    if (onFailure) onFailure(code, message);
+                });
             return;
         case Reply::Mode::AtOnce:
             // An answer "at once" still comes on a later frame, whatever
             // seconds the reply was left holding.
-            engine.Post([onAnswer = std::move(onAnswer)] {
+            engine.Scheduler().Post([onAnswer = std::move(onAnswer)] {
                 if (onAnswer) onAnswer();
             });
             return;
         case Reply::Mode::Late:
-            engine.PostAfter(reply.seconds, [onAnswer = std::move(onAnswer)] {
+            engine.Scheduler().PostAfter(reply.seconds, [onAnswer = std::move(onAnswer)] {
                 if (onAnswer) onAnswer();
             });
             return;
         case Reply::Mode::Twice: {
             if (!onRepeat) onRepeat = onAnswer;
             engine::Engine* posted = &engine;
-            engine.PostAfter(reply.seconds, [posted, onAnswer = std::move(onAnswer),
-                                             onRepeat = std::move(onRepeat)] {
+            engine.Scheduler().PostAfter(reply.seconds, [posted, onAnswer = std::move(onAnswer),
+                                                         onRepeat = std::move(onRepeat)] {
                 if (onAnswer) onAnswer();
-                posted->Post([onRepeat] {
+                posted->Scheduler().Post([onRepeat] {
                     if (onRepeat) onRepeat();
                 });
             });

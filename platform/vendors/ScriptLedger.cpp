@@ -21,14 +21,14 @@ void ScriptLedger::Set(int id) {
     Entry* entry = Find(id);
     if (!entry) return;
     entry->set = true;
-    entry->setAt = engine_.realTime();
+    entry->setAt = engine_.Time().realTime();
 }
 
 void ScriptLedger::Use(int id, const std::string& request) {
     Entry* entry = Find(id);
     if (!entry) return;
     if (entry->uses++ == 0) {
-        entry->usedAt = engine_.realTime();
+        entry->usedAt = engine_.Time().realTime();
         entry->request = request;
     }
 }

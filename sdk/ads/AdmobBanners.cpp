@@ -81,7 +81,7 @@ AdmobBanners* AdmobBanners::Instance() {
 void AdmobBanners::OnCreate() {
     // The first manager serves the whole run; a copy brought in by a reloaded
     // scene would answer every network event a second time.
-    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Objects().Destroy(this);
 }
 
 void AdmobBanners::OnDestroy() {

@@ -34,7 +34,7 @@ AdmobRVInter* AdmobRVInter::Instance() {
 void AdmobRVInter::OnCreate() {
     // The first manager serves the whole run; a copy brought in by a reloaded
     // scene would answer every network event a second time.
-    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Objects().Destroy(this);
 }
 
 void AdmobRVInter::OnDestroy() {

@@ -30,7 +30,7 @@ InterestitialsManager* InterestitialsManager::Instance() {
 void InterestitialsManager::OnCreate() {
     // The first manager serves the whole run; a copy brought in by a reloaded
     // scene would answer every network event a second time.
-    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Objects().Destroy(this);
 }
 
 void InterestitialsManager::OnDestroy() {

@@ -63,7 +63,7 @@ void OpenAdsManager::OnCreate() {
     if (!engine::ClaimInstance(_Instance, this)) {
         // The first manager serves the whole run; a copy brought in by a
         // reloaded scene must not run the start-up a second time.
-        gameObject().engine().Destroy(&gameObject());
+        gameObject().engine().Objects().Destroy(&gameObject());
     }
 }
 

@@ -30,7 +30,7 @@ RVManager* RVManager::Instance() {
 void RVManager::OnCreate() {
     // The first manager serves the whole run; a copy brought in by a reloaded
     // scene would answer every network event a second time.
-    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Destroy(this);
+    if (!engine::ClaimInstance(_Instance, this)) gameObject().engine().Objects().Destroy(this);
 }
 
 void RVManager::OnDestroy() {

@@ -69,9 +69,9 @@ void ByteBrewHelper::OnCreate() {
         }
         if (!Instance) {
             Instance = this;
-            gameObject().engine().KeepAcrossLoads(&gameObject());
+            gameObject().engine().Objects().KeepAcrossLoads(&gameObject());
         } else if (Instance.get() != this) {
-            gameObject().engine().Destroy(&gameObject());
+            gameObject().engine().Objects().Destroy(&gameObject());
         }
     } catch (const std::exception& e) {
         log(std::string("Error in BB Awake ") + e.what());

@@ -60,7 +60,7 @@ Tallyra_AppsFlyer* Tallyra_AppsFlyer::Instance() {
 void Tallyra_AppsFlyer::OnCreate() {
     _Instance = this;
     ObjAddedToScene = true;
-    gameObject().engine().KeepAcrossLoads(&gameObject());
+    gameObject().engine().Objects().KeepAcrossLoads(&gameObject());
 }
 
 void Tallyra_AppsFlyer::OnFrame() {

@@ -31,7 +31,7 @@ void GooglePlayReviewManager::OnCreate() {
     if (!Registered()) Instance();
     // The first one serves the whole run; a copy brought in by a reloaded
     // scene would request a second review flow.
-    if (Registered().get() != this) gameObject().engine().Destroy(this);
+    if (Registered().get() != this) gameObject().engine().Objects().Destroy(this);
 }
 
 void GooglePlayReviewManager::loadData() {

@@ -84,10 +84,10 @@ void QualityAdjuster::OnCreate() {
     // A look-up through Instance() may have cached this very component before
     // it woke; it is still the first one and must be kept across loads.
     if (engine::ClaimInstance(Registered(), this)) {
-        gameObject().engine().KeepAcrossLoads(&gameObject());
+        gameObject().engine().Objects().KeepAcrossLoads(&gameObject());
         return;
     }
-    gameObject().engine().Destroy(&gameObject());
+    gameObject().engine().Objects().Destroy(&gameObject());
 }
 
 void QualityAdjuster::OnStart() {
@@ -270,7 +270,7 @@ void QualityAdjuster::OnLowMemory() {
     } else {
         SetLowQuality();
     }
-    engine::Engine::Current().CollectGarbage();
+    engine::Engine::Current().Scenes().CollectGarbage();
     lowMemoryHandlerSubscribed = false;  // only the first notice of a run is answered
 }
 

@@ -120,7 +120,7 @@ TEST_F(AdMarketRun, TheReportCountsWhatTheMarketSaw) {
     std::ofstream(profile) << R"({"max": {"all": {"loadSeconds": 1, "revenue": 0.005}}})";
     auto setup = [](engine::Engine& e) {
         // Two requests at 1 s: the scenario fails one of them.
-        e.PostAfter(1, [&e] {
+        e.Scheduler().PostAfter(1, [&e] {
             auto& m = e.Service<AdMarket>();
             for (int i = 0; i < 2; ++i) {
                 m.Request(Network::Max, Format::Interstitial, "unit",
@@ -245,7 +245,7 @@ TEST_F(AdMarketRun, TheEventsFileAndTheReportAgreeOnEveryPayment) {
         double at = 1;
         for (Format f : {Format::Interstitial, Format::Rewarded, Format::AppOpen}) {
             for (Network n : {Network::AdMob, Network::Max}) {
-                e.PostAfter(at, [&e, n, f] {
+                e.Scheduler().PostAfter(at, [&e, n, f] {
                     auto& m = e.Service<AdMarket>();
                     m.Request(n, f, "unit",
                               [&m](const vendors::market::Creative& c) { m.Present(c, {}); }, {});
@@ -359,10 +359,10 @@ TEST_F(AdMarketRun, ScenarioFaultsReachTheAppThroughTheNetworksEvents) {
             events.OnAdClickedEvent.Subscribe(
                 [seen](const std::string&, const vendors::max::AdInfo&) { ++seen->clicks; });
             max.InitializeSdk();
-            e.PostAfter(1, [&max, rewarded] {
+            e.Scheduler().PostAfter(1, [&max, rewarded] {
                 rewarded ? max.LoadRewardedAd("unit") : max.LoadInterstitial("unit");
             });
-            e.PostAfter(5, [&max, rewarded] {
+            e.Scheduler().PostAfter(5, [&max, rewarded] {
                 rewarded ? max.ShowRewardedAd("unit") : max.ShowInterstitial("unit");
             });
         };
@@ -407,8 +407,10 @@ TEST_F(AdMarketRun, TheSummaryShowsEachFormatAndNetworkAndWhoServesEachPlacement
     auto setup = [](engine::Engine& e) {
         auto& max = e.Service<vendors::max::MaxSdk>();
         max.InitializeSdk();
-        for (double at : {1.0, 8.0}) e.PostAfter(at, [&max] { max.LoadInterstitial("unit"); });
-        for (double at : {4.0, 11.0}) e.PostAfter(at, [&max] { max.ShowInterstitial("unit"); });
+        for (double at : {1.0, 8.0})
+            e.Scheduler().PostAfter(at, [&max] { max.LoadInterstitial("unit"); });
+        for (double at : {4.0, 11.0})
+            e.Scheduler().PostAfter(at, [&max] { max.ShowInterstitial("unit"); });
     };
     auto result = RunFor(15, "at 0 max interstitial displayfail\n", setup);
     ASSERT_EQ(result.exitCode, 0) << result.problem;

@@ -94,7 +94,7 @@ TEST_F(RunnerTest, BadInputsOfTheRunExitWithTwo) {
 TEST_F(RunnerTest, ASetupHookThatFindsAProblemStopsTheRun) {
     bool sawEngine = false;
     env.setupHooks.push_back([&](engine::Engine& e, const app::RunOptions& o) {
-        sawEngine = e.HasScene("GameSplash") && o.seed == 42;
+        sawEngine = e.Scenes().HasScene("GameSplash") && o.seed == 42;
         return std::string("rc.json: not a remote-configuration profile");
     });
     options.seed = 42;
@@ -149,7 +149,7 @@ TEST_F(RunnerTest, TheRunLastsTheAskedTimeInWholeFrames) {
 
 TEST_F(RunnerTest, AQuitEndsTheRunEarlyAndIsReported) {
     env.setupHooks.push_back([](engine::Engine& e, const app::RunOptions&) {
-        e.PostAfter(0.5, [&e] { e.app().Quit(); });
+        e.Scheduler().PostAfter(0.5, [&e] { e.app().Quit(); });
         return std::string();
     });
     options.seconds = 10;
@@ -166,7 +166,7 @@ TEST_F(RunnerTest, TheReportHoldsTheRunAndEveryPreferenceWithItsType) {
         engine::Prefs::SetInt("Coins", 1250);
         engine::Prefs::SetFloat("RewardProgress", 0.1f);
         engine::Prefs::SetString("FirstSessionDate", "2026-01-02T03:04:05.0000000+00:00");
-        e.SetTimeScale(0.5f);
+        e.Time().SetTimeScale(0.5f);
         return std::string();
     });
     options.report = dir / "report.json";
@@ -239,7 +239,8 @@ TEST(ReportSectionsTest, ASectionIsBuiltFromTheFinishedRunUnderItsName) {
     static bool registered = false;
     if (!registered) {
         app::ReportSections::Add("probe_section", [](engine::Engine& e) {
-            return nlohmann::json{{"frames", e.frameCount()}, {"scene", e.activeSceneName()}};
+            return nlohmann::json{{"frames", e.Time().frameCount()},
+                                  {"scene", e.Scenes().activeSceneName()}};
         });
         registered = true;
     }

@@ -341,8 +341,8 @@ TEST_F(ScenarioRun, ClockSetPutsThePhoneAtALocalTimeAndOffset) {
 TEST_F(ScenarioRun, FpsAndMemoryLinesChangeWhatThePhoneReports) {
     Schedule("at 1 fps 20\nat 1 memory 700 3072\nat 2 memory 500");
     StepSeconds(1);
-    EXPECT_DOUBLE_EQ(eng->smoothedFrameTime(), 1.0 / 20.0);
-    EXPECT_DOUBLE_EQ(eng->frameDelta(), 1.0 / 60.0);  // the loop keeps its step
+    EXPECT_DOUBLE_EQ(eng->Time().smoothedFrameTime(), 1.0 / 20.0);
+    EXPECT_DOUBLE_EQ(eng->Time().frameDelta(), 1.0 / 60.0);  // the loop keeps its step
     EXPECT_EQ(eng->device().availableMemoryMB, 700);
     EXPECT_EQ(eng->device().systemMemoryMB, 3072);
     StepSeconds(1);

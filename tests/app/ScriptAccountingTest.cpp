@@ -53,8 +53,8 @@ TEST_F(ScriptAccountingRun, AScriptedNeverThatStarvesLaterLinesIsReportedAndFail
     env.setupHooks.push_back([](engine::Engine& e, const app::RunOptions&) {
         auto& max = e.Service<vendors::max::MaxSdk>();
         max.InitializeSdk();
-        e.PostAfter(1, [&max] { max.LoadInterstitial("unit"); });
-        e.PostAfter(5, [&max] { max.ShowInterstitial("unit"); });
+        e.Scheduler().PostAfter(1, [&max] { max.LoadInterstitial("unit"); });
+        e.Scheduler().PostAfter(5, [&max] { max.ShowInterstitial("unit"); });
         return std::string();
     });
     const std::string scenario =

@@ -81,7 +81,7 @@ TEST(SdkScenarioVerbs, ScriptedVendorFailuresTakeTheirFallbackAndLeaveTheSplash)
         env.out = &out;
         env.err = &err;
         std::string scene;
-        env.atEnd = [&](engine::Engine& e) { scene = e.activeSceneName(); };
+        env.atEnd = [&](engine::Engine& e) { scene = e.Scenes().activeSceneName(); };
 
         engine::LogCapture log;
         app::RunResult result = app::Run(options, env);

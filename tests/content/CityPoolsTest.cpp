@@ -25,7 +25,7 @@ class CityPoolsTest : public EngineTest {
   protected:
     CityPoolsTest() {
         const content::CityValues& v = content::DefaultCity()->values;
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         content::BuildCityPools(*eng);
         content::BuildHud(*eng);
         player = eng->CreateObject("Player");
@@ -35,7 +35,7 @@ class CityPoolsTest : public EngineTest {
         player->AddComponent<physics::CapsuleCollider>(0.35f, 1.8f)->SetCenter({0, 0.9f, 0});
         player->AddComponent<physics::Rigidbody>()->SetKinematic(true);
         eng->CreateObject("GameManager")->AddComponent<GameManager>()->Player = player;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         GameData::SetPlayerCoins(50);
         StepFrames(2);
     }

@@ -25,7 +25,7 @@ class CityVehiclesTest : public EngineTest {
   protected:
     CityVehiclesTest() {
         values = content::DefaultCity()->values;
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* ground = eng->CreateObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
         ground->AddComponent<physics::BoxCollider>(glm::vec3(400, 1, 400));
@@ -35,17 +35,17 @@ class CityVehiclesTest : public EngineTest {
         GameObject* player = eng->CreateObject("Player");
         player->transform().SetPosition({0, 0, -100});
         eng->CreateObject("GameManager")->AddComponent<GameManager>()->Player = player;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(2);
     }
 
     // Driving on its own, its driver on the seat.
     GameObject* Vehicle(bool bike, const std::string& name, glm::vec3 at) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* v = bike
                             ? content::BuildBike(*eng, nullptr, name.c_str(), at, 0.f, values, true)
                             : content::BuildCar(*eng, nullptr, name.c_str(), at, 0.f, values, true);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(2);
         return v;
     }

@@ -38,7 +38,7 @@ class MissionVehiclesTest : public MissionTest {
   protected:
     MissionVehiclesTest() {
         const content::CityValues& values = content::DefaultCity()->values;
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* ground = eng->CreateObject("Ground");
         ground->transform().SetPosition({600, -0.5f, 600});
         ground->AddComponent<physics::BoxCollider>(glm::vec3(1300, 1, 1300));
@@ -63,7 +63,7 @@ class MissionVehiclesTest : public MissionTest {
             eng->CreateObject("VehicleCam")->AddComponent<media::VirtualCamera>();
         eng->CreateObject("GameManager")->AddComponent<GameManager>()->Player = player;
         content::BuildMissionsFrom(*eng, nullptr, content::AssetPath("missions.json"));
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(2);
     }
 
@@ -78,7 +78,7 @@ class MissionVehiclesTest : public MissionTest {
         StepFrames(2);
     }
 
-    GameObject* Vehicle(const char* name) { return eng->Find(name); }
+    GameObject* Vehicle(const char* name) { return eng->Objects().Find(name); }
 
     // Beside its door, the vehicle key pressed as a tap arrives, then the
     // chain's time to the seat.
@@ -87,13 +87,13 @@ class MissionVehiclesTest : public MissionTest {
         player->transform().SetPosition(crew->handleTrigger->transform().position());
         StepFrames(3);
         auto* keys = &eng->Service<packages::VirtualKeys>();
-        eng->Post([keys] { keys->SetKey("F", true); });
+        eng->Scheduler().Post([keys] { keys->SetKey("F", true); });
         StepFrames(1);
-        eng->Post([keys] { keys->SetKey("F", false); });
+        eng->Scheduler().Post([keys] { keys->SetKey("F", false); });
         StepSeconds(2.0);
     }
     bool Active(const char* name) {
-        GameObject* o = eng->Find(name);
+        GameObject* o = eng->Objects().Find(name);
         return o && o->activeInHierarchy();
     }
     std::string Instruction() const { return hud->InstructionText->text(); }

@@ -44,13 +44,13 @@ TEST_F(DefaultScenario, TakesTheGameFromTheSplashIntoTheCity) {
         bool looked = false;
         env.atEnd = [&](engine::Engine& e) {
             looked = true;
-            EXPECT_EQ(e.activeSceneName(), "GamePlay");
-            EXPECT_TRUE(e.IsSceneLoaded("GamePlay"));
-            EXPECT_TRUE(e.IsSceneLoaded("Controller"));
+            EXPECT_EQ(e.Scenes().activeSceneName(), "GamePlay");
+            EXPECT_TRUE(e.Scenes().IsSceneLoaded("GamePlay"));
+            EXPECT_TRUE(e.Scenes().IsSceneLoaded("Controller"));
             GameManager* manager = GameManager::Instance();
             ASSERT_NE(manager, nullptr);
             // The city was switched on once the controller scene was there.
-            EXPECT_NE(e.Find("Enviorment"), nullptr);
+            EXPECT_NE(e.Objects().Find("Enviorment"), nullptr);
             ASSERT_TRUE(manager->Player);
             auto* health = manager->Player->GetComponent<packages::Health>();
             ASSERT_NE(health, nullptr);
@@ -63,7 +63,7 @@ TEST_F(DefaultScenario, TakesTheGameFromTheSplashIntoTheCity) {
             EXPECT_EQ(Fader::Instance()->FadeImage->alpha(), 0.f);
             // One loading screen for the whole run, idle again after the last
             // change of scene.
-            auto screens = e.FindAll<Loading>();
+            auto screens = e.Objects().FindAll<Loading>();
             ASSERT_EQ(screens.size(), 1u);
             ASSERT_TRUE(screens[0]->LoadingPanel);
             EXPECT_FALSE(screens[0]->LoadingPanel->activeSelf());

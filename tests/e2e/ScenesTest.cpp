@@ -31,7 +31,7 @@ class ScenesTest : public EngineTest {
     }
 
     bool Tap(const std::string& name) {
-        for (ui::Button* b : eng->FindAll<ui::Button>()) {
+        for (ui::Button* b : eng->Objects().FindAll<ui::Button>()) {
             if (b->gameObject().name() == name) return b->Click();
         }
         return false;
@@ -44,29 +44,29 @@ TEST_F(ScenesTest, ARunStartsOnTheSdkSplashAndEveryListedSceneIsThere) {
     for (const char* scene :
          {"GameSplash", "MainMenu", "GamePlay", "Controller", "CharacterSelection", "QV_MainMenu",
           "SampleSceneForAds", "TallyraSplash"}) {
-        EXPECT_TRUE(eng->HasScene(scene)) << scene;
+        EXPECT_TRUE(eng->Scenes().HasScene(scene)) << scene;
     }
 }
 
 TEST_F(ScenesTest, TheSplashOpensTheMenuThroughTheLoadingScreen) {
-    eng->LoadSceneNow("GameSplash");
+    eng->Scenes().LoadSceneNow("GameSplash");
     EXPECT_EQ(eng->device().sleepTimeout, 30);
     StepFrames(1);
     EXPECT_EQ(eng->device().sleepTimeout, -1);  // never sleeps on the splash
-    ASSERT_TRUE(StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 10));
+    ASSERT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "MainMenu"; }, 10));
     // Splash time, then 1 + 0.5 s of the sequence and the load itself.
-    EXPECT_NEAR(eng->realTime(), 3.0 + 1.5 + 0.5, 0.1);
+    EXPECT_NEAR(eng->Time().realTime(), 3.0 + 1.5 + 0.5, 0.1);
 }
 
 TEST_F(ScenesTest, OneLoadingScreenServesTheWholeRun) {
-    eng->LoadSceneNow("GameSplash");
-    ASSERT_TRUE(StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 10));
+    eng->Scenes().LoadSceneNow("GameSplash");
+    ASSERT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "MainMenu"; }, 10));
     StepSeconds(5);
     ASSERT_TRUE(Tap("PlayButton"));
-    ASSERT_TRUE(StepUntil([&] { return eng->IsSceneLoaded("Controller"); }, 10));
+    ASSERT_TRUE(StepUntil([&] { return eng->Scenes().IsSceneLoaded("Controller"); }, 10));
     StepSeconds(5);
-    EXPECT_EQ(eng->FindAll<Loading>().size(), 1u);
-    EXPECT_EQ(Loading::Instance(), eng->FindAll<Loading>()[0]);
+    EXPECT_EQ(eng->Objects().FindAll<Loading>().size(), 1u);
+    EXPECT_EQ(Loading::Instance(), eng->Objects().FindAll<Loading>()[0]);
 }
 
 TEST_F(ScenesTest, EveryPlaceTheGameCanStartInHasALoadingScreen) {
@@ -74,7 +74,7 @@ TEST_F(ScenesTest, EveryPlaceTheGameCanStartInHasALoadingScreen) {
         SCOPED_TRACE(scene);
         engine::Engine fresh(engine::Engine::Options{1.0 / 60.0, 1, 0.5});
         content::RegisterScenes(fresh);
-        fresh.LoadSceneNow(scene);
+        fresh.Scenes().LoadSceneNow(scene);
         fresh.StepFrames(1);
         ASSERT_NE(Loading::Instance(), nullptr);
         Loading* loading = Loading::Instance();
@@ -87,17 +87,17 @@ TEST_F(ScenesTest, EveryPlaceTheGameCanStartInHasALoadingScreen) {
 }
 
 TEST_F(ScenesTest, ThePlayButtonLeadsIntoTheCityWithItsControllerScene) {
-    eng->LoadSceneNow("MainMenu");
+    eng->Scenes().LoadSceneNow("MainMenu");
     StepFrames(1);
     ASSERT_TRUE(Tap("PlayButton"));
     ASSERT_TRUE(StepUntil([&] { return GameManager::Instance() != nullptr; }, 10));
-    EXPECT_EQ(eng->activeSceneName(), "GamePlay");
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "GamePlay");
     StepFrames(2);
-    EXPECT_NE(eng->Find("Enviorment"), nullptr);
+    EXPECT_NE(eng->Objects().Find("Enviorment"), nullptr);
 }
 
 TEST_F(ScenesTest, TheMenuButtonsReachTheMenu) {
-    eng->LoadSceneNow("MainMenu");
+    eng->Scenes().LoadSceneNow("MainMenu");
     StepFrames(1);
     ASSERT_TRUE(Tap("RateUsButton"));
     ASSERT_TRUE(Tap("PrivacyPolicyButton"));
@@ -107,36 +107,37 @@ TEST_F(ScenesTest, TheMenuButtonsReachTheMenu) {
     for (const auto& url : urls) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
 
     // Sound on at first: only the button that turns it off shows.
-    EXPECT_EQ(eng->Find("SoundOnBtn"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("SoundOnBtn"), nullptr);
     ASSERT_TRUE(Tap("SoundOffBtn"));
-    EXPECT_NE(eng->Find("SoundOnBtn"), nullptr);
-    EXPECT_EQ(eng->Find("SoundOffBtn"), nullptr);
+    EXPECT_NE(eng->Objects().Find("SoundOnBtn"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("SoundOffBtn"), nullptr);
     ASSERT_TRUE(Tap("SoundOnBtn"));
-    EXPECT_NE(eng->Find("SoundOffBtn"), nullptr);
+    EXPECT_NE(eng->Objects().Find("SoundOffBtn"), nullptr);
 }
 
 TEST_F(ScenesTest, TheMenuOpensTheLevelPickerAndTheChosenLevelIsPlayed) {
     engine::Prefs::SetInt("UnlockedLevels", 2);
     engine::Prefs::SetInt("Coins", 300);
-    eng->LoadSceneNow("MainMenu");
+    eng->Scenes().LoadSceneNow("MainMenu");
     StepFrames(1);
-    EXPECT_EQ(eng->Find("LevelSelectionPanel"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("LevelSelectionPanel"), nullptr);
     ASSERT_TRUE(Tap("LevelsButton"));
-    ASSERT_NE(eng->Find("LevelSelectionPanel"), nullptr);
-    auto* coins = eng->Find("LevelCoinsText")->GetComponent<ui::Text>();
+    ASSERT_NE(eng->Objects().Find("LevelSelectionPanel"), nullptr);
+    auto* coins = eng->Objects().Find("LevelCoinsText")->GetComponent<ui::Text>();
     EXPECT_EQ(coins->text(), "300");
     EXPECT_FALSE(Tap("Level4Button"));  // locked
     ASSERT_TRUE(Tap("Level3Button"));
     EXPECT_EQ(engine::Prefs::GetInt("Activity", -1), 2);
     ASSERT_TRUE(StepUntil([&] { return GameManager::Instance() != nullptr; }, 10));
-    EXPECT_EQ(eng->activeSceneName(), "GamePlay");
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "GamePlay");
 }
 
 TEST_F(ScenesTest, TheMenuOpensTheCharacterSelectionScene) {
-    eng->LoadSceneNow("MainMenu");
+    eng->Scenes().LoadSceneNow("MainMenu");
     StepFrames(1);
     ASSERT_TRUE(Tap("CharacterSelectionButton"));
-    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "CharacterSelection"; }, 10));
+    EXPECT_TRUE(
+        StepUntil([&] { return eng->Scenes().activeSceneName() == "CharacterSelection"; }, 10));
     EXPECT_FALSE(log.ContainsSubstring("MainMenu: there is no scene"));
 }
 
@@ -145,34 +146,34 @@ TEST_F(ScenesTest, TheMenuOpensTheCharacterSelectionScene) {
 // made before.
 TEST_F(ScenesTest, TheFirstVisitOfTheCityOpensTheTutorialOnce) {
     auto tutorialShown = [&] {
-        engine::GameObject* screen = eng->Find("TutorialScreen");
+        engine::GameObject* screen = eng->Objects().Find("TutorialScreen");
         return screen && screen->activeInHierarchy();
     };
     auto cityOpen = [&] {
-        engine::GameObject* city = eng->Find("Enviorment");
+        engine::GameObject* city = eng->Objects().Find("Enviorment");
         return city && city->activeInHierarchy();
     };
     engine::Prefs::SetInt("TutorialShown", 0);
-    eng->LoadSceneNow("GamePlay");
+    eng->Scenes().LoadSceneNow("GamePlay");
     ASSERT_TRUE(StepUntil(cityOpen, 10));
     StepFrames(2);
     EXPECT_FALSE(tutorialShown());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 
     engine::Prefs::DeleteKey("TutorialShown");
-    eng->LoadSceneNow("GamePlay");
+    eng->Scenes().LoadSceneNow("GamePlay");
     ASSERT_TRUE(StepUntil(cityOpen, 10));
     StepFrames(1);
     EXPECT_TRUE(tutorialShown());
     EXPECT_EQ(engine::Prefs::GetInt("TutorialShown", -1), 1);
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
     ASSERT_TRUE(Tap("CloseTutorialButton"));
     EXPECT_FALSE(tutorialShown());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 }
 
 TEST_F(ScenesTest, TheControllerSceneHasAPoolForEveryKey) {
-    eng->LoadSceneNow("Controller");
+    eng->Scenes().LoadSceneNow("Controller");
     ASSERT_TRUE(PoolManager::Instance);
     PoolManager& pools = *PoolManager::Instance;
     ASSERT_EQ(pools.poolEntries.size(), 10u);
@@ -195,7 +196,7 @@ TEST_F(ScenesTest, CamerasDrawAsFarAsTheSavedTierAllows) {
         engine::Engine fresh(engine::Engine::Options{1.0 / 60.0, 1, 0.5});
         content::RegisterScenes(fresh);
         engine::Prefs::SetInt("QualitySetting", tier);
-        fresh.LoadSceneNow("Controller");
+        fresh.Scenes().LoadSceneNow("Controller");
         // Read before the quality manager of the same scene rewrites the tier.
         GameManager* manager = GameManager::Instance();
         ASSERT_NE(manager, nullptr);
@@ -220,7 +221,7 @@ TEST_F(ScenesTest, ThePlayerEntersTheCityWithFullHealthAtTheEasyModeMaximum) {
         RemoteValues::EasyMode = easy;
         engine::Engine fresh(engine::Engine::Options{1.0 / 60.0, 1, 0.5});
         content::RegisterScenes(fresh);
-        fresh.LoadSceneNow("Controller");
+        fresh.Scenes().LoadSceneNow("Controller");
         fresh.StepFrames(1);
         GameManager* manager = GameManager::Instance();
         ASSERT_NE(manager, nullptr);
@@ -233,7 +234,7 @@ TEST_F(ScenesTest, ThePlayerEntersTheCityWithFullHealthAtTheEasyModeMaximum) {
 }
 
 TEST_F(ScenesTest, ThePlayersHurtAndDeathAreHeardThroughTheMusicManager) {
-    eng->LoadSceneNow("Controller");
+    eng->Scenes().LoadSceneNow("Controller");
     StepFrames(1);
     GameManager* manager = GameManager::Instance();
     ASSERT_NE(manager, nullptr);

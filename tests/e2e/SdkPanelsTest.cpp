@@ -65,7 +65,7 @@ TEST_F(SdkPanels, TheSampleScenarioTapsEveryButtonAndRunsEachCallInOrder) {
     env.atEnd = [&](engine::Engine& e) {
         debuggerShown = e.Service<vendors::max::MaxSdk>().mediationDebuggerShown();
         reviewsShown = e.Service<vendors::play::ReviewManager>().launchesShown();
-        EXPECT_EQ(e.activeSceneName(), "SampleSceneForAds");
+        EXPECT_EQ(e.Scenes().activeSceneName(), "SampleSceneForAds");
     };
     auto result = app::Run(options, env);
     ASSERT_EQ(result.exitCode, 0) << err.str() << result.problem;
@@ -184,11 +184,11 @@ TEST_F(SdkPanels, ANetworkCutBeforeAnAdRequestOpensTheDialogAndRetryRecovers) {
     bool openAt40 = false;
     env.setupHooks.push_back([&](engine::Engine& e, const app::RunOptions&) {
         // The game's ad request, as its ad break makes it.
-        e.PostAfter(40, [&e, &scaleWhileOpen, &openAt40] {
+        e.Scheduler().PostAfter(40, [&e, &scaleWhileOpen, &openAt40] {
             Tallyra* sdk = Tallyra::Instance();
             if (!sdk) return;
             sdk->ShowInterestitial(Tallyra::Placeholders::AdBreak, "Break", {});
-            scaleWhileOpen = e.timeScale();
+            scaleWhileOpen = e.Time().timeScale();
             openAt40 = sdk->NoInternetDialog && sdk->NoInternetDialog->activeSelf();
         });
         return std::string();
@@ -232,15 +232,16 @@ TEST_F(SdkPanels, ACityRestartedUnderTheDialogKeepsItsSpeed) {
     int citiesLoaded = 0;
     env.setupHooks.push_back([&](engine::Engine& e, const app::RunOptions&) {
         // The game's ad request, as its ad break makes it, opens the dialog.
-        e.PostAfter(40, [] {
+        e.Scheduler().PostAfter(40, [] {
             if (Tallyra* sdk = Tallyra::Instance())
                 sdk->ShowInterestitial(Tallyra::Placeholders::AdBreak, "Break", {});
         });
-        e.PostAfter(58, [&e, &scaleAfterRestart, &openAfterRestart, &sceneAfterRestart] {
-            scaleAfterRestart = e.timeScale();
+        e.Scheduler().PostAfter(58, [&e, &scaleAfterRestart, &openAfterRestart,
+                                     &sceneAfterRestart] {
+            scaleAfterRestart = e.Time().timeScale();
             Tallyra* sdk = Tallyra::Instance();
             openAfterRestart = sdk && sdk->NoInternetDialog && sdk->NoInternetDialog->activeSelf();
-            sceneAfterRestart = e.activeSceneName();
+            sceneAfterRestart = e.Scenes().activeSceneName();
         });
         return std::string();
     });

@@ -59,8 +59,8 @@ TEST_F(SdkStartup, SplashToTheCityThroughConsentRemoteConfigurationAndTheMenu) {
     bool looked = false;
     env.atEnd = [&](engine::Engine& e) {
         looked = true;
-        EXPECT_EQ(e.activeSceneName(), "GamePlay");
-        EXPECT_TRUE(e.IsSceneLoaded("Controller"));
+        EXPECT_EQ(e.Scenes().activeSceneName(), "GamePlay");
+        EXPECT_TRUE(e.Scenes().IsSceneLoaded("Controller"));
         Tallyra* sdk = Tallyra::Instance();
         ASSERT_NE(sdk, nullptr);
         // The same SDK object served splash, menu and city.

@@ -19,7 +19,7 @@ class BGMusicManagerTest : public EngineTest {
     }
 
     BGMusicManager* MakeManager(const std::string& name = "Audio") {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* root = eng->CreateObject(name);
         auto* music = root->AddComponent<BGMusicManager>();
         auto source = [&](const char* n) {
@@ -41,7 +41,7 @@ class BGMusicManagerTest : public EngineTest {
         music->CarBGClip = {Clip("Station1"), Clip("Station2"), Clip("Station3")};
         music->MaleHurtClip = {Clip("Ugh"), Clip("Argh")};
         music->FeMaleHurtClip = {Clip("Eek")};
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return music;
     }
 
@@ -127,7 +127,7 @@ TEST_F(BGMusicManagerTest, WithCanPlaySoundsAbsentOrOneEverythingPlays) {
         EXPECT_EQ(Count(damage, "Eek"), 1);
         EXPECT_EQ(Count(sfx, "Switch"), 3);
         EXPECT_EQ(Music(), "Station1");
-        eng->Destroy(&music->gameObject());
+        eng->Objects().Destroy(&music->gameObject());
         StepFrames(1);
     }
 }
@@ -145,7 +145,7 @@ TEST_F(BGMusicManagerTest, AnyOtherStoredValueSilencesEveryOperationAndKeepsTheM
         EXPECT_EQ(Music(), "OnFoot");
         EXPECT_TRUE(bg->isPlaying());
         EXPECT_EQ(music->currentCarClipIndex, 0);
-        eng->Destroy(&music->gameObject());
+        eng->Objects().Destroy(&music->gameObject());
         StepFrames(1);
     }
 }
@@ -209,7 +209,7 @@ TEST_F(BGMusicManagerTest, TheFirstLiveManagerIsRegisteredAndTheNextSceneTakesOv
     BGMusicManager* first = MakeManager("First");
     BGMusicManager* second = MakeManager("Second");
     EXPECT_EQ(BGMusicManager::Instance.get(), first);
-    eng->Destroy(&first->gameObject());
+    eng->Objects().Destroy(&first->gameObject());
     StepFrames(1);
     EXPECT_FALSE(BGMusicManager::Instance);
     BGMusicManager* third = MakeManager("Third");

@@ -23,7 +23,7 @@ class GameManagerTest : public EngineTest {
     // A controller scene in miniature: a player with health, two virtual
     // cameras and the manager, wired before any of them wakes.
     GameManager* MakeManager(std::vector<int> far = {100, 200, 300, 400, 500}) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* player = eng->CreateObject("Player");
         health = player->AddComponent<packages::Health>();
         for (int i = 0; i < 2; ++i) {
@@ -34,7 +34,7 @@ class GameManagerTest : public EngineTest {
         manager->CameraFarAccordingTosettings = std::move(far);
         for (auto& c : cameras) manager->VirtualCameras.push_back(c);
         manager->Player = player;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return manager;
     }
 
@@ -51,15 +51,15 @@ TEST_F(GameManagerTest, EasyModeSetsTheMaximumHealth) {
         RemoteValues::EasyMode = easy;
         GameManager* manager = MakeManager();
         EXPECT_FLOAT_EQ(health->maxHealth(), expected) << easy;
-        eng->Destroy(&manager->gameObject());
+        eng->Objects().Destroy(&manager->gameObject());
         StepFrames(1);
     }
 }
 
 TEST_F(GameManagerTest, WithoutAPlayerHealthIsLoggedAndSkipped) {
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     eng->CreateObject("GameManager")->AddComponent<GameManager>();
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     EXPECT_TRUE(Logged("GameManager: no player health to set"));
 }
 
@@ -69,7 +69,7 @@ TEST_F(GameManagerTest, RegistersOnCreationAndIsFoundAgainAfterItsSceneGoes) {
     EXPECT_EQ(GameManager::Instance(), first);
     GameManager* second = MakeManager();
     EXPECT_EQ(GameManager::Instance(), first);
-    eng->Destroy(&first->gameObject());
+    eng->Objects().Destroy(&first->gameObject());
     StepFrames(1);
     EXPECT_EQ(GameManager::Instance(), second);
 }
@@ -81,7 +81,7 @@ TEST_F(GameManagerTest, TheSavedTierPicksTheFarClipAtStart) {
         ExpectFar(1000.f);  // not before start
         StepFrames(1);
         ExpectFar(static_cast<float>(100 * (tier + 1)));
-        eng->Destroy(&manager->gameObject());
+        eng->Objects().Destroy(&manager->gameObject());
         StepFrames(1);
         cameras.clear();
     }
@@ -142,7 +142,7 @@ TEST_F(GameManagerTest, AShortListIsLoggedForTheLevelsItLacks) {
 
 TEST_F(GameManagerTest, SetFarSkipsCamerasThatAreGone) {
     GameManager* manager = MakeManager();
-    eng->Destroy(&cameras[0]->gameObject());
+    eng->Objects().Destroy(&cameras[0]->gameObject());
     StepFrames(1);
     manager->setFar(42);
     EXPECT_FLOAT_EQ(cameras[1]->farClipPlane, 42.f);
@@ -156,7 +156,7 @@ TEST_F(GameManagerTest, SoundsGoToTheMusicManagerWhenThereIsOne) {
     manager->OnPlayerDead(clip);
     manager->ChangeCarBG();
 
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     GameObject* audio = eng->CreateObject("Audio");
     auto* music = audio->AddComponent<BGMusicManager>();
     auto* loud = eng->CreateObject("Loud", audio)->AddComponent<media::AudioSource>();
@@ -167,7 +167,7 @@ TEST_F(GameManagerTest, SoundsGoToTheMusicManagerWhenThereIsOne) {
     music->BgAudioSource = bg;
     music->MaleHurtClip = {std::make_shared<media::AudioClip>("Ouch", 0.5f)};
     music->CarBGClip = {std::make_shared<media::AudioClip>("Station1", 60.f)};
-    eng->EndBuild();
+    eng->Objects().EndBuild();
 
     manager->OnPlayerReceiveDamage();
     ASSERT_EQ(damage->history.size(), 1u);

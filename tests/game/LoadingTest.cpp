@@ -22,13 +22,13 @@ class LoadingTest : public EngineTest {
   protected:
     LoadingTest() {
         for (const char* name : {"MainMenu", "GamePlay", "CharacterSelection"}) {
-            eng->RegisterScene(
+            eng->Scenes().RegisterScene(
                 name, [n = std::string(name)](engine::Engine& e) { e.CreateObject(n + "Root"); });
         }
     }
 
     Loading* MakeLoadingScreen(const std::string& name = "LoadingScreen") {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* root = eng->CreateObject(name);
         auto* loading = root->AddComponent<Loading>();
         GameObject* fade = eng->CreateObject("Fade", root);
@@ -49,7 +49,7 @@ class LoadingTest : public EngineTest {
         loading->ProgressText = text;
         loading->ProgressSlider = slider;
         loading->LoadingPanel = panel;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return loading;
     }
 
@@ -69,9 +69,9 @@ class LoadingTest : public EngineTest {
     std::size_t Tweens() { return eng->Service<tween::TweenRunner>().activeCount(); }
     // Steps until the panel goes off and says how long that took in real time.
     double RunToPanelOff(double limit = 20) {
-        double start = eng->realTime();
+        double start = eng->Time().realTime();
         StepUntil([&] { return !panel->activeSelf(); }, limit);
-        return eng->realTime() - start;
+        return eng->Time().realTime() - start;
     }
 
     engine::Ref<ui::Image> image;
@@ -82,17 +82,17 @@ class LoadingTest : public EngineTest {
 };
 
 TEST_F(LoadingTest, TheFirstScreenRegistersAndEveryScreenSurvivesSceneChanges) {
-    eng->LoadSceneNow("MainMenu");
+    eng->Scenes().LoadSceneNow("MainMenu");
     Loading* first = MakeLoadingScreen("First");
     Loading* second = MakeLoadingScreen("Second");
     EXPECT_EQ(Loading::Instance(), first);
-    eng->LoadScene("GamePlay");
+    eng->Scenes().LoadScene("GamePlay");
     StepFrames(2);
-    EXPECT_EQ(eng->Find("MainMenuRoot"), nullptr);
-    EXPECT_NE(eng->Find("First"), nullptr);
-    EXPECT_NE(eng->Find("Second"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("MainMenuRoot"), nullptr);
+    EXPECT_NE(eng->Objects().Find("First"), nullptr);
+    EXPECT_NE(eng->Objects().Find("Second"), nullptr);
     EXPECT_EQ(Loading::Instance(), first);
-    eng->Destroy(&first->gameObject());
+    eng->Objects().Destroy(&first->gameObject());
     StepFrames(1);
     // The search finds the other one once the registered one is gone.
     EXPECT_EQ(Loading::Instance(), second);
@@ -100,31 +100,31 @@ TEST_F(LoadingTest, TheFirstScreenRegistersAndEveryScreenSurvivesSceneChanges) {
 
 TEST_F(LoadingTest, ASceneChangeTakesFiveAndAHalfSecondsPlusTheLoadEvenWhenFrozen) {
     Loading* loading = MakeLoadingScreen();
-    eng->SetTimeScale(0.f);
-    double start = eng->realTime();
+    eng->Time().SetTimeScale(0.f);
+    double start = eng->Time().realTime();
     loading->LoadScene("GamePlay");
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(ItemsOff());
 
     StepUntil([&] { return ItemsOn(); }, 5);
-    EXPECT_NEAR(eng->realTime() - start, 1.0, 1.5 / 60);
+    EXPECT_NEAR(eng->Time().realTime() - start, 1.0, 1.5 / 60);
 
-    StepUntil([&] { return eng->activeSceneName() == "GamePlay"; }, 5);
+    StepUntil([&] { return eng->Scenes().activeSceneName() == "GamePlay"; }, 5);
     // 1 + 0.5 s of fades, then the load's own 0.5 s.
-    EXPECT_NEAR(eng->realTime() - start, 2.0, 2.5 / 60);
-    EXPECT_NE(eng->Find("LoadingScreen"), nullptr);
+    EXPECT_NEAR(eng->Time().realTime() - start, 2.0, 2.5 / 60);
+    EXPECT_NE(eng->Objects().Find("LoadingScreen"), nullptr);
     EXPECT_TRUE(ItemsOn());
 
     StepUntil([&] { return ItemsOff(); }, 10);
-    EXPECT_NEAR(eng->realTime() - start, 4.5, 3.5 / 60);
+    EXPECT_NEAR(eng->Time().realTime() - start, 4.5, 3.5 / 60);
     EXPECT_TRUE(panel->activeSelf());
 
-    double total = eng->realTime() - start + RunToPanelOff();
+    double total = eng->Time().realTime() - start + RunToPanelOff();
     EXPECT_GE(total, 5.5 + 0.5 - 1e-9);
     EXPECT_LE(total, 6.0 + 4.0 / 60);
     StepSeconds(0.5);
     EXPECT_NEAR(Alpha(), 0.f, 1e-6);
-    EXPECT_EQ(eng->timeScale(), 0.f);
+    EXPECT_EQ(eng->Time().timeScale(), 0.f);
 }
 
 TEST_F(LoadingTest, TheFadeInStillRunsForHalfASecondAfterTheFadeOutStarts) {
@@ -145,11 +145,11 @@ TEST_F(LoadingTest, TheFadeInStillRunsForHalfASecondAfterTheFadeOutStarts) {
 }
 
 TEST_F(LoadingTest, ProgressShowsTheLoadTimesTenInTheDefaultNumberFormat) {
-    eng->SetSceneLoadSeconds(1.0);
+    eng->Scenes().SetSceneLoadSeconds(1.0);
     Loading* loading = MakeLoadingScreen();
     loading->LoadScene("CharacterSelection");
     std::vector<std::string> shown;
-    while (eng->activeSceneName() != "CharacterSelection" && eng->realTime() < 10) {
+    while (eng->Scenes().activeSceneName() != "CharacterSelection" && eng->Time().realTime() < 10) {
         StepFrames(1);
         if (shown.empty() || shown.back() != text->text()) {
             if (!text->text().empty()) {
@@ -193,35 +193,35 @@ TEST_F(LoadingTest, TwoRequestsRunTwoSequencesSideBySide) {
     loading->LoadScene("MainMenu");
     StepSeconds(0.5);
     loading->LoadScene("GamePlay");
-    StepUntil([&] { return eng->activeSceneName() == "GamePlay"; }, 10);
-    EXPECT_EQ(eng->activeSceneName(), "GamePlay");
+    StepUntil([&] { return eng->Scenes().activeSceneName() == "GamePlay"; }, 10);
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "GamePlay");
 }
 
 TEST_F(LoadingTest, SplashKeepsTheScreenAwakeAndOpensTheMenuAfterItsTimeInGameTime) {
     MakeLoadingScreen();
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     auto* splash = eng->CreateObject("Splash")->AddComponent<Splash>();
     splash->SplashTime = 2.f;
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepFrames(1);
     EXPECT_EQ(eng->device().sleepTimeout, -1);
 
-    eng->SetTimeScale(0.5f);
+    eng->Time().SetTimeScale(0.5f);
     StepSeconds(3.9);
     EXPECT_FALSE(panel->activeSelf());
     StepSeconds(0.2);
     EXPECT_TRUE(panel->activeSelf());
-    StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 5);
-    EXPECT_EQ(eng->activeSceneName(), "MainMenu");
+    StepUntil([&] { return eng->Scenes().activeSceneName() == "MainMenu"; }, 5);
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "MainMenu");
 }
 
 TEST_F(LoadingTest, SplashWithoutALoadingScreenLogsAndStays) {
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     eng->CreateObject("Splash")->AddComponent<Splash>()->SplashTime = 0.5f;
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepSeconds(1);
     EXPECT_TRUE(Logged("Splash: no loading screen; \"MainMenu\" not loaded"));
-    EXPECT_FALSE(eng->IsSceneLoaded("MainMenu"));
+    EXPECT_FALSE(eng->Scenes().IsSceneLoaded("MainMenu"));
 }
 
 // The gameplay scene adds the controller scene and starts the missions once
@@ -229,7 +229,7 @@ TEST_F(LoadingTest, SplashWithoutALoadingScreenLogsAndStays) {
 class EnviormentSceneLoadManagerTest : public EngineTest {
   protected:
     void RegisterGamePlay() {
-        eng->RegisterScene("GamePlay", [this](engine::Engine& e) {
+        eng->Scenes().RegisterScene("GamePlay", [this](engine::Engine& e) {
             GameObject* city = e.CreateObject("City");
             city->SetActive(false);
             auto* loader =
@@ -237,14 +237,14 @@ class EnviormentSceneLoadManagerTest : public EngineTest {
             loader->Enviorment = city;
             loader->In_IT.Add([this, &e] {
                 ++started;
-                controllerLoadedAtStart = e.IsSceneLoaded("Controller");
+                controllerLoadedAtStart = e.Scenes().IsSceneLoaded("Controller");
                 managerAtStart = GameManager::Instance() != nullptr;
-                cityOnAtStart = e.Find("City") != nullptr;
+                cityOnAtStart = e.Objects().Find("City") != nullptr;
             });
         });
     }
     void RegisterController(bool withManager) {
-        eng->RegisterScene("Controller", [withManager](engine::Engine& e) {
+        eng->Scenes().RegisterScene("Controller", [withManager](engine::Engine& e) {
             GameObject* root = e.CreateObject("ControllerRoot");
             if (withManager) root->AddComponent<GameManager>();
         });
@@ -259,9 +259,9 @@ class EnviormentSceneLoadManagerTest : public EngineTest {
 TEST_F(EnviormentSceneLoadManagerTest, StartsTheMissionsOnceTheControllerAndItsManagerAreThere) {
     RegisterGamePlay();
     RegisterController(true);
-    eng->LoadSceneNow("GamePlay");
-    EXPECT_EQ(eng->unloadUnusedAssetsCalls(), 1);
-    EXPECT_EQ(eng->Find("City"), nullptr);
+    eng->Scenes().LoadSceneNow("GamePlay");
+    EXPECT_EQ(eng->Scenes().unloadUnusedAssetsCalls(), 1);
+    EXPECT_EQ(eng->Objects().Find("City"), nullptr);
     StepSeconds(0.4);
     EXPECT_EQ(started, 0);
     StepSeconds(0.2);
@@ -269,7 +269,8 @@ TEST_F(EnviormentSceneLoadManagerTest, StartsTheMissionsOnceTheControllerAndItsM
     EXPECT_TRUE(controllerLoadedAtStart);
     EXPECT_TRUE(managerAtStart);
     EXPECT_TRUE(cityOnAtStart);
-    EXPECT_EQ(eng->loadedSceneNames(), (std::vector<std::string>{"GamePlay", "Controller"}));
+    EXPECT_EQ(eng->Scenes().loadedSceneNames(),
+              (std::vector<std::string>{"GamePlay", "Controller"}));
     StepSeconds(2);
     EXPECT_EQ(started, 1);
 }
@@ -277,49 +278,49 @@ TEST_F(EnviormentSceneLoadManagerTest, StartsTheMissionsOnceTheControllerAndItsM
 TEST_F(EnviormentSceneLoadManagerTest, WithoutAGameManagerItWaitsAndLooksAgainEveryFrame) {
     RegisterGamePlay();
     RegisterController(false);
-    eng->LoadSceneNow("GamePlay");
+    eng->Scenes().LoadSceneNow("GamePlay");
     StepSeconds(5);
-    EXPECT_TRUE(eng->IsSceneLoaded("Controller"));
+    EXPECT_TRUE(eng->Scenes().IsSceneLoaded("Controller"));
     EXPECT_EQ(started, 0);
-    EXPECT_EQ(eng->Find("City"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("City"), nullptr);
     // A manager that turns up late is found on the next frame.
     eng->CreateObject("LateManager")->AddComponent<GameManager>();
     StepFrames(2);
     EXPECT_EQ(started, 1);
-    EXPECT_NE(eng->Find("City"), nullptr);
+    EXPECT_NE(eng->Objects().Find("City"), nullptr);
 }
 
 TEST_F(EnviormentSceneLoadManagerTest, NoCityAndNoBindingsIsFine) {
     RegisterController(true);
-    eng->RegisterScene("GamePlay", [](engine::Engine& e) {
+    eng->Scenes().RegisterScene("GamePlay", [](engine::Engine& e) {
         e.CreateObject("SceneLoader")->AddComponent<EnviormentSceneLoadManager>();
     });
-    eng->LoadSceneNow("GamePlay");
+    eng->Scenes().LoadSceneNow("GamePlay");
     StepSeconds(1);
-    EXPECT_TRUE(eng->IsSceneLoaded("Controller"));
+    EXPECT_TRUE(eng->Scenes().IsSceneLoaded("Controller"));
 }
 
 TEST_F(EnviormentSceneLoadManagerTest, EveryEnableUnloadsUnusedAssets) {
     RegisterController(true);
     GameObject* holder = eng->CreateObject("SceneLoader");
     holder->AddComponent<EnviormentSceneLoadManager>();
-    EXPECT_EQ(eng->unloadUnusedAssetsCalls(), 1);
+    EXPECT_EQ(eng->Scenes().unloadUnusedAssetsCalls(), 1);
     holder->SetActive(false);
     holder->SetActive(true);
-    EXPECT_EQ(eng->unloadUnusedAssetsCalls(), 2);
+    EXPECT_EQ(eng->Scenes().unloadUnusedAssetsCalls(), 2);
 }
 
 class FaderTest : public EngineTest {
   protected:
     Fader* MakeFader() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* root = eng->CreateObject("Fader");
         group = root->AddComponent<ui::CanvasGroup>();
         group->SetAlpha(0.f);
         auto* fader = root->AddComponent<Fader>();
         fader->FadeImage = group;
         fader->AfterFade.Add([this] { ++afterFade; });
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return fader;
     }
     engine::Ref<ui::CanvasGroup> group;
@@ -344,7 +345,7 @@ TEST_F(FaderTest, AtCreationStaysOpaqueForOneAndAHalfSecondsThenClearsInOne) {
 }
 
 TEST_F(FaderTest, AtCreationStaysOpaqueWhileTheGameIsFrozen) {
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     MakeFader();
     StepSeconds(5);
     EXPECT_FLOAT_EQ(group->alpha(), 1.f);
@@ -364,32 +365,32 @@ TEST_F(FaderTest, FadeCoversHoldsAndClearsInRealTime) {
         Fader* fader = MakeFader();
         StepSeconds(3);  // past the clearing fade at creation
         ASSERT_FLOAT_EQ(group->alpha(), 0.f);
-        eng->SetTimeScale(0.f);
-        double start = eng->realTime();
+        eng->Time().SetTimeScale(0.f);
+        double start = eng->Time().realTime();
         if (c.fadeIn < 0) {
             fader->Fade(c.delay);
         } else {
             fader->Fade(c.delay, c.fadeIn);
         }
-        StepUntil([&] { return eng->realTime() - start >= c.opaqueBy + 1e-9; }, 5);
+        StepUntil([&] { return eng->Time().realTime() - start >= c.opaqueBy + 1e-9; }, 5);
         EXPECT_FLOAT_EQ(group->alpha(), 1.f);
         // Held until the delay, counted from the start of the cover.
-        StepUntil([&] { return eng->realTime() - start >= c.delay - 1e-9; }, 5);
+        StepUntil([&] { return eng->Time().realTime() - start >= c.delay - 1e-9; }, 5);
         EXPECT_FLOAT_EQ(group->alpha(), 1.f);
         StepFrames(2);
         EXPECT_LT(group->alpha(), 1.f);
-        StepUntil([&] { return eng->realTime() - start >= c.clearBy + 1.5 / 60; }, 5);
+        StepUntil([&] { return eng->Time().realTime() - start >= c.clearBy + 1.5 / 60; }, 5);
         EXPECT_FLOAT_EQ(group->alpha(), 0.f);
-        eng->SetTimeScale(1.f);
-        eng->Destroy(&fader->gameObject());
+        eng->Time().SetTimeScale(1.f);
+        eng->Objects().Destroy(&fader->gameObject());
         StepFrames(1);
     }
 }
 
 TEST_F(FaderTest, WithoutAPanelNothingHappens) {
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     auto* fader = eng->CreateObject("Fader")->AddComponent<Fader>();
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     fader->Fade(0.5f);
     StepSeconds(3);
     EXPECT_EQ(Fader::Instance(), fader);

@@ -45,11 +45,11 @@ class PoolManagerTest : public EngineTest {
     }
 
     PoolManager* MakeManager(std::vector<PoolEntry> entries, const std::string& name = "Pools") {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* root = eng->CreateObject(name);
         auto* pools = root->AddComponent<PoolManager>();
         pools->poolEntries = std::move(entries);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return pools;
     }
 
@@ -209,7 +209,7 @@ TEST_F(PoolManagerTest, EachInstanceTakesOneOfTheEntrysTemplates) {
 TEST_F(PoolManagerTest, AnObjectDestroyedWhileQueuedIsNeverHandedOut) {
     PoolManager* pools = MakeManager(AllKeys(2));
     GameObject* doomed = pools->pools[Key::MeleeUnit].front().get();
-    eng->Destroy(doomed);
+    eng->Objects().Destroy(doomed);
     StepFrames(1);
     GameObject* got = pools->GetObjectFromPool(Key::MeleeUnit);
     ASSERT_NE(got, nullptr);
@@ -230,7 +230,7 @@ TEST_F(PoolManagerTest, EveryNewManagerTakesOverTheInstanceAndItGoesWithItsScene
     PoolManager* second = MakeManager(AllKeys(0), "Second");
     EXPECT_NE(first, second);
     EXPECT_EQ(PoolManager::Instance.get(), second);
-    eng->Destroy(&second->gameObject());
+    eng->Objects().Destroy(&second->gameObject());
     StepFrames(1);
     EXPECT_FALSE(PoolManager::Instance);
 }
@@ -267,10 +267,10 @@ TEST_F(ReturnToPoolTest, WaitsWhileTheGameIsFrozen) {
     PoolManager* pools = MakeManager(AllKeys(0));
     GameObject* unit = pools->GetObjectFromPool(Key::RifleUnit);
     MakeReturner(unit, Key::RifleUnit, 1.f)->ReturnObjectToPool();
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(5);
     EXPECT_EQ(Queued(pools, Key::RifleUnit), 0u);
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
     StepSeconds(1.1);
     EXPECT_EQ(Queued(pools, Key::RifleUnit), 1u);
 }
@@ -296,10 +296,10 @@ TEST_F(ReturnToPoolTest, WithoutAPoolManagerTheObjectStaysOut) {
 TEST_F(PoolManagerTest, DeleteThisObjectRemovesItsObjectWhenItIsCreated) {
     engine::Template marker("Marker",
                             [](GameObject& root) { root.AddComponent<DeleteThisObject>(); });
-    engine::Ref<GameObject> made(eng->Instantiate(marker));
+    engine::Ref<GameObject> made(eng->Objects().Instantiate(marker));
     ASSERT_TRUE(made);
     EXPECT_TRUE(made->destroyed());
     StepFrames(1);
     EXPECT_FALSE(made);
-    EXPECT_EQ(eng->Find("Marker"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("Marker"), nullptr);
 }

@@ -33,17 +33,17 @@ TEST_F(QualitySettingsManagerTest, MemorySizePicksLevelFrameRateAndSavedTier) {
         for (const char* line : {"1", "2", "3"}) {
             EXPECT_EQ(Logged(line), std::string(line) == c.line) << line;
         }
-        eng->Destroy(&manager->gameObject());
+        eng->Objects().Destroy(&manager->gameObject());
     }
 }
 
 TEST_F(QualitySettingsManagerTest, ThresholdsAreSceneValues) {
     eng->device().systemMemoryMB = 3000;
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     auto* manager = eng->CreateObject("Quality")->AddComponent<QualitySettingsManager>();
     manager->lowRamThreshold = 1024;
     manager->mediumRamThreshold = 2048;
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepFrames(1);
     EXPECT_EQ(GameData::QualitySettings(), 2);
     EXPECT_TRUE(Logged("3"));

@@ -61,10 +61,10 @@ class RemoteValuesTest : public EngineTest {
 
     // An SDK object that is registered but never starts its own start-up.
     Tallyra* MakeQuietSdk() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         auto* sdk = eng->CreateObject("Tallyra")->AddComponent<Tallyra>();
         sdk->SetEnabled(false);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return sdk;
     }
 };
@@ -197,7 +197,7 @@ TEST_F(RemoteValuesTest, TheFirstComponentRegisters) {
     auto* first = eng->CreateObject("A")->AddComponent<RemoteValues>();
     eng->CreateObject("B")->AddComponent<RemoteValues>();
     EXPECT_EQ(RemoteValues::Instance(), first);
-    eng->Destroy(&first->gameObject());
+    eng->Objects().Destroy(&first->gameObject());
     StepFrames(1);
     EXPECT_NE(RemoteValues::Instance(), nullptr);
     EXPECT_NE(RemoteValues::Instance(), first);

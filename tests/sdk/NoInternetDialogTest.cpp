@@ -53,7 +53,7 @@ TEST_P(NoInternetGatedTest, EveryGatedRequestOpensTheDialogAtATenthOfTheSpeed) {
     EXPECT_TRUE(Shown("NoInternetDialog"));
     EXPECT_TRUE(Shown("NoInternetPortrait"));
     EXPECT_FALSE(Shown("NoInternetLandscape"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.1f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.1f);
     StepFrames(2);
     EXPECT_EQ(Sent("NoInternetConnection"), 1);
 }
@@ -99,7 +99,7 @@ TEST_F(NoInternetDialogTest, RetryWithoutANetworkKeepsItOpenAndSaysSoEachTime) {
                          "Please Check Your Internet Connection Before Retrying."),
               2);
     EXPECT_TRUE(Shown("NoInternetDialog"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.1f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.1f);
 }
 
 TEST_F(NoInternetDialogTest, RetryWithTheNetworkBackClosesItAndRestoresTheSpeed) {
@@ -108,7 +108,7 @@ TEST_F(NoInternetDialogTest, RetryWithTheNetworkBackClosesItAndRestoresTheSpeed)
     eng->app().SetReachability(engine::Reachability::Carrier);
     ASSERT_TRUE(Tap("RetryButton"));
     EXPECT_FALSE(Shown("NoInternetDialog"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_EQ(Sent("RetryInternetCheck"), 0);
 }
 
@@ -117,13 +117,13 @@ TEST_F(NoInternetDialogTest, RetryWithTheNetworkBackClosesItAndRestoresTheSpeed)
 // the speed to go back to.
 TEST_F(NoInternetDialogTest, TheSpeedFoundIsTheSpeedRestored) {
     Tallyra* sdk = Offline();
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     sdk->ShowInterestitial(Tallyra::Placeholders::Menu, "m", {});
     sdk->showRewardedVideoAds(Tallyra::Placeholders::Menu, "m", {}, {});
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.1f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.1f);
     eng->app().SetReachability(engine::Reachability::LocalArea);
     ASSERT_TRUE(Tap("RetryButton"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
 }
 
 TEST_F(NoInternetDialogTest, QuitReportsAndEndsTheApp) {
@@ -156,7 +156,7 @@ TEST_F(NoInternetDialogTest, WithTheCheckOffTheRequestGoesOnWithoutADialog) {
     sdk->EnableNoInternetCheck = false;
     sdk->ShowInterestitial(Tallyra::Placeholders::Menu, "m", {});
     EXPECT_FALSE(Shown("NoInternetDialog"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 }
 
 }  // namespace

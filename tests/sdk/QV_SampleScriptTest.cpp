@@ -24,14 +24,14 @@ class SamplePanelsTest : public EngineTest {
 };
 
 TEST_F(SamplePanelsTest, TheDropdownSetsThePlacementByItsExactText) {
-    eng->BeginBuild();  // wired before it wakes, as a scene does
+    eng->Objects().BeginBuild();  // wired before it wakes, as a scene does
     engine::GameObject* o = eng->CreateObject("Sample");
     auto* dropdown = o->AddComponent<ui::Dropdown>();
     dropdown->options = {"Default",  "Menu",    "Selection", "Selection1", "LevelComplete",
                          "GamePlay", "AdBreak", "Revive",    "menu",       "Shop"};
     auto* script = o->AddComponent<QV_SampleScript>();
     script->placeholders_DropDown = dropdown;
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepFrames(1);
 
     const struct {
@@ -70,7 +70,7 @@ TEST_F(SamplePanelsTest, TheConsentPanelsPickTheirVariantByTheScreen) {
     };
     for (const auto& c : cases) {
         eng->device().orientation = c.orientation;
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         auto* att = eng->CreateObject("ATT")->AddComponent<ATTDialog>();
         att->portrait = eng->CreateObject("p");
         att->landscape = eng->CreateObject("l");
@@ -81,7 +81,7 @@ TEST_F(SamplePanelsTest, TheConsentPanelsPickTheirVariantByTheScreen) {
         custom->landscape = eng->CreateObject("cl");
         custom->portait->SetActive(false);
         custom->landscape->SetActive(false);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
         EXPECT_EQ(att->portrait->activeSelf(), c.attPortrait);
         EXPECT_EQ(att->landscape->activeSelf(), !c.attPortrait);

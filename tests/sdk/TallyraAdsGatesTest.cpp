@@ -298,12 +298,12 @@ TEST_F(TallyraAds, OfflineInterstitialWithCheckOnOpensTheDialogAndSlowsTheGame) 
 
     EXPECT_FALSE(sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Ad_Break_Inter", {}));
     EXPECT_TRUE(noInternetDialog->activeSelf());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.1f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.1f);
     EXPECT_TRUE(Logged(T("No Internet to Show Inter Ads")));
 
     sdk->disableNoInternetDialog();
     EXPECT_FALSE(noInternetDialog->activeSelf());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 
     // A second refusal opens the dialog again but reports the missing network once a run.
     EXPECT_FALSE(sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Ad_Break_Inter", {}));
@@ -318,7 +318,7 @@ TEST_F(TallyraAds, OfflineWithCheckOffGoesOnAndStillReportsTheMissingNetworkOnce
     EXPECT_TRUE(sdk->checkForNoInternetDialog());
     EXPECT_TRUE(sdk->checkForNoInternetDialog());
     EXPECT_FALSE(noInternetDialog->activeSelf());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_EQ(analytics().EventsNamed("NoInternetConnection").size(), 1u);
 }
 
@@ -336,7 +336,7 @@ TEST_F(TallyraAds, CheckWithoutADialogRefusesAtNormalSpeed) {
     sdk->EnableNoInternetCheck = true;
     GoOffline();
     EXPECT_FALSE(sdk->checkForNoInternetDialog());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     // The notice is the engine's, not a line of the SDK's log.
     EXPECT_TRUE(Logged("The no-internet dialog is missing; the request is refused."));
 }

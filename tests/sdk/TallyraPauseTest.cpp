@@ -29,10 +29,10 @@ TEST_F(TallyraPauseTest, PauseIsReleasedFifteenGameSecondsAfterTheLastRelease) {
     sdk->enableOpenAdsWhichWereTemporarilyPaused();
     StepSeconds(10);
     EXPECT_TRUE(sdk->getIfOpenAdsArePaused());
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     StepSeconds(30);
     EXPECT_TRUE(sdk->getIfOpenAdsArePaused());
-    eng->SetTimeScale(1);
+    eng->Time().SetTimeScale(1);
     StepSeconds(5.1);
     EXPECT_FALSE(sdk->isOpenAdsPaused());
     EXPECT_EQ(LoggedCount(T("Temporary OpenAds Paused Disabled")), 1);
@@ -101,10 +101,10 @@ TEST_F(TallyraPauseTest, AdBreakTimerRunsOnceOrRepeatsInGameTime) {
     sdk->AdBreakTimer = 60;  // remote configuration has applied its own period by now
     sdk->setAdBreakCallBack([&] { ++repeated; }, false);
     StepSeconds(60.1);
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     StepSeconds(200);
     EXPECT_EQ(repeated, 1);
-    eng->SetTimeScale(1);
+    eng->Time().SetTimeScale(1);
     StepSeconds(60);
     EXPECT_EQ(repeated, 2);
     EXPECT_EQ(LoggedCount(T("AdBreak Timer Restarted.")), 2);

@@ -65,7 +65,7 @@ class TallyraResumeTest : public TallyraSplashFixture {
     // Through the launch ad to the menu, which starts the ad side.
     Tallyra* AtTheMenu() {
         Tallyra* sdk = Launch();
-        EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 30));
+        EXPECT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "MainMenu"; }, 30));
         EXPECT_EQ(AppOpenShows(), 1);
         sdk->initTallyra(vendors::admob::AdPosition::TopRight,
                          vendors::max::BannerPosition::TopRight, false);

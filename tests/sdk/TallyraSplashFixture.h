@@ -38,8 +38,9 @@ class TallyraSplashFixture : public EngineTest {
         eng->clock().Set(utc, kOffsetMinutes);
         if (TextResources* texts = TextResources::Current())
             texts->SetDirectory(CITYRUN_SOURCE_ASSETS);
-        eng->RegisterScene("TallyraSplash", [this](engine::Engine& e) { BuildSplash(e); });
-        eng->RegisterScene("MainMenu", [](engine::Engine& e) { e.CreateObject("MenuRoot"); });
+        eng->Scenes().RegisterScene("TallyraSplash", [this](engine::Engine& e) { BuildSplash(e); });
+        eng->Scenes().RegisterScene("MainMenu",
+                                    [](engine::Engine& e) { e.CreateObject("MenuRoot"); });
     }
 
     // A second launch on the same device, `hoursLater` after the first.
@@ -78,7 +79,7 @@ class TallyraSplashFixture : public EngineTest {
     virtual void AddToSplash(engine::Engine& /*e*/, engine::GameObject& /*root*/) {}
 
     Tallyra* Launch() {
-        eng->LoadSceneNow("TallyraSplash");
+        eng->Scenes().LoadSceneNow("TallyraSplash");
         return Tallyra::Instance();
     }
 

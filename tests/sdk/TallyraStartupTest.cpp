@@ -143,7 +143,7 @@ TEST_F(TallyraStartupTest, MainMenuLoadsHeldBackWhileTheSplashIsShown) {
     eng->Service<vendors::firebase::RemoteConfig>().fetchReply = vendors::firebase::Reply::Never();
     consent().updateReply = Reply::Never();
     StepSeconds(3);
-    EXPECT_EQ(eng->activeSceneName(), "TallyraSplash");
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "TallyraSplash");
 }
 
 // ---- consent
@@ -220,7 +220,7 @@ TEST_F(TallyraStartupTest, ConsentAnswers) {
         EXPECT_EQ(Logged(T("Consent Fail Safe Applied.")), c.expectFailSafe) << c.name;
         // Whatever the answer, Firebase starts exactly once and the splash is left.
         EXPECT_EQ(FirebaseStarts(), 1) << c.name;
-        EXPECT_EQ(eng->activeSceneName(), "MainMenu") << c.name;
+        EXPECT_EQ(eng->Scenes().activeSceneName(), "MainMenu") << c.name;
         EXPECT_LE(consent().CallCount("LoadAndShowConsentFormIfRequired"), 1) << c.name;
         EXPECT_EQ(consent().calls().front().name, "Update") << c.name;
     }
@@ -237,11 +237,11 @@ TEST_F(TallyraStartupTest, AnOpenConsentFormHoldsTheStartUp) {
     EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
     EXPECT_FALSE(Logged(T("LoadAndShowConsentFormIfRequired")));
     EXPECT_EQ(FirebaseStarts(), 0);
-    EXPECT_EQ(eng->activeSceneName(), "TallyraSplash");
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "TallyraSplash");
     ASSERT_TRUE(Reaches(T("LoadAndShowConsentFormIfRequired"), 2));
     StepFrames(2);
     EXPECT_EQ(FirebaseStarts(), 1);
-    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 20));
+    EXPECT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "MainMenu"; }, 20));
     EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
 }
 
@@ -259,9 +259,9 @@ TEST_F(TallyraStartupTest, LateConsentAnswerIsIgnoredAfterTheFailSafe) {
 
 TEST_F(TallyraStartupTest, ConsentRequestCarriesTheUnderAgeTag) {
     Relaunch(0);
-    eng->RegisterScene("TallyraSplash", [this](engine::Engine& e) {
+    eng->Scenes().RegisterScene("TallyraSplash", [this](engine::Engine& e) {
         BuildSplash(e);
-        e.Find("Tallyra")->GetComponent<Tallyra>()->isChildDirected = true;
+        e.Objects().Find("Tallyra")->GetComponent<Tallyra>()->isChildDirected = true;
     });
     Launch();
     StepFrames(2);
@@ -274,11 +274,11 @@ TEST_F(TallyraStartupTest, ConsentFailSafeCountsGameTime) {
     consent().updateReply = Reply::Never();
     Launch();
     StepFrames(2);
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     StepSeconds(20);
     EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
     EXPECT_EQ(FirebaseStarts(), 0);
-    eng->SetTimeScale(1);
+    eng->Time().SetTimeScale(1);
     StepSeconds(4.9);
     EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
     StepSeconds(0.2);
@@ -330,7 +330,7 @@ TEST_F(TallyraStartupTest, OfflineLaunchSkipsConsentAndHandsOverAtOnce) {
     StepSeconds(10);
     EXPECT_FALSE(Logged(T("Consent Fail Safe Applied.")));
     EXPECT_FALSE(Logged(T("Firebase Fail Safe Applied.")));
-    EXPECT_EQ(eng->activeSceneName(), "MainMenu");
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "MainMenu");
 }
 
 TEST_F(TallyraStartupTest, RemoteConfigurationFailSafeHandsOverOnceInGameTime) {
@@ -341,10 +341,10 @@ TEST_F(TallyraStartupTest, RemoteConfigurationFailSafeHandsOverOnceInGameTime) {
     ASSERT_TRUE(Reaches(T("LoadAndShowConsentFormIfRequired")));
     StepFrames(2);
     ASSERT_EQ(FirebaseStarts(), 1);
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     StepSeconds(6);
     EXPECT_FALSE(Logged(T("Firebase Fail Safe Applied.")));
-    eng->SetTimeScale(1);
+    eng->Time().SetTimeScale(1);
     ASSERT_TRUE(Reaches(T("Firebase Fail Safe Applied."), 6));
     EXPECT_TRUE(Logged(T("CanCallStartupScene from Call from Timer Logic")));
     // Remote configuration finishing afterwards is refused, and only logged.
@@ -377,7 +377,7 @@ TEST_F(TallyraStartupTest, LeavingTheSplashActivatesTheMenuAndSwitchesTheConnect
     EXPECT_TRUE(Logged(T("AppsFlyer Enabled")));
     EXPECT_TRUE(Logged(T("Buffer Data List Size is 0")));
     StepFrames(2);
-    EXPECT_EQ(eng->activeSceneName(), "MainMenu");
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "MainMenu");
     EXPECT_EQ(sdk->currentActiveSceneName, "MainMenu");
     ASSERT_NE(Tallyra::Instance(), nullptr);
     EXPECT_TRUE(sdk->ByteBrewHelperObj->activeSelf());
@@ -429,7 +429,7 @@ TEST_F(TallyraStartupTest, MainMenuAlreadyActiveLeavesTheConnectorsOff) {
     consent().updateReply = Reply::Never();
     StepFrames(2);
     // The game's own road reached the menu first.
-    eng->LoadSceneNow("MainMenu");
+    eng->Scenes().LoadSceneNow("MainMenu");
     log.Clear();
     sdk->setMainmenuScene("Late");
     EXPECT_TRUE(log.Texts().empty());

@@ -49,7 +49,7 @@ class MissionTest : public EngineTest {
         RemoteValues::MissionAskTime = 30.f;
         RemoteValues::SkipCutSceneOnRV = false;
 
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         adsObject = eng->CreateObject("Ads");
         adsObject->AddComponent<ScriptedAds>()->heard = [this](AdRequest request) {
             ads.push_back(std::move(request));
@@ -63,7 +63,7 @@ class MissionTest : public EngineTest {
         countdown->timerText = eng->CreateObject("TimerText")->AddComponent<ui::Text>();
         countdown->CountDownPanel = eng->CreateObject("CountDownPanel");
         countdown->CountDownPanel->SetActive(false);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
     }
 
     // The scene goes before the requests its facade keeps for the test.
@@ -71,7 +71,7 @@ class MissionTest : public EngineTest {
 
     // The scene without an ad facade from the next frame on.
     void RemoveAds() {
-        eng->Destroy(adsObject);
+        eng->Objects().Destroy(adsObject);
         StepFrames(1);
     }
 
@@ -123,7 +123,7 @@ class MissionTest : public EngineTest {
 
     // A manager with `count` missions, rewards 100, 200, ...; Index = position.
     ActivityManager* BuildMissions(int count) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* root = eng->CreateObject("ActivityManager");
         missions = root->AddComponent<ActivityManager>();
         for (int i = 0; i < count; ++i) {
@@ -135,7 +135,7 @@ class MissionTest : public EngineTest {
             a->In_It.Add([this, i] { inIts.push_back(i); });
             missions->Activites.push_back({i, a});
         }
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return missions;
     }
 

@@ -22,7 +22,7 @@ bool EnterActivity::Start(engine::GameObject* player) {
     if (!player) return false;
     glm::vec3 at = player->transform().position();
     float best = std::numeric_limits<float>::max();
-    for (packages::AIVehicle* v : controls_.engine().FindAll<packages::AIVehicle>()) {
+    for (packages::AIVehicle* v : controls_.engine().Objects().FindAll<packages::AIVehicle>()) {
         if (v->isBike != bike_ || v->status() == packages::AIVehicle::kAIDriving) continue;
         auto* crew = v->GetComponent<VehicleCrew>();
         engine::GameObject* door = crew ? crew->handleTrigger.get() : nullptr;
@@ -57,7 +57,7 @@ void EnterActivity::Step(engine::GameObject& player) {
     glm::vec3 at = player.transform().position();
     if (glm::length(glm::vec2(goal.x - at.x, goal.z - at.z)) < 0.5f) {
         controls_.Halt();
-        if (!controls_.KeyPressed() && controls_.engine().frameCount() % 30 == 0) {
+        if (!controls_.KeyPressed() && controls_.engine().Time().frameCount() % 30 == 0) {
             controls_.PressKey("F");
         }
         return;

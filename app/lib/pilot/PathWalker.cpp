@@ -12,7 +12,7 @@ namespace app {
 bool PathWalker::Step(PilotControls& controls, engine::GameObject& player, glm::vec3 goal,
                       float arrive) {
     glm::vec3 at = player.transform().position();
-    double now = controls.engine().gameTime();
+    double now = controls.engine().Time().gameTime();
     if (now >= nextPath_) {
         nextPath_ = now + 0.5;
         nav::NavMeshPath path;

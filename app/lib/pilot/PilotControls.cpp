@@ -45,7 +45,7 @@ engine::GameObject* PilotControls::Vehicle(engine::GameObject& player) const {
 engine::GameObject* PilotControls::NearestVictim(glm::vec3 at, bool police, float* distance) const {
     float best = std::numeric_limits<float>::max();
     engine::GameObject* found = nullptr;
-    for (DestroyGameObject* d : engine_.FindAll<DestroyGameObject>()) {
+    for (DestroyGameObject* d : engine_.Objects().FindAll<DestroyGameObject>()) {
         if (police ? !d->PoliceUnit : !d->human) continue;
         auto* hp = d->GetComponent<packages::Health>();
         if (!hp || hp->isDead()) continue;
@@ -112,11 +112,11 @@ void PilotControls::PressKey(const std::string& key) {
     if (releaseKeyAt_ >= 0 && releaseKey_ != key) keys.SetKey(releaseKey_, false);
     keys.SetKey(key, true);
     releaseKey_ = key;
-    releaseKeyAt_ = engine_.frameCount() + 1;
+    releaseKeyAt_ = engine_.Time().frameCount() + 1;
 }
 
 void PilotControls::ReleasePressedKey() {
-    if (releaseKeyAt_ >= 0 && engine_.frameCount() >= releaseKeyAt_) {
+    if (releaseKeyAt_ >= 0 && engine_.Time().frameCount() >= releaseKeyAt_) {
         engine_.Service<packages::VirtualKeys>().SetKey(releaseKey_, false);
         releaseKeyAt_ = -1;
     }

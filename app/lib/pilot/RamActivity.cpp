@@ -19,7 +19,7 @@ bool RamActivity::Start(engine::GameObject* player) {
         Log::Debug("Pilot: not in a vehicle to ram with");
         return false;
     }
-    until_ = controls_.engine().gameTime() + 15.0;
+    until_ = controls_.engine().Time().gameTime() + 15.0;
     Log::Debug(std::string("Pilot: ramming the nearest ") +
                (police_ ? "police unit" : "pedestrian"));
     return true;
@@ -27,7 +27,7 @@ bool RamActivity::Start(engine::GameObject* player) {
 
 void RamActivity::Step(engine::GameObject& player) {
     engine::GameObject* vehicle = controls_.Vehicle(player);
-    if (!vehicle || controls_.engine().gameTime() > until_) {
+    if (!vehicle || controls_.engine().Time().gameTime() > until_) {
         Log::Debug(std::string("Pilot: ramming over") +
                    (rammed_ ? " with a hit" : " without a hit"));
         controls_.Halt();

@@ -77,7 +77,7 @@ void GoOutOf(const ScenarioStep& step, engine::GameObject& zone) {
 }
 
 bool Tap(const ScenarioStep& step, const std::string& name) {
-    for (ui::Button* button : step.engine.FindAll<ui::Button>()) {
+    for (ui::Button* button : step.engine.Objects().FindAll<ui::Button>()) {
         if (button->gameObject().name() == name && button->CanClick()) {
             button->Click();
             return true;
@@ -137,7 +137,7 @@ ScenarioAction ParseEnter(bool entering, const std::vector<std::string>& args,
         return {};
     }
     return [name = args[0], entering](const ScenarioStep& step) {
-        engine::GameObject* zone = step.engine.Find(name);
+        engine::GameObject* zone = step.engine.Objects().Find(name);
         if (!zone) {
             step.Fail("no active object named \"" + name + "\"");
             return;
@@ -156,7 +156,7 @@ ScenarioAction ParseCheckpoint(const std::vector<std::string>& args, std::string
         return {};
     }
     return [](const ScenarioStep& step) {
-        for (CheckPoints* course : step.engine.FindAll<CheckPoints>()) {
+        for (CheckPoints* course : step.engine.Objects().FindAll<CheckPoints>()) {
             for (auto& point : course->Points) {
                 if (point && point->activeInHierarchy()) {
                     GoInto(step, *point);
@@ -264,7 +264,7 @@ ScenarioAction ParsePickup(const std::vector<std::string>& args, std::string& pr
         return {};
     }
     return [name = args[0]](const ScenarioStep& step) {
-        engine::GameObject* zone = step.engine.Find(name);
+        engine::GameObject* zone = step.engine.Objects().Find(name);
         auto* gun = zone ? zone->GetComponent<packages::GenericActionTrigger>() : nullptr;
         if (!gun) {
             step.Fail("no gun pickup named \"" + name + "\"");
@@ -287,7 +287,7 @@ ScenarioAction ParseDamage(const std::vector<std::string>& args, std::string& pr
         return {};
     }
     return [name = args[0], hurt = static_cast<float>(*amount)](const ScenarioStep& step) {
-        engine::GameObject* target = step.engine.Find(name);
+        engine::GameObject* target = step.engine.Objects().Find(name);
         auto* health = target ? target->GetComponent<packages::Health>() : nullptr;
         if (!health) {
             step.Fail("no object with health named \"" + name + "\"");
@@ -303,7 +303,7 @@ ScenarioAction ParseVan(const std::vector<std::string>& args, std::string& probl
         return {};
     }
     return [](const ScenarioStep& step) {
-        for (ShipmentShutDown* shipment : step.engine.FindAll<ShipmentShutDown>()) {
+        for (ShipmentShutDown* shipment : step.engine.Objects().FindAll<ShipmentShutDown>()) {
             if (media::PathFollower* cart = shipment->cart.get()) {
                 // Just short of the end, so the van drives in on its own.
                 cart->SetPosition(cart->pathLength() - 1.f);

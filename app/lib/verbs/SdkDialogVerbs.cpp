@@ -29,7 +29,7 @@ using app::ScenarioStep;
 
 // Taps the first button of that name that can be tapped now.
 bool TapShown(engine::Engine& e, const std::string& name) {
-    for (ui::Button* b : e.FindAll<ui::Button>()) {
+    for (ui::Button* b : e.Objects().FindAll<ui::Button>()) {
         if (b->gameObject().name() == name && b->CanClick()) return b->Click();
     }
     return false;
@@ -123,7 +123,7 @@ ScenarioAction ParseChoose(const std::vector<std::string>& args, std::string& pr
         return {};
     }
     return [name = args[0], option = args[1]](const ScenarioStep& step) {
-        for (ui::Dropdown* d : step.engine.FindAll<ui::Dropdown>()) {
+        for (ui::Dropdown* d : step.engine.Objects().FindAll<ui::Dropdown>()) {
             if (d->gameObject().name() != name) continue;
             for (std::size_t i = 0; i < d->options.size(); ++i) {
                 if (d->options[i] == option) {

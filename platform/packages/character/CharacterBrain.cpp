@@ -121,8 +121,8 @@ void CharacterBrain::StepDirect(float dt) {
 void CharacterBrain::OnFrame() {
     if (state_ == State::Dead) return;
     engine::Engine& e = gameObject().engine();
-    const double now = e.gameTime();
-    StepDirect(static_cast<float>(e.deltaTime()));
+    const double now = e.Time().gameTime();
+    StepDirect(static_cast<float>(e.Time().deltaTime()));
     engine::GameObject* target = target_.get();
     if (target && kind != Kind::Pedestrian && target->activeInHierarchy()) {
         Health* th = CharacterCombat::HealthOf(*target);

@@ -49,7 +49,7 @@ bool ThirdPersonController::Jump() {
 }
 
 int ThirdPersonController::Attack() {
-    const double now = gameObject().engine().gameTime();
+    const double now = gameObject().engine().Time().gameTime();
     if (now - lastAttack_ + 1e-6 < attackInterval) return -1;
     lastAttack_ = now;
     const int hit = CharacterCombat::Swing(gameObject(), attackRange, attackDamage, attackMask);
@@ -58,7 +58,7 @@ int ThirdPersonController::Attack() {
 }
 
 bool ThirdPersonController::Shoot() {
-    const double now = gameObject().engine().gameTime();
+    const double now = gameObject().engine().Time().gameTime();
     if (now - lastShot_ + 1e-6 < shootInterval) return false;
     lastShot_ = now;
     const bool struck = CharacterCombat::Shoot(gameObject(), transform().forward(), shootRange,
@@ -68,7 +68,7 @@ bool ThirdPersonController::Shoot() {
 }
 
 void ThirdPersonController::OnFixedStep() {
-    const float dt = static_cast<float>(gameObject().engine().fixedDeltaTime());
+    const float dt = static_cast<float>(gameObject().engine().Time().fixedDeltaTime());
     const glm::vec3 dir{input_.x, 0.f, input_.y};
     const glm::vec3 want = dir * (run_ ? runSpeed : walkSpeed);
     engine::Transform& t = transform();

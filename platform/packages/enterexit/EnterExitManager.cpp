@@ -11,7 +11,7 @@
 namespace packages {
 
 void EnterExitManager::OnStart() {
-    if (!player) player = gameObject().engine().FindFirst<EnterExitPlayer>();
+    if (!player) player = gameObject().engine().Objects().FindFirst<EnterExitPlayer>();
 }
 
 EnterExitPlayer* EnterExitManager::activePlayer() const {

@@ -84,7 +84,7 @@ float TrafficVehicle::ClearAhead() const {
 void TrafficVehicle::OnFixedStep() {
     if (dead_) return;
     if (path_.empty() && !Extend()) return;
-    const float dt = static_cast<float>(gameObject().engine().fixedDeltaTime());
+    const float dt = static_cast<float>(gameObject().engine().Time().fixedDeltaTime());
     while (path_.remaining() < 30.f && Extend()) {
     }
     path_.Trim(10.f);

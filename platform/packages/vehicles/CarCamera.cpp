@@ -19,7 +19,7 @@ void CarCamera::SnapToTarget() {
 }
 
 void CarCamera::OnAfterFrame() {
-    Place(static_cast<float>(gameObject().engine().deltaTime()));
+    Place(static_cast<float>(gameObject().engine().Time().deltaTime()));
 }
 
 void CarCamera::Place(float dt) {

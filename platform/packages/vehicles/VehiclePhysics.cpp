@@ -146,7 +146,7 @@ void VehiclePhysics::OnFixedStep() {
         return;
     }
     if (!Build()) return;
-    const float dt = static_cast<float>(gameObject().engine().fixedDeltaTime());
+    const float dt = static_cast<float>(gameObject().engine().Time().fixedDeltaTime());
     const float speed = speedKmh();
 
     // Steering eases toward the input and narrows with speed, as a driver's

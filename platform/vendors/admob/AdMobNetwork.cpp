@@ -10,7 +10,8 @@ void AdMobNetwork::Note(std::string name, std::string unit, std::string detail) 
     // calls instead of one per call.
     const std::size_t cap = std::max<std::size_t>(1, historyCap);
     if (calls_.size() >= 2 * cap) calls_.erase(calls_.begin(), calls_.begin() + cap);
-    calls_.push_back({std::move(name), std::move(unit), std::move(detail), engine_.realTime()});
+    calls_.push_back(
+        {std::move(name), std::move(unit), std::move(detail), engine_.Time().realTime()});
 }
 
 int AdMobNetwork::CallCount(std::string_view name) const {

@@ -94,7 +94,7 @@ void BannerView::Impression() {
     if (alive.expired()) return;
     OnAdPaid.Invoke(value);
     if (alive.expired() || !clicks) return;
-    engine_.PostAfter(kClickDelaySeconds, [this, alive] {
+    engine_.Scheduler().PostAfter(kClickDelaySeconds, [this, alive] {
         if (!alive.expired()) Click();
     });
 }
@@ -118,7 +118,7 @@ void BannerView::ScheduleRefresh() {
     if (every <= 0) return;
     const std::uint64_t chain = ++refreshChain_;
     std::weak_ptr<bool> alive = alive_;
-    engine_.PostAfter(every, [this, alive, chain] {
+    engine_.Scheduler().PostAfter(every, [this, alive, chain] {
         if (alive.expired() || chain != refreshChain_ || destroyed_ || hidden_) return;
         Request();
     });
@@ -138,7 +138,7 @@ void BannerView::Show() {
     // The impression of an ad already in the view is told on the next frame,
     // like every other answer, never inside the app's own call.
     std::weak_ptr<bool> alive = alive_;
-    engine_.Post([this, alive] {
+    engine_.Scheduler().Post([this, alive] {
         if (!alive.expired()) Impression();
     });
     if (!loading_) ScheduleRefresh();

@@ -65,17 +65,18 @@ FullScreenAd::FullScreenAd(engine::Engine& engine, market::Format format, const 
     if (creative_.expiresAt >= 0) {
         // Counted when the held time runs out on an ad nobody showed.
         std::weak_ptr<bool> alive = alive_;
-        engine_.PostAfter(std::max(0.0, creative_.expiresAt - engine_.realTime()), [this, alive] {
-            if (alive.expired() || shown_) return;
-            NoteExpiry();
-        });
+        engine_.Scheduler().PostAfter(
+            std::max(0.0, creative_.expiresAt - engine_.Time().realTime()), [this, alive] {
+                if (alive.expired() || shown_) return;
+                NoteExpiry();
+            });
     }
 }
 
 FullScreenAd::~FullScreenAd() = default;
 
 bool FullScreenAd::IsExpired() const {
-    return creative_.ExpiredAt(engine_.realTime());
+    return creative_.ExpiredAt(engine_.Time().realTime());
 }
 
 bool FullScreenAd::CanShowAd() const {
@@ -97,7 +98,7 @@ void FullScreenAd::Destroy() {
 
 void FullScreenAd::Fail(const AdError& error) {
     std::weak_ptr<bool> alive = alive_;
-    engine_.Post([this, alive, error] {
+    engine_.Scheduler().Post([this, alive, error] {
         if (alive.expired()) return;
         OnAdFullScreenContentFailed.Invoke(error);
     });

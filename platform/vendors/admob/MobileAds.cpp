@@ -16,7 +16,7 @@ const TestAdUnits& MobileAds::PublishedTestUnits() {
 }
 
 void MobileAds::Note(std::string name, std::string detail) {
-    calls_.push_back({std::move(name), std::move(detail), engine_.realTime()});
+    calls_.push_back({std::move(name), std::move(detail), engine_.Time().realTime()});
 }
 
 int MobileAds::CallCount(std::string_view name) const {

@@ -233,7 +233,7 @@ JavaValue JavaBridge::Invoke(JavaObject& target, std::string_view method,
             duration && std::holds_alternative<std::int32_t>(*duration)
                 ? std::get<std::int32_t>(*duration)
                 : kToastLengthShort,
-            engine_.realTime()});
+            engine_.Time().realTime()});
         const ToastRecord& shown = toasts_.back();
         engine_.Service<ui::Screen>().ToastShown(shown.text, shown.duration != kToastLengthShort);
         return {};
@@ -251,7 +251,7 @@ JavaValue JavaBridge::ReadField(JavaObject& target, std::string_view field) {
 void JavaBridge::RunOnUiThread(JavaObject& activity, std::function<void()> task) {
     Enter(activity.className(), "runOnUiThread", {});
     if (activity.className() != kActivity) NoSuchMethod(activity.className(), "runOnUiThread");
-    engine_.Post([task = std::move(task)] {
+    engine_.Scheduler().Post([task = std::move(task)] {
         if (!task) return;
         // An exception escaping a UI-thread task would take the app down; the
         // stand-in reports it instead so a run always finishes.

@@ -91,7 +91,7 @@ void AppsFlyer::AFLog(const std::string& method, const std::string& text) {
 void AppsFlyer::DeliverToListener(ListenerHandler handler, std::string text, double afterSeconds) {
     // The listener is read when the answer comes: the app may register one
     // after the answer was scripted.
-    engine_.PostAfter(afterSeconds, [this, handler, text = std::move(text)] {
+    engine_.Scheduler().PostAfter(afterSeconds, [this, handler, text = std::move(text)] {
         if (listener_.*handler) (listener_.*handler)(text);
     });
 }
@@ -116,7 +116,7 @@ void AppsFlyer::DeliverAppOpenAttributionFailure(std::string error, double after
 }
 
 void AppsFlyer::DeliverRequestResponse(int statusCode, double afterSeconds) {
-    engine_.PostAfter(afterSeconds, [this, statusCode] {
+    engine_.Scheduler().PostAfter(afterSeconds, [this, statusCode] {
         OnRequestResponse.Invoke(*this, RequestEventArgs{statusCode});
     });
 }

@@ -39,14 +39,14 @@ void ByteBrew::InitializeByteBrew() {
     // Asking again while a start is under way does not start a second one.
     if (initialised_ || initialising_ || initialiseAfterSeconds < 0) return;
     initialising_ = true;
-    engine_.PostAfter(initialiseAfterSeconds, [this] {
+    engine_.Scheduler().PostAfter(initialiseAfterSeconds, [this] {
         initialising_ = false;
         initialised_ = true;
     });
 }
 
 void ByteBrew::InitialiseNow() {
-    engine_.Post([this] {
+    engine_.Scheduler().Post([this] {
         initialising_ = false;
         initialised_ = true;
     });
@@ -62,7 +62,7 @@ void ByteBrew::RemoteConfigsUpdated(std::function<void()> callback) {
     MaybeThrow();
     updateCallbacks_.push_back(callback);
     if (remoteUpdateAfterSeconds < 0 || !callback) return;
-    engine_.PostAfter(remoteUpdateAfterSeconds, [callback] { callback(); });
+    engine_.Scheduler().PostAfter(remoteUpdateAfterSeconds, [callback] { callback(); });
 }
 
 void ByteBrew::NewCustomEvent(const std::string& name, const EventParams& params) {

@@ -43,7 +43,7 @@ void Answer(engine::Engine& engine, const Reply& reply, const std::string& reque
 
 void ConsentInformation::Update(const ConsentRequestParameters& request,
                                 Callback onConsentInfoUpdated) {
-    calls_.push_back({"Update", request.TagForUnderAgeOfConsent, engine_.realTime()});
+    calls_.push_back({"Update", request.TagForUnderAgeOfConsent, engine_.Time().realTime()});
     Answer(
         engine_, updateReply, "ConsentInformation Update",
         [this] {
@@ -54,7 +54,7 @@ void ConsentInformation::Update(const ConsentRequestParameters& request,
 }
 
 void ConsentInformation::LoadAndShowConsentFormIfRequired(Callback onFormDismissed) {
-    calls_.push_back({"LoadAndShowConsentFormIfRequired", false, engine_.realTime()});
+    calls_.push_back({"LoadAndShowConsentFormIfRequired", false, engine_.Time().realTime()});
     if (status_ != ConsentStatus::Required) {
         if (onFormDismissed) onFormDismissed(nullptr);
         return;

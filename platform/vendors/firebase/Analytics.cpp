@@ -33,7 +33,7 @@ std::vector<LoggedEvent> Analytics::EventsNamed(std::string_view name) const {
 
 void Analytics::Accept(LoggedEvent event) {
     failing_.ThrowIfDue();
-    event.time = engine_.realTime();
+    event.time = engine_.Time().realTime();
     std::vector<RecordedParam> params;
     params.reserve(event.parameters.size());
     for (auto& p : event.parameters) {

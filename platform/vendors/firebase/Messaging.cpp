@@ -3,7 +3,7 @@
 namespace vendors::firebase {
 
 void Messaging::DeliverToken(std::string token, double afterSeconds) {
-    engine_.PostAfter(afterSeconds, [this, token = std::move(token)] {
+    engine_.Scheduler().PostAfter(afterSeconds, [this, token = std::move(token)] {
         TokenReceived.Invoke(*this, TokenReceivedEventArgs{token});
     });
 }

@@ -122,7 +122,7 @@ void AdMarket::Request(Network network, Format format, const std::string& unit, 
         ++c.loads;
         ++c.fills;
         Creative answer = creative;
-        answer.filledAt = engine_.realTime();
+        answer.filledAt = engine_.Time().realTime();
         answer.expiresAt = expiry > 0 ? answer.filledAt + expiry : -1;
         if (onFill) onFill(answer);
     };
@@ -225,7 +225,7 @@ void AdMarket::Present(const Creative& creative, Presentation presentation) {
     show->creative = creative;
     show->presentation = std::move(presentation);
     if (fails) {
-        engine_.Post([this, show, error] {
+        engine_.Scheduler().Post([this, show, error] {
             ++CountersOf(show->creative.network, show->creative.format).displayFailures;
             if (show->Alive() && show->presentation.onDisplayFailed)
                 show->presentation.onDisplayFailed(error);
@@ -235,7 +235,7 @@ void AdMarket::Present(const Creative& creative, Presentation presentation) {
 
     ++screenClaims_;
     const double duration = rewarded && !watches ? std::min(skipAfter, onScreen) : onScreen;
-    engine_.Post([this, show, duration, clicks, clickAt, rewarded, watches] {
+    engine_.Scheduler().Post([this, show, duration, clicks, clickAt, rewarded, watches] {
         const Network network = show->creative.network;
         const Format format = show->creative.format;
         TakeFocus();
@@ -251,9 +251,9 @@ void AdMarket::Present(const Creative& creative, Presentation presentation) {
             if (show->Alive() && show->presentation.onClicked) show->presentation.onClicked();
         };
         show->clickToken = AddClickTarget(network, format, click);
-        if (clicks) engine_.PostAfter(duration * clickAt, click);
+        if (clicks) engine_.Scheduler().PostAfter(duration * clickAt, click);
 
-        engine_.PostAfter(duration, [this, show, rewarded, watches] {
+        engine_.Scheduler().PostAfter(duration, [this, show, rewarded, watches] {
             show->closed = true;
             RemoveClickTarget(show->clickToken);
             --screenClaims_;
@@ -292,7 +292,7 @@ void AdMarket::ClickAway(const Creative& creative, std::function<void()> onRetur
     const double away = Draw(s, Profile(creative.network, creative.format).onScreenSeconds);
     ++CountersOf(creative.network, creative.format).clicks;
     TakeFocus();
-    engine_.PostAfter(away, [this, onReturn = std::move(onReturn)] {
+    engine_.Scheduler().PostAfter(away, [this, onReturn = std::move(onReturn)] {
         if (onReturn) onReturn();
         ReturnFocus();
     });

@@ -19,7 +19,8 @@ void MaxSdk::Note(std::string name, std::string detail, std::string unit) {
     // calls instead of one per call.
     const std::size_t cap = std::max<std::size_t>(1, historyCap);
     if (calls_.size() >= 2 * cap) calls_.erase(calls_.begin(), calls_.begin() + cap);
-    calls_.push_back({std::move(name), std::move(detail), engine_.realTime(), std::move(unit)});
+    calls_.push_back(
+        {std::move(name), std::move(detail), engine_.Time().realTime(), std::move(unit)});
 }
 
 int MaxSdk::CallCount(std::string_view name) const {
@@ -242,7 +243,7 @@ void MaxSdk::ShowAppOpenAd(const std::string& adUnitIdentifier, const std::strin
 void MaxSdk::Load(Format format, const std::string& unit) {
     AdFormatEvents& events = EventsOf(format);
     if (!initialized_) {
-        engine_.Post(
+        engine_.Scheduler().Post(
             [&events, unit] { events.OnAdLoadFailedEvent.Invoke(unit, NotInitialised()); });
         return;
     }
@@ -255,9 +256,9 @@ void MaxSdk::Load(Format format, const std::string& unit) {
     std::shared_ptr<HeldAd> held = slot;
     // One ad per unit at a time: a load in flight is not asked for twice.
     if (held->loading) return;
-    if (held->ad && !held->ad->ExpiredAt(engine_.realTime())) {
+    if (held->ad && !held->ad->ExpiredAt(engine_.Time().realTime())) {
         // Already holding one: MAX tells the app again.
-        engine_.Post([&events, held] {
+        engine_.Scheduler().Post([&events, held] {
             if (held->ad) events.OnAdLoadedEvent.Invoke(held->unit, InfoOf(*held->ad));
         });
         return;
@@ -275,13 +276,14 @@ void MaxSdk::Load(Format format, const std::string& unit) {
             if (creative.expiresAt >= 0) {
                 // An ad held past its expiry is dropped, and MAX loads a
                 // fresh one for the unit by itself.
-                engine_.PostAfter(creative.expiresAt - engine_.realTime(),
-                                  [this, held, id = creative.creativeId] {
-                                      if (!held->ad || held->ad->creativeId != id) return;
-                                      engine_.Service<market::AdMarket>().NoteExpired(*held->ad);
-                                      held->ad.reset();
-                                      Load(held->format, held->unit);
-                                  });
+                engine_.Scheduler().PostAfter(
+                    creative.expiresAt - engine_.Time().realTime(),
+                    [this, held, id = creative.creativeId] {
+                        if (!held->ad || held->ad->creativeId != id) return;
+                        engine_.Service<market::AdMarket>().NoteExpired(*held->ad);
+                        held->ad.reset();
+                        Load(held->format, held->unit);
+                    });
             }
             events.OnAdLoadedEvent.Invoke(held->unit, InfoOf(creative));
         },
@@ -296,21 +298,21 @@ bool MaxSdk::IsReady(Format format, const std::string& unit) const {
     auto it = held_.find(HeldKey(format, unit));
     if (it == held_.end()) return false;
     const HeldAd& held = *it->second;
-    return held.ad && !held.showing && !held.ad->ExpiredAt(engine_.realTime());
+    return held.ad && !held.showing && !held.ad->ExpiredAt(engine_.Time().realTime());
 }
 
 void MaxSdk::Show(Format format, const std::string& unit, const std::string& placement) {
     AdFormatEvents& events = EventsOf(format);
     auto it = held_.find(HeldKey(format, unit));
     std::shared_ptr<HeldAd> held = it == held_.end() ? nullptr : it->second;
-    if (!held || !held->ad || held->showing || held->ad->ExpiredAt(engine_.realTime())) {
+    if (!held || !held->ad || held->showing || held->ad->ExpiredAt(engine_.Time().realTime())) {
         ErrorInfo error{ErrorInfo::FullscreenAdNotReady, "Ad not ready", "", 0, ""};
         if (held && held->showing) {
             error = {ErrorInfo::FullscreenAdAlreadyShowing, "Ad is already showing", "", 0, ""};
         }
         AdInfo info = EmptyInfo(unit, format);
         info.Placement = placement;
-        engine_.Post([&events, unit, error, info] {
+        engine_.Scheduler().Post([&events, unit, error, info] {
             events.OnAdDisplayFailedEvent.Invoke(unit, error, info);
         });
         return;
@@ -414,7 +416,7 @@ void MaxSdk::CreateView(bool mrec, const std::string& unit, std::string position
     const Format format = mrec ? Format::MediumRectangle : Format::Banner;
     if (!initialized_) {
         AdFormatEvents& events = EventsOf(format);
-        engine_.Post(
+        engine_.Scheduler().Post(
             [&events, unit] { events.OnAdLoadFailedEvent.Invoke(unit, NotInitialised()); });
         return;
     }
@@ -474,7 +476,7 @@ void MaxSdk::ViewImpression(const std::shared_ptr<View>& view) {
     AdInfo info = InfoOf(*view->ad);
     info.Revenue = market.Impression(*view->ad, [&clicks] { clicks = true; });
     events.OnAdRevenuePaidEvent.Invoke(view->state.unit, info);
-    if (clicks) engine_.PostAfter(kClickDelaySeconds, click);
+    if (clicks) engine_.Scheduler().PostAfter(kClickDelaySeconds, click);
 }
 
 void MaxSdk::ScheduleViewRefresh(const std::shared_ptr<View>& view) {
@@ -483,7 +485,7 @@ void MaxSdk::ScheduleViewRefresh(const std::shared_ptr<View>& view) {
                              .refreshSeconds;
     if (every <= 0 || !view->state.shown) return;
     const std::uint64_t chain = ++view->refreshChain;
-    engine_.PostAfter(every, [this, view, chain] {
+    engine_.Scheduler().PostAfter(every, [this, view, chain] {
         if (view->destroyed || chain != view->refreshChain || !view->state.shown) return;
         RequestView(view);
     });
@@ -497,7 +499,7 @@ void MaxSdk::ShowView(bool mrec, const std::string& unit) {
     view->state.shown = true;
     // The impression of an ad already loaded is told on the next frame, like
     // every other event, never inside the app's own call.
-    engine_.Post([this, view] { ViewImpression(view); });
+    engine_.Scheduler().Post([this, view] { ViewImpression(view); });
     ScheduleViewRefresh(view);
 }
 

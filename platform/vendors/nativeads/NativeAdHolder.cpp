@@ -15,7 +15,7 @@ void NativeAdHolder::OnEnable() {
     // switches off as it starts asks for nothing.
     std::weak_ptr<bool> alive = alive_;
     const std::uint64_t generation = generation_;
-    engine::Engine::Current().Post([this, alive, generation] {
+    engine::Engine::Current().Scheduler().Post([this, alive, generation] {
         if (!alive.expired() && generation == generation_) Request();
     });
 }
@@ -71,7 +71,7 @@ void NativeAdHolder::Filled(const market::Creative& creative) {
     OnAdPaid.Invoke(admob::PaidValue(revenue, creative.precision));
     if (alive.expired() || generation != generation_) return;
     if (clicks) {
-        engine.PostAfter(kClickDelaySeconds, [this, alive, generation] {
+        engine.Scheduler().PostAfter(kClickDelaySeconds, [this, alive, generation] {
             if (!alive.expired() && generation == generation_) Click();
         });
     }
@@ -86,7 +86,7 @@ void NativeAdHolder::ScheduleRefresh() {
     if (every <= 0) return;
     std::weak_ptr<bool> alive = alive_;
     const std::uint64_t generation = ++generation_;
-    engine.PostAfter(every, [this, alive, generation] {
+    engine.Scheduler().PostAfter(every, [this, alive, generation] {
         if (alive.expired() || generation != generation_) return;
         Request();
     });

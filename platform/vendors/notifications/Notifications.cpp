@@ -19,7 +19,7 @@ const char* ToString(PermissionStatus status) {
 }
 
 void Notifications::Record(std::string name, std::string detail) {
-    calls_.push_back({std::move(name), engine_.realTime(), std::move(detail)});
+    calls_.push_back({std::move(name), engine_.Time().realTime(), std::move(detail)});
     if (calls_.size() > kKeptRecords) calls_.pop_front();
 }
 

@@ -78,7 +78,7 @@ const char* ToString(AppUpdateStatus status) {
 }
 
 void AppUpdateManager::Note(std::string name, std::string detail) {
-    calls_.push_back({std::move(name), std::move(detail), engine_.realTime()});
+    calls_.push_back({std::move(name), std::move(detail), engine_.Time().realTime()});
 }
 
 int AppUpdateManager::CallCount(std::string_view name) const {
@@ -116,15 +116,15 @@ std::shared_ptr<AppUpdateRequest> AppUpdateManager::StartUpdate(const AppUpdateI
     };
     // The store refuses at once what it has no update for.
     if (!updateAvailable || info.Availability != UpdateAvailability::UpdateAvailable) {
-        engine_.Post([finish] {
+        engine_.Scheduler().Post([finish] {
             finish(AppUpdateStatus::Failed, AppUpdateErrorCode::ErrorUpdateUnavailable);
         });
         return request;
     }
     // The store's consent dialog covers the app while it is open.
-    engine_.Post([this] { engine_.CoverApp(); });
+    engine_.Scheduler().Post([this] { engine_.CoverApp(); });
     const double dialog = std::max(0.0, dialogSeconds);
-    engine_.PostAfter(dialog, [this, request, finish] {
+    engine_.Scheduler().PostAfter(dialog, [this, request, finish] {
         engine_.UncoverApp();
         if (!playerAccepts) {
             finish(AppUpdateStatus::Canceled, AppUpdateErrorCode::ErrorUserCanceled);
@@ -133,7 +133,7 @@ std::shared_ptr<AppUpdateRequest> AppUpdateManager::StartUpdate(const AppUpdateI
         request->status_ = AppUpdateStatus::Downloading;
         const double step = std::max(0.0, downloadSeconds) / kProgressSteps;
         for (int i = 1; i <= kProgressSteps; ++i) {
-            engine_.PostAfter(step * i, [this, request, finish, i] {
+            engine_.Scheduler().PostAfter(step * i, [this, request, finish, i] {
                 if (request->done_) return;
                 if (i == kProgressSteps / 2 && downloadError != AppUpdateErrorCode::NoError) {
                     finish(AppUpdateStatus::Failed, downloadError);
@@ -154,7 +154,7 @@ std::shared_ptr<PlayAsyncOperation<NoResult>> AppUpdateManager::CompleteUpdate()
     Note("CompleteUpdate");
     auto op = std::make_shared<PlayAsyncOperation<NoResult>>();
     if (!downloaded_) {
-        engine_.Post([op] { op->Finish(AppUpdateErrorCode::ErrorDownloadNotPresent); });
+        engine_.Scheduler().Post([op] { op->Finish(AppUpdateErrorCode::ErrorDownloadNotPresent); });
         return op;
     }
     // Installing restarts the app: the run ends there, and the operation

@@ -23,7 +23,7 @@ const char* ToString(ReviewErrorCode code) {
 }
 
 void ReviewManager::Record(std::string name, std::string outcome) {
-    calls_.push_back({std::move(name), engine_.realTime(), std::move(outcome)});
+    calls_.push_back({std::move(name), engine_.Time().realTime(), std::move(outcome)});
     if (calls_.size() > kKeptRecords) {
         calls_.pop_front();
         ++dropped_;
@@ -67,7 +67,7 @@ std::shared_ptr<ReviewOperation> ReviewManager::LaunchReviewFlow(
     const std::size_t index = dropped_ + calls_.size();
     Record("LaunchReviewFlow", "pending");
     if (!info || info != issued_) {
-        engine_.Post([this, op, index] {
+        engine_.Scheduler().Post([this, op, index] {
             op->done_ = true;
             op->error_ = ReviewErrorCode::InvalidRequest;
             Settle(index, "failed: InvalidRequest");

@@ -48,7 +48,7 @@ TEST_F(ActivityManagerTest, AcceptingStartsTheMissionAndReportsItsPosition) {
     // A mission object first woken by the acceptance switches itself off and
     // comes on with the second switch-on, so In_It fires once.
     EXPECT_EQ(inIts, std::vector<int>{0});
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 }
 
 TEST_F(ActivityManagerTest, CompletionPaysSavesAndOffersTheNextAfterTheDelay) {
@@ -74,7 +74,7 @@ TEST_F(ActivityManagerTest, CompletionPaysSavesAndOffersTheNextAfterTheDelay) {
     EXPECT_EQ(GameData::PlayerCoins(), 250);
     EXPECT_EQ(hud->Rewardtext->text(), "$200");
     hud->OffCompletePanel();
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_FALSE(missions->Activites[0].activity->gameObject().activeSelf());
 
     StepSeconds(29.9);
@@ -92,7 +92,7 @@ TEST_F(ActivityManagerTest, CompletingTheLastMissionNeverPicksTheLastAgain) {
         GameData::SetCurrentActivity(2);
         if (missions) {
             hud->OffCompletePanel();
-            eng->Destroy(&missions->gameObject());
+            eng->Objects().Destroy(&missions->gameObject());
             StepFrames(1);
         }
         BuildMissions(3)->InIt();
@@ -128,7 +128,7 @@ TEST_F(ActivityManagerTest, ASavedValueOutsideTheListOffersNothing) {
         SCOPED_TRACE(saved);
         GameData::SetCurrentActivity(saved);
         if (missions) {
-            eng->Destroy(&missions->gameObject());
+            eng->Objects().Destroy(&missions->gameObject());
             StepFrames(1);
         }
         log.Clear();

@@ -91,7 +91,7 @@ TEST_F(BuildingBlocksTest, DelayedEventsWaitOnTheirOwnClock) {
         int fired = 0;
         delay->Delay_Event.Add([&] { ++fired; });
         StepFrames(1);
-        eng->SetTimeScale(1e-5f);
+        eng->Time().SetTimeScale(1e-5f);
         delay->TriggerEvent(2.f);
         delay->TriggerEvent(2.f);  // its own wait; the first is not cancelled
         if (c.unscaled) {
@@ -99,13 +99,13 @@ TEST_F(BuildingBlocksTest, DelayedEventsWaitOnTheirOwnClock) {
             EXPECT_EQ(fired, 0);
             StepSeconds(0.1);
         } else {
-            eng->SetTimeScale(1.f);
+            eng->Time().SetTimeScale(1.f);
             StepSeconds(1.95);
             EXPECT_EQ(fired, 0);
             StepSeconds(0.1);
         }
         EXPECT_EQ(fired, 2);
-        eng->SetTimeScale(1.f);
+        eng->Time().SetTimeScale(1.f);
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(BuildingBlocksTest, TheShipmentVanRestartsAtEightAndItsLossFailsTheMissio
 class CashPickUpTest : public BuildingBlocksTest {
   protected:
     CashPickUpTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         auto* poolRoot = eng->CreateObject("PoolManager");
         pools = poolRoot->AddComponent<PoolManager>();
         for (int k = 0; k <= 9; ++k) {
@@ -273,7 +273,7 @@ class CashPickUpTest : public BuildingBlocksTest {
             entry.templates.emplace_back("Pooled", [](engine::GameObject&) {});
             pools->poolEntries.push_back(std::move(entry));
         }
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         GameData::SetPlayerCoins(50);
         StepFrames(1);
     }
@@ -301,7 +301,7 @@ TEST_F(CashPickUpTest, WithAnAdItOffersTheCashAndOnceTakenIsNeverSeenAgain) {
     CashPickUp* cash = Cash(true);
     cash->OnTriggerEnter(*player);
     EXPECT_TRUE(Shown("GetCashAdPanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-5f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-5f);
     EXPECT_EQ(Pooled(), 0u);
     hud->GetCashwithAD();
     ASSERT_NE(LastAd(), nullptr);
@@ -311,7 +311,7 @@ TEST_F(CashPickUpTest, WithAnAdItOffersTheCashAndOnceTakenIsNeverSeenAgain) {
     LastAd()->complete();
     EXPECT_EQ(GameData::PlayerCoins(), 70);
     EXPECT_FALSE(Shown("GetCashAdPanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     // Switched off where it lay and kept out of the drops' pool: no later
     // drop is this pickup come back.
     EXPECT_FALSE(cash->gameObject().activeSelf());
@@ -329,7 +329,7 @@ TEST_F(CashPickUpTest, DeclinedItAsksForAnInterstitialAndStaysWhereItIs) {
     EXPECT_EQ(LastAd()->kind, AdRequest::Kind::Interstitial);
     EXPECT_EQ(LastAd()->placement, Tallyra::Placeholders::GamePlay);
     EXPECT_EQ(LastAd()->sub, "Cancel_FreeCash_Inter");
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_TRUE(cash->gameObject().activeSelf());
     EXPECT_EQ(GameData::PlayerCoins(), 50);
     EXPECT_EQ(Pooled(), 0u);

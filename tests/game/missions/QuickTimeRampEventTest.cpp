@@ -46,7 +46,7 @@ TEST_F(QuickTimeRampEventTest, AJumpRunsInSlowMotionAndPaysWhenBackToSpeed) {
     EXPECT_TRUE(camera->gameObject().activeSelf());
     EXPECT_EQ(camera->lookAt.get(), player);
     StepSeconds(0.25);
-    EXPECT_NEAR(eng->timeScale(), 0.4f, 1e-4);
+    EXPECT_NEAR(eng->Time().timeScale(), 0.4f, 1e-4);
     // 3 s of game time at 0.4 (after the quarter second of easing in).
     StepSeconds(7.0);
     EXPECT_FALSE(controls->gameObject().activeSelf());  // the HUD is hidden
@@ -57,7 +57,7 @@ TEST_F(QuickTimeRampEventTest, AJumpRunsInSlowMotionAndPaysWhenBackToSpeed) {
     EXPECT_TRUE(hud->StuntrewardText->gameObject().activeSelf());
     EXPECT_EQ(hud->StuntrewardText->text(), "STUNT REWARD:   +$20");
     StepSeconds(0.3);
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     StepSeconds(2.5);
     EXPECT_FALSE(hud->StuntrewardText->gameObject().activeSelf());
     EXPECT_EQ(hud->TotalCoinsTexts[0]->text(), "$70");
@@ -67,7 +67,7 @@ TEST_F(QuickTimeRampEventTest, AReentryDuringTheSlowMotionIsAJumpOfItsOwn) {
     MoveTo(player, glm::vec3(0.f));
     EXPECT_TRUE(camera->gameObject().activeSelf());
     StepSeconds(1.0);
-    EXPECT_NEAR(eng->timeScale(), 0.4f, 1e-4);
+    EXPECT_NEAR(eng->Time().timeScale(), 0.4f, 1e-4);
     MoveTo(player, kAway);
     MoveTo(player, glm::vec3(0.f));  // landed back in the trigger
     // The first jump pays as its slow motion ends, the second a little later.
@@ -76,7 +76,7 @@ TEST_F(QuickTimeRampEventTest, AReentryDuringTheSlowMotionIsAJumpOfItsOwn) {
     ASSERT_TRUE(StepUntil([] { return GameData::PlayerCoins() != 70; }, 15));
     EXPECT_EQ(GameData::PlayerCoins(), 90);
     StepSeconds(1.0);
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     // Standing on in the trigger is no new jump.
     StepSeconds(12.0);
     EXPECT_EQ(GameData::PlayerCoins(), 90);
@@ -112,7 +112,7 @@ TEST_F(QuickTimeRampEventTest, NoSlowMotionStillShowsTheJumpAndPays) {
     ramp->OnTriggerEnter(*player);
     StepSeconds(1.0);
     EXPECT_TRUE(camera->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     StepSeconds(2.1);
     EXPECT_EQ(GameData::PlayerCoins(), 85);
     EXPECT_EQ(hud->StuntrewardText->text(), "STUNT REWARD:   +$35");
@@ -136,16 +136,17 @@ TEST_F(QuickTimeRampEventTest, APauseDuringTheEasingHoldsTheGameStill) {
             ASSERT_TRUE(eng->StepUntil([&] { return !camera->gameObject().activeSelf(); }, 20));
         }
         StepSeconds(0.1);
-        const float easing = eng->timeScale();
+        const float easing = eng->Time().timeScale();
         EXPECT_GT(easing, 0.4f);
         EXPECT_LT(easing, 1.f);
         hud->Pause();
         StepSeconds(1.0);
-        EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f) << "the easing ran the game under the pause";
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-4f)
+            << "the easing ran the game under the pause";
         hud->Resume();
-        EXPECT_NEAR(eng->timeScale(), c.afterResume, 1e-4);
+        EXPECT_NEAR(eng->Time().timeScale(), c.afterResume, 1e-4);
         StepSeconds(12.0);
-        EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     }
     EXPECT_EQ(GameData::PlayerCoins(), 90) << "both jumps paid";
 }
@@ -156,7 +157,7 @@ TEST_F(QuickTimeRampEventTest, OtherTagsPassWithoutEffect) {
     ramp->OnTriggerEnter(*car);
     StepSeconds(5.0);
     EXPECT_FALSE(camera->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_EQ(GameData::PlayerCoins(), 50);
 }
 

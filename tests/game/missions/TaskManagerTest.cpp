@@ -17,7 +17,7 @@ namespace {
 class TaskManagerTest : public MissionTest {
   protected:
     TaskManagerTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         player = eng->CreateObject("Player");
         auto* game = eng->CreateObject("GameManager")->AddComponent<GameManager>();
         game->Player = player;
@@ -35,7 +35,7 @@ class TaskManagerTest : public MissionTest {
         }
         tasks = eng->CreateObject("TaskManager")->AddComponent<TaskManager>();
         tasks->SpawnPosition = spawn;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
     engine::Signals& Signals() { return eng->Service<engine::Signals>(); }
@@ -50,7 +50,7 @@ TEST_F(TaskManagerTest, RespawnsThePlayerHalfASecondOfGameTimeLater) {
     for (float scale : {1.f, 0.01f}) {
         SCOPED_TRACE(scale);
         player->transform().SetPosition({0, 0, 0});
-        eng->SetTimeScale(scale);
+        eng->Time().SetTimeScale(scale);
         tasks->SetPlayerPostion();
         double realWait = 0.5 / scale;
         StepSeconds(realWait - 0.05);
@@ -105,8 +105,8 @@ TEST_F(TaskManagerTest, ASecondTaskManagerStaysQuietAndAGoneOneHearsNoMore) {
     Signals().Emit(WaterRespawner::ObjectFellIn{car->transform()});
     EXPECT_EQ(car->transform().position(), glm::vec3(10, 0, 20));
 
-    eng->Destroy(&tasks->gameObject());
-    eng->Destroy(second);
+    eng->Objects().Destroy(&tasks->gameObject());
+    eng->Objects().Destroy(second);
     StepFrames(1);
     car->transform().SetPosition({-50, -3, 0});
     engine::GameObject* bike = eng->CreateObject("Bike");
@@ -130,7 +130,7 @@ TEST_F(TaskManagerTest, StartsAndStopsTheCountdownAndGivesInstructions) {
 // A mission step takes the player out of a vehicle he took through the swap
 // manager, as its button would, and leaves a player on foot where he is.
 TEST_F(TaskManagerTest, TakesThePlayerOutOfASwappedVehicleAndLeavesAWalkerAlone) {
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     auto* swapPlayer = player->AddComponent<packages::EnterExitPlayer>();
     engine::GameObject* managers = eng->CreateObject("Managers");
     auto* swap = managers->AddComponent<GameEnterExitManager>();
@@ -149,7 +149,7 @@ TEST_F(TaskManagerTest, TakesThePlayerOutOfASwappedVehicleAndLeavesAWalkerAlone)
     drivable->seat = eng->CreateObject("Seat", twin);
     drivable->exitPoint = drivable->seat;
     swaps->Vehicles.emplace_back(drivable);
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepFrames(2);
     twin->SetActive(false);
 

@@ -9,7 +9,7 @@ namespace {
 class TimeCountDownManagerTest : public MissionTest {
   protected:
     TimeCountDownManagerTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* root = eng->CreateObject("BGMusicManager");
         auto* music = root->AddComponent<BGMusicManager>();
         timer = eng->CreateObject("SfxTimerSource", root)->AddComponent<media::AudioSource>();
@@ -17,7 +17,7 @@ class TimeCountDownManagerTest : public MissionTest {
         timer->SetPlayOnAwake(false);
         timer->SetClip(std::make_shared<const media::AudioClip>("timer_tick", 1.f));
         music->SfxTimerSource = timer;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         countdown->onTimeEnd.Add([this] { ++timeEnds; });
     }
     std::string Text() const { return countdown->timerText->text(); }

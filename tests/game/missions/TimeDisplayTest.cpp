@@ -13,10 +13,10 @@ namespace {
 class TimeDisplayTest : public EngineTest {
   protected:
     TimeDisplay* Build() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         clock = eng->CreateObject("Clock")->AddComponent<TimeDisplay>();
         clock->timeDisplay = eng->CreateObject("ClockText")->AddComponent<ui::Text>();
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
         return clock;
     }
@@ -45,8 +45,8 @@ TEST_F(TimeDisplayTest, StartsAtARandomTimeOfTodayWithinOneDay) {
         int shown = static_cast<int>(elapsed);
         std::snprintf(text, sizeof text, "%02d:%02d", shown / 3600 % 24, shown % 3600 / 60);
         EXPECT_EQ(clock->timeDisplay->text(), text);
-        eng->Destroy(&clock->gameObject());
-        eng->Destroy(&clock->timeDisplay->gameObject());
+        eng->Objects().Destroy(&clock->gameObject());
+        eng->Objects().Destroy(&clock->timeDisplay->gameObject());
         StepFrames(1);
     }
 }
@@ -68,7 +68,7 @@ TEST_F(TimeDisplayTest, RunsOnGameTimeAndWrapsAtMidnight) {
     // An hour of frames keeps its hour.
     StepSeconds(3600.0);
     EXPECT_EQ(clock->timeDisplay->text(), "01:00");
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(600.0);
     EXPECT_EQ(clock->timeDisplay->text(), "01:00");
 }

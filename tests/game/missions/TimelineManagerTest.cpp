@@ -27,7 +27,7 @@ const char* kTwentySeconds = R"({
 class TimelineManagerTest : public MissionTest {
   protected:
     TimelineManagerTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         player = eng->CreateObject("Player");
         auto* brainObject = eng->CreateObject("Main Camera");
         brain = brainObject->AddComponent<media::CameraBrain>();
@@ -69,7 +69,7 @@ class TimelineManagerTest : public MissionTest {
         events->On_TimeLineEnd.Add([this] { ++ends; });
         // As the scene wires it: the end of the timeline switches it off.
         dir->stopped.Subscribe([this] { cutscene->SetActive(false); });
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
 

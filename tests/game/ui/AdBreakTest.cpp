@@ -97,7 +97,7 @@ TEST_F(AdBreakTest, AFailedTestWaitsAFullPeriodAndTheAvailabilityTestStillLoads)
         EXPECT_EQ(Shows(), 0);
         EXPECT_EQ(MaxCalls("LoadInterstitial", kMaxInter1) > loads, c.loadsAsked);
         adBreak->gameObject().SetActive(false);
-        eng->Destroy(&adBreak->gameObject());
+        eng->Objects().Destroy(&adBreak->gameObject());
         adBreak = nullptr;
         StepFrames(1);
         sdk->lastAdShownTime = eng->clock().UtcNow() - std::chrono::hours(1);
@@ -129,17 +129,17 @@ TEST_F(AdBreakTest, AGamePausedAtTimeScaleZeroHoldsTheBreak) {
     inters->loadInterestitials();
     AddAdBreak();
     StepSeconds(50);
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     StepSeconds(300);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(Shows(), 0);
-    eng->SetTimeScale(1);
+    eng->Time().SetTimeScale(1);
     StepSeconds(41);
     EXPECT_TRUE(panel->activeSelf());
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     StepSeconds(60);
     EXPECT_EQ(Shows(), 0);
-    eng->SetTimeScale(1);
+    eng->Time().SetTimeScale(1);
     StepSeconds(3.1);
     EXPECT_EQ(Shows(), 1);
 }

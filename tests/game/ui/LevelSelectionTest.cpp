@@ -18,7 +18,7 @@ class LevelSelectionTest : public EngineTest {
   protected:
     LevelSelectionTest() {
         for (const char* scene : {"GamePlay", "MainMenu"}) {
-            eng->RegisterScene(scene, [](engine::Engine&) {});
+            eng->Scenes().RegisterScene(scene, [](engine::Engine&) {});
         }
         eng->CreateObject("LoadingScreen")->AddComponent<Loading>();
     }
@@ -26,7 +26,7 @@ class LevelSelectionTest : public EngineTest {
     // The panel with `count` level buttons, built so that its fields are
     // wired before it wakes, as a scene does it.
     LevelSelection* AddPanel(int count) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* root = eng->CreateObject("LevelSelection");
         source = root->AddComponent<media::AudioSource>();
         coins = eng->CreateObject("Coins", root)->AddComponent<ui::Text>();
@@ -40,7 +40,7 @@ class LevelSelectionTest : public EngineTest {
         panel->BtnSound = std::make_shared<media::AudioClip>("LevelClick", 0.2f);
         panel->CoinsText = coins;
         for (ui::Button* b : buttons) panel->Levels.push_back(b);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return panel;
     }
 
@@ -108,7 +108,7 @@ TEST_F(LevelSelectionTest, ChoosingALevelSavesItAndLoadsGamePlay) {
     EXPECT_EQ(engine::Prefs::GetInt("Activity", -1), 3);
     ASSERT_EQ(source->history.size(), 1u);
     EXPECT_EQ(source->history[0].clip, "LevelClick");
-    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "GamePlay"; }, 10));
+    EXPECT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "GamePlay"; }, 10));
 }
 
 TEST_F(LevelSelectionTest, OnlyTheFirstChoiceCounts) {
@@ -125,7 +125,7 @@ TEST_F(LevelSelectionTest, BackGoesToTheMainMenu) {
     LevelSelection* panel = AddPanel(1);
     StepFrames(1);
     panel->BackToMainMenu();
-    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "MainMenu"; }, 10));
+    EXPECT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "MainMenu"; }, 10));
 }
 
 TEST_F(LevelSelectionTest, TheClickIgnoresTheMusicManagersSwitch) {

@@ -25,7 +25,7 @@ class MenuFixture : public EngineTest {
   protected:
     explicit MenuFixture(std::vector<const char*> scenes = {"GamePlay", "CharacterSelection"}) {
         for (const char* scene : scenes) {
-            eng->RegisterScene(
+            eng->Scenes().RegisterScene(
                 scene, [scene](engine::Engine& e) { e.CreateObject(std::string(scene) + "Root"); });
         }
     }
@@ -51,7 +51,7 @@ class MenuFixture : public EngineTest {
         engine::GameObject* o = eng->CreateObject("Tallyra");
         Tallyra* sdk = o->AddComponent<Tallyra>();
         sdk->SetEnabled(false);
-        eng->KeepAcrossLoads(o);
+        eng->Objects().KeepAcrossLoads(o);
         return sdk;
     }
 
@@ -147,12 +147,12 @@ TEST_F(MainMenuTest, TheFirstStartInitialisesTheSdkAndAsksForNoBanner) {
 
 TEST_F(MainMenuTest, LaterStartsAskForTheMenuBanner) {
     Tallyra* sdk = AddSdk();
-    eng->RegisterScene("MainMenu", [this](engine::Engine&) { AddMenu(); });
-    eng->LoadSceneNow("MainMenu");
+    eng->Scenes().RegisterScene("MainMenu", [this](engine::Engine&) { AddMenu(); });
+    eng->Scenes().LoadSceneNow("MainMenu");
     StepFrames(1);
     ASSERT_TRUE(sdk->getAdsSDKInitialized());
 
-    eng->LoadSceneNow("MainMenu");
+    eng->Scenes().LoadSceneNow("MainMenu");
     StepFrames(1);
     EXPECT_EQ(LoggedCount("SDK VERSION: Tallyra_4.9"), 1);
     EXPECT_EQ(sdk->getPlaceholder_Banner(), Tallyra::Placeholders::Menu);
@@ -174,7 +174,7 @@ TEST_F(MainMenuTest, PlayGoesThroughTheLoadingScreenToGamePlay) {
     button->onClick.Add([menu] { menu->Play(); });
     StepFrames(1);
     int loads = 0;
-    eng->sceneLoaded.Subscribe(
+    eng->Scenes().sceneLoaded.Subscribe(
         [&loads](const std::string& name, engine::LoadMode) { loads += name == "GamePlay"; });
 
     ASSERT_TRUE(button->Click());
@@ -184,8 +184,8 @@ TEST_F(MainMenuTest, PlayGoesThroughTheLoadingScreenToGamePlay) {
 
     // The loading screen fades in for a second before it starts the load.
     StepSeconds(0.9);
-    EXPECT_NE(eng->activeSceneName(), "GamePlay");
-    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "GamePlay"; }, 10));
+    EXPECT_NE(eng->Scenes().activeSceneName(), "GamePlay");
+    EXPECT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "GamePlay"; }, 10));
     StepSeconds(6);
     EXPECT_EQ(loads, 1);
 }
@@ -195,7 +195,8 @@ TEST_F(MainMenuTest, CharacterSelectionLoadsItsScene) {
     StepFrames(1);
     menu->CharacterSelection();
     EXPECT_EQ(ButtonSounds(), 1);
-    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "CharacterSelection"; }, 10));
+    EXPECT_TRUE(
+        StepUntil([&] { return eng->Scenes().activeSceneName() == "CharacterSelection"; }, 10));
 }
 
 TEST_F(MainMenuWithoutCharacterSelectionTest, AMissingSceneIsRefusedAndPlayStillWorks) {
@@ -209,7 +210,7 @@ TEST_F(MainMenuWithoutCharacterSelectionTest, AMissingSceneIsRefusedAndPlayStill
     menu->Play();
     EXPECT_EQ(ButtonSounds(), 2);
     EXPECT_FALSE(log.ContainsSubstring("a scene change is already under way"));
-    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "GamePlay"; }, 10));
+    EXPECT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "GamePlay"; }, 10));
 }
 
 TEST_F(MainMenuAloneTest, WithoutALoadingScreenPlaySaysSoAndStays) {
@@ -220,7 +221,7 @@ TEST_F(MainMenuAloneTest, WithoutALoadingScreenPlaySaysSoAndStays) {
     StepSeconds(8);
     EXPECT_EQ(ButtonSounds(), 1);
     EXPECT_TRUE(Logged("MainMenu: there is no loading screen to load GamePlay"));
-    EXPECT_NE(eng->activeSceneName(), "GamePlay");
+    EXPECT_NE(eng->Scenes().activeSceneName(), "GamePlay");
 }
 
 TEST_F(MainMenuTest, TheOutsidePagesAreOpened) {
@@ -277,7 +278,7 @@ TEST_F(MainMenuAloneTest, WithoutAMusicManagerButtonsAreSilentButWork) {
     menu->RateUs();
     menu->Play();
     EXPECT_EQ(eng->app().openedUrls().size(), 1u);
-    EXPECT_TRUE(StepUntil([&] { return eng->activeSceneName() == "GamePlay"; }, 10));
+    EXPECT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "GamePlay"; }, 10));
 }
 
 }  // namespace

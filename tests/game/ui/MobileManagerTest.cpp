@@ -12,7 +12,7 @@ namespace {
 class MobileManagerTest : public MissionTest {
   protected:
     MobileManagerTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* phoneObject = eng->CreateObject("MobileManager");
         phone = phoneObject->AddComponent<MobileManager>();
         auto panel = [&](const char* name) {
@@ -65,7 +65,7 @@ class MobileManagerTest : public MissionTest {
             phone->Notes.push_back(std::move(note));
         }
         police = eng->CreateObject("PoliceManager")->AddComponent<PoliceManager>();
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         engine::Prefs::SetInt("MobileTurorial", 1);
         StepFrames(1);
     }
@@ -82,7 +82,7 @@ class MobileManagerTest : public MissionTest {
         ASSERT_NE(LastAd(), nullptr);
         EXPECT_EQ(LastAd()->placement, Tallyra::Placeholders::GamePlay);
         EXPECT_EQ(LastAd()->sub, "CheatCodeActivation");
-        EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);  // paused while the video plays
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);  // paused while the video plays
         LastAd()->complete();
     }
     std::string Display() const { return phone->DialedNumber->text(); }
@@ -96,9 +96,9 @@ class MobileManagerTest : public MissionTest {
 TEST_F(MobileManagerTest, OpeningPausesTheGameAndClosingMayAskForAnInterstitial) {
     phone->OpenMobilePanel();
     EXPECT_TRUE(phone->MobilePanel->activeSelf());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
     phone->CloseMobilePanel(true);
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     ASSERT_NE(LastAd(), nullptr);
     EXPECT_EQ(LastAd()->kind, AdRequest::Kind::Interstitial);
     EXPECT_EQ(LastAd()->sub, "MobileBackBtn");
@@ -118,7 +118,7 @@ TEST_F(MobileManagerTest, TheTutorialShowsUntilCompletedAndGivesAMonsterTruck) {
     EXPECT_EQ(made, std::vector<std::string>{"MonsterTruck"});
     EXPECT_EQ(phone->spawnedVehicles().back()->transform().position(), glm::vec3(7, 0, 9));
     EXPECT_FALSE(phone->MobilePanel->activeSelf());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_EQ(engine::Prefs::GetInt("MobileTurorial", 0), 1);
     phone->OpenMobilePanel();
     EXPECT_FALSE(phone->TutorialPanels[0]->activeSelf());
@@ -174,7 +174,7 @@ TEST_F(MobileManagerTest, EveryCheatTakesEffectAfterItsVideo) {
         EXPECT_EQ(phone->dialPadNumber(), "Cheat Code Activated");
         EXPECT_EQ(Display(), "");
         EXPECT_FALSE(phone->MobilePanel->activeSelf());
-        EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
         EXPECT_TRUE(phone->CheatCodeActivatedText->activeSelf());
         std::string e = c.effect;
         if (e == "speed") {

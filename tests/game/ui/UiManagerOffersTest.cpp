@@ -40,11 +40,11 @@ class UiManagerOffersTest : public MissionTest {
 
     // The HUD of a new gameplay scene.
     void NewHud() {
-        eng->Destroy(hudObject);
+        eng->Objects().Destroy(hudObject);
         StepFrames(1);
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         BuildHud();
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         hud->PlayerHealthController = playerHealth;
         hud->Genericaction = action;
         StepFrames(1);
@@ -71,13 +71,13 @@ TEST_F(UiManagerOffersTest, HealthForCoinsOnlyWithEnough) {
         Hurt();
         pickup->SetActive(true);
         hud->EnableGetHealthPanel(pickup);
-        EXPECT_FLOAT_EQ(eng->timeScale(), 1e-5f);
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-5f);
         hud->GethealthWithCoins();
         EXPECT_EQ(GameData::PlayerCoins(), c.after);
         EXPECT_EQ(playerHealth->currentHealth() == playerHealth->maxHealth(), c.bought);
         EXPECT_EQ(pickup->activeSelf(), !c.bought);
         EXPECT_EQ(Shown("GetHealthPanel"), !c.bought);
-        EXPECT_FLOAT_EQ(eng->timeScale(), c.bought ? 1.f : 1e-5f);
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), c.bought ? 1.f : 1e-5f);
         hud->OffGetHealthPanel();
     }
 }
@@ -101,20 +101,20 @@ TEST_F(UiManagerOffersTest, HealthForAVideoAndDeclined) {
     EXPECT_EQ(LastAd()->kind, AdRequest::Kind::Interstitial);
     EXPECT_EQ(LastAd()->sub, "Cancel_GetHealth_Inter");
     EXPECT_TRUE(pickup->activeSelf());
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 }
 
 TEST_F(UiManagerOffersTest, GunsForCoinsGetDearerAndTheRestartResetsThePrice) {
     GameData::SetPlayerCoins(500);
     hud->PickGunTrigger();
     EXPECT_TRUE(Shown("PickGunAdPanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-4f);
     EXPECT_EQ(hud->PickGunCoinsText->text(), "100");
     hud->PickGunWithCoins();
     EXPECT_EQ(GameData::PlayerCoins(), 400);
     EXPECT_EQ(gunsGiven, 1);
     EXPECT_FALSE(Shown("PickGunAdPanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     hud->PickGunTrigger();
     EXPECT_EQ(hud->PickGunCoinsText->text(), "120");
     hud->PickGunWithCoins();

@@ -33,11 +33,11 @@ struct AdAsk {
 class UiManagerTest : public EngineTest {
   protected:
     UiManagerTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         eng->CreateObject("Ads")->AddComponent<ScriptedAds>()->heard =
             [this](ScriptedAds::Request r) { Hear(std::move(r)); };
         hud = content::BuildHud(*eng);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
     ~UiManagerTest() override { eng.reset(); }
@@ -68,10 +68,10 @@ class UiManagerTest : public EngineTest {
     // The scene's mission manager, with the SDK object (its settings only)
     // that the progression reports go to.
     ActivityManager* Missions(bool inMission) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         eng->CreateObject("Tallyra")->AddComponent<Tallyra>()->SetEnabled(false);
         auto* missions = eng->CreateObject("ActivityManager")->AddComponent<ActivityManager>();
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         missions->IsInMission = inMission;
         return missions;
     }
@@ -114,7 +114,7 @@ class UiManagerTest : public EngineTest {
 
 TEST_F(UiManagerTest, CoinDisplayFollowsTheSavedCoinsOnRealTime) {
     GameData::SetPlayerCoins(1234);
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     hud->UpdateTotalCoins();
     StepSeconds(0.3);
     EXPECT_EQ(TextOf("CoinsText"), "$1234");
@@ -184,16 +184,16 @@ TEST_F(UiManagerTest, EachPanelSetsItsTimeScaleAndItsCloseButtonRestoresIt) {
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Prefs::DeleteKey("TutorialShown");
-        eng->SetTimeScale(1.f);
+        eng->Time().SetTimeScale(1.f);
         c.open(*hud);
         StepSeconds(0.6);
         EXPECT_TRUE(Shown(c.panel));
-        EXPECT_FLOAT_EQ(eng->timeScale(), c.scaleOpen);
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), c.scaleOpen);
         EXPECT_EQ(!Shown("Controls"), c.hudHidden);
         ASSERT_TRUE(Tap(c.closeButton));
         StepSeconds(0.6);
         EXPECT_FALSE(Shown(c.panel));
-        EXPECT_FLOAT_EQ(eng->timeScale(), c.scaleAfter);
+        EXPECT_FLOAT_EQ(eng->Time().timeScale(), c.scaleAfter);
         EXPECT_TRUE(Shown("Controls"));
     }
     EXPECT_EQ(TextOf("MissionNameText"), "Bank Job");
@@ -209,10 +209,10 @@ TEST_F(UiManagerTest, APauseClosedOverTheFailPanelLeavesTheGameStopped) {
     ASSERT_TRUE(Tap("PauseButton"));
     StepSeconds(1.5);
     ASSERT_TRUE(Shown("LevelFailPanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
     ASSERT_TRUE(Tap("ResumeButton"));
     EXPECT_FALSE(Shown("PausePanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
 }
 
 TEST_F(UiManagerTest, AnObjectiveClosedUnderAPauseLeavesTheGamePausedUntilItResumes) {
@@ -222,11 +222,11 @@ TEST_F(UiManagerTest, AnObjectiveClosedUnderAPauseLeavesTheGamePausedUntilItResu
     hud->AskForMission(offer, 1);
     hud->AcceptMission();
     ASSERT_TRUE(Tap("PauseButton"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-4f);
     ASSERT_TRUE(Tap("ContinueObjectiveButton"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1e-4f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-4f);
     ASSERT_TRUE(Tap("ResumeButton"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 }
 
 TEST_F(UiManagerTest, BustedShowsAtOnceAndTheFailPanelStopsTheGame225SecondsLater) {
@@ -239,10 +239,10 @@ TEST_F(UiManagerTest, BustedShowsAtOnceAndTheFailPanelStopsTheGame225SecondsLate
     EXPECT_EQ(missions->history()[0].reason, "Busted");
     EXPECT_EQ(LoggedCount("Tallyra: ProgressionEvent::LevelFailed:Classic:0: OutOfMoves"), 1);
     StepSeconds(2.2);
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_FALSE(Shown("LevelFailPanel"));
     StepSeconds(0.1);
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
     EXPECT_TRUE(Shown("LevelFailPanel"));
     EXPECT_TRUE(Shown("BustedPanel"));
     EXPECT_TRUE(Asked("inter", "Fail_Panel_Inter"));
@@ -256,7 +256,7 @@ TEST_F(UiManagerTest, DeathWithoutAMissionFailsNothingAndShowsTheDeadPanel) {
     EXPECT_FALSE(log.ContainsSubstring("ProgressionEvent"));
     EXPECT_TRUE(Shown("DeadPanel"));
     EXPECT_TRUE(Shown("LevelFailPanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 0.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 0.f);
 }
 
 TEST_F(UiManagerTest, CompletingAndDoublingARewardMovesTheCoins) {
@@ -282,7 +282,7 @@ TEST_F(UiManagerTest, DoublingWithNoVideoReadyClosesThePanelKeepingTheSingleRewa
     ASSERT_TRUE(Tap("DoubleRewardButton"));
     StepSeconds(0.5);
     EXPECT_FALSE(Shown("MissionCompletePanel"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_EQ(GameData::PlayerCoins(), 200);
 }
 
@@ -301,7 +301,7 @@ TEST_F(UiManagerTest, TutorialShowsOnlyOnce) {
     ASSERT_TRUE(Tap("CloseTutorialButton"));
     hud->ShowTutorial();
     EXPECT_FALSE(Shown("TutorialScreen"));
-    EXPECT_FLOAT_EQ(eng->timeScale(), 1.f);
+    EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
 }
 
 TEST_F(UiManagerTest, InstructionsCheckpointsAndStuntReward) {

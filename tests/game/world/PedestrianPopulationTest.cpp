@@ -32,7 +32,7 @@ constexpr int kHumans = 9;
 class PedestrianPopulationTest : public EngineTest {
   protected:
     PedestrianPopulationTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         player = eng->CreateObject("Player");
         auto* gm = eng->CreateObject("GameManager")->AddComponent<GameManager>();
         gm->Player = player;
@@ -58,7 +58,7 @@ class PedestrianPopulationTest : public EngineTest {
         spawner = managerObject->AddComponent<CreateAI>();
         spawner->WayPointsLayer = physics::LayerBit(kWalkways);
         spawner->HumanAILayer = physics::LayerBit(kHumans);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
     }
 
     static engine::Template Template(Key key) {
@@ -79,7 +79,7 @@ class PedestrianPopulationTest : public EngineTest {
 
     std::vector<DestroyGameObject*> Out() const {
         std::vector<DestroyGameObject*> out;
-        for (auto* d : eng->FindAll<DestroyGameObject>()) {
+        for (auto* d : eng->Objects().FindAll<DestroyGameObject>()) {
             if (d->human) out.push_back(d);
         }
         return out;
@@ -134,7 +134,7 @@ TEST_F(PedestrianPopulationTest, ACrowdedWaypointIsSkippedButTheTimerRestarts) {
     StepFrames(1);
     EXPECT_EQ(budget->currentHumans, 0);
     EXPECT_NEAR(spawner->humanTimer, 2.f, 1e-4);
-    eng->Destroy(blocker);
+    eng->Objects().Destroy(blocker);
     StepSeconds(2.05);
     EXPECT_EQ(budget->currentHumans, 1);
 }

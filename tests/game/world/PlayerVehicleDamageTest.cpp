@@ -22,7 +22,7 @@ constexpr int kWallLayer = 14;
 class PlayerVehicleDamageTest : public EngineTest {
   protected:
     PlayerVehicleDamageTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         car = eng->CreateObject("PlayerCar");
         car->AddComponent<physics::BoxCollider>(glm::vec3(2.f, 1.5f, 4.f));
         body = car->AddComponent<physics::Rigidbody>();
@@ -31,7 +31,7 @@ class PlayerVehicleDamageTest : public EngineTest {
         damage = car->AddComponent<PlayerVehicleDamage>();
         damage->rb = body;
         damage->damageableLayers = physics::LayerBit(kPedestrianLayer);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
 
@@ -101,7 +101,7 @@ TEST_F(PlayerVehicleDamageTest, TheVehiclesOwnSpeedMustBeStrictlyAboveTheThresho
 }
 
 TEST_F(PlayerVehicleDamageTest, ADeadCarLeavesAWreckKillsThePlayerAndSetsHimFree) {
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     auto* pools = eng->CreateObject("Pools")->AddComponent<PoolManager>();
     for (int k = 0; k < 10; ++k) {
         auto key = static_cast<PoolManager::PoolKey>(k);
@@ -112,7 +112,7 @@ TEST_F(PlayerVehicleDamageTest, ADeadCarLeavesAWreckKillsThePlayerAndSetsHimFree
     player->AddComponent<packages::Health>();
     auto* gm = eng->CreateObject("GameManager")->AddComponent<GameManager>();
     gm->Player = player;
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepFrames(1);
     GameObject* seat = eng->CreateObject("Seat", car);
     player->transform().SetParent(seat);

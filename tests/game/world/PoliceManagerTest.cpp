@@ -16,7 +16,7 @@ using Key = PoolManager::PoolKey;
 class PoliceManagerTest : public EngineTest {
   protected:
     PoliceManagerTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         hud = content::BuildHud(*eng);
         auto* pools = eng->CreateObject("Pools")->AddComponent<PoolManager>();
         for (int k = 0; k < 10; ++k) {
@@ -32,7 +32,7 @@ class PoliceManagerTest : public EngineTest {
         }
         police = eng->CreateObject("PoliceManager")->AddComponent<PoliceManager>();
         police->alertThreshold = {10.f, 20.f, 30.f, 40.f, 50.f};
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
     ~PoliceManagerTest() override { RemoteValues::PoliceStarsDecreaseTime = 80; }

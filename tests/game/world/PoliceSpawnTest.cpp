@@ -25,7 +25,7 @@ constexpr int kSpawnLayer = 13;
 class PoliceSpawnTest : public EngineTest {
   protected:
     PoliceSpawnTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         player = eng->CreateObject("Player");
         GameObject* camObject = eng->CreateObject("Main Camera");
         camObject->transform().SetPosition({0, 2, -5});  // looking north (+z)
@@ -48,7 +48,7 @@ class PoliceSpawnTest : public EngineTest {
         police = eng->CreateObject("Police")->AddComponent<PoliceManager>();
         police->alertThreshold = {10, 20, 30, 40, 50};
         police->WayPointsLayer = physics::LayerBit(kSpawnLayer);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
 

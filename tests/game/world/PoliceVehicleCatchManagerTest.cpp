@@ -14,9 +14,9 @@ class PoliceVehicleCatchManagerTest : public EngineTest,
   protected:
     void Build(bool easy) {
         RemoteValues::EasyMode = easy;
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         hud = content::BuildHud(*eng);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
         catcher = PoliceVehicleCatchManager::Instance();
         slider = catcher->policeVehicleSlider.get();
@@ -108,7 +108,7 @@ TEST_F(BustedSliderTest, ANearZeroTimeScaleAlmostStopsTheFill) {
     catcher->PoliceEnteringTrigger();
     StepSeconds(2.0);
     float before = slider->value();
-    eng->SetTimeScale(1e-4f);
+    eng->Time().SetTimeScale(1e-4f);
     StepSeconds(10.0);
     EXPECT_NEAR(slider->value(), before, 0.001f);
     EXPECT_FALSE(Busted());

@@ -51,7 +51,7 @@ class SmallWorldPartsTest : public EngineTest {
 
 TEST_F(SmallWorldPartsTest, TheSensorReportsTheFirstPoliceInRangeAndTheLastOneGone) {
     RemoteValues::EasyMode = false;
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     content::BuildHud(*eng);
     GameObject* player = eng->CreateObject("Player");
     auto* sensor = player->AddComponent<PoliceVehicleCatch>();
@@ -59,7 +59,7 @@ TEST_F(SmallWorldPartsTest, TheSensorReportsTheFirstPoliceInRangeAndTheLastOneGo
     sensor->PoliceLayer = physics::LayerBit(kPoliceLayer);
     GameObject* cop = Walker("Cop", "Police", {30, 0, 0}, kPoliceLayer);
     GameObject* stranger = Walker("Stranger", "NPC", {3, 0, 0}, kPoliceLayer);
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepFrames(2);
     auto* catcher = PoliceVehicleCatchManager::Instance();
     EXPECT_TRUE(sensor->vehiclesInSphere.empty());  // the stranger's tag is not police
@@ -91,14 +91,14 @@ TEST_F(SmallWorldPartsTest, WaterFadesAndRespawnsTaggedBodiesOnlyAndLogsMissingP
     EXPECT_TRUE(Logged("WaterRespawner: no fader in the scene"));
     EXPECT_TRUE(Logged("WaterRespawner: no task manager to respawn Player"));
 
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     GameObject* fadeObject = eng->CreateObject("Fade");
     auto* group = fadeObject->AddComponent<ui::CanvasGroup>();
     fadeObject->AddComponent<Fader>()->FadeImage = group;
     GameObject* spawn = eng->CreateObject("SpawnPoint");
     spawn->transform().SetPosition({100, 0, 100});
     eng->CreateObject("TaskManager")->AddComponent<TaskManager>()->SpawnPosition = spawn;
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepSeconds(3.0);  // the opening fade clears
     ASSERT_NEAR(group->alpha(), 0.f, 1e-3);
     player->transform().SetPosition({0, 10, 0});
@@ -114,16 +114,16 @@ TEST_F(SmallWorldPartsTest, WaterFadesAndRespawnsTaggedBodiesOnlyAndLogsMissingP
     StepFrames(3);
     EXPECT_EQ(player->transform().position(), glm::vec3(100, 0, 100));
     EXPECT_NEAR(group->alpha(), 1.f, 1e-3);
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(0.8);
     EXPECT_NEAR(group->alpha(), 1.f, 1e-3);
     StepSeconds(1.3);
     EXPECT_NEAR(group->alpha(), 0.f, 1e-3);
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
 }
 
 TEST_F(SmallWorldPartsTest, TheHelicopterCirclesAboveThePlayerFallsAndExplodes) {
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     GameObject* player = eng->CreateObject("Player");
     player->transform().SetPosition({100, 0, 100});
     auto* gm = eng->CreateObject("GameManager")->AddComponent<GameManager>();
@@ -131,7 +131,7 @@ TEST_F(SmallWorldPartsTest, TheHelicopterCirclesAboveThePlayerFallsAndExplodes) 
     GameObject* heli = eng->CreateObject("Heli");
     heli->transform().SetPosition({100, 50, 70});
     auto* ai = heli->AddComponent<HelicopterAI>();
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepSeconds(10.0);
     glm::vec3 p = heli->transform().position();
     float dx = p.x - 100.f, dz = p.z - 100.f;
@@ -148,7 +148,7 @@ TEST_F(SmallWorldPartsTest, TheHelicopterCirclesAboveThePlayerFallsAndExplodes) 
 
     ai->TriggerExplosion();  // no explosion template: destroyed all the same
     StepFrames(1);
-    EXPECT_EQ(eng->Find("Heli"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("Heli"), nullptr);
 }
 
 TEST_F(SmallWorldPartsTest, AShotLeavesTheFirePointAlongItsForwardAtTwentyMetresASecond) {
@@ -163,7 +163,7 @@ TEST_F(SmallWorldPartsTest, AShotLeavesTheFirePointAlongItsForwardAtTwentyMetres
         made.AddComponent<physics::Rigidbody>()->SetUseGravity(false);
     });
     ai->Shoot();
-    GameObject* bullet = eng->Find("Bullet");
+    GameObject* bullet = eng->Objects().Find("Bullet");
     ASSERT_NE(bullet, nullptr);
     glm::vec3 v = bullet->GetComponent<physics::Rigidbody>()->velocity();
     EXPECT_NEAR(v.x, 20.f, 1e-3);
@@ -176,8 +176,8 @@ TEST_F(SmallWorldPartsTest, AShotLeavesTheFirePointAlongItsForwardAtTwentyMetres
     // A bullet with no body of its own is only placed.
     ai->bulletPrefab = engine::Template("Shell", [](GameObject&) {});
     ai->Shoot();
-    ASSERT_NE(eng->Find("Shell"), nullptr);
-    EXPECT_EQ(eng->Find("Shell")->transform().position(), glm::vec3(3, 40, -2));
+    ASSERT_NE(eng->Objects().Find("Shell"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("Shell")->transform().position(), glm::vec3(3, 40, -2));
 }
 
 TEST_F(SmallWorldPartsTest, TheMinimapCameraStaysAboveThePlayerKeepingItsRotation) {
@@ -203,8 +203,8 @@ TEST_F(SmallWorldPartsTest, TheColliderToolGivesEachRendererAMeshColliderOnceAnd
     auto* tool = model->AddComponent<GenerateCollider>();
     tool->Generate_Collider();
     StepFrames(1);
-    EXPECT_NE(eng->Find("Body")->GetComponent<physics::MeshCollider>(), nullptr);
-    EXPECT_NE(eng->Find("Roof")->GetComponent<physics::MeshCollider>(), nullptr);
+    EXPECT_NE(eng->Objects().Find("Body")->GetComponent<physics::MeshCollider>(), nullptr);
+    EXPECT_NE(eng->Objects().Find("Roof")->GetComponent<physics::MeshCollider>(), nullptr);
     EXPECT_EQ(model->GetComponent<GenerateCollider>(), nullptr);
 
     // Run again on a model whose first renderer has one: nothing changes and
@@ -213,11 +213,11 @@ TEST_F(SmallWorldPartsTest, TheColliderToolGivesEachRendererAMeshColliderOnceAnd
     again->Generate_Collider();
     StepFrames(1);
     EXPECT_EQ(model->GetComponent<GenerateCollider>(), again);
-    EXPECT_EQ(eng->Find("Body")->GetComponents<physics::MeshCollider>().size(), 1u);
+    EXPECT_EQ(eng->Objects().Find("Body")->GetComponents<physics::MeshCollider>().size(), 1u);
 
     again->Remove_Colliders();
     StepFrames(1);
-    EXPECT_EQ(eng->Find("Body")->GetComponent<physics::MeshCollider>(), nullptr);
-    EXPECT_EQ(eng->Find("Roof")->GetComponent<physics::MeshCollider>(), nullptr);
+    EXPECT_EQ(eng->Objects().Find("Body")->GetComponent<physics::MeshCollider>(), nullptr);
+    EXPECT_EQ(eng->Objects().Find("Roof")->GetComponent<physics::MeshCollider>(), nullptr);
     EXPECT_EQ(model->GetComponent<GenerateCollider>(), nullptr);
 }

@@ -28,7 +28,7 @@ using Key = PoolManager::PoolKey;
 class TrafficSwapTest : public EngineTest {
   protected:
     TrafficSwapTest() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         auto* pools = eng->CreateObject("Pools")->AddComponent<PoolManager>();
         for (int k = 0; k < 10; ++k) {
             auto key = static_cast<Key>(k);
@@ -77,7 +77,7 @@ class TrafficSwapTest : public EngineTest {
             v->exitPoint = seat;
             manager->Vehicles.emplace_back(v);
         }
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(2);
         // Twins wait hidden until they are used.
         for (int i = 0; i < 3; ++i) Twin(i)->SetActive(false);

@@ -31,7 +31,7 @@ class VehicleEntryTest : public EngineTest {
     VehicleEntryTest() {
         const content::CityData* city = content::DefaultCity();
         values = city->values;
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         GameObject* ground = eng->CreateObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
         ground->AddComponent<physics::BoxCollider>(glm::vec3(400, 1, 400));
@@ -76,7 +76,7 @@ class VehicleEntryTest : public EngineTest {
         gm->Player = player;
         car = content::BuildCar(*eng, nullptr, "Car", {0, 0, 0}, 0.f, values, true);
         bike = content::BuildBike(*eng, nullptr, "Bike", {20, 0, 0}, 0.f, values, true);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(2);
         // Standing still, engines on: the AI keeps them where they are.
         car->GetComponent<packages::AIVehicle>()->SetStatus(packages::AIVehicle::kEmptyEngineOn);
@@ -91,9 +91,9 @@ class VehicleEntryTest : public EngineTest {
     // As a tap arrives: with the frame's input, after its physics steps.
     void PressF() {
         auto* keys = &eng->Service<packages::VirtualKeys>();
-        eng->Post([keys] { keys->SetKey("F", true); });
+        eng->Scheduler().Post([keys] { keys->SetKey("F", true); });
         StepFrames(1);
-        eng->Post([keys] { keys->SetKey("F", false); });
+        eng->Scheduler().Post([keys] { keys->SetKey("F", false); });
     }
     int Status(GameObject* v) const { return v->GetComponent<packages::AIVehicle>()->status(); }
 
@@ -245,9 +245,9 @@ TEST_F(VehicleEntryTest, ALateSecondReturnLeavesTheBodyOnTheSeatItWasGivenSince)
     crew->RemoveDriver(false);
     StepSeconds(3.1);  // the first return
     ASSERT_FALSE(body->activeSelf());
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     GameObject* other = content::BuildCar(*eng, nullptr, "OtherCar", {40, 0, 0}, 0.f, values, true);
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     StepFrames(2);
     auto* otherCrew = other->GetComponent<CarComponents>();
     ASSERT_EQ(otherCrew->driver.get(), body);

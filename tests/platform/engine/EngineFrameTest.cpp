@@ -70,7 +70,7 @@ class EngineFrameTest : public EngineTest {
   protected:
     EngineFrameTest() {
         g_trace.clear();
-        eng->SetFrameDelta(0.02);  // one fixed step in every frame
+        eng->Time().SetFrameDelta(0.02);  // one fixed step in every frame
     }
 };
 
@@ -94,11 +94,11 @@ TEST_F(EngineFrameTest, OneFrameRunsItsStagesInOrder) {
     eng->AddStageHook(Stage::Services, [] { g_trace.push_back("hook.services"); });
     eng->AddStageHook(Stage::Tweens, [] { g_trace.push_back("hook.tweens"); });
     eng->AddStageHook(Stage::EndOfFrame, [] { g_trace.push_back("hook.endofframe"); });
-    eng->Post([] { g_trace.push_back("posted"); });
+    eng->Scheduler().Post([] { g_trace.push_back("posted"); });
     every->StartRoutine(Note(Wait::Kind::EndOfFrame, "routine.endofframe"));
     every->StartRoutine(Note(Wait::Kind::NextFrame, "routine.nextframe"));
     every->Invoke("due", 0, [] { g_trace.push_back("invoke"); });
-    eng->Destroy(doomed);
+    eng->Objects().Destroy(doomed);
     g_trace.clear();
     StepFrames(1);
 
@@ -133,22 +133,22 @@ TEST_F(EngineFrameTest, StagesListOnlyTheComponentsWithWorkInThem) {
     go->AddComponent<InheritsFrame>();
     go->AddComponent<FinalNoCallbacks>();  // final: listed everywhere, to be safe
     go->AddComponent<HearsFocus>();
-    EXPECT_EQ(eng->StageSize(StageCallback::FixedStep), 1u);
-    EXPECT_EQ(eng->StageSize(StageCallback::Frame), 2u);
-    EXPECT_EQ(eng->StageSize(StageCallback::AfterFrame), 2u);
-    EXPECT_EQ(eng->StageSize(StageCallback::Focus), 2u);
-    EXPECT_EQ(eng->StageSize(StageCallback::Pause), 1u);
-    EXPECT_EQ(eng->StageSize(StageCallback::LowMemory), 1u);
+    EXPECT_EQ(eng->Objects().StageSize(StageCallback::FixedStep), 1u);
+    EXPECT_EQ(eng->Objects().StageSize(StageCallback::Frame), 2u);
+    EXPECT_EQ(eng->Objects().StageSize(StageCallback::AfterFrame), 2u);
+    EXPECT_EQ(eng->Objects().StageSize(StageCallback::Focus), 2u);
+    EXPECT_EQ(eng->Objects().StageSize(StageCallback::Pause), 1u);
+    EXPECT_EQ(eng->Objects().StageSize(StageCallback::LowMemory), 1u);
 
     StepFrames(1);
     eng->SetFocus(false);
     // The first frame brings the launch's own focus, before the frame's work.
     EXPECT_EQ(Joined(), "focus frameonly.frame private.after blur");
 
-    eng->Destroy(go);
+    eng->Objects().Destroy(go);
     StepFrames(1);
     for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
-        EXPECT_EQ(eng->StageSize(static_cast<StageCallback>(k)), 0u) << k;
+        EXPECT_EQ(eng->Objects().StageSize(static_cast<StageCallback>(k)), 0u) << k;
     }
 }
 
@@ -194,10 +194,10 @@ TEST_P(StageChangeTest, ChangeTakesEffectWhereTheFrameOrderSays) {
                 eng->CreateObject("new")->AddComponent<Staged>("n");
                 break;
             case Action::DestroyComponent:
-                eng->Destroy(target);
+                eng->Objects().Destroy(target);
                 break;
             case Action::DestroyObject:
-                eng->Destroy(&target->gameObject());
+                eng->Objects().Destroy(&target->gameObject());
                 break;
         }
     };
@@ -401,18 +401,18 @@ TEST_F(EngineFrameTest, ACallbackThatThrowsIsLoggedAsItsComponentsAndTheRunGoesO
         SCOPED_TRACE(callback);
         g_trace.clear();
         log.Clear();
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         auto* bad = eng->CreateObject("bad")->AddComponent<Thrower>();
         bad->id = "bad";
         bad->throwIn = callback;
         auto* next = eng->CreateObject("next")->AddComponent<Thrower>();
         next->id = "next";
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(2);
         eng->SetFocus(false);
         eng->SetFocus(true);
-        eng->Destroy(&bad->gameObject());
-        eng->Destroy(&next->gameObject());
+        eng->Objects().Destroy(&bad->gameObject());
+        eng->Objects().Destroy(&next->gameObject());
         StepFrames(1);
 
         // The class as the source names it (here in a nameless namespace).
@@ -441,8 +441,8 @@ TEST_F(EngineFrameTest, DelayedPostedAndHookedCallsThatThrowAreLoggedAndTheRestR
     auto* owner = eng->CreateObject("owner")->AddComponent<FrameOnly>();
     owner->Invoke("Boom", 0, [] { throw std::runtime_error("invoked"); });
     owner->Invoke("After", 0, [] { g_trace.push_back("after invoke"); });
-    eng->Post([] { throw std::runtime_error("posted"); });
-    eng->Post([] { g_trace.push_back("after post"); });
+    eng->Scheduler().Post([] { throw std::runtime_error("posted"); });
+    eng->Scheduler().Post([] { g_trace.push_back("after post"); });
     eng->AddStageHook(Stage::Tweens, [] { throw std::logic_error("hooked"); });
     eng->AddStageHook(Stage::Tweens, [] { g_trace.push_back("after hook"); });
     g_trace.clear();
@@ -484,12 +484,12 @@ TEST_F(EngineFrameTest, FramesAddUpToExactSecondsAcrossChangesOfRate) {
         auto e = std::make_unique<Engine>(Engine::Options{1.0 / 60.0, 1, 0.5});
         const auto started = e->clock().UtcNow();
         for (const Leg& leg : c.legs) {
-            e->SetFrameDelta(1.0 / leg.fps);
-            e->SetTimeScale(leg.timeScale);
+            e->Time().SetFrameDelta(1.0 / leg.fps);
+            e->Time().SetTimeScale(leg.timeScale);
             e->StepFrames(leg.frames);
         }
-        EXPECT_EQ(e->realTime(), c.realSeconds);
-        EXPECT_EQ(e->gameTime(), c.gameSeconds);
+        EXPECT_EQ(e->Time().realTime(), c.realSeconds);
+        EXPECT_EQ(e->Time().gameTime(), c.gameSeconds);
         EXPECT_EQ(e->clock().UtcNow() - started,
                   std::chrono::nanoseconds(static_cast<long long>(c.realSeconds * 1e9)));
     }

@@ -72,13 +72,13 @@ TEST_F(LifecycleTest, SwitchingOwnObjectOffDuringCreationSkipsEnable) {
 }
 
 TEST_F(LifecycleTest, BuildScopeWiresBeforeAnyoneWakes) {
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     GameObject* a = eng->CreateObject("a");
     a->AddComponent<Recorder>("a");
     GameObject* b = eng->CreateObject("b", a);
     b->AddComponent<Recorder>("b");
     EXPECT_TRUE(g_events.empty());
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     EXPECT_EQ(g_events, (Events{"a.create", "a.enable", "b.create", "b.enable"}));
 }
 
@@ -91,9 +91,9 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndRefsReadNone) {
     engine::Ref<Recorder> recRef(rec);
     StepFrames(1);
     g_events.clear();
-    eng->Destroy(parent);
+    eng->Objects().Destroy(parent);
     EXPECT_TRUE(recRef);  // still there until the frame ends
-    EXPECT_EQ(eng->Find("p"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("p"), nullptr);
     StepFrames(1);
     EXPECT_FALSE(recRef);
     EXPECT_FALSE(childRef);
@@ -104,7 +104,7 @@ TEST_F(LifecycleTest, NeverCreatedComponentGetsNoDestroyCall) {
     GameObject* go = eng->CreateObject("a");
     go->SetActive(false);
     go->AddComponent<Recorder>("a");
-    eng->Destroy(go);
+    eng->Objects().Destroy(go);
     StepFrames(1);
     EXPECT_TRUE(g_events.empty());
 }
@@ -127,14 +127,14 @@ TEST_F(LifecycleTest, LookUpsFindOnlyActiveObjects) {
     GameObject* child = eng->CreateObject("child", root);
     auto* rec = child->AddComponent<Recorder>("c");
     child->SetTag("Player");
-    EXPECT_EQ(eng->FindFirst<Recorder>(), rec);
+    EXPECT_EQ(eng->Objects().FindFirst<Recorder>(), rec);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(), rec);
     EXPECT_EQ(child->GetComponentInParent<Recorder>(), rec);
-    EXPECT_EQ(eng->FindWithTag("Player"), child);
+    EXPECT_EQ(eng->Objects().FindWithTag("Player"), child);
     EXPECT_EQ(root->transform().Find("child"), child);
     root->SetActive(false);
-    EXPECT_EQ(eng->FindFirst<Recorder>(), nullptr);
-    EXPECT_EQ(eng->Find("child"), nullptr);
+    EXPECT_EQ(eng->Objects().FindFirst<Recorder>(), nullptr);
+    EXPECT_EQ(eng->Objects().Find("child"), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), rec);
 }
 
@@ -145,9 +145,9 @@ TEST_F(LifecycleTest, TemplatesMakeFreshTreesAtAPose) {
     });
     GameObject* parent = eng->CreateObject("pool");
     parent->transform().SetPosition({10, 0, 0});
-    GameObject* a =
-        eng->Instantiate(tpl, {1, 2, 3}, engine::Transform::FromEuler({0, 90, 0}), parent);
-    GameObject* b = eng->Instantiate(tpl);
+    GameObject* a = eng->Objects().Instantiate(tpl, {1, 2, 3},
+                                               engine::Transform::FromEuler({0, 90, 0}), parent);
+    GameObject* b = eng->Objects().Instantiate(tpl);
     EXPECT_NE(a, b);
     EXPECT_EQ(a->transform().parent(), parent);
     EXPECT_NEAR(a->transform().position().x, 1, 1e-4);
@@ -180,17 +180,17 @@ TEST_F(LifecycleTest, FocusAndLowMemoryReachLiveComponents) {
 }
 
 TEST_F(LifecycleTest, ComponentDestroyedThenItsSceneReplacedInTheSameFrame) {
-    eng->RegisterScene("A",
-                       [](engine::Engine& e) { e.CreateObject("a")->AddComponent<Recorder>("a"); });
-    eng->RegisterScene("B", [](engine::Engine&) {});
-    eng->LoadSceneNow("A");
+    eng->Scenes().RegisterScene(
+        "A", [](engine::Engine& e) { e.CreateObject("a")->AddComponent<Recorder>("a"); });
+    eng->Scenes().RegisterScene("B", [](engine::Engine&) {});
+    eng->Scenes().LoadSceneNow("A");
     StepFrames(1);
     g_events.clear();
-    eng->Destroy(eng->Find("a")->GetComponent<Recorder>());
-    eng->LoadSceneNow("B");  // frees the object before the frame's end
+    eng->Objects().Destroy(eng->Objects().Find("a")->GetComponent<Recorder>());
+    eng->Scenes().LoadSceneNow("B");  // frees the object before the frame's end
     StepFrames(2);
     EXPECT_EQ(g_events, (Events{"a.disable", "a.destroy"}));
-    EXPECT_EQ(eng->objectCount(), 0u);
+    EXPECT_EQ(eng->Objects().objectCount(), 0u);
 }
 
 TEST_F(LifecycleTest, DestructionThatDestroysAndCreatesMoreEndsInTheSameFrame) {
@@ -198,7 +198,7 @@ TEST_F(LifecycleTest, DestructionThatDestroysAndCreatesMoreEndsInTheSameFrame) {
         GameObject* next = nullptr;
         void OnDestroy() override {
             g_events.push_back(gameObject().name() + ".destroy");
-            if (next) gameObject().engine().Destroy(next);
+            if (next) gameObject().engine().Objects().Destroy(next);
             gameObject().engine().CreateObject("spawned-by-" + gameObject().name());
         }
     };
@@ -208,13 +208,13 @@ TEST_F(LifecycleTest, DestructionThatDestroysAndCreatesMoreEndsInTheSameFrame) {
     a->AddComponent<Chain>()->next = b;
     c->AddComponent<Chain>();
     StepFrames(1);
-    eng->Destroy(a);
+    eng->Objects().Destroy(a);
     StepFrames(1);
     EXPECT_EQ(g_events, (Events{"a.destroy", "c.destroy"}));
-    EXPECT_EQ(eng->Find("b"), nullptr);
-    EXPECT_NE(eng->Find("spawned-by-a"), nullptr);
-    EXPECT_NE(eng->Find("spawned-by-c"), nullptr);
-    EXPECT_EQ(eng->objectCount(), 2u);
+    EXPECT_EQ(eng->Objects().Find("b"), nullptr);
+    EXPECT_NE(eng->Objects().Find("spawned-by-a"), nullptr);
+    EXPECT_NE(eng->Objects().Find("spawned-by-c"), nullptr);
+    EXPECT_EQ(eng->Objects().objectCount(), 2u);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(MethodHandlerTest, OnceTheTargetIsDestroyedARaiseCallsNothing) {
     Listener* stays = AddListener();
     engine::SubscribeMethod(named, gone, &Listener::OnNamed);
     engine::SubscribeMethod(named, stays, &Listener::OnNamed);
-    eng->Destroy(&gone->gameObject());
+    eng->Objects().Destroy(&gone->gameObject());
     StepFrames(1);
     named.Invoke("late", 1);  // would touch freed memory if the target were held strongly
     EXPECT_EQ(stays->heard, (std::vector<std::string>{"late:1"}));

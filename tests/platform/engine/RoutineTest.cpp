@@ -32,7 +32,7 @@ TEST_F(RoutineTest, FiveSecondWaitEndsOnFrame300) {
     long long endFrame = 0;
     auto r = [](Engine* e, long long* out) -> Routine {
         co_await WaitSeconds{5};
-        *out = e->frameCount();
+        *out = e->Time().frameCount();
     };
     host->StartRoutine(r(eng.get(), &endFrame));
     StepSeconds(6);
@@ -51,11 +51,11 @@ TEST_F(RoutineTest, GameTimeFreezesAtScaleZeroRealTimeDoesNot) {
     };
     host->StartRoutine(g(&game));
     host->StartRoutine(r(&real));
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     StepSeconds(3);
     EXPECT_FALSE(game);
     EXPECT_TRUE(real);
-    eng->SetTimeScale(1);
+    eng->Time().SetTimeScale(1);
     StepSeconds(1.1);
     EXPECT_TRUE(game);
 }
@@ -75,9 +75,9 @@ TEST_F(RoutineTest, ZeroAndNegativeWaitsStillYieldAFrame) {
             } else {
                 co_await WaitSeconds{c.seconds};
             }
-            *out = e->frameCount();
+            *out = e->Time().frameCount();
         };
-        long long startFrame = eng->frameCount();
+        long long startFrame = eng->Time().frameCount();
         host->StartRoutine(r(eng.get(), c, &resumed));
         EXPECT_EQ(resumed, -1) << c.name;
         StepFrames(1);
@@ -105,7 +105,7 @@ TEST_F(RoutineTest, StopsWhenObjectSwitchedOffOrDestroyedButNotWhenDisabled) {
     host->StartRoutine(r(&ticks));
     StepFrames(1);
     EXPECT_EQ(ticks, 3);
-    eng->Destroy(&host->gameObject());
+    eng->Objects().Destroy(&host->gameObject());
     StepFrames(3);
     EXPECT_EQ(ticks, 4);  // the frame it was destroyed in still ran
 }
@@ -241,7 +241,7 @@ TEST_F(RoutineTest, DelayedCallsCountGameTimeAndSurviveSwitchOff) {
     EXPECT_EQ(repeats, 4);
     host->CancelInvoke("rep");
     EXPECT_FALSE(host->IsInvoking());
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     host->Invoke("frozen", 0.1, [&] { ++fired; });
     StepSeconds(1);
     EXPECT_EQ(fired, 1);
@@ -249,8 +249,8 @@ TEST_F(RoutineTest, DelayedCallsCountGameTimeAndSurviveSwitchOff) {
 
 TEST_F(RoutineTest, PostedCallsRunOnALaterFrameInOrder) {
     std::vector<int> order;
-    eng->PostAfter(0.1, [&] { order.push_back(2); });
-    eng->Post([&] { order.push_back(1); });
+    eng->Scheduler().PostAfter(0.1, [&] { order.push_back(2); });
+    eng->Scheduler().Post([&] { order.push_back(1); });
     EXPECT_TRUE(order.empty());
     StepFrames(1);
     EXPECT_EQ(order, (std::vector<int>{1}));
@@ -311,12 +311,12 @@ Routine UntilWithStdFunction(std::shared_ptr<std::string> owned, std::string* ou
 }
 
 Routine ForLoadMadeInTheAwait(std::shared_ptr<std::string> owned, std::string* out) {
-    co_await WaitFor{Engine::Current().LoadSceneAsync("Next")};
-    *out = *owned + Engine::Current().activeSceneName();
+    co_await WaitFor{Engine::Current().Scenes().LoadSceneAsync("Next")};
+    *out = *owned + Engine::Current().Scenes().activeSceneName();
 }
 
 Routine ForLoadHeldByName(std::shared_ptr<std::string> owned, std::string* out) {
-    std::shared_ptr<AsyncOperation> load = Engine::Current().LoadSceneAsync("Next");
+    std::shared_ptr<AsyncOperation> load = Engine::Current().Scenes().LoadSceneAsync("Next");
     co_await WaitFor{load};
     *out = *owned + load->sceneName();
 }
@@ -340,8 +340,8 @@ struct OwningWaitCase {
 class OwningWaitTest : public EngineTest, public ::testing::WithParamInterface<OwningWaitCase> {
   protected:
     OwningWaitTest() {
-        eng->RegisterScene("Next", [](Engine& e) { e.CreateObject("NextRoot"); });
-        eng->KeepAcrossLoads(&host->gameObject());
+        eng->Scenes().RegisterScene("Next", [](Engine& e) { e.CreateObject("NextRoot"); });
+        eng->Objects().KeepAcrossLoads(&host->gameObject());
     }
     Host* host = eng->CreateObject("host")->AddComponent<Host>();
 };

@@ -91,7 +91,7 @@ TEST_F(SceneInstanceTest, CachedOneIsAnsweredEvenOnceSwitchedOff) {
 TEST_F(SceneInstanceTest, DestroyedThenRecreatedServesTheNewOne) {
     Manager* first = AddManager("first");
     ASSERT_EQ(Manager::Instance(), first);
-    eng->Destroy(&first->gameObject());
+    eng->Objects().Destroy(&first->gameObject());
     StepFrames(1);
     EXPECT_EQ(Manager::Instance(), nullptr);
     EXPECT_FALSE(Manager::instance) << "the destroyed one unregistered itself";
@@ -105,7 +105,7 @@ TEST_F(SceneInstanceTest, DestroyedRegisteredOneHandsOverToTheSurvivor) {
     Manager* first = AddManager("first");
     Manager* second = AddManager("second");
     ASSERT_EQ(Manager::Instance(), first);
-    eng->Destroy(&first->gameObject());
+    eng->Objects().Destroy(&first->gameObject());
     StepFrames(1);
     EXPECT_EQ(Manager::Instance(), second);
     EXPECT_EQ(Manager::instance.get(), second);
@@ -114,7 +114,7 @@ TEST_F(SceneInstanceTest, DestroyedRegisteredOneHandsOverToTheSurvivor) {
 TEST_F(SceneInstanceTest, DestroyedUnregisteredKindIsFoundAgainAfterward) {
     Unregistered* a = eng->CreateObject("a")->AddComponent<Unregistered>();
     ASSERT_EQ(engine::FindInstance(Unregistered::instance), a);
-    eng->Destroy(&a->gameObject());
+    eng->Objects().Destroy(&a->gameObject());
     StepFrames(1);
     EXPECT_EQ(engine::FindInstance(Unregistered::instance), nullptr)
         << "a stale cache reads as none";
@@ -127,7 +127,7 @@ TEST_F(SceneInstanceTest, ReleaseLeavesAnotherRegisteredOneAlone) {
     Manager* second = AddManager("second");
     engine::ReleaseInstance(Manager::instance, second);
     EXPECT_EQ(Manager::instance.get(), first);
-    eng->Destroy(&second->gameObject());
+    eng->Objects().Destroy(&second->gameObject());
     StepFrames(1);
     EXPECT_EQ(Manager::Instance(), first);
 }

@@ -59,16 +59,16 @@ TEST_F(SignalsTest, EachEventReachesItsOwnListenersInTheOrderTheyConnected) {
 TEST_F(SignalsTest, AListenerGoesWithItsComponentAndWithItsScene) {
     Listener* a = Listen("a");
     Listen("b");
-    eng->Destroy(a);
+    eng->Objects().Destroy(a);
     StepFrames(1);
     EXPECT_EQ(signals().Emit(Honk{1}), 1u);
     EXPECT_EQ(heard, std::vector<std::string>{"b1"});
 
-    eng->RegisterScene("Street", [this](engine::Engine&) { Listen("s"); });
-    eng->LoadSceneNow("Street");
+    eng->Scenes().RegisterScene("Street", [this](engine::Engine&) { Listen("s"); });
+    eng->Scenes().LoadSceneNow("Street");
     EXPECT_EQ(signals().Emit(Honk{2}), 1u);
-    eng->RegisterScene("Empty", [](engine::Engine& e) { e.CreateObject("Nothing"); });
-    eng->LoadSceneNow("Empty");
+    eng->Scenes().RegisterScene("Empty", [](engine::Engine& e) { e.CreateObject("Nothing"); });
+    eng->Scenes().LoadSceneNow("Empty");
     EXPECT_FALSE(signals().Connected<Honk>());
     EXPECT_EQ(signals().Emit(Honk{3}), 0u);
     EXPECT_EQ(heard, (std::vector<std::string>{"b1", "s2"}));

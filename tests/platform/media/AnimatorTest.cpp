@@ -51,7 +51,7 @@ TEST_F(AnimatorTest, PlaysAStateOnALayerAndTimesItInGameTime) {
     EXPECT_EQ(a->stateTime(8), 0.f);
     ASSERT_EQ(a->plays().size(), 3u);
     EXPECT_EQ(a->plays()[2].layer, 8);
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(1);
     EXPECT_EQ(a->stateTime(8), 0.f);
 }

@@ -19,11 +19,11 @@ class AudioSourceTest : public EngineTest {
     // Built in a scope, as scenes are, so the clip is in place before the
     // source wakes.
     AudioSource* MakeSource(media::AudioClipRef clip, bool playOnAwake) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         auto* source = eng->CreateObject("Speaker")->AddComponent<AudioSource>();
         source->SetClip(std::move(clip));
         source->SetPlayOnAwake(playOnAwake);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return source;
     }
 };
@@ -66,7 +66,7 @@ TEST_F(AudioSourceTest, KeepsOnlyTheLatestSoundsItWasAskedFor) {
 
 TEST_F(AudioSourceTest, ClipEndsAfterItsLengthInRealTimeEvenWhenTheGameIsFrozen) {
     AudioSource* source = MakeSource(std::make_shared<AudioClip>("Horn", 1.f), false);
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     source->Play();
     StepFrames(59);
     EXPECT_TRUE(source->isPlaying());

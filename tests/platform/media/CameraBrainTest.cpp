@@ -93,7 +93,7 @@ TEST_F(CameraBrainTest, FollowsAndAimsSoTheTargetSitsMidScreen) {
     EXPECT_NEAR(onScreen.y, 0.5f, 1e-4);
     EXPECT_NEAR(onScreen.z, glm::length(glm::vec3(8.f, 2.f, 0.f)), 1e-3);
 
-    eng->Destroy(car);
+    eng->Objects().Destroy(car);
     StepFrames(2);  // targets read as none; the camera stays where it was
     EXPECT_TRUE(glm::all(glm::epsilonEqual(camera->transform().position(), expected, 1e-4f)));
 }

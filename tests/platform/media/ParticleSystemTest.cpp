@@ -34,7 +34,7 @@ TEST_F(ParticleSystemTest, AFrozenGameHoldsItUnlessItIgnoresTheTimeScale) {
     unscaled->useUnscaledTime = true;
     scaled->Play();
     unscaled->Play();
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(2);
     EXPECT_TRUE(scaled->isPlaying());
     EXPECT_FALSE(unscaled->isPlaying());

@@ -21,10 +21,10 @@ TEST_F(PathFollowerTest, TravelsAtItsSpeedInGameTimeFacingTheWayItGoes) {
     glm::vec3 p = cart->transform().position();
     EXPECT_NEAR(p.z, 8.f, 1e-3);
     EXPECT_NEAR(cart->transform().eulerAngles().y, 0.f, 1e-2);
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(5.0);
     EXPECT_NEAR(cart->position(), 8.f, 1e-3);
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
     StepSeconds(1.0);
     // Round the corner, heading along +x.
     EXPECT_NEAR(cart->transform().position().x, 2.f, 1e-3);

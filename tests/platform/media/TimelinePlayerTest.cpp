@@ -90,13 +90,13 @@ TEST_F(TimelinePlayerTest, PlaysItsTracksOnGameTimeAndStopsAtTheEnd) {
     EXPECT_TRUE(props->activeSelf());
 
     // Half speed: the timeline's clock is the game's.
-    eng->SetTimeScale(0.5f);
+    eng->Time().SetTimeScale(0.5f);
     StepSeconds(2.0);
     EXPECT_NEAR(player->time(), 2.0, 1e-6);
     EXPECT_EQ(subtitle->text(), "Second line");
     EXPECT_EQ(brain->activeVirtualCamera(), close);
     EXPECT_FALSE(props->activeSelf());
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
 
     StepSeconds(1.9);
     EXPECT_EQ(stops, 0);

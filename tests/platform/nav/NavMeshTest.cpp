@@ -242,11 +242,11 @@ TEST_F(NavServiceTest, AnAgentWalksRoundTheTrenchAtItsSpeed) {
     // Heading up the yard, toward the trench's end.
     EXPECT_GT(walker->transform().forward().z, 0.9f);
 
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     const glm::vec3 frozen = walker->transform().position();
     StepSeconds(3);
     EXPECT_EQ(walker->transform().position(), frozen);
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
 
     EXPECT_TRUE(StepUntil([&] { return agent->arrived(); }, 12));
     EXPECT_NEAR(walker->transform().position().x, 25.f, 0.05f);

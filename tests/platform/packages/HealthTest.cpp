@@ -13,10 +13,10 @@ using packages::Health;
 class HealthTest : public EngineTest {
   protected:
     Health* MakeHealth(float max) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         auto* health = eng->CreateObject("Enemy")->AddComponent<Health>();
         health->SetMaxHealth(max);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         health->onDamage.Subscribe([this](float amount) { damages.push_back(amount); });
         health->onDeath.Subscribe([this] { ++deaths; });
         health->OnReceiveDamage.Add([this] { ++sceneDamages; });

@@ -54,18 +54,18 @@ std::vector<glm::vec3> RunStreet() {
             watched.push_back(crate);
         }
         for (int i = 0; i < 6; ++i) {
-            e.BeginBuild();
+            e.Objects().BeginBuild();
             engine::GameObject* ped = e.CreateObject("Ped");
             ped->transform().SetPosition({20.f + 8.f * static_cast<float>(i), 0, 40});
             ped->AddComponent<physics::CapsuleCollider>(0.3f, 1.8f)->SetCenter({0, 0.9f, 0});
             ped->AddComponent<physics::Rigidbody>()->SetKinematic(true);
             ped->AddComponent<packages::Health>();
             ped->AddComponent<packages::CharacterBrain>()->SetWaypointArea(area);
-            e.EndBuild();
+            e.Objects().EndBuild();
             watched.push_back(ped);
         }
         for (int i = 0; i < 3; ++i) {
-            e.BeginBuild();
+            e.Objects().BeginBuild();
             engine::GameObject* car = e.CreateObject("Car");
             car->transform().SetPosition({10.f + 30.f * static_cast<float>(i), 0.1f, 0});
             car->transform().SetEulerAngles({0, 90, 0});
@@ -74,16 +74,16 @@ std::vector<glm::vec3> RunStreet() {
             car->AddComponent<physics::Rigidbody>()->SetMass(1200.f);
             car->AddComponent<packages::VehiclePhysics>();
             car->AddComponent<packages::AIVehicle>();
-            e.EndBuild();
+            e.Objects().EndBuild();
             watched.push_back(car);
-            e.BeginBuild();
+            e.Objects().BeginBuild();
             engine::GameObject* taxi = e.CreateObject("Taxi");
             taxi->transform().SetPosition({0, 0, 15.f + 30.f * static_cast<float>(i)});
             taxi->AddComponent<physics::BoxCollider>(glm::vec3(1.8f, 1.4f, 4.2f))
                 ->SetCenter({0, 0.8f, 0});
             taxi->AddComponent<physics::Rigidbody>();
             taxi->AddComponent<packages::TrafficVehicle>();
-            e.EndBuild();
+            e.Objects().EndBuild();
             watched.push_back(taxi);
         }
         e.StepSeconds(20);

@@ -115,18 +115,18 @@ TEST_F(PhysicsWorldTest, ATimeScaleOfZeroFreezesThePhysics) {
     StepSeconds(0.2);
     const glm::vec3 before = ball->transform().position();
     const long long steps = world().stepCount();
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(2);
     EXPECT_EQ(ball->transform().position(), before);
     EXPECT_EQ(world().stepCount(), steps);
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
     StepSeconds(0.2);
     EXPECT_LT(ball->transform().position().y, before.y);
 }
 
 TEST_F(PhysicsWorldTest, HalfTimeScaleStepsHalfAsOften) {
     Ball("Ball", {0, 5, 0});
-    eng->SetTimeScale(0.5f);
+    eng->Time().SetTimeScale(0.5f);
     StepSeconds(1);
     EXPECT_EQ(world().stepCount(), 25);
 }
@@ -176,7 +176,7 @@ TEST_F(PhysicsWorldTest, TriggerVolumesReportEnterStayAndExitToBothSides) {
     GameObject* walker = Ball("Walker", {0, 0, 0}, 0.25f);
     walker->GetComponent<Rigidbody>()->SetUseGravity(false);
     walker->GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});
-    eng->Find("Zone")->AddComponent<Recorder>(calls);
+    eng->Objects().Find("Zone")->AddComponent<Recorder>(calls);
     walker->AddComponent<Recorder>(calls);
     StepSeconds(2.5);
     // Overlap from x = 3.75 to 6.25: 2.5 m at 5 m/s is about 25 steps.

@@ -130,7 +130,7 @@ TEST_F(FactoriesTest, LocalJumpHopsAndLandsBetweenHops) {
         {60, {4.f, 0.f, 0.f}},
     };
     for (const Probe& p : probes) {
-        StepFrames(p.frame - static_cast<int>(eng->frameCount()));
+        StepFrames(p.frame - static_cast<int>(eng->Time().frameCount()));
         SCOPED_TRACE(p.frame);
         EXPECT_TRUE(Near(player->transform().localPosition(), p.local, 1e-3f));
     }
@@ -142,7 +142,7 @@ TEST_F(FactoriesTest, TextTypesInWithDigitsStandingInForWhatIsToCome) {
     const std::string target = "Reward x250";
     tween::TextTo(label, target, 1.f, true).SetEase(Ease::Linear);
     for (int frame : {6, 30, 54}) {
-        StepFrames(frame - static_cast<int>(eng->frameCount()));
+        StepFrames(frame - static_cast<int>(eng->Time().frameCount()));
         SCOPED_TRACE(frame);
         std::size_t revealed = target.size() * static_cast<std::size_t>(frame) / 60;
         const std::string& shown = label->text();
@@ -184,17 +184,17 @@ TEST_F(FactoriesTest, NumberCountsThroughTheFormat) {
 TEST_F(FactoriesTest, TimeScaleTweenRunsOnRealTimeDownToZero) {
     tween::Tween t = tween::TimeScale(0.f, 1.f).SetEase(Ease::Linear);
     StepFrames(30);
-    EXPECT_NEAR(eng->timeScale(), 0.5f, 1e-4);
+    EXPECT_NEAR(eng->Time().timeScale(), 0.5f, 1e-4);
     StepFrames(30);
-    EXPECT_EQ(eng->timeScale(), 0.f);
+    EXPECT_EQ(eng->Time().timeScale(), 0.f);
     EXPECT_FALSE(t.IsActive());
 
     // An overshooting ease never asks for a negative scale.
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
     tween::TimeScale(0.f, 1.f).SetEase(Ease::OutBack);
     log.Clear();
     StepFrames(60);
-    EXPECT_EQ(eng->timeScale(), 0.f);
+    EXPECT_EQ(eng->Time().timeScale(), 0.f);
     EXPECT_TRUE(log.Texts().empty());
 }
 

@@ -14,7 +14,7 @@ class TweenAnimationTest : public EngineTest {
     // A pulsing panel as a scene would wire it: the animation makes a fade of
     // the group on its object.
     TweenAnimation* MakePulse(bool autoPlay) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         panel = eng->CreateObject("Panel");
         group = panel->AddComponent<ui::CanvasGroup>();
         auto* animation = panel->AddComponent<TweenAnimation>();
@@ -24,7 +24,7 @@ class TweenAnimationTest : public EngineTest {
             return tween::Fade(a.GetComponent<ui::CanvasGroup>(), 0.f, 1.f)
                 .SetEase(tween::Ease::Linear);
         };
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return animation;
     }
 
@@ -73,7 +73,7 @@ TEST_F(TweenAnimationTest, KillPlayAndDestroy) {
     EXPECT_EQ(made, 2);
     EXPECT_TRUE(animation->tween().IsPlaying());
 
-    eng->Destroy(panel);
+    eng->Objects().Destroy(panel);
     StepFrames(60);
     EXPECT_EQ(eng->Service<tween::TweenRunner>().activeCount(), 0u);
 }

@@ -50,9 +50,9 @@ TEST_F(TweenTest, StartsAndEndsOnTheExactFrameOnEitherClock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng->SetTimeScale(c.timeScale);
+        eng->Time().SetTimeScale(c.timeScale);
         value = 0.f;
-        long long made = eng->frameCount();
+        long long made = eng->Time().frameCount();
         long long startedAt = -1;
         long long endedAt = -1;
         float beforeEnd = -1.f;
@@ -60,9 +60,9 @@ TEST_F(TweenTest, StartsAndEndsOnTheExactFrameOnEitherClock) {
             tween::To([this] { return value; }, [this](float v) { value = v; }, 10.f, c.duration)
                 .SetDelay(c.delay)
                 .SetUpdate(c.unscaled)
-                .OnStart([&] { startedAt = eng->frameCount() - made; })
-                .OnComplete([&] { endedAt = eng->frameCount() - made; });
-        while (t.IsActive() && eng->frameCount() - made < c.endFrame + 5) {
+                .OnStart([&] { startedAt = eng->Time().frameCount() - made; })
+                .OnComplete([&] { endedAt = eng->Time().frameCount() - made; });
+        while (t.IsActive() && eng->Time().frameCount() - made < c.endFrame + 5) {
             beforeEnd = value;
             StepFrames(1);
         }
@@ -77,7 +77,7 @@ TEST_F(TweenTest, TweenMadeDuringAFrameFirstMovesOnTheNext) {
     struct Maker : engine::Component {
         std::function<void()> onTenthFrame;
         void OnFrame() override {
-            if (gameObject().engine().frameCount() == 10) onTenthFrame();
+            if (gameObject().engine().Time().frameCount() == 10) onTenthFrame();
         }
     };
     auto* maker = eng->CreateObject("Maker")->AddComponent<Maker>();
@@ -91,7 +91,7 @@ TEST_F(TweenTest, TweenMadeDuringAFrameFirstMovesOnTheNext) {
     EXPECT_EQ(completions, 0);
     StepFrames(1);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(eng->frameCount(), 70);
+    EXPECT_EQ(eng->Time().frameCount(), 70);
 }
 
 TEST_F(TweenTest, GameTimeTweenFreezesAtTimeScaleZeroWhileRealTimeRunsOn) {
@@ -101,14 +101,14 @@ TEST_F(TweenTest, GameTimeTweenFreezesAtTimeScaleZeroWhileRealTimeRunsOn) {
                      .SetUpdate(true);
     StepFrames(30);
     float frozenAt = value;
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepFrames(120);
     EXPECT_EQ(value, frozenAt);
     EXPECT_TRUE(game.IsActive());
     EXPECT_FALSE(real.IsActive());
     EXPECT_EQ(realValue, 10.f);
 
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
     StepFrames(29);
     EXPECT_EQ(completions, 0);
     StepFrames(1);
@@ -182,7 +182,7 @@ TEST_F(TweenTest, TargetDestroyedMidTweenStopsItSilently) {
     Tween fade = tween::Fade(group, 0.f, 1.f).OnComplete([&] { ++completions; });
     Tween move = tween::Move(panel, {5.f, 0.f, 0.f}, 1.f).OnComplete([&] { ++completions; });
     StepFrames(30);
-    eng->Destroy(panel);
+    eng->Objects().Destroy(panel);
     StepFrames(1);
     EXPECT_FALSE(fade.IsActive());
     EXPECT_FALSE(move.IsActive());
@@ -201,7 +201,7 @@ TEST_F(TweenTest, GetterSetterTweenStopsWithTheTargetItWasGiven) {
                   .SetTarget(group)
                   .OnComplete([&] { ++completions; });
     StepFrames(10);
-    eng->Destroy(group);
+    eng->Objects().Destroy(group);
     StepFrames(60);  // the lambdas' raw pointer is never touched again
     EXPECT_FALSE(t.IsActive());
     EXPECT_EQ(completions, 0);

@@ -53,7 +53,7 @@ TEST_F(ScreenTest, ATextIsToldWhenItComesOnScreenAndWhenItChangesThere) {
     const ui::ScreenRecord& last = screen().records().back();
     EXPECT_EQ(last.object, "RewardText");
     EXPECT_EQ(last.frame, 1);
-    EXPECT_EQ(last.time, eng->realTime());
+    EXPECT_EQ(last.time, eng->Time().realTime());
 }
 
 TEST_F(ScreenTest, ACounterSetEveryFrameToWhatItSaysIsNoNews) {

@@ -59,8 +59,9 @@ TEST_F(EventRecorderTest, EveryServiceWritesOneTypedJsonLinePerEvent) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["service"], "firebase");
     EXPECT_EQ(lines[0]["time"].dump(), "1.5");  // to the microsecond, not 1.50000003
-    EXPECT_DOUBLE_EQ(lines[0]["time"].get<double>(), std::round(eng->realTime() * 1e6) / 1e6);
-    EXPECT_EQ(lines[0]["frame"], eng->frameCount());
+    EXPECT_DOUBLE_EQ(lines[0]["time"].get<double>(),
+                     std::round(eng->Time().realTime() * 1e6) / 1e6);
+    EXPECT_EQ(lines[0]["frame"], eng->Time().frameCount());
     EXPECT_EQ(lines[0]["params"], nlohmann::json::parse(R"([
         {"name":"Placeholder","type":"string","value":"Reward"},
         {"name":"LevelNo","type":"int","value":3},

@@ -27,9 +27,9 @@ class ReplyTest : public EngineTest {
 
     // Frames are counted from the call.
     void Script(const Reply& reply, bool withRepeat) {
-        const long long start = eng->frameCount();
+        const long long start = eng->Time().frameCount();
         auto note = [this, start](std::string what) {
-            delivered.push_back({std::move(what), eng->frameCount() - start});
+            delivered.push_back({std::move(what), eng->Time().frameCount() - start});
         };
         std::function<void()> repeat;
         if (withRepeat) repeat = [note] { note("repeat"); };

@@ -17,7 +17,7 @@ class AppOpenAdsTest : public AdManagersFixture {
   protected:
     AppOpenAdsTest() : AdManagersFixture(false) {
         openAds = eng->CreateObject("OpenAdsManager", root)->AddComponent<OpenAdsManager>();
-        eng->sceneLoaded.Subscribe([](const std::string& scene, engine::LoadMode mode) {
+        eng->Scenes().sceneLoaded.Subscribe([](const std::string& scene, engine::LoadMode mode) {
             if (Tallyra* s = Tallyra::Instance()) s->OnSceneLoaded(scene, mode);
         });
         openAdBg = eng->CreateObject("OpenAdBG", root);

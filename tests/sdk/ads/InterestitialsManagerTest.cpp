@@ -214,7 +214,7 @@ TEST_F(InterestitialsManagerTest, RetriesWaitTwoToTheAttemptsUpToSixtyFourAndASu
         delays.push_back(inters->lastRetryDelay());
         ASSERT_TRUE(
             StepUntil([&] { return MaxCalls("LoadInterstitial", kMaxInter1) > loads; }, 70));
-        loadTimes.push_back(eng->realTime());
+        loadTimes.push_back(eng->Time().realTime());
     }
     ASSERT_TRUE(StepUntil([&] { return inters->retryAttempts() == 4; }, 5));
     delays.push_back(inters->lastRetryDelay());

@@ -22,7 +22,7 @@ class OpenAdsManagerTest : public SdkAdsFixture {
   protected:
     OpenAdsManagerTest() {
         manager = eng->CreateObject("OpenAdsManager", root)->AddComponent<OpenAdsManager>();
-        eng->sceneLoaded.Subscribe([](const std::string& scene, engine::LoadMode mode) {
+        eng->Scenes().sceneLoaded.Subscribe([](const std::string& scene, engine::LoadMode mode) {
             if (Tallyra* s = Tallyra::Instance()) s->OnSceneLoaded(scene, mode);
         });
         sdk->LoadSceneForMainMenu();
@@ -313,7 +313,7 @@ TEST_F(OpenAdsManagerTest, OnlineWithoutLaunchAdLeavesInTheFrameOfTheHandOver) {
     StepSeconds(15);
     EXPECT_EQ(Leaves(), 1);
     EXPECT_FALSE(log.ContainsSubstring("Scene Switched after Waiting for Ad."));
-    EXPECT_EQ(eng->activeSceneName(), "MainMenu");
+    EXPECT_EQ(eng->Scenes().activeSceneName(), "MainMenu");
     // The network that carries app-open ads reported and sent the start time.
     EXPECT_EQ(StartTimeSeconds().size(), 1u);
 }
@@ -346,13 +346,13 @@ TEST_P(OpenAdsManagerMaxWait, LaunchAdThatNeverArrivesLeavesAfterTheLongestWait)
     eng->Service<vendors::market::AdMarket>().ScriptLoad(
         vendors::market::Network::AdMob, vendors::market::Format::AppOpen, vendors::Reply::Never());
     StartClock();
-    const double start = eng->gameTime();
+    const double start = eng->Time().gameTime();
     HandOver();
     EXPECT_FALSE(manager->mainMenuSet);
 
     ASSERT_TRUE(StepUntil([&] { return manager->mainMenuSet; }, c.seconds + 2));
     // The wait starts in the frame of the hand-over; the leave is the frame after it ends.
-    EXPECT_NEAR(eng->gameTime() - start, c.seconds + 2.0 / 60, 1e-3);
+    EXPECT_NEAR(eng->Time().gameTime() - start, c.seconds + 2.0 / 60, 1e-3);
     EXPECT_TRUE(Logged(M(c.line))) << c.line;
     EXPECT_TRUE(Logged(T("Call sent to Show MainMenu from MaxWaitToSwitchScenes")));
     EXPECT_TRUE(manager->TimerOverForOpenAdToShow);
@@ -377,10 +377,10 @@ TEST_F(OpenAdsManagerTest, MaxWaitCountsGameTime) {
     eng->Service<vendors::market::AdMarket>().ScriptLoad(
         vendors::market::Network::AdMob, vendors::market::Format::AppOpen, vendors::Reply::Never());
     HandOver();
-    eng->SetTimeScale(0);
+    eng->Time().SetTimeScale(0);
     StepSeconds(20);
     EXPECT_FALSE(manager->mainMenuSet);
-    eng->SetTimeScale(1);
+    eng->Time().SetTimeScale(1);
     StepSeconds(10.1);
     EXPECT_TRUE(manager->mainMenuSet);
 }
@@ -423,12 +423,12 @@ TEST_F(OpenAdsManagerTest, SecondManagerRemovesItsOwnObject) {
     engine::GameObject* copy = eng->CreateObject("OpenAdsManagerCopy");
     copy->AddComponent<OpenAdsManager>();
     StepFrames(1);
-    EXPECT_EQ(eng->Find("OpenAdsManagerCopy"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("OpenAdsManagerCopy"), nullptr);
     EXPECT_EQ(OpenAdsManager::Instance(), manager);
 }
 
 TEST_F(OpenAdsManagerTest, WithoutTheSdkObjectNothingIsLogged) {
-    eng->Destroy(root);
+    eng->Objects().Destroy(root);
     StepFrames(1);
     ASSERT_EQ(Tallyra::Instance(), nullptr);
     OpenAdsManager* lone = eng->CreateObject("Lone")->AddComponent<OpenAdsManager>();

@@ -31,10 +31,11 @@ class SdkAdsFixture : public EngineTest {
         eng->clock().Set(sys_days{year{2025} / 3 / 10} + hours{9}, 0);
         if (TextResources* texts = TextResources::Current())
             texts->SetDirectory(CITYRUN_SOURCE_ASSETS);
-        eng->RegisterScene("TallyraSplash",
-                           [](engine::Engine& e) { e.CreateObject("SplashRoot"); });
-        eng->RegisterScene("MainMenu", [](engine::Engine& e) { e.CreateObject("MenuRoot"); });
-        eng->LoadSceneNow("TallyraSplash");
+        eng->Scenes().RegisterScene("TallyraSplash",
+                                    [](engine::Engine& e) { e.CreateObject("SplashRoot"); });
+        eng->Scenes().RegisterScene("MainMenu",
+                                    [](engine::Engine& e) { e.CreateObject("MenuRoot"); });
+        eng->Scenes().LoadSceneNow("TallyraSplash");
 
         root = eng->CreateObject("Tallyra");
         sdk = root->AddComponent<Tallyra>();

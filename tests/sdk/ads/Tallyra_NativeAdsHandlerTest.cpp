@@ -13,14 +13,14 @@ class NativeAdsHandlerTest : public AdManagersFixture {
   protected:
     // Built as a scene is built: nothing wakes before the whole is wired.
     void AddHolder() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* menu = eng->CreateObject("Menu");
         holderObject = eng->CreateObject("NativeAdHolder", menu);
         holder = holderObject->AddComponent<vendors::nativeads::NativeAdHolder>();
         holder->adUnitId = "admob-native";
         holderObject->SetActive(false);
         menu->AddComponent<Tallyra_NativeAdsHandler>()->nativeAdHolder = holder;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         StepFrames(1);
     }
     engine::GameObject* holderObject = nullptr;

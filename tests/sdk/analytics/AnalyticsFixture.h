@@ -41,12 +41,12 @@ class AnalyticsTest : public EngineTest {
     AnalyticsTest() { BuildSdk(); }
 
     void BuildSdk() {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         sdkObject = eng->CreateObject("Tallyra");
         sdk = sdkObject->AddComponent<Tallyra>();
         // Settings only: the start-up sequence is the SDK object's own subject.
         sdk->SetEnabled(false);
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         sdk->UserDayPlayingTheGame = 2;
         SetLocalAdsConfig(LocalAdsDoc());
     }

@@ -61,7 +61,7 @@ TEST_F(ByteBrewTest, SecondConnectorDestroysItsOwnObject) {
     second->AddComponent<ByteBrewHelper>();
     StepFrames(2);
     EXPECT_EQ(ByteBrewHelper::Instance.get(), first);
-    EXPECT_EQ(eng->Find("ByteBrew (copy)"), nullptr);
+    EXPECT_EQ(eng->Objects().Find("ByteBrew (copy)"), nullptr);
     EXPECT_EQ(bytebrew().initialiseRequests(), 1);
 }
 
@@ -116,7 +116,7 @@ TEST_F(ByteBrewTest, LinesAreWrittenEvenWithTheSdkLogSwitchedOff) {
 }
 
 TEST_F(ByteBrewTest, ProgressionEventsCarryTimeAndAdsOfTheLevel) {
-    eng->SetFrameDelta(0.25);  // whole quarter seconds, so the level time is exact
+    eng->Time().SetFrameDelta(0.25);  // whole quarter seconds, so the level time is exact
     ByteBrewHelper* helper = ReadyByteBrew();
     firebase().SendRevDataToBB = true;
     const auto info = MaxInfo();
@@ -195,7 +195,7 @@ TEST_F(ByteBrewTest, ProgressionEventsCarryTimeAndAdsOfTheLevel) {
 }
 
 TEST_F(ByteBrewTest, CompletionWithoutAStartCountsFromTheConnectorsConstruction) {
-    eng->SetFrameDelta(0.5);
+    eng->Time().SetFrameDelta(0.5);
     ByteBrewHelper* helper = ReadyByteBrew();
     StepSeconds(9);
     helper->logLevelProgression(LevelStatus::LevelComplete, LevelType::Classic, 1,

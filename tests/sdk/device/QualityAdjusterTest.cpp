@@ -38,7 +38,7 @@ class QualityAdjusterTest : public EngineTest {
         return eng->CreateObject("QualityAdjuster")->AddComponent<QualityAdjuster>();
     }
     void SwitchOn(bool on = true) { FirebaseManager::Instance()->EnableQualityAdjuster = on; }
-    void MeasureFrameRate(double fps) { eng->SetSimulatedFrameTime(1.0 / fps); }
+    void MeasureFrameRate(double fps) { eng->Time().SetSimulatedFrameTime(1.0 / fps); }
     // Past the next 30 s check, counted from the current game time.
     void StepPastPeriodicCheck() { StepSeconds(30.1); }
 
@@ -310,7 +310,7 @@ TEST_F(QualityAdjusterTest, ChecksStopWhileGameTimeStands) {
     StepFrames(1);
     const int batteryChecks =
         LoggedCount(Line("Battery level is sufficient. Restoring standard quality settings."));
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(200);
     EXPECT_FALSE(log.ContainsSubstring("Average FPS"));
     EXPECT_EQ(
@@ -439,7 +439,7 @@ TEST_P(QualityAdjusterLowMemoryTest, FirstNoticeLowersToLowButNeverRaises) {
 
     eng->RaiseLowMemory();
     eng->RaiseLowMemory();  // only the first notice is answered
-    EXPECT_EQ(eng->garbageCollections(), 1);
+    EXPECT_EQ(eng->Scenes().garbageCollections(), 1);
     EXPECT_EQ(adjuster->getDeviceQuality(), c.after);
     EXPECT_EQ(told, c.toldLow ? std::vector<Level>{Level::Low} : std::vector<Level>{});
     EXPECT_TRUE(Logged("Low memory warning received."));  // straight to the engine's log
@@ -629,10 +629,10 @@ TEST_F(QualityAdjusterTest, SecondAdjusterDestroysItsOwnObjectWithoutTouchingThe
 }
 
 TEST_F(QualityAdjusterTest, AdjusterIsKeptAcrossSceneLoads) {
-    eng->RegisterScene("Elsewhere", [](engine::Engine&) {});
+    eng->Scenes().RegisterScene("Elsewhere", [](engine::Engine&) {});
     QualityAdjuster* adjuster = StartWith(2500);
     engine::Ref<QualityAdjuster> kept = adjuster;
-    eng->LoadSceneNow("Elsewhere");
+    eng->Scenes().LoadSceneNow("Elsewhere");
     StepFrames(1);
     EXPECT_TRUE(kept);
     EXPECT_EQ(QualityAdjuster::Instance(), adjuster);

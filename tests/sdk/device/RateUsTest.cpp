@@ -123,7 +123,7 @@ TEST_P(RateUsStarsTest, EachStarCountTakesItsRoad) {
     }
     // The filled stars are those below the chosen count.
     for (int i = 1; i <= 5; ++i) {
-        engine::GameObject* star = eng->Find("Star" + std::to_string(i));
+        engine::GameObject* star = eng->Objects().Find("Star" + std::to_string(i));
         ASSERT_NE(star, nullptr);
         EXPECT_EQ(star->transform().children().at(0)->activeSelf(), i <= c.stars) << i;
     }

@@ -41,13 +41,13 @@ class SdkDialogsFixture : public TallyraSplashFixture {
 
     // The tappable button of that name (only the shown variant's can be tapped).
     bool Tap(const std::string& name) {
-        for (ui::Button* b : eng->FindAll<ui::Button>()) {
+        for (ui::Button* b : eng->Objects().FindAll<ui::Button>()) {
             if (b->gameObject().name() == name && b->CanClick()) return b->Click();
         }
         return false;
     }
     bool Shown(const std::string& name) {
-        engine::GameObject* o = eng->Find(name);
+        engine::GameObject* o = eng->Objects().Find(name);
         return o && o->activeInHierarchy();
     }
 };

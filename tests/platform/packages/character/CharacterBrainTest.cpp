@@ -44,11 +44,11 @@ TEST_F(CharacterBrainTest, AMeleeUnitChasesItsTargetAlongTheNavMeshAndStrikesIt)
     cop->SetCurrentTarget(player);
     const Attacks& attacks = Watch(cop);
 
-    const double start = eng->gameTime();
+    const double start = eng->Time().gameTime();
     ASSERT_TRUE(StepUntil([&] { return cop->state() == CharacterBrain::State::Attacking; }, 30));
     // Round the trench is about 51 m at 4.5 m/s; straight across would take
     // under 5 s.
-    EXPECT_GT(eng->gameTime() - start, 10.0);
+    EXPECT_GT(eng->Time().gameTime() - start, 10.0);
     glm::vec3 d = player->transform().position() - cop->transform().position();
     EXPECT_LE(glm::length(glm::vec2(d.x, d.z)), 1.5f);
     EXPECT_GT(glm::dot(cop->transform().forward(), glm::normalize(glm::vec3(d.x, 0, d.z))), 0.95f);

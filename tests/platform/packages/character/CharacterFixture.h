@@ -22,7 +22,7 @@ class CharacterFixture : public EngineTest {
         return g;
     }
     engine::GameObject* Character(const std::string& name, glm::vec3 at, bool kinematic) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* c = eng->CreateObject(name);
         c->transform().SetPosition(at);
         c->AddComponent<physics::CapsuleCollider>(0.3f, 1.8f)->SetCenter({0, 0.9f, 0});
@@ -31,7 +31,7 @@ class CharacterFixture : public EngineTest {
         rb->SetKinematic(kinematic);
         rb->SetFreezeRotation(true);
         c->AddComponent<packages::Health>();
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return c;
     }
     static packages::Health& HealthOf(engine::GameObject* o) {

@@ -45,7 +45,7 @@ TEST_F(GenericActionTest, StandingInTheTriggerMakesItTheCurrentAction) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(player->GetComponent<media::Animator>()->currentState(0), "PickUp");
 
-    eng->Post([this] { eng->Service<packages::VirtualKeys>().SetKey("Action", true); });
+    eng->Scheduler().Post([this] { eng->Service<packages::VirtualKeys>().SetKey("Action", true); });
     StepFrames(1);
     EXPECT_EQ(pressed, 1);
 

@@ -80,7 +80,7 @@ TEST_F(ThirdPersonControllerTest, TheTouchInputDrivesHimUntilItIsSwitchedOff) {
     engine::GameObject* ahead = Character("Ahead", {0, 0, 1.2f}, true);
     // As a tap arrives: among the frame's services, before its per-frame
     // calls.
-    eng->Post([this] { eng->Service<packages::VirtualKeys>().SetKey("Attack", true); });
+    eng->Scheduler().Post([this] { eng->Service<packages::VirtualKeys>().SetKey("Attack", true); });
     StepFrames(1);
     EXPECT_FLOAT_EQ(HealthOf(ahead).currentHealth(), 75.f);
     eng->Service<packages::VirtualKeys>().SetKey("Attack", false);

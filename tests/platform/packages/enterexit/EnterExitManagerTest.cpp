@@ -26,7 +26,7 @@ class EnterExitManagerTest : public VehicleFixture {
         swap = player->AddComponent<EnterExitPlayer>();
 
         car = Car("Twin", {0, 0.1f, 0});
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         ai = car->AddComponent<AIVehicle>();
         ai->SetStatus(AIVehicle::kEmptyEngineOn);
         car->AddComponent<packages::VehicleInput>();
@@ -34,7 +34,7 @@ class EnterExitManagerTest : public VehicleFixture {
         camera = eng->CreateObject("CarCamera")->AddComponent<packages::CarCamera>();
         camera->SetEnabled(false);
         twin->followCamera = camera;
-        eng->EndBuild();
+        eng->Objects().EndBuild();
 
         manager = eng->CreateObject("Manager")->AddComponent<EnterExitManager>();
         StepSeconds(1);
@@ -117,7 +117,7 @@ TEST_F(EnterExitManagerTest, AVehicleThatGoesAwayWithHimLetsHimOutWhereItWas) {
     ASSERT_TRUE(manager->GetIn(*twin));
     StepSeconds(0.5);
     const glm::vec3 seat = twin->SeatPosition();
-    eng->Destroy(car);
+    eng->Objects().Destroy(car);
     StepFrames(2);
     EXPECT_TRUE(player->activeSelf());
     EXPECT_FALSE(swap->isInVehicle());
@@ -128,7 +128,7 @@ TEST_F(EnterExitManagerTest, AVehicleThatGoesAwayWithHimLetsHimOutWhereItWas) {
 TEST_F(EnterExitManagerTest, TheBoundKeyRunsTheInteraction) {
     manager->interactKey = "F";
     swap->SetTargetVehicle(twin);
-    eng->Post([this] { eng->Service<packages::VirtualKeys>().SetKey("F", true); });
+    eng->Scheduler().Post([this] { eng->Service<packages::VirtualKeys>().SetKey("F", true); });
     StepFrames(1);
     EXPECT_TRUE(swap->isInVehicle());
 }

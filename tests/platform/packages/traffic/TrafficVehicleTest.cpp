@@ -26,7 +26,7 @@ class TrafficVehicleTest : public EngineTest {
     ~TrafficVehicleTest() override { eng.reset(); }
 
     TrafficVehicle* Vehicle(const std::string& name, glm::vec3 at) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* o = eng->CreateObject(name);
         o->transform().SetPosition(at);
         o->AddComponent<physics::BoxCollider>(glm::vec3(1.8f, 1.4f, 4.2f))->SetCenter({0, 0.8f, 0});
@@ -36,7 +36,7 @@ class TrafficVehicleTest : public EngineTest {
         v->OnInitialised.Add([this, name] { hooks.push_back(name + " initialised"); });
         v->OnActivated.Add([this, name] { hooks.push_back(name + " activated"); });
         v->OnDeactivated.Add([this, name] { hooks.push_back(name + " deactivated"); });
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return v;
     }
     packages::TrafficSystem& traffic() { return eng->Service<packages::TrafficSystem>(); }
@@ -138,7 +138,7 @@ TEST_F(TrafficVehicleTest, ADeadVehicleStopsAndTellsOnce) {
 TEST_F(TrafficVehicleTest, TimeScaleZeroHoldsTheTraffic) {
     TrafficVehicle* v = Vehicle("Taxi", {10, 0, 0});
     StepSeconds(2);
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     const glm::vec3 at = v->transform().position();
     StepSeconds(2);
     EXPECT_EQ(v->transform().position(), at);

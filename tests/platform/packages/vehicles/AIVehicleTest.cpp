@@ -92,10 +92,10 @@ TEST_F(AIVehicleTest, EmptyItStaysAndThePlayerDrivesItWithHisInputs) {
 TEST_F(AIVehicleTest, EnablingItInAIModeAsksForADriver) {
     engine::GameObject* car = Car("Car", {0, 0.1f, 0});
     int asked = 0;
-    eng->BeginBuild();
+    eng->Objects().BeginBuild();
     AIVehicle* ai = Driver(car);
     ai->OnEnabledInAIMode.Add([&] { ++asked; });
-    eng->EndBuild();
+    eng->Objects().EndBuild();
     EXPECT_EQ(asked, 1);
     car->SetActive(false);
     car->SetActive(true);

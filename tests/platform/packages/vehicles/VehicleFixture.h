@@ -18,7 +18,7 @@ class VehicleFixture : public EngineTest {
     }
     engine::GameObject* Car(const std::string& name, glm::vec3 at, float yaw = 0.f,
                             bool bike = false) {
-        eng->BeginBuild();
+        eng->Objects().BeginBuild();
         engine::GameObject* car = eng->CreateObject(name);
         car->transform().SetPosition(at);
         car->transform().SetEulerAngles({0, yaw, 0});
@@ -34,7 +34,7 @@ class VehicleFixture : public EngineTest {
             vp->maxEngineForce = 900.f;
             vp->maxBrakeForce = 15.f;
         }
-        eng->EndBuild();
+        eng->Objects().EndBuild();
         return car;
     }
     static packages::VehiclePhysics& Physics(engine::GameObject* car) {

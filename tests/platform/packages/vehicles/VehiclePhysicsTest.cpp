@@ -66,10 +66,10 @@ TEST_F(VehicleFixture, TimeScaleZeroHoldsACarInMotion) {
     Physics(car).SetInput(1.f, 0.f, 0.f);
     StepSeconds(2);
     const glm::vec3 at = car->transform().position();
-    eng->SetTimeScale(0.f);
+    eng->Time().SetTimeScale(0.f);
     StepSeconds(2);
     EXPECT_EQ(car->transform().position(), at);
-    eng->SetTimeScale(1.f);
+    eng->Time().SetTimeScale(1.f);
     StepSeconds(0.5);
     EXPECT_GT(car->transform().position().z, at.z + 1.f);
 }

@@ -260,7 +260,7 @@ TEST_F(AdMobFullScreenTest, AppOpenAdsAreHeldFourHours) {
                                         const LoadAdError*) { ad = loaded; });
     StepSeconds(1.1);
     ASSERT_TRUE(ad);
-    eng->SetFrameDelta(1);
+    eng->Time().SetFrameDelta(1);
     StepSeconds(4 * 3600 - 2);
     EXPECT_TRUE(ad->CanShowAd());
     StepSeconds(2);

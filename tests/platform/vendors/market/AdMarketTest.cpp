@@ -36,12 +36,12 @@ class AdMarketTest : public AdsTest {
             n, f, "unit",
             [this, answers](const Creative& c) {
                 ++answers->fills;
-                answers->times.push_back(eng->realTime());
+                answers->times.push_back(eng->Time().realTime());
                 answers->creatives.push_back(c);
             },
             [this, answers](const MarketError& e) {
                 ++answers->noFills;
-                answers->times.push_back(eng->realTime());
+                answers->times.push_back(eng->Time().realTime());
                 answers->errors.push_back(e.message);
             });
         return answers;
@@ -68,7 +68,7 @@ TEST_F(AdMarketTest, ScriptedLoadsAnswerExactlyAsScripted) {
         // The scripted reply wins over a market that fills nothing.
         market().SetNoFill(Network::Max, Format::Interstitial, true);
         market().ScriptLoad(Network::Max, Format::Interstitial, c.reply);
-        const double asked = eng->realTime();
+        const double asked = eng->Time().realTime();
         auto answers = Ask();
         StepSeconds(60);
         EXPECT_EQ(answers->fills, c.fills);
@@ -145,11 +145,11 @@ TEST_F(AdMarketTest, OneSeedGivesTheSameMarket) {
             m.Request(
                 Network::Max, Format::Rewarded, "rv",
                 [&seen, &e](const Creative& c) {
-                    seen.push_back(std::to_string(e.frameCount()) + " " + c.source + " " +
+                    seen.push_back(std::to_string(e.Time().frameCount()) + " " + c.source + " " +
                                    std::to_string(c.revenue));
                 },
                 [&seen, &e](const MarketError&) {
-                    seen.push_back(std::to_string(e.frameCount()) + " none");
+                    seen.push_back(std::to_string(e.Time().frameCount()) + " none");
                 });
         }
         e.StepSeconds(5);

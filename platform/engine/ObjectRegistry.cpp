@@ -1,11 +1,35 @@
-#include "platform/engine/Engine.h"
+#include "platform/engine/ObjectRegistry.h"
 
 #include <algorithm>
+
+#include "platform/engine/Engine.h"
 
 // Scene objects and their components: creation, activation, destruction at
 // the end of the frame, and look-ups.
 
 namespace engine {
+
+void ObjectRegistry::MarkLive(Component* c) {
+    c->live_ = true;
+    SyncStages(c);
+    if (!c->started_) toStart_.emplace_back(c);
+}
+
+void ObjectRegistry::RunStarts() {
+    // Only components that went live unstarted are queued, so a steady frame
+    // does not scan every component for starts. Creation order is kept.
+    if (toStart_.empty()) return;
+    auto batch = std::move(toStart_);
+    toStart_.clear();
+    for (auto& ref : batch) {
+        Component* c = ref.get();
+        if (!c || c->started_ || c->destroying_) continue;
+        if (!c->live_) continue;  // queued again when it goes live
+        c->started_ = true;
+        SyncStages(c);
+        CallGuarded(c, "OnStart", [c] { c->OnStart(); });
+    }
+}
 
 namespace {
 void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
@@ -14,34 +38,19 @@ void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-Scene& Engine::TargetScene() {
-    int id = buildingSceneId_ ? buildingSceneId_ : activeSceneId_;
-    if (Scene* s = SceneById(id)) return *s;
-    scenes_.push_back(Scene{nextSceneId_++, "Untitled", false});
-    activeSceneId_ = scenes_.back().id;
-    return scenes_.back();
-}
-
-Scene* Engine::SceneById(int id) {
-    for (auto& s : scenes_) {
-        if (s.id == id) return &s;
-    }
-    return nullptr;
-}
-
-GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+GameObject* ObjectRegistry::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(engine_, std::move(name)));
     GameObject* go = objects_.back().get();
     if (parent) {
         go->transform().SetParent(parent, false);
     } else {
-        go->sceneId_ = TargetScene().id;
+        go->sceneId_ = engine_.Scenes().TargetScene().id;
     }
     return go;
 }
 
-GameObject* Engine::Instantiate(const Template& from, glm::vec3 position, glm::quat rotation,
-                                GameObject* parent) {
+GameObject* ObjectRegistry::Instantiate(const Template& from, glm::vec3 position,
+                                        glm::quat rotation, GameObject* parent) {
     BeginBuild();
     GameObject* root = CreateObject(from.name(), parent);
     from.Build(*root);
@@ -51,15 +60,15 @@ GameObject* Engine::Instantiate(const Template& from, glm::vec3 position, glm::q
     return root;
 }
 
-void Engine::BeginBuild() {
+void ObjectRegistry::BeginBuild() {
     ++buildDepth_;
 }
 
-void Engine::EndBuild() {
+void ObjectRegistry::EndBuild() {
     if (buildDepth_ > 0 && --buildDepth_ == 0) CreateDeferred();
 }
 
-void Engine::CreateDeferred() {
+void ObjectRegistry::CreateDeferred() {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
@@ -69,7 +78,7 @@ void Engine::CreateDeferred() {
     }
 }
 
-void Engine::OnComponentAttached(Component* c) {
+void ObjectRegistry::OnComponentAttached(Component* c) {
     List(c);
     if (buildDepth_ > 0 || !c->owner_->activeInHierarchy()) return;
     c->created_ = true;
@@ -80,7 +89,7 @@ void Engine::OnComponentAttached(Component* c) {
     }
 }
 
-void Engine::ActivateComponents(GameObject& object) {
+void ObjectRegistry::ActivateComponents(GameObject& object) {
     if (buildDepth_ > 0) return;
     std::vector<GameObject*> subtree;
     CollectSubtree(&object, subtree);
@@ -101,7 +110,7 @@ void Engine::ActivateComponents(GameObject& object) {
     }
 }
 
-void Engine::DeactivateComponents(GameObject& object) {
+void ObjectRegistry::DeactivateComponents(GameObject& object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(&object, subtree);
     SwitchOff(subtree);
@@ -109,11 +118,11 @@ void Engine::DeactivateComponents(GameObject& object) {
 
 // Switching an object off and destroying it both end its components'
 // routines and take back their enable call.
-void Engine::SwitchOff(const std::vector<GameObject*>& subtree) {
+void ObjectRegistry::SwitchOff(const std::vector<GameObject*>& subtree) {
     for (GameObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            StopRoutines(c);
+            engine_.Scheduler().StopRoutines(c);
             if (c->live_) {
                 c->live_ = false;
                 SyncStages(c);
@@ -123,7 +132,7 @@ void Engine::SwitchOff(const std::vector<GameObject*>& subtree) {
     }
 }
 
-void Engine::Destroy(GameObject* object) {
+void ObjectRegistry::Destroy(GameObject* object) {
     if (!object || object->destroyPending_) return;
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
@@ -131,23 +140,19 @@ void Engine::Destroy(GameObject* object) {
     pendingDestroy_.push_back(object);
 }
 
-void Engine::Destroy(Component* component) {
+void ObjectRegistry::Destroy(Component* component) {
     if (!component || component->destroying_) return;
     component->destroying_ = true;
     SyncStages(component);
     pendingComponentDestroy_.push_back(component);
 }
 
-void Engine::KeepAcrossLoads(GameObject* object) {
+void ObjectRegistry::KeepAcrossLoads(GameObject* object) {
     if (!object) return;
-    if (!persistentSceneId_) {
-        scenes_.push_back(Scene{nextSceneId_++, "DontDestroyOnLoad", true});
-        persistentSceneId_ = scenes_.back().id;
-    }
-    object->transform().root()->sceneId_ = persistentSceneId_;
+    object->transform().root()->sceneId_ = engine_.Scenes().PersistentSceneId();
 }
 
-void Engine::List(Component* c) {
+void ObjectRegistry::List(Component* c) {
     for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
         if (!(c->callbacks_ & MaskOf(static_cast<StageCallback>(k)))) continue;
         StageList& list = stages_[k];
@@ -158,7 +163,7 @@ void Engine::List(Component* c) {
     }
 }
 
-void Engine::Unlist(Component* c) {
+void ObjectRegistry::Unlist(Component* c) {
     for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
         if (!(c->callbacks_ & MaskOf(static_cast<StageCallback>(k)))) continue;
         stages_[k].items[c->stageSlots_[k]] = nullptr;
@@ -167,7 +172,7 @@ void Engine::Unlist(Component* c) {
     }
 }
 
-void Engine::SyncStages(Component* c) {
+void ObjectRegistry::SyncStages(Component* c) {
     std::uint8_t state = 0;
     if (c->live_ && !c->destroying_) state |= StageList::kLive;
     if (c->started_) state |= StageList::kStarted;
@@ -177,7 +182,7 @@ void Engine::SyncStages(Component* c) {
     }
 }
 
-void Engine::CompactStages() {
+void ObjectRegistry::CompactStages() {
     for (std::size_t k = 0; k < kStageCallbackCount; ++k) {
         StageList& list = stages_[k];
         if (list.holes == 0) continue;
@@ -195,7 +200,7 @@ void Engine::CompactStages() {
     }
 }
 
-std::size_t Engine::StageSize(StageCallback callback) const {
+std::size_t ObjectRegistry::StageSize(StageCallback callback) const {
     const StageList& list = stages_[static_cast<std::size_t>(callback)];
     std::size_t n = 0;
     for (Component* c : list.items) {
@@ -204,7 +209,7 @@ std::size_t Engine::StageSize(StageCallback callback) const {
     return n;
 }
 
-void Engine::DestroyNow(const std::vector<GameObject*>& roots) {
+void ObjectRegistry::DestroyNow(const std::vector<GameObject*>& roots) {
     ++destroyDepth_;
     for (GameObject* root : roots) {
         if (root->Alive()) DestroyTree(root);
@@ -212,7 +217,7 @@ void Engine::DestroyNow(const std::vector<GameObject*>& roots) {
     if (--destroyDepth_ == 0) SweepDestroyed();
 }
 
-void Engine::DestroyTree(GameObject* object) {
+void ObjectRegistry::DestroyTree(GameObject* object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) o->destroyPending_ = true;
@@ -224,8 +229,8 @@ void Engine::DestroyTree(GameObject* object) {
             c->destroying_ = true;
             SyncStages(c);
             if (wasCreated) CallGuarded(c, "OnDestroy", [c] { c->OnDestroy(); });
-            StopRoutines(c);
-            ForgetInvokes(c);
+            engine_.Scheduler().StopRoutines(c);
+            engine_.Scheduler().ForgetInvokes(c);
         }
     }
     if (GameObject* p = object->transform().parent()) p->transform().DetachChild(object);
@@ -242,7 +247,7 @@ void Engine::DestroyTree(GameObject* object) {
 
 // Frees what was destroyed, in one pass over each list. Nothing is freed
 // while a destruction is still under way, so the trees it walks stay whole.
-void Engine::SweepDestroyed() {
+void ObjectRegistry::SweepDestroyed() {
     if (unswept_ == 0) return;
     std::erase_if(pendingDestroy_, [](const GameObject* g) { return !g->Alive(); });
     std::erase_if(pendingComponentDestroy_, [](const Component* c) { return !c->Alive(); });
@@ -251,7 +256,7 @@ void Engine::SweepDestroyed() {
     unswept_ = 0;
 }
 
-void Engine::FlushDestroyed() {
+void ObjectRegistry::FlushDestroyed() {
     ++destroyDepth_;
     while (!pendingComponentDestroy_.empty()) {
         auto batch = std::move(pendingComponentDestroy_);
@@ -259,14 +264,14 @@ void Engine::FlushDestroyed() {
         for (Component* c : batch) {
             GameObject* o = c->owner_;
             if (!c->Alive()) continue;
-            StopRoutines(c);
+            engine_.Scheduler().StopRoutines(c);
             if (c->live_) {
                 c->live_ = false;
                 SyncStages(c);
                 CallGuarded(c, "OnDisable", [c] { c->OnDisable(); });
             }
             if (c->created_) CallGuarded(c, "OnDestroy", [c] { c->OnDestroy(); });
-            ForgetInvokes(c);
+            engine_.Scheduler().ForgetInvokes(c);
             c->Kill();
             Unlist(c);
             std::erase_if(o->components_,
@@ -285,7 +290,7 @@ void Engine::FlushDestroyed() {
     CompactStages();
 }
 
-bool Engine::Holds(const Component* component) const {
+bool ObjectRegistry::Holds(const Component* component) const {
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
             if (c.get() == component) return true;
@@ -294,27 +299,41 @@ bool Engine::Holds(const Component* component) const {
     return false;
 }
 
-GameObject* Engine::Find(const std::string& name) const {
+GameObject* ObjectRegistry::Find(const std::string& name) const {
     for (auto& o : objects_) {
         if (!o->destroyPending_ && o->name() == name && o->activeInHierarchy()) return o.get();
     }
     return nullptr;
 }
 
-GameObject* Engine::FindWithTag(const std::string& tag) const {
+GameObject* ObjectRegistry::FindWithTag(const std::string& tag) const {
     for (auto& o : objects_) {
         if (!o->destroyPending_ && o->tag() == tag && o->activeInHierarchy()) return o.get();
     }
     return nullptr;
 }
 
-std::vector<GameObject*> Engine::FindAllWithTag(const std::string& tag) const {
+std::vector<GameObject*> ObjectRegistry::FindAllWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_) {
         if (!o->destroyPending_ && o->tag() == tag && o->activeInHierarchy())
             out.push_back(o.get());
     }
     return out;
+}
+
+void ObjectRegistry::DestroyRoots(const std::function<bool(int sceneId)>& keep) {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_) {
+        if (!o->Alive() || o->transform().parent()) continue;
+        if (keep && keep(o->sceneId_)) continue;
+        roots.push_back(o.get());
+    }
+    DestroyNow(roots);
+}
+
+void ObjectRegistry::FreeAll() {
+    objects_.clear();
 }
 
 }  // namespace engine

@@ -1,16 +1,46 @@
-#include "platform/engine/Engine.h"
+#include "platform/engine/Scheduler.h"
 
 #include <algorithm>
 
-// Timed routines and delayed calls by name.
+#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/FrameClock.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+
+// Timed routines, delayed calls by name, and posted calls.
 
 namespace engine {
 
-RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+void Scheduler::PostAfter(double realSeconds, std::function<void()> call) {
+    posted_.push_back(
+        Posted{++postSeq_, time_.frameCount(), time_.realTime() + realSeconds, std::move(call)});
+}
+
+void Scheduler::DeliverPosted() {
+    std::size_t n = posted_.size();
+    std::vector<std::uint64_t> ran;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (posted_[i].postedFrame >= time_.frameCount() ||
+            time_.realTime() + FrameClock::kEpsilon < posted_[i].due)
+            continue;
+        auto call = std::move(posted_[i].call);
+        posted_[i].call = nullptr;
+        ran.push_back(posted_[i].seq);
+        if (call) CallGuarded(nullptr, "a posted call", call);
+    }
+    if (!ran.empty()) {
+        std::erase_if(posted_, [&](const Posted& p) {
+            return std::find(ran.begin(), ran.end(), p.seq) != ran.end();
+        });
+    }
+}
+
+RoutineHandle Scheduler::StartRoutine(Component* owner, Routine routine) {
     return RoutineHandle(StartRoutineState(owner, std::move(routine)));
 }
 
-std::shared_ptr<RoutineState> Engine::StartRoutineState(Component* owner, Routine routine) {
+std::shared_ptr<RoutineState> Scheduler::StartRoutineState(Component* owner, Routine routine) {
     if (!routine) return nullptr;
     if (owner && (!owner->owner_->activeInHierarchy() || owner->destroying_)) {
         Log::Error("Coroutine couldn't be started because the the game object '" + owner->name() +
@@ -34,7 +64,7 @@ std::shared_ptr<RoutineState> Engine::StartRoutineState(Component* owner, Routin
 
 // A routine ends once: it finished, or it was stopped. A routine stopped
 // while it runs keeps its frame until it suspends.
-void Engine::EndRoutine(RoutineState& s) {
+void Scheduler::EndRoutine(RoutineState& s) {
     if (s.done) return;
     s.done = true;
     ++endedRoutines_;
@@ -50,7 +80,7 @@ void Engine::EndRoutine(RoutineState& s) {
     }
 }
 
-void Engine::ResumeOne(RoutineState& state) {
+void Scheduler::ResumeOne(RoutineState& state) {
     if (state.done || !state.handle) return;
     state.running = true;
     // Only what the last wait holds is let go; clearing the whole wait by
@@ -69,24 +99,24 @@ void Engine::ResumeOne(RoutineState& state) {
     }
 }
 
-void Engine::StopRoutine(const RoutineHandle& handle) {
+void Scheduler::StopRoutine(const RoutineHandle& handle) {
     if (auto s = handle.State()) EndRoutine(*s);
 }
 
-void Engine::StopRoutines(Component* owner) {
+void Scheduler::StopRoutines(Component* owner) {
     if (!owner) return;
     while (RoutineState* s = owner->routines_) EndRoutine(*s);
 }
 
-bool Engine::WaitOver(const RoutineState& s, bool endOfFrame) const {
+bool Scheduler::WaitOver(const RoutineState& s, bool endOfFrame) const {
     const Wait& w = s.wait;
     if (w.kind == Wait::Kind::EndOfFrame) return endOfFrame && w.sincePass < resumePass_;
-    if (endOfFrame || w.sinceFrame >= frameCount_) return false;
+    if (endOfFrame || w.sinceFrame >= time_.frameCount()) return false;
     switch (w.kind) {
         case Wait::Kind::GameSeconds:
-            return gameTime_ + kTimeEpsilon >= w.until;
+            return time_.gameTime() + FrameClock::kEpsilon >= w.until;
         case Wait::Kind::RealSeconds:
-            return realTime() + kTimeEpsilon >= w.until;
+            return time_.realTime() + FrameClock::kEpsilon >= w.until;
         case Wait::Kind::Until:
             return !w.predicate || w.predicate();
         case Wait::Kind::Async:
@@ -103,7 +133,7 @@ bool Engine::WaitOver(const RoutineState& s, bool endOfFrame) const {
     return true;
 }
 
-void Engine::ResumeRoutines(bool endOfFrame) {
+void Scheduler::ResumeRoutines(bool endOfFrame) {
     ++resumePass_;
     // Only end-of-frame waits end in the end-of-frame pass, and most frames
     // have none: the pass runs only if one began since the last. One begun
@@ -131,20 +161,20 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     endedRoutines_ = stillRunning;
 }
 
-void Engine::AddInvoke(Component* owner, const std::string& name, double delay, double rate,
-                       std::function<void()> call) {
+void Scheduler::AddInvoke(Component* owner, const std::string& name, double delay, double rate,
+                          std::function<void()> call) {
     invokes_.push_back(
-        Invocation{Ref<Component>(owner), name, gameTime_ + delay, rate, std::move(call)});
+        Invocation{Ref<Component>(owner), name, time_.gameTime() + delay, rate, std::move(call)});
     if (owner) ++owner->invokeCount_;
 }
 
-void Engine::ForgetInvokes(Component* owner) {
+void Scheduler::ForgetInvokes(Component* owner) {
     // What is left of its calls reads a dead owner and is dropped by the
     // next pass; only the count must say at once that none is pending.
     owner->invokeCount_ = 0;
 }
 
-void Engine::CancelInvokes(Component* owner, const std::string* name) {
+void Scheduler::CancelInvokes(Component* owner, const std::string* name) {
     if (!owner || owner->invokeCount_ == 0) return;
     for (auto& inv : invokes_) {
         if (inv.cancelled || inv.owner.get() != owner || (name && inv.name != *name)) continue;
@@ -153,14 +183,14 @@ void Engine::CancelInvokes(Component* owner, const std::string* name) {
     }
 }
 
-bool Engine::IsInvoking(const Component* owner, const std::string* name) const {
+bool Scheduler::IsInvoking(const Component* owner, const std::string* name) const {
     if (!owner || owner->invokeCount_ == 0) return false;
     return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invocation& inv) {
         return !inv.cancelled && inv.owner.get() == owner && (!name || inv.name == *name);
     });
 }
 
-void Engine::RunInvokes() {
+void Scheduler::RunInvokes() {
     // Calls run where they lie: the list is a deque, which keeps its elements
     // in place while a call adds more.
     const std::size_t n = invokes_.size();
@@ -172,7 +202,7 @@ void Engine::RunInvokes() {
             inv.cancelled = true;
             continue;
         }
-        if (gameTime_ + kTimeEpsilon < inv.due) continue;
+        if (time_.gameTime() + FrameClock::kEpsilon < inv.due) continue;
         if (inv.rate > 0) {
             inv.due += inv.rate;
         } else {
@@ -187,6 +217,14 @@ void Engine::RunInvokes() {
         }
     }
     std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
+}
+
+void Scheduler::DropRoutines() {
+    for (auto& s : routines_) {
+        if (s->handle) s->handle.destroy();
+        s->handle = {};
+    }
+    routines_.clear();
 }
 
 }  // namespace engine

@@ -1,30 +1,33 @@
-#include "platform/engine/Engine.h"
+#include "platform/engine/SceneLoader.h"
 
 #include <algorithm>
+
+#include "platform/engine/Engine.h"
 
 // The scene registry and loading: single or additive, at once or over time.
 
 namespace engine {
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder build) {
+void SceneLoader::RegisterScene(const std::string& name, SceneBuilder build) {
     sceneBuilders_[name] = std::move(build);
 }
 
-bool Engine::HasScene(const std::string& name) const {
+bool SceneLoader::HasScene(const std::string& name) const {
     return sceneBuilders_.count(name) > 0;
 }
 
-std::vector<std::string> Engine::sceneNames() const {
+std::vector<std::string> SceneLoader::sceneNames() const {
     std::vector<std::string> names;
     for (const auto& [name, builder] : sceneBuilders_) names.push_back(name);
     return names;
 }
 
-std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name, LoadMode mode) {
+std::shared_ptr<AsyncOperation> SceneLoader::LoadSceneAsync(const std::string& name,
+                                                            LoadMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = name;
     op->additive_ = mode == LoadMode::Additive;
-    op->duration_ = options_.sceneLoadSeconds;
+    op->duration_ = loadSeconds_;
     if (!HasScene(name)) {
         Log::Error("Scene '" + name +
                    "' couldn't be loaded because it has not been added to the build settings");
@@ -36,12 +39,12 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name, 
     return op;
 }
 
-void Engine::LoadScene(const std::string& name, LoadMode mode) {
+void SceneLoader::LoadScene(const std::string& name, LoadMode mode) {
     auto op = LoadSceneAsync(name, mode);
     op->immediate_ = true;
 }
 
-void Engine::LoadSceneNow(const std::string& name, LoadMode mode) {
+void SceneLoader::LoadSceneNow(const std::string& name, LoadMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = name;
     op->additive_ = mode == LoadMode::Additive;
@@ -53,37 +56,33 @@ void Engine::LoadSceneNow(const std::string& name, LoadMode mode) {
     Activate(op);
 }
 
-void Engine::AdvanceSceneLoads() {
+void SceneLoader::AdvanceSceneLoads() {
     if (loads_.empty()) return;
     auto op = loads_.front();
     if (!op->immediate_) {
-        op->elapsed_ += unscaledDeltaTime_;
+        op->elapsed_ += engine_.Time().unscaledDeltaTime();
         op->progress_ = op->duration_ > 0
                             ? static_cast<float>(std::min(0.9, 0.9 * op->elapsed_ / op->duration_))
                             : 0.9f;
     }
-    bool loaded = op->immediate_ || op->elapsed_ + kTimeEpsilon >= op->duration_;
+    bool loaded = op->immediate_ || op->elapsed_ + FrameClock::kEpsilon >= op->duration_;
     if (loaded && (op->allowActivation_ || op->immediate_)) {
         loads_.erase(loads_.begin());
         Activate(op);
     }
 }
 
-void Engine::UnloadScenes(bool keepPersistent) {
-    std::vector<GameObject*> roots;
-    for (auto& o : objects_) {
-        if (!o->Alive() || o->transform().parent()) continue;
-        Scene* s = SceneById(o->sceneId_);
-        if (keepPersistent && s && s->persistent) continue;
-        roots.push_back(o.get());
-    }
-    DestroyNow(roots);
+void SceneLoader::UnloadScenes(bool keepPersistent) {
+    engine_.Objects().DestroyRoots([&](int sceneId) {
+        Scene* s = SceneById(sceneId);
+        return keepPersistent && s && s->persistent;
+    });
     std::erase_if(scenes_, [&](const Scene& s) { return !(keepPersistent && s.persistent); });
     if (!keepPersistent) persistentSceneId_ = 0;
     activeSceneId_ = 0;
 }
 
-void Engine::Activate(const std::shared_ptr<AsyncOperation>& op) {
+void SceneLoader::Activate(const std::shared_ptr<AsyncOperation>& op) {
     auto builder = sceneBuilders_[op->sceneName_];
     LoadMode mode = op->additive_ ? LoadMode::Additive : LoadMode::Single;
     if (mode == LoadMode::Single) UnloadScenes(true);
@@ -92,10 +91,10 @@ void Engine::Activate(const std::shared_ptr<AsyncOperation>& op) {
     if (mode == LoadMode::Single || !SceneById(activeSceneId_)) activeSceneId_ = id;
     int outerBuilding = buildingSceneId_;
     buildingSceneId_ = id;
-    BeginBuild();
-    if (builder) builder(*this);
+    engine_.Objects().BeginBuild();
+    if (builder) builder(engine_);
     buildingSceneId_ = outerBuilding;
-    EndBuild();
+    engine_.Objects().EndBuild();
     op->progress_ = 1.f;
     op->done_ = true;
     CallGuarded(nullptr, "a scene-loaded handler",
@@ -103,14 +102,14 @@ void Engine::Activate(const std::shared_ptr<AsyncOperation>& op) {
     CallGuarded(nullptr, "a scene load's completion", [&] { op->completed.Invoke(); });
 }
 
-std::string Engine::activeSceneName() const {
+std::string SceneLoader::activeSceneName() const {
     for (auto& s : scenes_) {
         if (s.id == activeSceneId_) return s.name;
     }
     return "";
 }
 
-std::vector<std::string> Engine::loadedSceneNames() const {
+std::vector<std::string> SceneLoader::loadedSceneNames() const {
     std::vector<std::string> out;
     for (auto& s : scenes_) {
         if (!s.persistent) out.push_back(s.name);
@@ -118,9 +117,32 @@ std::vector<std::string> Engine::loadedSceneNames() const {
     return out;
 }
 
-bool Engine::IsSceneLoaded(const std::string& name) const {
+bool SceneLoader::IsSceneLoaded(const std::string& name) const {
     auto names = loadedSceneNames();
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Scene& SceneLoader::TargetScene() {
+    int id = buildingSceneId_ ? buildingSceneId_ : activeSceneId_;
+    if (Scene* s = SceneById(id)) return *s;
+    scenes_.push_back(Scene{nextSceneId_++, "Untitled", false});
+    activeSceneId_ = scenes_.back().id;
+    return scenes_.back();
+}
+
+Scene* SceneLoader::SceneById(int id) {
+    for (auto& s : scenes_) {
+        if (s.id == id) return &s;
+    }
+    return nullptr;
+}
+
+int SceneLoader::PersistentSceneId() {
+    if (!persistentSceneId_) {
+        scenes_.push_back(Scene{nextSceneId_++, "DontDestroyOnLoad", true});
+        persistentSceneId_ = scenes_.back().id;
+    }
+    return persistentSceneId_;
 }
 
 }  // namespace engine
