@@ -2,6 +2,8 @@
 // the assets: cityrun_navbake CITY_FILE OUTPUT. Exit code 2 for a city file
 // that cannot be read, 1 when nothing could be baked or written.
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "content/CityData.h"
@@ -15,14 +17,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string cityFile = argv[1], output = argv[2];
-    content::CityData city;
     std::string problem;
-    if (!content::LoadCity(cityFile, city, problem)) {
+    const std::optional<content::CityData> city = content::LoadCity(cityFile, &problem);
+    if (!city) {
         std::cerr << "cityrun_navbake: " << problem << "\n";
         return 2;
     }
     const std::unique_ptr<nav::NavMesh> mesh =
-        nav::NavMesh::Build(content::CityNavGeometry(city), content::CityNavSettings(), &problem);
+        nav::NavMesh::Build(content::CityNavGeometry(*city), content::CityNavSettings(), &problem);
     if (!mesh) {
         std::cerr << "cityrun_navbake: " << cityFile << ": no nav mesh: " << problem << "\n";
         return 1;
