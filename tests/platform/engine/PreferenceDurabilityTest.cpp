@@ -123,6 +123,13 @@ TEST(PreferenceDurabilityTest, AKilledWriterLosesNothingWhoseSetHadReturned) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer ended by itself";
         long returned = shared->returned.load(std::memory_order_acquire);
 
+        // A kill that lands before the child has made the file (a busy
+        // machine may not run it at all within the delay) has nothing to lose.
+        if (!fs::exists(path)) {
+            ASSERT_EQ(returned, finished) << "round " << round << ": writes returned, no file";
+            ASSERT_FALSE(fs::exists(path + ".corrupt")) << "round " << round << ": moved aside";
+            continue;
+        }
         ASSERT_EQ(IntegrityOf(path), "ok") << "round " << round;
         engine::SqlitePreferenceStore store(path);
         ASSERT_TRUE(store.Persistent()) << "round " << round << ": the file was moved aside";
