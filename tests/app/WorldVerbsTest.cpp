@@ -60,36 +60,49 @@ std::vector<double> DroveTo(const std::string& log) {
     return out;
 }
 
-}  // namespace
-
-// Every drive line starts its own route, from where the car stands: after
-// the car has arrived from the one before, and in the middle of another.
-TEST(WorldVerbs, EachDriveStartsItsOwnRoute) {
-    TempDir dir;
+// A run of `seconds` from the "GamePlay" scene with the tutorial closed and
+// no mission offered in the way, playing `script`; its log is in `log`.
+app::RunResult PlayInTheCity(const TempDir& dir, const std::string& script, double seconds,
+                             std::string& log, std::string& errors) {
     app::RunOptions options = app::DefaultRunOptions();
     options.dataDir = dir / "data";
     options.startScene = "GamePlay";
-    options.scenario = dir / "drives.txt";
+    options.scenario = dir / "city.txt";
     std::ofstream(options.scenario) << "at 0 tutorial close\n"
                                        "at 0 tune MissionAskTime 600\n"
-                                       "at 3 walk 598 652\n"
-                                       "at 7 enter car\n"
-                                       "at 12 drive 603 790\n"
-                                       "at 30 drive 603 1000\n"
-                                       "at 32 drive 603 900\n";
-    options.seconds = 50;
+                                    << script;
+    options.seconds = seconds;
     std::ostringstream out, err;
     app::RunEnvironment env;
     env.out = &out;
     env.err = &err;
     app::RunResult result = app::Run(options, env);
     RemoteValues::MissionAskTime = 30.f;
-    ASSERT_EQ(result.exitCode, 0) << err.str();
-    ASSERT_NE(out.str().find("Pilot: in ParkedCar"), std::string::npos) << out.str();
+    log = out.str();
+    errors = err.str();
+    return result;
+}
+
+}  // namespace
+
+// Every drive line starts its own route, from where the car stands: after
+// the car has arrived from the one before, and in the middle of another.
+TEST(WorldVerbs, EachDriveStartsItsOwnRoute) {
+    TempDir dir;
+    std::string log, errors;
+    app::RunResult result = PlayInTheCity(dir,
+                                          "at 3 walk 598 652\n"
+                                          "at 7 enter car\n"
+                                          "at 12 drive 603 790\n"
+                                          "at 30 drive 603 1000\n"
+                                          "at 32 drive 603 900\n",
+                                          50, log, errors);
+    ASSERT_EQ(result.exitCode, 0) << errors;
+    ASSERT_NE(log.find("Pilot: in ParkedCar"), std::string::npos) << log;
 
     // The first place, then the third: the second was left for it on the way.
-    const std::vector<double> arrivals = DroveTo(out.str());
-    ASSERT_EQ(arrivals.size(), 2u) << out.str();
+    const std::vector<double> arrivals = DroveTo(log);
+    ASSERT_EQ(arrivals.size(), 2u) << log;
     EXPECT_NEAR(arrivals[0], 790.0, 10.0);
     EXPECT_NEAR(arrivals[1], 900.0, 10.0);
     const nlohmann::json& player = result.report["world"]["player"];
@@ -102,23 +115,12 @@ TEST(WorldVerbs, EachDriveStartsItsOwnRoute) {
 // with no police about, not dropped as if its target were down.
 TEST(WorldVerbs, AVerbWithNothingToDoLeavesTheOneUnderWay) {
     TempDir dir;
-    app::RunOptions options = app::DefaultRunOptions();
-    options.dataDir = dir / "data";
-    options.startScene = "GamePlay";
-    options.scenario = dir / "attacks.txt";
-    std::ofstream(options.scenario) << "at 0 tutorial close\n"
-                                       "at 0 tune MissionAskTime 600\n"
-                                       "at 3 attack pedestrian\n"
-                                       "at 4 attack police\n";
-    options.seconds = 12;
-    std::ostringstream out, err;
-    app::RunEnvironment env;
-    env.out = &out;
-    env.err = &err;
-    app::RunResult result = app::Run(options, env);
-    RemoteValues::MissionAskTime = 30.f;
-    ASSERT_EQ(result.exitCode, 0) << err.str();
-    const std::string log = out.str();
+    std::string log, errors;
+    app::RunResult result = PlayInTheCity(dir,
+                                          "at 3 attack pedestrian\n"
+                                          "at 4 attack police\n",
+                                          12, log, errors);
+    ASSERT_EQ(result.exitCode, 0) << errors;
     ASSERT_NE(log.find("Pilot: attacking Pedestrian"), std::string::npos) << log;
     EXPECT_NE(log.find("Pilot: no police unit to attack"), std::string::npos) << log;
     EXPECT_EQ(log.find("Pilot: the target is down"), std::string::npos) << log;

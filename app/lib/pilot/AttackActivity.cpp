@@ -39,7 +39,7 @@ void AttackActivity::Step(engine::GameObject& player) {
     if (!victim || !victim->activeInHierarchy() || !hp || hp->isDead()) {
         Log::Debug(std::string("Pilot: ") + (victim ? victim->name() : std::string("the target")) +
                    " is down");
-        done_ = true;
+        End();
         return;
     }
     auto* controller = player.GetComponent<packages::ThirdPersonController>();

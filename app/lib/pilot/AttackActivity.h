@@ -16,13 +16,11 @@ class AttackActivity final : public PilotActivity {
 
     bool Start(engine::GameObject* player) override;
     void Step(engine::GameObject& player) override;
-    bool Done() const override { return done_; }
 
   private:
     PilotControls& controls_;
     bool police_;
     engine::Ref<engine::GameObject> victim_;
-    bool done_ = false;
 };
 
 }  // namespace app

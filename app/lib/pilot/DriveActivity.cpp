@@ -21,7 +21,7 @@ void DriveActivity::Step(engine::GameObject& player) {
     auto* ai = vehicle ? vehicle->GetComponent<packages::AIVehicle>() : nullptr;
     if (!ai) {
         Log::Debug("Pilot: not in a vehicle to drive");
-        done_ = true;
+        End();
         return;
     }
     // Each drive asks for its own route, from where the car stands: the one
@@ -31,17 +31,17 @@ void DriveActivity::Step(engine::GameObject& player) {
         driven_ = vehicle;
         if (!ai->DriveTo(goal_)) {
             Log::Debug("Pilot: no way along the lanes to " + Where(goal_));
-            done_ = true;
+            End();
         }
         return;
     }
     if (vehicle == driven_.get() && ai->arrived()) {
         Log::Debug("Pilot: drove to " + Where(vehicle->transform().position()));
-        done_ = true;
+        End();
     } else if (vehicle != driven_.get() || !ai->hasRoute()) {
         // Another car, or the route dropped by the game: this drive is over.
         Log::Debug("Pilot: the drive to " + Where(goal_) + " was given up");
-        done_ = true;
+        End();
     }
 }
 

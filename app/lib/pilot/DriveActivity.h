@@ -18,14 +18,12 @@ class DriveActivity final : public PilotActivity {
 
     bool Start(engine::GameObject* player) override;
     void Step(engine::GameObject& player) override;
-    bool Done() const override { return done_; }
 
   private:
     PilotControls& controls_;
     glm::vec3 goal_;
     bool routeAsked_ = false;  // for the vehicle below
     engine::Ref<engine::GameObject> driven_;
-    bool done_ = false;
 };
 
 }  // namespace app

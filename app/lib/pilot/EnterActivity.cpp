@@ -45,12 +45,12 @@ bool EnterActivity::Start(engine::GameObject* player) {
 void EnterActivity::Step(engine::GameObject& player) {
     engine::GameObject* door = door_.get();
     if (!door) {
-        done_ = true;
+        End();
         return;
     }
     if (engine::GameObject* vehicle = controls_.Vehicle(player)) {
         Log::Debug("Pilot: in " + vehicle->name());
-        done_ = true;
+        End();
         return;
     }
     glm::vec3 goal = door->transform().position();

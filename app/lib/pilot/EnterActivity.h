@@ -17,14 +17,12 @@ class EnterActivity final : public PilotActivity {
 
     bool Start(engine::GameObject* player) override;
     void Step(engine::GameObject& player) override;
-    bool Done() const override { return done_; }
 
   private:
     PilotControls& controls_;
     bool bike_;
     engine::Ref<engine::GameObject> door_;
     PathWalker walker_;
-    bool done_ = false;
 };
 
 }  // namespace app

@@ -24,7 +24,6 @@ class GoToActivity final : public PilotActivity {
 
     bool Start(engine::GameObject* player) override;
     void Step(engine::GameObject& player) override;
-    bool Done() const override { return done_; }
     void Finish() override;
 
   private:
@@ -40,7 +39,6 @@ class GoToActivity final : public PilotActivity {
     enum class Leg { None, Lanes, Straight };
     Leg leg_ = Leg::None;
     PathWalker walker_;
-    bool done_ = false;
 };
 
 }  // namespace app

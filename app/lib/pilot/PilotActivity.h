@@ -18,9 +18,16 @@ class PilotActivity {
     virtual bool Start(engine::GameObject* player) = 0;
     // Each frame the player is there, before the components read their input.
     virtual void Step(engine::GameObject& player) = 0;
-    virtual bool Done() const = 0;
+    bool Done() const { return done_; }
     // Once the pilot has let go of the controls for it.
     virtual void Finish() {}
+
+  protected:
+    // The activity has done its work (or found it cannot): the pilot lets go.
+    void End() { done_ = true; }
+
+  private:
+    bool done_ = false;
 };
 
 }  // namespace app

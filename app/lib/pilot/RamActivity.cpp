@@ -31,7 +31,7 @@ void RamActivity::Step(engine::GameObject& player) {
         Log::Debug(std::string("Pilot: ramming over") +
                    (rammed_ ? " with a hit" : " without a hit"));
         controls_.Halt();
-        done_ = true;
+        End();
         return;
     }
     glm::vec3 at = vehicle->transform().position();

@@ -16,7 +16,6 @@ class RamActivity final : public PilotActivity {
 
     bool Start(engine::GameObject* player) override;
     void Step(engine::GameObject& player) override;
-    bool Done() const override { return done_; }
 
   private:
     PilotControls& controls_;
@@ -24,7 +23,6 @@ class RamActivity final : public PilotActivity {
     double until_ = 0;
     bool rammed_ = false;
     engine::Ref<engine::GameObject> victim_;  // the target of the frame before
-    bool done_ = false;
 };
 
 }  // namespace app

@@ -16,13 +16,11 @@ class WalkActivity final : public PilotActivity {
 
     bool Start(engine::GameObject* player) override;
     void Step(engine::GameObject& player) override;
-    bool Done() const override { return done_; }
 
   private:
     PilotControls& controls_;
     glm::vec3 goal_;
     PathWalker walker_;
-    bool done_ = false;
 };
 
 }  // namespace app
