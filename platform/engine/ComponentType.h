@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -27,10 +29,17 @@ class ComponentType {
     static bool Is(int exact, const Component* c) {
         const int want = Of<T>();
         if (exact == want) return true;
-        if (exact < 0) return dynamic_cast<const T*>(c) != nullptr;
-        std::int8_t& known = Memo(exact, want);
-        if (known == 0) known = dynamic_cast<const T*>(c) != nullptr ? 1 : -1;
-        return known > 0;
+        if (exact < 0 || exact >= kMaxTypes || want >= kMaxTypes) {
+            return dynamic_cast<const T*>(c) != nullptr;
+        }
+        std::atomic<std::int8_t>& known =
+            memo_[static_cast<std::size_t>(exact) * kMaxTypes + static_cast<std::size_t>(want)];
+        std::int8_t k = known.load(std::memory_order_relaxed);
+        if (k == 0) {
+            k = dynamic_cast<const T*>(c) != nullptr ? 1 : -1;
+            known.store(k, std::memory_order_relaxed);
+        }
+        return k > 0;
     }
 
     // `c` as a T, once Is<T> said it is one.
@@ -45,8 +54,12 @@ class ComponentType {
 
   private:
     static int Next();
-    // The answer for a pair of types: 0 not asked yet, 1 yes, -1 no.
-    static std::int8_t& Memo(int exact, int want);
+    // The answers for pairs of types (exact, wanted): 0 not asked yet, 1 yes,
+    // -1 no. Untouched rows cost no memory; types past the table cast.
+    // Atomic so that engines on separate threads may share it: every writer
+    // of a cell writes the same answer.
+    static constexpr int kMaxTypes = 1024;
+    static inline std::atomic<std::int8_t> memo_[static_cast<std::size_t>(kMaxTypes) * kMaxTypes]{};
 };
 
 }  // namespace engine
