@@ -36,7 +36,7 @@ echo "load before: $(uptime)"
     --benchmark_filter='^(BM_CityFrame|BM_CityFrameQuiet|BM_PlainVirtualLoop/10000|BM_CityPhysicsStep)$' \
     --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
     --benchmark_out="$OUT/world.json" --benchmark_out_format=json >/dev/null
-"$BIN/game_bench" --benchmark_filter='^BM_TenHoursInTheCity$' \
+"$BIN/game_bench" --benchmark_filter='^BM_TenHoursInTheCity' \
     --benchmark_out="$OUT/game.json" --benchmark_out_format=json >/dev/null
 # getrusage of the child: CPU seconds and peak resident memory of one run.
 "$PY" - "$BIN/cityrun" "$OUT" >"$OUT/cityrun.json" <<'EOF'
@@ -57,15 +57,21 @@ import json, os, sys
 out, reps = sys.argv[1], sys.argv[2]
 
 def load(name):
-    with open(os.path.join(out, name)) as f:
-        return json.load(f)["benchmarks"]
+    try:
+        with open(os.path.join(out, name)) as f:
+            return json.load(f)["benchmarks"]
+    except (OSError, ValueError, KeyError) as e:
+        sys.exit("bench: no benchmark output in {} ({})".format(name, e))
 
 def median(runs, name):
+    # A benchmark with a fixed iteration count is named NAME/iterations:N.
+    def named(b):
+        return b.get("run_name", b.get("name", "")).split("/iterations:")[0] == name
     for b in runs:
-        if b.get("run_name") == name and b.get("aggregate_name") == "median":
+        if named(b) and b.get("aggregate_name") == "median":
             return b
     for b in runs:
-        if b.get("name") == name:
+        if named(b) and b.get("run_type") != "aggregate":
             return b
     sys.exit("bench: no result for " + name)
 
