@@ -11,7 +11,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/StaticGeometry.h"
 #include "platform/physics/TriggerPairs.h"
-#include "platform/physics/TriggerZones.h"
 
 namespace physics {
 
@@ -23,14 +22,8 @@ constexpr float kTeleportDistance = 2.f;
 }  // namespace
 
 BodyBuilder::BodyBuilder(btDiscreteDynamicsWorld& world, StaticGeometry& statics,
-                         TriggerZones& zones, TriggerPairs& pairs, const glm::vec3& gravity,
-                         const long long& steps)
-    : world_(&world),
-      statics_(statics),
-      zones_(zones),
-      pairs_(pairs),
-      gravity_(gravity),
-      steps_(steps) {}
+                         TriggerPairs& pairs, const glm::vec3& gravity, const long long& steps)
+    : world_(&world), statics_(statics), pairs_(pairs), gravity_(gravity), steps_(steps) {}
 
 BodyBuilder::~BodyBuilder() {
     for (auto& e : entries_) world_->removeCollisionObject(e->co);
@@ -72,7 +65,6 @@ void BodyBuilder::RemoveEntry(btCollisionObject* co) {
     PhysicsEntry* e = EntryOf(co);
     if (!e) return;
     statics_.Remove(co);
-    zones_.Remove(co);
     world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     changed_ = true;
@@ -108,12 +100,6 @@ void BodyBuilder::FileStatic(PhysicsEntry& e) {
         statics_.Insert(e.co);
     } else if (!solid) {
         statics_.Remove(e.co);
-    }
-    const bool zone = e.collider && e.trigger && !e.hasRigidbody;
-    if (zone && !zones_.Contains(e.co)) {
-        zones_.Insert(e.co);
-    } else if (!zone) {
-        zones_.Remove(e.co);
     }
 }
 
@@ -296,7 +282,6 @@ bool BodyBuilder::PlaceLone(PhysicsEntry& e, bool force) {
         }
     }
     statics_.Update(e.co);
-    zones_.Update(e.co);
     return true;
 }
 

@@ -24,13 +24,7 @@ void PhysicsStep::Sync(bool all) {
         // Every entry, and the list of those a query must look at again:
         // bodies, and volumes that moved lately. The thousands of buildings
         // that never move wait for the step.
-        // On the way, what the step's trigger pairs start from: what bodies
-        // move, and the lone volumes placed since the last step.
         awake_.clear();
-        std::vector<PhysicsEntry*>& movers = pairs_.movers();
-        std::vector<PhysicsEntry*>& placed = pairs_.placed();
-        movers.clear();
-        placed.clear();
         for (auto& ep : bodies_.entries()) {
             PhysicsEntry& e = *ep;
             if (e.collider) {
@@ -39,11 +33,6 @@ void PhysicsStep::Sync(bool all) {
                 bodies_.SyncBody(e);
             }
             if (!e.collider || e.quiet < kQuietSteps) awake_.push_back(&e);
-            if (e.hasRigidbody) {
-                movers.push_back(&e);
-            } else if (e.movedForStep == steps_ + 1) {
-                placed.push_back(&e);
-            }
         }
         bodies_.TakeChanged();
         querySyncedAt_ = engine::Transform::Now();

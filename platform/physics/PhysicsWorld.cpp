@@ -9,7 +9,6 @@
 #include "platform/physics/PhysicsStep.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TriggerPairs.h"
-#include "platform/physics/TriggerZones.h"
 
 namespace physics {
 
@@ -67,9 +66,8 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     // bounds itself; the city's thousands of them need no refresh per step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(Bt(gravity_));
-    zones_ = std::make_unique<TriggerZones>();
-    pairs_ = std::make_unique<TriggerPairs>(*this, *dispatcher_, statics_, *zones_);
-    bodies_ = std::make_unique<BodyBuilder>(*world_, statics_, *zones_, *pairs_, gravity_, steps_);
+    pairs_ = std::make_unique<TriggerPairs>(*this, *world_);
+    bodies_ = std::make_unique<BodyBuilder>(*world_, statics_, *pairs_, gravity_, steps_);
     step_ = std::make_unique<PhysicsStep>(*world_, *bodies_, *pairs_, steps_);
     queries_ = std::make_unique<PhysicsQueries>(*world_, statics_, *step_);
     hook_ = engine_.AddStageHook(engine::Stage::FixedStep, [this] {

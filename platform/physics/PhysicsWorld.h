@@ -28,7 +28,6 @@ class BodyBuilder;
 class PhysicsQueries;
 class PhysicsStep;
 class TriggerPairs;
-class TriggerZones;
 }  // namespace physics
 
 namespace physics {
@@ -143,7 +142,6 @@ class PhysicsWorld : public engine::EngineService {
     glm::vec3 gravity_{0.f, -9.81f, 0.f};
     std::array<std::uint32_t, 32> ignore_{};  // bit b of row a: a and b ignore each other
     StaticGeometry statics_;
-    std::unique_ptr<TriggerZones> zones_;
     // The four concerns, along Bullet's own lines; each is its class's file.
     std::unique_ptr<TriggerPairs> pairs_;
     std::unique_ptr<PhysicsStep> step_;

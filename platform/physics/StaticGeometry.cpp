@@ -243,45 +243,4 @@ int StaticGeometry::CastAll(glm::vec3 from, glm::vec3 to, std::vector<Hit>& out)
     return n;
 }
 
-void StaticGeometry::Overlapping(glm::vec3 lo, glm::vec3 hi,
-                                 std::vector<btCollisionObject*>& out) const {
-    if (count_ == 0) return;
-    const std::uint64_t stamp = ++stamp_;
-    auto once = [&](int slot) {
-        const Item& it = items_[slot];
-        if (it.seen == stamp) return;
-        it.seen = stamp;
-        if (lo.x <= it.hi.x && it.lo.x <= hi.x && lo.y <= it.hi.y && it.lo.y <= hi.y &&
-            lo.z <= it.hi.z && it.lo.z <= hi.z)
-            out.push_back(it.co);
-    };
-    for (int slot : large_) once(slot);
-    const glm::vec3 a = lo / kCell, b = hi / kCell;
-    const float room = 1e6f;
-    const bool bounded = std::abs(a.x) < room && std::abs(a.z) < room && std::abs(b.x) < room &&
-                         std::abs(b.z) < room;
-    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
-    if (bounded) {
-        x0 = static_cast<int>(std::floor(a.x));
-        z0 = static_cast<int>(std::floor(a.z));
-        x1 = static_cast<int>(std::floor(b.x));
-        z1 = static_cast<int>(std::floor(b.z));
-    }
-    const long long cells =
-        (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(z1) - z0 + 1);
-    if (!bounded || cells > kMaxCells) {
-        for (std::size_t s = 0; s < items_.size(); ++s) {
-            if (items_[s].co) once(static_cast<int>(s));
-        }
-        return;
-    }
-    for (int x = x0; x <= x1; ++x) {
-        for (int z = z0; z <= z1; ++z) {
-            auto cell = cells_.find(KeyOf(x, z));
-            if (cell == cells_.end()) continue;
-            for (int slot : cell->second) once(slot);
-        }
-    }
-}
-
 }  // namespace physics

@@ -37,10 +37,6 @@ class StaticGeometry {
     // Every volume the segment enters, appended to out in no order.
     int CastAll(glm::vec3 from, glm::vec3 to, std::vector<Hit>& out) const;
 
-    // Appends every filed volume whose bounds touch the box lo..hi, once: a
-    // trigger carried by a body looking for the city it passes through.
-    void Overlapping(glm::vec3 lo, glm::vec3 hi, std::vector<btCollisionObject*>& out) const;
-
     std::size_t size() const { return count_; }
 
   private:

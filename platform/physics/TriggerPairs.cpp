@@ -10,8 +10,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/StaticGeometry.h"
-#include "platform/physics/TriggerZones.h"
 
 namespace physics {
 
@@ -30,20 +28,10 @@ bool AnyHandles(const engine::GameObject& object, engine::ContactCallback kind) 
 constexpr float kContactSlop = 0.01f;
 constexpr std::size_t kPairRoom = 2048;
 
-// Whether two entries' bounds in Bullet's broadphase touch: what its pair
-// cache would have weighed them by.
-bool BoundsTouch(const PhysicsEntry& a, const PhysicsEntry& b) {
-    const btBroadphaseProxy* pa = a.co->getBroadphaseHandle();
-    const btBroadphaseProxy* pb = b.co->getBroadphaseHandle();
-    if (!pa || !pb) return false;
-    return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
-}
-
 }  // namespace
 
-TriggerPairs::TriggerPairs(const PhysicsWorld& world, btCollisionDispatcher& dispatcher,
-                           const StaticGeometry& statics, const TriggerZones& zones)
-    : world_(world), dispatcher_(&dispatcher), statics_(statics), zones_(zones) {
+TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet)
+    : world_(world), bullet_(&bullet), dispatcher_(bullet.getDispatcher()) {
     // Room for a busy city's pairs up front, so the steps of play never grow
     // these on the heap.
     scratchTriggers_.reserve(kPairRoom);
@@ -205,14 +193,7 @@ void TriggerPairs::Deliver(std::vector<Pending>& events) {
 
 // ---- queries
 
-void TriggerPairs::Consider(PhysicsEntry& e0, PhysicsEntry& e1) {
-    // What Bullet's broadphase filter let through: a trigger on one side, a
-    // body moving one side, not one body's own parts, layers that meet.
-    if (!e0.trigger && !e1.trigger) return;
-    if (!e0.hasRigidbody && !e1.hasRigidbody) return;
-    if (e0.object == e1.object) return;
-    if (e0.owner && e0.owner == e1.owner) return;
-    if (!world_.LayersCollide(e0.object->layer(), e1.object->layer())) return;
+void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
     std::array<Part, kMaxParts> parts0, parts1;
     // As Bullet's narrow phase would: a pair with nothing awake on
     // either side is not looked at again, and what touched stays so
@@ -254,52 +235,20 @@ void TriggerPairs::Collect(long long step) {
     steps_ = step;
     CollectContacts();
     scratchTriggers_.clear();
-    // A trigger needs no contact points, and Bullet's narrow phase spent
-    // most of a city step finding them for walkers' capsules in sidewalk
-    // boxes; its pair cache holds every pair of the city's bounds, of which
-    // a step needs the few around what moved.
-    auto awake = [this](const PhysicsEntry& e) {
-        return e.co->isActive() || e.movedForStep == steps_;
-    };
-    carried_.clear();
-    for (PhysicsEntry* m : movers_) {
-        if (m->trigger) carried_.push_back(m);
-    }
-    for (PhysicsEntry* m : movers_) {
-        if (!awake(*m)) continue;
-        const btBroadphaseProxy* proxy = m->co->getBroadphaseHandle();
-        if (!proxy) continue;
-        const glm::vec3 lo = Glm(proxy->m_aabbMin), hi = Glm(proxy->m_aabbMax);
-        near_.clear();
-        zones_.Overlapping(lo, hi, near_);
-        if (m->trigger) statics_.Overlapping(lo, hi, near_);
-        for (btCollisionObject* co : near_) {
-            if (PhysicsEntry* e = EntryOf(co)) Consider(*m, *e);
-        }
-        // Bodies beside it: every one for a trigger it carries, else the
-        // triggers other bodies carry.
-        for (PhysicsEntry* other : m->trigger ? movers_ : carried_) {
-            if (other != m && BoundsTouch(*m, *other)) Consider(*m, *other);
-        }
-    }
-    // Volumes placed since the last step, beside bodies asleep.
-    for (PhysicsEntry* v : placed_) {
-        for (PhysicsEntry* m : v->trigger ? movers_ : carried_) {
-            if (BoundsTouch(*v, *m)) Consider(*v, *m);
-        }
-    }
-    // What touched while nothing on either side moved stays looked at.
-    // The entry a collider is part of now: its own lone volume, or its body's.
-    auto entryOf = [](const Collider& c) -> PhysicsEntry* {
-        if (PhysicsEntry* e = EntryOf(c.lone_.get())) return e;
-        Rigidbody* own = c.gameObject().GetComponent<Rigidbody>();
-        return own ? EntryOf(own->bulletBody()) : nullptr;
-    };
-    for (const Pair& p : triggerPairs_) {
-        PhysicsEntry* e0 = entryOf(*p.ca);
-        PhysicsEntry* e1 = entryOf(*p.cb);
-        if (!e0 || !e1 || awake(*e0) || awake(*e1)) continue;
-        Consider(*e0, *e1);
+    // Triggers by their volumes, among the broadphase's pairs: a trigger
+    // needs no contact points, and Bullet's narrow phase spent most of a
+    // city step finding them for walkers' capsules in sidewalk boxes.
+    btOverlappingPairCache* cache = bullet_->getPairCache();
+    const int np = cache->getNumOverlappingPairs();
+    btBroadphasePair* pairs = np > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
+    for (int i = 0; i < np; ++i) {
+        PhysicsEntry* e0 =
+            EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        PhysicsEntry* e1 =
+            EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+        if (!e0 || !e1 || !(e0->trigger || e1->trigger)) continue;
+        if (!world_.LayersCollide(e0->object->layer(), e1->object->layer())) continue;
+        Touching(*e0, *e1);
     }
     std::sort(scratchTriggers_.begin(), scratchTriggers_.end());
     scratchTriggers_.erase(std::unique(scratchTriggers_.begin(), scratchTriggers_.end()),

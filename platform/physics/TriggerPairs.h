@@ -9,36 +9,26 @@
 #include "platform/engine/Ref.h"
 #include "platform/physics/PhysicsEntry.h"
 
-class btCollisionDispatcher;
 class btCollisionShape;
+class btDiscreteDynamicsWorld;
+class btDispatcher;
 class btTransform;
 
 namespace physics {
 
 class PhysicsWorld;
-class StaticGeometry;
-class TriggerZones;
 
 // The pairs of colliders touching after a step, and the callbacks they raise.
-// Contacts come from Bullet's manifolds. Trigger pairs are decided by the
-// volumes themselves: the candidates are the zones filed around each body
-// that is awake or was moved (TriggerZones), the city around a trigger a body
-// carries (StaticGeometry), the bodies beside it, and the pairs that touched
-// last step while nothing on either side moved. Enter, stay and exit are
-// raised after the step, walked in the serial order of the colliders.
+// Contacts come from Bullet's manifolds; trigger pairs are decided by the
+// volumes themselves, among the pairs Bullet's broadphase keeps. Enter, stay
+// and exit are raised after the step, walked in the serial order of the
+// colliders.
 class TriggerPairs {
   public:
-    TriggerPairs(const PhysicsWorld& world, btCollisionDispatcher& dispatcher,
-                 const StaticGeometry& statics, const TriggerZones& zones);
+    TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet);
     ~TriggerPairs();
     TriggerPairs(const TriggerPairs&) = delete;
     TriggerPairs& operator=(const TriggerPairs&) = delete;
-
-    // The entries a step looks at for triggers: those a body moves, and the
-    // lone volumes placed since the last step. PhysicsStep fills them while
-    // it brings Bullet's copies up to date.
-    std::vector<PhysicsEntry*>& movers() { return movers_; }
-    std::vector<PhysicsEntry*>& placed() { return placed_; }
 
     // After Bullet's step `step`: finds what touches, then raises trigger
     // enter/stay/exit and collision enter.
@@ -80,17 +70,14 @@ class TriggerPairs {
     static int PartsOf(const PhysicsEntry& e, std::array<Part, kMaxParts>& out);
 
     void CollectContacts();
-    // The trigger pairs of two entries, by their volumes.
-    void Consider(PhysicsEntry& e0, PhysicsEntry& e1);
+    // Files the trigger pairs of two entries' colliders that touch.
+    void Touching(PhysicsEntry& e0, PhysicsEntry& e1);
     void Deliver(std::vector<Pending>& events);
 
     const PhysicsWorld& world_;
-    btCollisionDispatcher* dispatcher_;
-    const StaticGeometry& statics_;
-    const TriggerZones& zones_;
+    btDiscreteDynamicsWorld* bullet_;
+    btDispatcher* dispatcher_;
     long long steps_ = 0;
-    std::vector<PhysicsEntry*> movers_, placed_, carried_;
-    std::vector<btCollisionObject*> near_;
     std::vector<Pair> triggerPairs_;
     std::vector<Pair> contactPairs_;
     std::vector<Pair> scratchTriggers_, scratchContacts_;
