@@ -27,6 +27,7 @@ import random
 import tomllib
 
 from . import styles
+from . import validate
 
 NETWORKS = ("wifi", "carrier", "none")
 POPULATION_KEYS = {"players", "days", "sessions_per_day", "session_seconds", "devices",
@@ -161,6 +162,7 @@ def load(path, devices_dir):
                 fail(f"{where}.{key}", "must be a table of overrides")
             entry[key] = value
         checked.append(entry)
+    validate.check_arms(checked, devices_dir.parent, fail)
     return Experiment(str(path), seed, population, checked, devices_dir)
 
 
