@@ -30,6 +30,7 @@ import os
 import pathlib
 import shutil
 import signal
+import sqlite3
 import sys
 import time
 
@@ -37,6 +38,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "scripts"))
 
 from cityfleet import experiment as experiments  # noqa: E402
+from cityfleet import paths  # noqa: E402
 from cityfleet import player as players  # noqa: E402
 from cityfleet import results  # noqa: E402
 
@@ -130,6 +132,14 @@ def die_with_parent():
         pass
 
 
+def stop_pool(pool):
+    """Ends a local pool at once: nothing queued starts and the players in
+    flight are not waited for."""
+    pool.shutdown(wait=False, cancel_futures=True)
+    for process in list((getattr(pool, "_processes", None) or {}).values()):
+        process.kill()
+
+
 def run_local(jobs, workers, on_rows):
     """Plays the jobs on a local process pool; a pool that loses a worker
     is made anew and the players it still owed are played again."""
@@ -147,6 +157,9 @@ def run_local(jobs, workers, on_rows):
                 except concurrent.futures.process.BrokenProcessPool:
                     broken = True
                     continue
+                except players.CityrunRefused:
+                    stop_pool(pool)
+                    raise
                 on_rows(index, rows)
                 del pending[index]
         if broken:
@@ -170,8 +183,12 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
         futures = {client.submit(players.run_player, j, key=f"player-{j['player']['index']}",
                                  pure=False, retries=RETRIES): j["player"]["index"]
                    for j in jobs}
-        for future in as_completed(futures):
-            on_rows(futures[future], future.result())
+        try:
+            for future in as_completed(futures):
+                on_rows(futures[future], future.result())
+        except players.CityrunRefused:
+            client.cancel(list(futures))
+            raise
     finally:
         client.close()
         if cluster:
@@ -186,12 +203,12 @@ def command_run(args):
         print(f"fleet.py: --cityrun {args.cityrun}: not an executable program", file=sys.stderr)
         return 2
     out = pathlib.Path(args.out or pathlib.Path("results") / pathlib.Path(args.experiment).stem)
-    out = out.resolve()
-    out.mkdir(parents=True, exist_ok=True)
+    out = paths.results_folder(out.resolve())
     digest = hashlib.sha256(pathlib.Path(args.experiment).read_bytes()).hexdigest()
+    paths.check_store(out / "sessions.sqlite")
     try:
         db = results.open_db(out / "sessions.sqlite", digest)
-    except ValueError as e:
+    except (ValueError, sqlite3.Error) as e:
         print(f"fleet.py: {e}", file=sys.stderr)
         return 2
     arms = prepare_arms(exp, assets, out)
@@ -221,6 +238,10 @@ def command_run(args):
         progress.close()
         print(f"fleet.py: {e}", file=sys.stderr)
         return 1
+    except players.CityrunRefused as e:
+        progress.close()
+        print(f"fleet.py: {e}", file=sys.stderr)
+        return 2
     progress.close()
     shutil.rmtree(out / "scratch", ignore_errors=True)
     rows = results.all_rows(db)

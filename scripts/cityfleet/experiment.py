@@ -105,6 +105,10 @@ def load(path, devices_dir):
         raise ExperimentError(f"{path}: cannot read the experiment: {e.strerror}")
     except tomllib.TOMLDecodeError as e:
         raise ExperimentError(f"{path}: not a TOML file: {e}")
+    except UnicodeDecodeError as e:
+        line = e.object[:e.start].count(b"\n") + 1
+        raise ExperimentError(f"{path}: not a TOML file: not UTF-8 text (line {line}, "
+                              f"byte {e.start})")
 
     def fail(key, problem):
         raise ExperimentError(f"{path}: {key}: {problem}")
