@@ -26,6 +26,7 @@ import concurrent.futures
 import copy
 import hashlib
 import json
+import logging
 import os
 import pathlib
 import shutil
@@ -37,7 +38,10 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "scripts"))
 
+from cityfleet import shipping  # noqa: E402
 from cityfleet import experiment as experiments  # noqa: E402
+from cityfleet import local_pool  # noqa: E402
+from cityfleet import needs  # noqa: E402
 from cityfleet import paths  # noqa: E402
 from cityfleet import player as players  # noqa: E402
 from cityfleet import results  # noqa: E402
@@ -132,14 +136,6 @@ def die_with_parent():
         pass
 
 
-def stop_pool(pool):
-    """Ends a local pool at once: nothing queued starts and the players in
-    flight are not waited for."""
-    pool.shutdown(wait=False, cancel_futures=True)
-    for process in list((getattr(pool, "_processes", None) or {}).values()):
-        process.kill()
-
-
 def run_local(jobs, workers, on_rows):
     """Plays the jobs on a local process pool; a pool that loses a worker
     is made anew and the players it still owed are played again."""
@@ -158,7 +154,7 @@ def run_local(jobs, workers, on_rows):
                     broken = True
                     continue
                 except players.CityrunRefused:
-                    stop_pool(pool)
+                    local_pool.stop(pool)
                     raise
                 on_rows(index, rows)
                 del pending[index]
@@ -176,10 +172,13 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
     if scheduler:
         client = Client(scheduler)
     else:
+        # The workers' own warnings stay quiet: what fails reaches the fleet,
+        # which says it once.
         cluster = LocalCluster(n_workers=local_workers, threads_per_worker=1, processes=True,
-                               dashboard_address=None)
+                               dashboard_address=None, silence_logs=logging.ERROR)
         client = Client(cluster)
     try:
+        shipping.prepare(client, jobs)
         futures = {client.submit(players.run_player, j, key=f"player-{j['player']['index']}",
                                  pure=False, retries=RETRIES): j["player"]["index"]
                    for j in jobs}
@@ -198,6 +197,7 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
 def command_run(args):
     assets = pathlib.Path(args.assets).resolve()
     exp = experiments.load(args.experiment, assets / "devices")
+    needs.require(["matplotlib"] + (["distributed"] if args.scheduler or args.local_cluster else []))
     cityrun = shutil.which(args.cityrun) or args.cityrun
     if not os.access(cityrun, os.X_OK):
         print(f"fleet.py: --cityrun {args.cityrun}: not an executable program", file=sys.stderr)
@@ -238,7 +238,7 @@ def command_run(args):
         progress.close()
         print(f"fleet.py: {e}", file=sys.stderr)
         return 1
-    except players.CityrunRefused as e:
+    except (players.CityrunRefused, shipping.ClusterError) as e:
         progress.close()
         print(f"fleet.py: {e}", file=sys.stderr)
         return 2
