@@ -642,12 +642,12 @@ def draw_side(fig, axes, marks, inputs, city, trace, frame, unplaced):
     legend_ax.legend(handles=handles, loc="upper left", fontsize=8, frameon=False,
                      borderaxespad=0)
     if unplaced:
-        lines = [label.text.replace("\n", "; ") for label in unplaced]
+        lines = [line for label in unplaced for line in label.text.split("\n")]
         shown = lines[:NOTES_SHOWN]
         if len(lines) > NOTES_SHOWN:
             shown.append(f"and {len(lines) - NOTES_SHOWN} more (on the timeline)")
-        notes_ax.text(0, 1, "labels with no room on the map:\n" + "\n".join(
-            s[:60] for s in shown), fontsize=6.5, va="top", transform=notes_ax.transAxes)
+        notes_ax.text(0, 1, "labels with no room on the map:\n" + "\n".join(shown),
+                      fontsize=6.5, va="top", transform=notes_ax.transAxes)
 
     overview_ax.set_aspect("equal")
     overview_ax.set_facecolor("#f7f7f7")
