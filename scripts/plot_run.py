@@ -88,8 +88,6 @@ SMALLEST_HALF = 60.0
 # Marks closer than this on the picture share one label.
 CLUSTER_PIXELS = 14.0
 LABEL_FONT = 7
-# Labels that find no free place are listed beside the map, this many at most.
-NOTES_SHOWN = 12
 
 LOG_LINE = re.compile(r"^\[(\d+(?:\.\d+)?)\] (.*)$")
 LOG_KILL = re.compile(r"^Pilot: (?:(.+) is down|rammed (.+))$")
@@ -642,12 +640,19 @@ def draw_side(fig, axes, marks, inputs, city, trace, frame, unplaced):
     legend_ax.legend(handles=handles, loc="upper left", fontsize=8, frameon=False,
                      borderaxespad=0)
     if unplaced:
+        # As many lines as the panel holds, and the count of the rest.
         lines = [line for label in unplaced for line in label.text.split("\n")]
-        shown = lines[:NOTES_SHOWN]
-        if len(lines) > NOTES_SHOWN:
-            shown.append(f"and {len(lines) - NOTES_SHOWN} more (on the timeline)")
-        notes_ax.text(0, 1, "labels with no room on the map:\n" + "\n".join(shown),
-                      fontsize=6.5, va="top", transform=notes_ax.transAxes)
+        renderer = fig.canvas.get_renderer()
+        room = notes_ax.get_window_extent(renderer)
+        for count in range(len(lines), -1, -1):
+            shown = lines[:count]
+            if count < len(lines):
+                shown.append(f"and {len(lines) - count} more (on the timeline)")
+            notes = notes_ax.text(0, 1, "labels with no room on the map:\n" + "\n".join(shown),
+                                  fontsize=6.5, va="top", transform=notes_ax.transAxes)
+            if notes.get_window_extent(renderer).height <= room.height or count == 0:
+                break
+            notes.remove()
 
     overview_ax.set_aspect("equal")
     overview_ax.set_facecolor("#f7f7f7")

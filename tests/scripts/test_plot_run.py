@@ -194,6 +194,11 @@ class PlotRunTest(unittest.TestCase):
         untold = [line for line in expected if line not in told]
         more = [line for line in told if line.endswith(" more (on the timeline)")]
         self.assertEqual(more, [f"and {len(untold)} more (on the timeline)"] if untold else [])
+        for a in fig.axes:
+            for t in a.texts:
+                if t.get_text().startswith("labels with no room"):
+                    box, room = t.get_window_extent(renderer), a.get_window_extent(renderer)
+                    self.assertTrue(room.y0 <= box.y0 and box.y1 <= room.y1, (box, room))
         legends = [a.get_legend() for a in fig.axes if a.get_legend()]
         self.assertTrue(legends)
         for legend in legends:
