@@ -151,11 +151,16 @@ def check_trace(path, numbered):
         where = f"{path}:{number}"
         if not isinstance(row, dict):
             raise InputError(f"{where}: not a trace line: not a JSON object ({TRACE_SHAPE})")
+        if looks_like_event(row):
+            raise InputError(f"{where}: an events line in the trace ({TRACE_SHAPE})")
         for key in ("t", "scene"):
             if key not in row:
                 raise InputError(f'{where}: not a trace line: no "{key}" ({TRACE_SHAPE})')
         if not is_number(row["t"]):
             raise InputError(f'{where}: "t" is {json.dumps(row["t"])}, not a number of seconds')
+        if rows and row["t"] <= rows[-1]["t"]:
+            raise InputError(f'{where}: "t" goes from {rows[-1]["t"]:g} back to {row["t"]:g}; '
+                             "a trace is one run's, a line each second in order")
         if not isinstance(row["scene"], str):
             raise InputError(f'{where}: "scene" is {json.dumps(row["scene"])}, not a name')
         for key in ("player", "helicopter"):
@@ -310,7 +315,8 @@ def mission_marks(events, log):
             if shown:
                 names[number] = shown[0]
             running.add(number)
-            marks.append(Mark(e["time"], "started", f"started {names.get(number, 'mission ' + number)}"))
+            name = names.get(number, "mission " + number)
+            marks.append(Mark(e["time"], "started", f"started {name}"))
             continue
         # The game reports being busted or wasted outside a mission as a failed
         # level too; with no mission under way that is the panel's mark alone.
@@ -457,7 +463,7 @@ def draw_path(ax, trace):
 
 
 def draw_mark(ax, x, y, mark, size=9, zorder=8):
-    shape, face, edge, _ = KINDS[mark.kind]
+    shape, _, edge, _ = KINDS[mark.kind]
     ax.plot(x, y, shape, markersize=size, markerfacecolor=mark.colour,
             markeredgecolor=edge, markeredgewidth=1, zorder=zorder, linestyle="none")
 
@@ -518,8 +524,9 @@ def place_labels(fig, ax, labels, avoid):
     placed = []
     unplaced = []
     # The points the labels stand for are kept clear of other labels' text.
-    dots = [(x - 4, y - 4, x + 4, y + 4) for x, y in avoid]
-    for label in labels:
+    dots = [((x, y), (x - 4, y - 4, x + 4, y + 4)) for x, y in avoid]
+    for label in sorted(labels, key=lambda lab: lab.time):
+        others = [box for point, box in dots if point != label.anchor]
         probe = ax.text(0, 0, label.text, fontsize=LABEL_FONT, transform=None)
         box = probe.get_window_extent(renderer)
         probe.remove()
@@ -531,8 +538,7 @@ def place_labels(fig, ax, labels, avoid):
                 continue
             if any(overlaps(candidate, other) for other in placed):
                 continue
-            if any(overlaps(candidate, d, 0) for d in dots if not (
-                    abs((d[0] + 4) - label.anchor[0]) < 1 and abs((d[1] + 4) - label.anchor[1]) < 1)):
+            if any(overlaps(candidate, box, 0) for box in others):
                 continue
             chosen = (candidate, ha, va, offset)
             break

@@ -132,6 +132,9 @@ class PlotRunTest(unittest.TestCase):
             (["--trace", garbage], 'garbage.jsonl:2: "player" is "here", not null or a '
                                    "position"),
             (["--trace", trace, "--city", trace], "trace.jsonl:2:1: the city is not JSON"),
+            (["--trace", self.write_lines("two.jsonl", [trace_line(0, 1.0), trace_line(1, 2.0),
+                                                        trace_line(0, 1.0)])],
+             'two.jsonl:3: "t" goes from 1 back to 0; a trace is one run\'s'),
             (["--trace", self.write_lines("empty.jsonl", [])], "the trace is empty"),
         ]
         out = os.path.join(self.dir.name, "run.png")
@@ -163,7 +166,7 @@ class PlotRunTest(unittest.TestCase):
         # or a mission event comes every second, and a 1 s scene between two.
         trace = [trace_line(t, 300.0 + t, scene="Loading" if t == 1 else
                             "MainMenu" if t < 1 else "GamePlay") for t in range(61)]
-        events, log, expected = [], [], []
+        events, log, expected = [], [], ["0 s start", "30 s", "60 s", "60 s end"]
         for t in range(2, 60):
             if t % 3 == 0:
                 events.append(event(t + 0.4, "admob", "paid", format="rewarded", revenue=0.01))
