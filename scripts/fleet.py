@@ -18,8 +18,10 @@ player to a Dask cluster as a task (every worker must reach cityrun, the
 assets and DIR at the same paths: a shared folder or the same install on each);
 --local-cluster N starts a Dask cluster of N worker processes here. A player
 whose worker is lost is played again; an interrupted experiment, run again,
-plays only the players it has no rows of. Exit codes: 0 done, 2 a bad
-experiment file or option, 1 players that could not be played.
+plays only the players it has no rows of. Exit codes: 0 done; 2 a bad
+experiment file, option, override, results folder or database, a missing
+package, a worker that cannot play, or a session cityrun refused; 1 players
+that could not be played.
 """
 import argparse
 import concurrent.futures
