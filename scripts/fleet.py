@@ -40,13 +40,13 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "scripts"))
 
-from cityfleet import shipping  # noqa: E402
 from cityfleet import experiment as experiments  # noqa: E402
 from cityfleet import local_pool  # noqa: E402
 from cityfleet import needs  # noqa: E402
 from cityfleet import paths  # noqa: E402
 from cityfleet import player as players  # noqa: E402
 from cityfleet import results  # noqa: E402
+from cityfleet import shipping  # noqa: E402
 
 RETRIES = 3
 
@@ -199,7 +199,8 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
 def command_run(args):
     assets = pathlib.Path(args.assets).resolve()
     exp = experiments.load(args.experiment, assets / "devices")
-    needs.require(["matplotlib"] + (["distributed"] if args.scheduler or args.local_cluster else []))
+    needs.require(["matplotlib"] + (["distributed"] if args.scheduler or args.local_cluster
+                                    else []))
     cityrun = shutil.which(args.cityrun) or args.cityrun
     if not os.access(cityrun, os.X_OK):
         print(f"fleet.py: --cityrun {args.cityrun}: not an executable program", file=sys.stderr)
@@ -210,8 +211,11 @@ def command_run(args):
     paths.check_store(out / "sessions.sqlite")
     try:
         db = results.open_db(out / "sessions.sqlite", digest)
-    except (ValueError, sqlite3.Error) as e:
+    except ValueError as e:
         print(f"fleet.py: {e}", file=sys.stderr)
+        return 2
+    except sqlite3.Error as e:
+        print(f"fleet.py: {out / 'sessions.sqlite'}: {e}", file=sys.stderr)
         return 2
     arms = prepare_arms(exp, assets, out)
     features = players.cityrun_features(cityrun)

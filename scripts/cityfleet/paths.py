@@ -66,7 +66,8 @@ def check_store(path):
     try:
         db = sqlite3.connect(f"{path.resolve().as_uri()}?mode=ro", uri=True)
         try:
-            tables = {r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+            tables = {r[0] for r in
+                      db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
             found = db.execute("PRAGMA quick_check(4)").fetchone()[0]
         finally:
             db.close()
