@@ -47,8 +47,10 @@ def probe(zip_name, programs, folders, writable):
             lacks.append(f"imports {PACKAGE.name} from {package.__file__}, not the fleet's "
                          f"{zip_name}")
     except Exception as e:  # noqa: BLE001 - any failure to import is what it lacks
-        lacks.append(f"cannot import the fleet's code ({type(e).__name__}: {e}; "
-                     f"Python {platform.python_version()}, 3.11 or later needed)")
+        old = sys.version_info < (3, 11)
+        lacks.append(f"cannot import the fleet's code ({type(e).__name__}: {e})" +
+                     (f"; it runs Python {platform.python_version()}, and the fleet needs 3.11 "
+                      "or later" if old else ""))
     for path in programs:
         if not os.access(path, os.X_OK):
             lacks.append(f"{path}: no program to run there")

@@ -56,10 +56,10 @@ class SeparateProcessClusterTest(unittest.TestCase):
         # The workers get no path to the fleet's code and stand elsewhere.
         self.env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
 
-    def start(self, name, *args):
+    def start(self, name, *args, env=None):
         log = open(os.path.join(self.dir, name + ".log"), "w")
         self.addCleanup(log.close)
-        process = subprocess.Popen([DASK] + list(args), cwd=self.dir, env=self.env,
+        process = subprocess.Popen([DASK] + list(args), cwd=self.dir, env=env or self.env,
                                    stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                    start_new_session=True)
         self.addCleanup(self.stop, process)
@@ -86,11 +86,16 @@ class SeparateProcessClusterTest(unittest.TestCase):
             time.sleep(0.1)
         self.fail(f"{what} within {START_LIMIT} s")
 
+    def worker(self, address, i, env=None):
+        return self.start(f"worker{i}", "worker", address, "--host", "127.0.0.1", "--nthreads",
+                          "1", "--no-dashboard", "--local-directory",
+                          os.path.join(self.dir, f"worker{i}"), env=env)
+
     def log_has(self, name, text):
         with open(os.path.join(self.dir, name + ".log")) as f:
             return text in f.read()
 
-    def test_workers_without_the_fleets_code_play_what_the_local_pool_plays(self):
+    def test_workers_given_no_code_play_as_the_local_pool_and_one_that_cannot_is_named(self):
         address_file = os.path.join(self.dir, "scheduler.json")
         scheduler = self.start("scheduler", "scheduler", "--host", "127.0.0.1", "--port", "0",
                                "--no-dashboard", "--scheduler-file", address_file)
@@ -100,10 +105,7 @@ class SeparateProcessClusterTest(unittest.TestCase):
         with open(address_file) as f:
             address = json.load(f)["address"]
         self.assertTrue(address.startswith("tcp://127.0.0.1:"), address)
-        workers = [self.start(f"worker{i}", "worker", address, "--host", "127.0.0.1",
-                              "--nthreads", "1", "--no-dashboard", "--local-directory",
-                              os.path.join(self.dir, f"worker{i}"))
-                   for i in (1, 2)]
+        workers = [self.worker(address, i) for i in (1, 2)]
         for i in (1, 2):
             self.wait_for(f"worker {i} joining", lambda i=i: self.log_has(f"worker{i}",
                           "Registered to:"), [scheduler] + workers)
@@ -113,9 +115,7 @@ class SeparateProcessClusterTest(unittest.TestCase):
             f.write(SMALL)
         local, remote = os.path.join(self.dir, "local"), os.path.join(self.dir, "remote")
         for out, how in ((local, ["--workers", "2"]), (remote, ["--scheduler", address])):
-            result = subprocess.run([sys.executable, FLEET, "run", path, "--out", out,
-                                     "--cityrun", CITYRUN] + how, capture_output=True,
-                                    text=True, timeout=300)
+            result = self.fleet(path, out, *how)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertNotIn("Traceback", result.stderr)
         self.assertGreater(len(rows(local)), 4)
@@ -125,6 +125,31 @@ class SeparateProcessClusterTest(unittest.TestCase):
             shipped = [n for _, _, files in os.walk(os.path.join(self.dir, f"worker{i}"))
                        for n in files if n.startswith("cityfleet-") and n.endswith(".zip")]
             self.assertEqual(len(shipped), 1, f"worker {i}: {shipped}")
+
+        # A third worker on whose Python the fleet's code does not import (a
+        # module it needs hidden) is named with what it lacks, before any
+        # player is sent.
+        hidden = os.path.join(self.dir, "hidden")
+        os.makedirs(hidden)
+        with open(os.path.join(hidden, "tomllib.py"), "w") as f:
+            f.write("raise ImportError('hidden by the test')\n")
+        third = self.worker(address, 3, env=dict(self.env, PYTHONPATH=hidden))
+        self.wait_for("worker 3 joining", lambda: self.log_has("worker3", "Registered to:"),
+                      [scheduler, third])
+        again = os.path.join(self.dir, "again")
+        result = self.fleet(path, again, "--scheduler", address)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("cannot import the fleet's code", result.stderr)
+        self.assertIn("hidden by the test", result.stderr)
+        self.assertEqual(result.stderr.count("cannot import"), 1, result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+        db = sqlite3.connect(os.path.join(again, "sessions.sqlite"))
+        self.assertEqual(db.execute("SELECT COUNT(*) FROM sessions").fetchone()[0], 0)
+        db.close()
+
+    def fleet(self, path, out, *how):
+        return subprocess.run([sys.executable, FLEET, "run", path, "--out", out, "--cityrun",
+                               CITYRUN] + list(how), capture_output=True, text=True, timeout=300)
 
 
 if __name__ == "__main__":
