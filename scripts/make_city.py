@@ -148,7 +148,7 @@ def main(out):
         "values": {
             "layers": {"Default": 0, "Player": 8, "HumanAI": 9, "Police": 10, "Vehicle": 11,
                        "Walkways": 12, "PoliceSpawn": 13, "Buildings": 14, "Water": 4,
-                       "Pickups": 15, "Wreck": 16},
+                       "Pickups": 15, "Wreck": 16, "Ramp": 17},
             "tags": {"player": "Player", "police": "Police", "pedestrian": "NPC",
                      "handleTrigger": "HandleTrigger", "policeVehicleTags": ["Police"],
                      "waterTags": ["Player", "NPC", "Police"]},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "content/CityData.h"
+#include "content/CityGeometry.h"
 #include "content/CityScene.h"
 #include "content/CityVehicles.h"
 #include "game/GameManager.h"
@@ -133,4 +134,22 @@ TEST_F(CityVehiclesTest, OnlyTheVehicleThePlayerDrivesDamagesWhatItHits) {
         StepSeconds(1.0);
         EXPECT_EQ(health->currentHealth() < 1000.f, c.hurts) << c.status;
     }
+}
+
+// The stunt ramps lie in westbound lanes and rise towards the east: a car of
+// the city's traffic meets each one from its high end and drives over it like
+// any other stretch of its lane.
+TEST_F(CityVehiclesTest, AWestboundCarDrivesOverTheRampInItsLane) {
+    const content::CityData* city = content::DefaultCity();
+    ASSERT_NE(city, nullptr);
+    ASSERT_FALSE(city->ramps.empty());
+    eng->Objects().BeginBuild();
+    content::BuildCityGeometry(*eng, nullptr, *city);
+    content::BuildCityLanes(*eng, *city);
+    eng->Objects().EndBuild();
+    const glm::vec3 ramp = city->ramps.front().center;
+    GameObject* car = Vehicle(false, "Car", {ramp.x + 30.f, 0.f, ramp.z});
+    car->transform().SetEulerAngles({0.f, 270.f, 0.f});
+    StepSeconds(12.0);
+    EXPECT_LT(car->transform().position().x, ramp.x - 15.f);
 }
