@@ -60,10 +60,10 @@ void BuildCityGeometry(engine::Engine& e, engine::GameObject* root, const CityDa
         o->AddComponent<physics::BoxCollider>(b.size);
     }
 
-    // A ramp rises along its heading, and a car of the traffic may come from
-    // either end of its lane: the wedge has a back sloping down the other
-    // way, so one that meets its high end drives up the back instead of into
-    // a wall, and the cars' look-ahead looks through the ramp's layer.
+    // A ramp lies in a lane and rises along that lane's traffic: a car drives
+    // up it, over the crest and down its back rather than off a wall, and the
+    // cars' look-ahead looks through the ramp's layer, so none stops in front
+    // of it.
     n = 0;
     for (const CityRamp& r : city.ramps) {
         const std::string name = "Ramp" + std::to_string(n++);
