@@ -223,8 +223,10 @@ def reading(arm, first, days):
     parts.append(f"sessions per daily player {signed(against['sessions'][0], 'num')}")
     parts.append(f"minutes per daily player {signed(against['minutes'][0], 'num')}")
     sure = []
-    sure.append("the revenue difference is clear" if stats.clear(diff)
-                else "the revenue difference is not told apart at this size")
+    sure.append("the revenue difference in USD is clear (its interval leaves out 0)"
+                if stats.clear(diff)
+                else "the revenue difference is not told apart at this size (its interval "
+                     "holds 0): more players or days would")
     if retention:
         k = retention[-1]
         sure.append(f"the D{k} retention difference is clear" if stats.clear(against[f"d{k}"][0])
