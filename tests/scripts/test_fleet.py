@@ -78,7 +78,7 @@ class FleetFixture(unittest.TestCase):
 
     def fleet(self, *args, wait=True):
         cmd = [sys.executable, FLEET] + list(args)
-        if CITYRUN and args and args[0] == "run":
+        if CITYRUN and args and args[0] in ("run", "sweep"):
             cmd += ["--cityrun", CITYRUN]
         if not wait:
             return subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -511,6 +511,32 @@ class ResponseAndDesignTest(FleetFixture):
         self.assertEqual(lines, 0)
         self.assertEqual(errors, 0)
         self.assertIn("Failed style lines: 0 in 0 of", pathlib.Path(out, "summary.md").read_text())
+
+
+@unittest.skipUnless(CITYRUN, "CITYRUN_BIN names no cityrun to run")
+class SweepTest(FleetFixture):
+    def test_a_sweep_plays_each_value_and_names_the_winner_at_each(self):
+        path = self.experiment(SMALL.format(players=2) + "[response]\nleave_growth = 0\n"
+                               "[sweep]\nparameter = \"leave_after_ad\"\nvalues = [0, 1]\n")
+        out = os.path.join(self.dir.name, "sweep")
+        result = self.fleet("sweep", path, "--out", out, "--workers", "2")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = pathlib.Path(out, "sweep.md").read_text()
+        table = [line for line in text.splitlines() if re.match(r"\| (0|1) \|", line)]
+        self.assertEqual(len(table), 2, text)
+        for line in table:
+            self.assertRegex(line, r"\| (0|1) \| break-(20|90) \|")
+        self.assertTrue(os.path.exists(os.path.join(out, "sweep.png")))
+        # A value is an experiment of its own: leaving at the first ad cuts sessions short.
+        short = column(os.path.join(out, "leave_after_ad-1"), "SUM(left_after_ad)")
+        self.assertGreater(sum(short.values()), 0)
+        none = column(os.path.join(out, "leave_after_ad-0"), "SUM(left_after_ad)")
+        self.assertEqual(sum(none.values()), 0)
+        # Without a [sweep] section there is nothing to sweep.
+        bare = self.experiment(SMALL.format(players=2), name="bare.toml")
+        result = self.fleet("sweep", bare, "--out", out)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("no [sweep] section", result.stderr)
 
 
 @unittest.skipUnless(CITYRUN, "CITYRUN_BIN names no cityrun to run")
