@@ -96,6 +96,17 @@ class BadExperimentTest(FleetFixture):
             ("[population]\n[[arm]]\nname = \"a\"\nshare = -1\n", "arm[0].share"),
             ("[population]\n[[arm]]\nname = \"a\"\n[[arm]]\nname = \"a\"\n", "arm[1].name"),
             ("[population]\nplayers = [1\n", "not a TOML file"),
+            ('design = "both"\n[population]\n[[arm]]\nname = "a"\n', "design"),
+            ("[population]\n[response]\nleave_after_ad = 1.0001\n[[arm]]\nname = \"a\"\n",
+             "response.leave_after_ad: must be a number from 0 to 1"),
+            ("[population]\n[response]\nleave_aftr_ad = 0.1\n[[arm]]\nname = \"a\"\n",
+             "response.leave_aftr_ad: unknown key"),
+            ("[population]\n[response]\nenabled = 1\n[[arm]]\nname = \"a\"\n",
+             "response.enabled"),
+            ("[population]\n[sweep]\nparameter = \"players\"\nvalues = [1, 2]\n[[arm]]\n"
+             "name = \"a\"\n", "sweep.parameter"),
+            ("[population]\n[sweep]\nparameter = \"ad_fatigue\"\nvalues = [0.2, 0.1]\n"
+             "[[arm]]\nname = \"a\"\n", "sweep.values: must rise"),
         ]
         for text, key in cases:
             with self.subTest(key=key):
@@ -105,6 +116,13 @@ class BadExperimentTest(FleetFixture):
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertIn(key, result.stderr)
                 self.assertFalse(os.path.exists(out))
+
+    def test_the_edges_of_a_chance_are_taken(self):
+        path = self.experiment("[population]\n[response]\nleave_after_ad = 1\nad_fatigue = 0\n"
+                               "[[arm]]\nname = \"a\"\n")
+        result = self.fleet("check", path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("responses on", result.stdout)
 
 
 @unittest.skipUnless(CITYRUN, "CITYRUN_BIN names no cityrun to run")
