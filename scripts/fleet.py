@@ -123,7 +123,7 @@ def prepare_arms(exp, assets, out):
 
 
 class Progress:
-    """Players done of all, sessions a second and time left, redrawn in
+    """Player-arms done of all, sessions a second and time left, redrawn in
     place on a terminal; silent elsewhere."""
 
     def __init__(self, total, already):
@@ -146,7 +146,7 @@ class Progress:
         played = self.done - self.already
         left = f", about {spent / played * (self.total - self.done):.0f} s left" if played else ""
         sys.stderr.write(f"\r[{'#' * filled}{'.' * (width - filled)}] {self.done}/{self.total} "
-                         f"players, {self.sessions / spent:.1f} sessions/s{left}   ")
+                         f"player-arms, {self.sessions / spent:.1f} sessions/s{left}   ")
         sys.stderr.flush()
 
     def close(self):
