@@ -11,7 +11,6 @@ and summary included) into a fresh folder; the machine's load (`uptime`) is
 printed before and after, since a shared machine's figures move with it.
 """
 import argparse
-import os
 import pathlib
 import re
 import shutil

@@ -224,10 +224,13 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
             client.cancel([f for f in futures if f.key not in begun and not f.done()])
 
         STOP.on_stop.append(cancel_waiting)
-        for future in as_completed(futures):
-            if future.cancelled():
-                continue
-            on_rows(futures[future], future.result())
+        try:
+            for future in as_completed(futures):
+                if future.cancelled():
+                    continue
+                on_rows(futures[future], future.result())
+        finally:
+            STOP.on_stop.remove(cancel_waiting)
     finally:
         client.close()
         if cluster:

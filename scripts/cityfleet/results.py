@@ -34,6 +34,11 @@ def open_db(path, experiment_digest, builds):
     {"version", "assets"}; a database of another experiment or another
     build raises ValueError saying which."""
     db = sqlite3.connect(path)
+    columns = {c[1] for c in db.execute("PRAGMA table_info(players_done)")}
+    if columns and "arm" not in columns:
+        db.close()
+        raise ValueError(f"{path} holds results of an older fleet (a player played under one "
+                         "arm only); give another --out")
     db.execute("PRAGMA journal_mode=WAL")
     db.execute("CREATE TABLE IF NOT EXISTS experiment (digest TEXT NOT NULL)")
     db.execute("CREATE TABLE IF NOT EXISTS build (arm TEXT PRIMARY KEY, version TEXT NOT NULL,"

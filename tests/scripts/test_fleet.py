@@ -4,7 +4,6 @@ rows, a bad experiment is refused by key, neither an interrupted fleet nor a
 lost worker loses or doubles a player's rows, a failing session is retried
 and then recorded, a resume plays only what is missing and never mixes
 builds, and the statistics hold against values worked by hand."""
-import json
 import math
 import os
 import pathlib
@@ -420,6 +419,27 @@ class FailingSessionTest(StandInFixture):
         self.assertEqual(len(self.session_calls()), 2 * 2)
         self.assertEqual(len(rows(out)), 2)
         self.assertIn("Failed players: 0.", pathlib.Path(out, "summary.md").read_text())
+
+
+class OlderResultsTest(StandInFixture):
+    def test_results_of_an_older_fleet_are_refused_untouched(self):
+        out = os.path.join(self.dir.name, "out")
+        os.makedirs(out)
+        db = sqlite3.connect(os.path.join(out, "sessions.sqlite"))
+        with db:
+            db.execute("CREATE TABLE players_done (player INTEGER PRIMARY KEY)")
+            db.execute("INSERT INTO players_done VALUES (0)")
+        db.close()
+        result = self.run_fleet(SMALL.format(players=2), self.stand_in(EXITS_1), out)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("older fleet", result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertEqual(self.session_calls(), [])
+        db = sqlite3.connect(os.path.join(out, "sessions.sqlite"))
+        self.assertEqual(db.execute("SELECT player FROM players_done").fetchall(), [(0,)])
+        self.assertEqual(db.execute("SELECT name FROM sqlite_master").fetchall(),
+                         [("players_done",)])
+        db.close()
 
 
 @unittest.skipUnless(CITYRUN, "CITYRUN_BIN names no cityrun to run")
