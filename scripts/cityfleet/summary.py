@@ -192,8 +192,8 @@ def assumptions(response):
     return ("Assumptions, not measurements ([response]): after each full-screen ad "
             "(interstitial, app-open, rewarded interstitial) a player leaves the session with "
             f"chance {100 * r['leave_after_ad']:g}% + {100 * r['leave_growth']:g} percentage "
-            "point(s) for each such ad seen before in that session; comes back the next day with chance "
-            f"{100 * r['return_next_day']:g}% × {keep:g}^(full-screen ads of the day before), "
+            "point(s) for each such ad seen before in that session; comes back the next day "
+            f"with chance {100 * r['return_next_day']:g}% × {keep:g}^(full-screen ads of the day before), "
             "or is gone for the rest of the experiment; plays each further session of a day "
             f"(up to its drawn sessions_per_day) with chance {keep:g}^(full-screen ads of that "
             "day so far).")
