@@ -5,9 +5,9 @@
 namespace app {
 
 void RegisterScenarioVerbs(std::vector<ScenarioVerb>& verbs) {
-    for (auto group :
-         {AdFacadeVerbs, AdMarketVerbs, AdNetworkVerbs, AnalyticsVerbs, AndroidVerbs,
-          AppUpdateVerbs, ConsentVerbs, MissionVerbs, SdkDialogVerbs, TutorialVerbs, WorldVerbs}) {
+    for (auto group : {AdFacadeVerbs, AdMarketVerbs, AdNetworkVerbs, AnalyticsVerbs, AndroidVerbs,
+                       AppUpdateVerbs, ConsentVerbs, LeaveVerbs, MissionVerbs, SdkDialogVerbs,
+                       TutorialVerbs, WorldVerbs}) {
         for (ScenarioVerb& v : group()) verbs.push_back(std::move(v));
     }
 }

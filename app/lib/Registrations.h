@@ -28,6 +28,7 @@ std::vector<ScenarioVerb> AnalyticsVerbs();
 std::vector<ScenarioVerb> AndroidVerbs();
 std::vector<ScenarioVerb> AppUpdateVerbs();
 std::vector<ScenarioVerb> ConsentVerbs();
+std::vector<ScenarioVerb> LeaveVerbs();
 std::vector<ScenarioVerb> MissionVerbs();
 std::vector<ScenarioVerb> SdkDialogVerbs();
 std::vector<ScenarioVerb> TutorialVerbs();
