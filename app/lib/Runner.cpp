@@ -492,6 +492,8 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     result.report = BuildRunReport(session, o, result.summary, clockStart);
     const ScriptAccount account = ScriptAccount::Of(e);
     out << FormatSummary(result.summary) << FormatAdsSummary(e) << account.Format();
+    out.flush();
+    if (env.tellLines) err << account.Tell(result.summary.simSeconds);
     // An interrupted run ends with its signal's code: what it left unused it
     // was not given the time to use.
     if (account.WentWrong() && !o.keepGoing && !played.interrupted) {
@@ -546,6 +548,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         o.trace.clear();
         env.out = &dropped;
         env.errIsTerminal = false;
+        env.tellLines = false;
         std::vector<std::string> names;
         env.atEnd = [&names](engine::Engine& e) { names = TappableObjects(e); };
         RunResult r = Run(o, env);

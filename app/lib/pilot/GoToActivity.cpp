@@ -53,7 +53,7 @@ void GoToActivity::Step(engine::GameObject& player) {
                 Log::Debug("Pilot: " + placeName_ + " is gone");
                 controls_.Halt();
                 arrived_ = nullptr;
-                End();
+                GiveUp(placeName_ + " was switched off before he got there");
                 return;
             }
             there = true;
@@ -67,7 +67,7 @@ void GoToActivity::Step(engine::GameObject& player) {
     if (!there) return;
     Log::Debug("Pilot: reached " + placeName_);
     controls_.Halt();
-    End();
+    Arrive();
 }
 
 void GoToActivity::Finish() {
