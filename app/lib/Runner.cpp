@@ -26,6 +26,7 @@
 #include "app/lib/Scenario.h"
 #include "app/lib/ScriptAccounting.h"
 #include "app/lib/TapTargets.h"
+#include "content/AssetCheck.h"
 #include "content/Assets.h"
 #include "content/Scenes.h"
 #include "platform/engine/Engine.h"
@@ -281,7 +282,9 @@ std::string ReadInputs(const RunOptions& o, RunInputs& in) {
         in.scenario = LoadScenario(o.scenario, problem);
         if (!in.scenario) return "bad scenario, the run did not start:\n" + problem;
     }
-    return {};
+    // The assets are inputs too: a city that will not load is not found out
+    // when the game enters it, in a run that then ends as if all were well.
+    return content::AssetsProblem();
 }
 
 // What a run holds from its start to its end, declared in the order of
