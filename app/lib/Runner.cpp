@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/lib/AdsReport.h"
+#include "app/lib/GameSummary.h"
 #include "app/lib/Interrupts.h"
 #include "app/lib/NearestNames.h"
 #include "app/lib/OutputFiles.h"
@@ -494,7 +495,8 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     if (env.atEnd) env.atEnd(e);
     result.report = BuildRunReport(session, o, result.summary, clockStart);
     const ScriptAccount account = ScriptAccount::Of(e);
-    out << FormatSummary(result.summary) << FormatAdsSummary(e) << account.Format();
+    out << FormatSummary(result.summary) << GameSummary::Of(e).Format() << FormatAdsSummary(e)
+        << account.Format();
     out.flush();
     if (env.tellLines) err << account.Tell(result.summary.simSeconds);
     // An interrupted run ends with its signal's code: what it left unused it
