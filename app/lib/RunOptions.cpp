@@ -145,7 +145,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 std::string error;
                 return vendors::market::MarketProfile::Load(path, &error) ? std::string() : error;
             },
-            "FILE"));
+            ""))
+        ->type_name("FILE")
+        ->default_str(content::AssetPath("ad-market.json"));
     cli.add_option("--trace", o.trace, "Write positions once a simulated second (JSON lines)")
         ->type_name("FILE");
     cli.add_option("--start-date", o.startDate,
@@ -161,6 +163,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--version", version, "Print the version and stop");
     cli.add_flag("--keep-going", o.keepGoing,
                  "Exit 0 even when a scenario line failed or a scripted answer went unused");
+    cli.footer(
+        "Exit codes:\n"
+        "  0    the run went to its end (also --list, --version, --help)\n"
+        "  1    the report could not be written\n"
+        "  2    bad options, scenario, profile or asset, or an output that cannot be written;\n"
+        "       the run did not start\n"
+        "  3    the scenario went wrong: a line failed, or a scripted answer went unused\n"
+        "       (not with --keep-going)\n"
+        "  4    a write to --events or --trace failed during the run\n"
+        "  5    another run holds the data folder\n"
+        "  130, 143  ended by SIGINT or SIGTERM, outputs written\n"
+        "1 and 4 win over 3; a signal's code wins over 3.");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
@@ -211,7 +225,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     o.seed = seed;
     o.seconds = *seconds;
-    if (!result.list.empty() && cli.get_option("--seconds")->count() == 0) o.seconds = 0;
+    result.secondsGiven = cli.get_option("--seconds")->count() > 0;
+    if (!result.list.empty() && !result.secondsGiven) o.seconds = 0;
     o.fps = static_cast<int>(*fps);
     result.run = true;
     result.options = std::move(o);

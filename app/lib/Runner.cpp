@@ -559,6 +559,13 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         RunResult r = Run(o, env);
         if (r.exitCode != 0 && names.empty()) return r.exitCode;
         for (const std::string& name : names) out << name << "\n";
+        // On stderr, so stdout stays a name a line.
+        const std::string at = engine::ToText(o.seconds) + " s";
+        if (names.empty()) err << "cityrun: no object a tap reaches at " << at << "\n";
+        if (!cl.secondsGiven) {
+            err << "cityrun: listed at " << at
+                << " (the first frame); --seconds S lists what a tap reaches S seconds in\n";
+        }
         return r.exitCode;
     }
     return Run(cl.options, env).exitCode;
