@@ -92,6 +92,23 @@ std::string OptionHint(const CLI::App& cli, const std::vector<std::string>& args
     return hint;
 }
 
+// A scenario named without a folder that is not in the folder the user
+// stands in is taken from the shipped ones (assets/scenarios), with or
+// without its ".txt": an installed program plays `--scenario city.txt` from
+// anywhere. A path with a folder is always taken as given.
+std::string FindScenario(const std::string& given) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (given.empty() || given.find('/') != std::string::npos || fs::exists(given, ec)) {
+        return given;
+    }
+    for (const std::string& name : {given, given + ".txt"}) {
+        const std::string shipped = content::AssetPath("scenarios/" + name);
+        if (fs::is_regular_file(shipped, ec)) return shipped;
+    }
+    return given;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -111,7 +128,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                        " days at 60 fps)")
         ->type_name("SECONDS")
         ->capture_default_str();
-    cli.add_option("--scenario", o.scenario, "Scenario file of timed inputs (empty: none)")
+    cli.add_option("--scenario", o.scenario,
+                   "Scenario file of timed inputs (empty: none); a bare name not found here is "
+                   "taken from the shipped scenarios (city.txt)")
         ->type_name("FILE")
         ->capture_default_str();
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved preferences")
@@ -225,6 +244,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     o.seed = seed;
     o.seconds = *seconds;
+    o.scenario = FindScenario(o.scenario);
     result.secondsGiven = cli.get_option("--seconds")->count() > 0;
     if (!result.list.empty() && !result.secondsGiven) o.seconds = 0;
     o.fps = static_cast<int>(*fps);
