@@ -26,6 +26,9 @@ class PilotActivity {
     bool Arrived() const { return arrived_; }
     // Why one that is done did not get there; empty when it did.
     const std::string& whyNot() const { return whyNot_; }
+    // The player is where it takes him, while it still has work to do there
+    // (a car rolling on into the volume it drove into).
+    virtual bool ThereAlready(engine::GameObject& /*player*/) const { return false; }
     // Once the pilot has let go of the controls for it.
     virtual void Finish() {}
 

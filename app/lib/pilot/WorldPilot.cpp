@@ -136,6 +136,10 @@ void WorldPilot::Tick() {
     engine::GameObject* player = controls_.Player();
     if (!player) return;
     current_->Step(*player);
+    if (line_ != 0 && current_->ThereAlready(*player)) {
+        // Told once: the line is done, whatever the activity still does.
+        engine_.Service<ScenarioLines>().Arrived(line_);
+    }
     if (!current_->Done()) return;
     // Kept until it has finished: what it runs on arrival may start the next.
     std::unique_ptr<PilotActivity> finished = std::move(current_);
