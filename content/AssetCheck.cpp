@@ -9,6 +9,7 @@
 #include "content/sdk/SdkSettings.h"
 #include "platform/engine/InputFile.h"
 #include "sdk/config/Root.h"
+#include "sdk/config/TextResources.h"
 
 namespace content {
 namespace {
@@ -16,16 +17,16 @@ namespace {
 // Read as the SDK reads its text resource: empty text is no document, which
 // the SDK takes as none at all.
 std::string AdsConfigProblem() {
-    const std::string path = AssetPath("AdsConfig.json");
-    std::string why;
-    const std::optional<std::string> text =
-        engine::ReadInputFile(path, &why, engine::kMaxInputBytes, true);
-    if (!text) return "AdsConfig: the app's AdsConfig text resource " + path + " " + why;
+    const std::optional<std::string> text = TextResources::LoadFrom(AssetsDir(), "AdsConfig");
+    if (!text) {
+        return "AdsConfig: the app's AdsConfig text resource is missing from " + AssetsDir() +
+               " (AdsConfig.json, or a file of it that cannot be read)";
+    }
     RootReadStatus status = RootReadStatus::NoDocument;
     std::string error;
     Root::FromJson(*text, &error, &status);
     if (status == RootReadStatus::Whole) return {};
-    return "AdsConfig: " + path + ": " +
+    return "AdsConfig: " + AssetPath("AdsConfig.json") + ": " +
            (status == RootReadStatus::NoDocument ? std::string("holds no document") : error);
 }
 

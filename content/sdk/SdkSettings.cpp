@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
-#include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "sdk/Tallyra.h"
@@ -41,8 +40,7 @@ std::optional<std::string> SettingsText() {
     if (TextResources* resources = TextResources::Current()) {
         if (auto text = resources->Load("settings")) return text;
     }
-    return engine::ReadInputFile(content::AssetPath("settings.json"), nullptr,
-                                 engine::kMaxInputBytes, true);
+    return TextResources::LoadFrom(content::AssetsDir(), "settings");
 }
 
 }  // namespace
