@@ -258,24 +258,49 @@ std::optional<CityData> LoadCityText(std::string_view text, const std::string& p
     return city;
 }
 
-const CityData* DefaultCity() {
-    // Read once per assets folder: a test may point the assets elsewhere.
-    static std::string loadedFrom;
-    static CityData data;
-    static bool ok = false;
-    std::string path = AssetPath("city.json");
-    if (path != loadedFrom) {
-        loadedFrom = path;
+namespace {
+
+struct CityCache {
+    std::string loadedFrom;
+    CityData data;
+    bool ok = false;
+    bool logged = false;
+    std::string problem;
+};
+
+// Read once per assets folder: a test may point the assets elsewhere.
+CityCache& Cache() {
+    static CityCache cache;
+    const std::string path = AssetPath("city.json");
+    if (path != cache.loadedFrom) {
+        cache.loadedFrom = path;
         std::string problem;
         std::optional<CityData> loaded = LoadCity(path, &problem);
-        ok = loaded.has_value();
-        if (ok) {
-            data = std::move(*loaded);
+        cache.ok = loaded.has_value();
+        cache.logged = false;
+        cache.problem.clear();
+        if (cache.ok) {
+            cache.data = std::move(*loaded);
         } else {
-            engine::Log::Error("city: " + problem);
+            cache.problem = "city: " + problem;
         }
     }
-    return ok ? &data : nullptr;
+    return cache;
+}
+
+}  // namespace
+
+const CityData* DefaultCity() {
+    CityCache& cache = Cache();
+    if (!cache.ok && !cache.logged) {
+        cache.logged = true;
+        engine::Log::Error(cache.problem);
+    }
+    return cache.ok ? &cache.data : nullptr;
+}
+
+std::string DefaultCityProblem() {
+    return Cache().problem;
 }
 
 }  // namespace content

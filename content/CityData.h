@@ -132,7 +132,12 @@ std::optional<CityData> LoadCity(const std::string& path, std::string* error);
 std::optional<CityData> LoadCityText(std::string_view text, const std::string& path,
                                      std::string* error);
 
-// The city of assets/city.json, read once per process and shared.
+// The city of assets/city.json, read once per assets folder and shared; null
+// (logged once) when it is refused.
 const CityData* DefaultCity();
+// Why DefaultCity() is null, as its log line says it ("city: PATH: field
+// ..."); empty when the city reads. Logs nothing: a run checks its assets
+// with it before it starts.
+std::string DefaultCityProblem();
 
 }  // namespace content

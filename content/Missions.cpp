@@ -80,17 +80,36 @@ void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const json& 
 
 }  // namespace
 
+namespace {
+
+// The missions file checked whole; none, with "Missions: PATH ..." in
+// `problem`.
+std::optional<json> ReadMissions(const std::string& path, std::string& problem) {
+    std::string why;
+    const std::optional<std::string> text = engine::ReadInputFile(path, &why);
+    if (!text) {
+        problem = "Missions: " + path + " " + why;
+        return std::nullopt;
+    }
+    std::optional<json> doc = MissionsFile::Parse(*text, &why);
+    if (!doc) problem = "Missions: " + path + ": " + why;
+    return doc;
+}
+
+}  // namespace
+
+std::string MissionsProblem() {
+    std::string problem;
+    ReadMissions(AssetPath("missions.json"), problem);
+    return problem;
+}
+
 void BuildMissionsFrom(engine::Engine& engine, EnviormentSceneLoadManager* load,
                        const std::string& path) {
     std::string problem;
-    const std::optional<std::string> text = engine::ReadInputFile(path, &problem);
-    if (!text) {
-        Log::Error("Missions: " + path + " " + problem + "; the city has no missions");
-        return;
-    }
-    const std::optional<json> doc = MissionsFile::Parse(*text, &problem);
+    const std::optional<json> doc = ReadMissions(path, problem);
     if (!doc) {
-        Log::Error("Missions: " + path + ": " + problem + "; the city has no missions");
+        Log::Error(problem + "; the city has no missions");
         return;
     }
     try {

@@ -19,6 +19,11 @@ class GameData {
     // run's report.
     static inline long long CoinsEarned = 0;
     static inline long long CoinsSpent = 0;
+    // The pedestrians and police on foot killed and the vehicles wrecked,
+    // for the run's summary.
+    static inline long long PedestriansKilled = 0;
+    static inline long long PoliceKilled = 0;
+    static inline long long VehiclesWrecked = 0;
 
     static int CurrentActivity();
     static void SetCurrentActivity(int value);

@@ -59,6 +59,17 @@ from cityfleet import shipping  # noqa: E402
 from cityfleet import summary as summaries  # noqa: E402
 from cityfleet import sweep as sweeps  # noqa: E402
 
+
+def default_cityrun():
+    """The program that goes with this script: build/release/cityrun of the source tree, or
+    bin/cityrun of the prefix it was installed to (PREFIX/share/cityrun/scripts/fleet.py)."""
+    built = ROOT / "build" / "release" / "cityrun"
+    installed = ROOT.parent.parent / "bin" / "cityrun"
+    if not built.exists() and installed.exists():
+        return str(installed)
+    return str(built)
+
+
 RETRIES = 3
 EXIT_PLAYERS_FAILED = 3
 
@@ -436,8 +447,8 @@ def main(argv=None):
         p.add_argument("--scheduler", help="a Dask scheduler's address (tcp://host:8786)")
         p.add_argument("--local-cluster", type=int, metavar="N",
                        help="start a Dask cluster of N worker processes on this machine")
-        p.add_argument("--cityrun", default=str(ROOT / "build" / "release" / "cityrun"),
-                       help="the cityrun program (build/release/cityrun)")
+        p.add_argument("--cityrun", default=default_cityrun(),
+                       help="the cityrun program (default: %(default)s)")
     args = parser.parse_args(argv)
     if getattr(args, "workers", None) is not None and args.workers < 1:
         parser.error("--workers must be 1 or more")

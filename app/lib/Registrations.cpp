@@ -17,6 +17,7 @@ void RegisterScenarioVerbs(std::vector<ScenarioVerb>& verbs) {
 // profiles.
 void RegisterSetupHooks(std::vector<SetupHooks::Entry>& hooks) {
     hooks.push_back({"coin ledger", StartCoinLedger});
+    hooks.push_back({"game ledger", StartGameLedger});
     hooks.push_back({"ui events", WireUiEvents});
     hooks.push_back({"trace", OpenTrace});
     hooks.push_back({"ad market", WireAdMarket});
@@ -26,6 +27,7 @@ void RegisterSetupHooks(std::vector<SetupHooks::Entry>& hooks) {
 
 void RegisterReportSections(std::vector<ReportSections::Entry>& sections) {
     sections.push_back({"ads", AdsSection});
+    sections.push_back({"game", GameSection});
     sections.push_back({"missions", MissionsSection});
     sections.push_back({"notifications", NotificationsSection});
     sections.push_back({"scenario", ScenarioSection});

@@ -36,6 +36,7 @@ std::vector<ScenarioVerb> WorldVerbs();
 
 // ---- set-up hooks
 std::string StartCoinLedger(engine::Engine& engine, const RunOptions& options);
+std::string StartGameLedger(engine::Engine& engine, const RunOptions& options);
 std::string WireUiEvents(engine::Engine& engine, const RunOptions& options);
 std::string OpenTrace(engine::Engine& engine, const RunOptions& options);
 std::string WireAdMarket(engine::Engine& engine, const RunOptions& options);
@@ -44,6 +45,7 @@ std::string PointTextResourcesAtAssets(engine::Engine& engine, const RunOptions&
 
 // ---- report sections
 nlohmann::json AdsSection(engine::Engine& engine);
+nlohmann::json GameSection(engine::Engine& engine);
 nlohmann::json MissionsSection(engine::Engine& engine);
 nlohmann::json NotificationsSection(engine::Engine& engine);
 nlohmann::json ScenarioSection(engine::Engine& engine);

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/lib/AdsReport.h"
+#include "app/lib/GameSummary.h"
 #include "app/lib/Interrupts.h"
 #include "app/lib/NearestNames.h"
 #include "app/lib/OutputFiles.h"
@@ -26,6 +27,7 @@
 #include "app/lib/Scenario.h"
 #include "app/lib/ScriptAccounting.h"
 #include "app/lib/TapTargets.h"
+#include "content/AssetCheck.h"
 #include "content/Assets.h"
 #include "content/Scenes.h"
 #include "platform/engine/Engine.h"
@@ -281,7 +283,9 @@ std::string ReadInputs(const RunOptions& o, RunInputs& in) {
         in.scenario = LoadScenario(o.scenario, problem);
         if (!in.scenario) return "bad scenario, the run did not start:\n" + problem;
     }
-    return {};
+    // The assets are inputs too: a city that will not load is not found out
+    // when the game enters it, in a run that then ends as if all were well.
+    return content::AssetsProblem();
 }
 
 // What a run holds from its start to its end, declared in the order of
@@ -491,7 +495,10 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     if (env.atEnd) env.atEnd(e);
     result.report = BuildRunReport(session, o, result.summary, clockStart);
     const ScriptAccount account = ScriptAccount::Of(e);
-    out << FormatSummary(result.summary) << FormatAdsSummary(e) << account.Format();
+    out << FormatSummary(result.summary) << GameSummary::Of(e).Format() << FormatAdsSummary(e)
+        << account.Format();
+    out.flush();
+    if (env.tellLines) err << account.Tell(result.summary.simSeconds);
     // An interrupted run ends with its signal's code: what it left unused it
     // was not given the time to use.
     if (account.WentWrong() && !o.keepGoing && !played.interrupted) {
@@ -546,11 +553,19 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         o.trace.clear();
         env.out = &dropped;
         env.errIsTerminal = false;
+        env.tellLines = false;
         std::vector<std::string> names;
         env.atEnd = [&names](engine::Engine& e) { names = TappableObjects(e); };
         RunResult r = Run(o, env);
         if (r.exitCode != 0 && names.empty()) return r.exitCode;
         for (const std::string& name : names) out << name << "\n";
+        // On stderr, so stdout stays a name a line.
+        const std::string at = engine::ToText(o.seconds) + " s";
+        if (names.empty()) err << "cityrun: no object a tap reaches at " << at << "\n";
+        if (!cl.secondsGiven) {
+            err << "cityrun: listed at " << at
+                << " (the first frame); --seconds S lists what a tap reaches S seconds in\n";
+        }
         return r.exitCode;
     }
     return Run(cl.options, env).exitCode;

@@ -30,6 +30,10 @@ struct RunEnvironment {
     std::function<void(engine::Engine&)> atEnd;
     // `err` is a terminal: the progress line is drawn there for a long run.
     bool errIsTerminal = false;
+    // The scenario's lines not reached, not arrived or unused are told on
+    // `err` at the end (whatever --keep-going and --quiet say); off for a
+    // run made only to list what it reached.
+    bool tellLines = true;
     // How many records of each kind the stand-ins keep, for a hook or test
     // that looks back over them (vendors::KeptRecords). cityrun itself reads
     // none, so it keeps kProgramKeptRecords.

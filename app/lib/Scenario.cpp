@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/lib/NearestNames.h"
+#include "app/lib/ScenarioLines.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
@@ -197,16 +198,21 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
 
 void ScheduleScenario(const Scenario& scenario, engine::Engine& engine) {
     auto& ledger = engine.Service<vendors::ScriptLedger>();
+    auto& lines = engine.Service<ScenarioLines>();
     for (const ScenarioLine& line : scenario.lines) {
         double delay = std::max(0.0, line.at - engine.Time().realTime());
         std::string where = scenario.file + ":" + std::to_string(line.line);
         // Entered now, so a line the run never reaches is in the ledger too.
         const int script = line.action.scripts ? ledger.Add(where, line.text) : 0;
+        const int id = lines.Add(where, line.text, line.at);
         engine.Scheduler().PostAfter(
-            delay, [&engine, where, text = line.text, action = line.action, script] {
+            delay, [&engine, where, text = line.text, action = line.action, script, id] {
                 engine::Log::Debug("Scenario " + where + ": " + text);
                 if (script != 0) engine.Service<vendors::ScriptLedger>().Set(script);
-                action(ScenarioStep{engine, where, text, script});
+                // Done unless the action says otherwise (it fails, or sends
+                // the player on his way).
+                engine.Service<ScenarioLines>().Ran(id);
+                action(ScenarioStep{engine, where, text, script, id});
             });
     }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/lib/BuiltinVerbs.h"
+#include "app/lib/ScenarioLines.h"
 #include "app/lib/ScriptAccounting.h"
 #include "platform/engine/Log.h"
 
@@ -48,6 +49,7 @@ std::map<std::string, Entry>& Table() {
 void ScenarioStep::Fail(std::string_view problem) const {
     engine::Log::Error("Scenario " + where + ": " + text + ": " + std::string(problem));
     engine.Service<ScenarioFailures>().Add(where, text, std::string(problem));
+    if (line != 0) engine.Service<ScenarioLines>().Failed(line);
 }
 
 bool ScenarioVerbs::Register(const std::string& verb, Parser parser, std::string usage) {

@@ -23,6 +23,8 @@ struct ScenarioStep {
     // The line's vendors::ScriptLedger id when it scripts a vendor's answer
     // (see ScenarioAction::Scripting); 0 otherwise.
     int script = 0;
+    // The line's ScenarioLines id; 0 for a step no scenario line made.
+    int line = 0;
 
     // An error in the log that names the line; the run goes on, and ends
     // with the exit code of a scenario that went wrong.

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/BGMusicManager.h"
+#include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/world/AIContoller.h"
 #include "game/world/CarComponents.h"
@@ -50,6 +51,7 @@ void DestroyGameObject::ReturnHumanToPool(bool isDead) {
         return;
     }
     returnNPCCoroutine = StartRoutine(ReturnNPC(DeadReturnTime));
+    ++GameData::PedestriansKilled;
     IncreasePoliceAlert(3);
     if (BGMusicManager* music = m_bgMusicManager.get()) {
         if (isMale) {
@@ -64,6 +66,7 @@ void DestroyGameObject::ReturnPoliceUnit(bool isDead) {
     if (returnPoliceCoroutine.Running()) StopRoutine(returnPoliceCoroutine);
     if (isDead) {
         returnPoliceCoroutine = StartRoutine(ReturnPolice(DeadReturnTime));
+        ++GameData::PoliceKilled;
         IncreasePoliceAlert(5);
         if (BGMusicManager* music = m_bgMusicManager.get()) music->PlayMaleDamage();
     } else {
@@ -135,6 +138,7 @@ void DestroyGameObject::ReturnVehicleToPool(bool isDestroyed) {
         }
         if (pools) GiveVehicleBack(*pools);
         if (wreck) wreck->SetActive(true);
+        ++GameData::VehiclesWrecked;
         IncreasePoliceAlert(10);
     } else if (pools) {
         GiveVehicleBack(*pools);

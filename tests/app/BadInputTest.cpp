@@ -305,4 +305,81 @@ TEST_F(BadInput, APreferenceThatIsNotUtf8IsLoggedAndTheReportIsStillWritten) {
     EXPECT_EQ(written["frames"], 30);
 }
 
+// The assets are inputs of every run: a bad one is refused before the first
+// frame, with the message the game would have logged on meeting it, the exit
+// code of a bad input, and no data folder made; the same copy untouched
+// runs.
+TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& assets)> spoil;
+        const char* says;  // "{assets}" is the copy's folder
+    };
+    auto write = [](const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::trunc) << text;
+    };
+    const Case cases[] = {
+        {"untouched", [](const fs::path&) {}, nullptr},
+        {"a pool too large",
+         [](const fs::path& a) {
+             std::ifstream in(a / "city.json");
+             nlohmann::json city = nlohmann::json::parse(in);
+             city["values"]["pools"][0]["size"] = 100000000;
+             std::ofstream(a / "city.json", std::ios::trunc) << city.dump();
+         },
+         "city: {assets}/city.json: values.pools[0].size (100000000) must be between 0 and 1024"},
+        {"no city", [](const fs::path& a) { fs::remove(a / "city.json"); },
+         "city: {assets}/city.json does not exist"},
+        {"missions not a list",
+         [&](const fs::path& a) { write(a / "missions.json", R"({"missions": 3})"); },
+         "Missions: {assets}/missions.json: missions must be a list"},
+        {"settings without a section",
+         [&](const fs::path& a) { write(a / "settings.json", R"({"admob": {"banner": "b"}})"); },
+         "settings: appsflyer is missing"},
+        {"settings not JSON", [&](const fs::path& a) { write(a / "settings.json", "{"); },
+         "settings: the app's settings resource is not a JSON object"},
+        {"an ads configuration of the wrong shape",
+         [&](const fs::path& a) {
+             write(a / "AdsConfig.json", R"({"Menu": {"Inter": {"Network": "x"}}})");
+         },
+         "AdsConfig: {assets}/AdsConfig.json: Menu.Inter.Network must be a whole number"},
+        {"a folder for the baked nav mesh",
+         [](const fs::path& a) { fs::create_directories(a.parent_path() / "city.navmesh"); },
+         "NavMesh: baked file {assets}/../city.navmesh is a folder, not a file"},
+    };
+    const char* before = std::getenv("CITYRUN_ASSETS");
+    const std::string saved = before ? before : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir / ("assets-" + std::to_string(&c - cases));
+        const fs::path assets = root / "assets";
+        fs::create_directories(root);
+        fs::copy(CITYRUN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+        c.spoil(assets);
+        setenv("CITYRUN_ASSETS", assets.c_str(), 1);
+        fs::remove_all(dataDir());
+        Outcome o = Cityrun({"--seconds", "1"});
+        if (!c.says) {
+            EXPECT_EQ(o.exitCode, 0) << o.err;
+            EXPECT_NE(o.out.find("---- cityrun summary"), std::string::npos);
+            continue;
+        }
+        std::string says = c.says;
+        if (auto at = says.find("{assets}/.."); at != std::string::npos) {
+            says.replace(at, 11, root.string());
+        } else if (auto at2 = says.find("{assets}"); at2 != std::string::npos) {
+            says.replace(at2, 8, assets.string());
+        }
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.err, "cityrun: " + says + "\n");
+        EXPECT_EQ(o.out, "");  // no frame, no summary
+        EXPECT_FALSE(fs::exists(dataDir()));
+    }
+    if (before) {
+        setenv("CITYRUN_ASSETS", saved.c_str(), 1);
+    } else {
+        unsetenv("CITYRUN_ASSETS");
+    }
+}
+
 }  // namespace

@@ -222,6 +222,15 @@ TEST_F(MissionsScenario, HotWheelsIsStolenByGettingIntoTheSportsCar) {
     const double dx = player["position"][0].get<double>() - 500.0;
     const double dz = player["position"][2].get<double>() - 500.0;
     EXPECT_LT(std::hypot(dx, dz), 8.0);
+    // Every move got there, the drive into the garage included: its
+    // mission completed as the car rolled in.
+    const auto& lines = result.report["scenario"]["lines"];
+    ASSERT_EQ(lines.size(), 11u) << lines.dump();
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.dump());
+        EXPECT_EQ(line["status"], "done");
+    }
+    EXPECT_TRUE(lines[10].contains("arrivedAt"));
 }
 
 }  // namespace
