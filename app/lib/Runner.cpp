@@ -477,7 +477,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         std::string problem;
         if (*file && !(*file)->Open(&problem)) return refuse(problem);
     }
-    if (in.scenario) ScheduleScenario(*in.scenario, e);
+    if (in.scenario) ScheduleScenario(std::move(*in.scenario), e);
     PrintBanner(out, o, start);
 
     const std::string clockStart =
