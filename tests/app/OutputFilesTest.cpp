@@ -11,10 +11,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "app/CityrunMain.h"
+#include "app/CityrunProcess.h"
 #include "app/TempDir.h"
 #include "content/Assets.h"
 
@@ -194,6 +197,71 @@ TEST_F(OutputFilesTest, ADashWritesToStandardOutput) {
     nlohmann::json parsed = nlohmann::json::parse(report.out.substr(start + 1), nullptr, false);
     ASSERT_TRUE(parsed.is_object());
     EXPECT_EQ(parsed["frames"], 30);
+}
+
+// cityrun started with some of its standard streams closed, the others into
+// files; its exit code, or -1 when it did not exit by itself.
+int RunWithClosedStreams(const std::vector<std::string>& args, const std::vector<int>& closed,
+                         const std::string& outPath, const std::string& errPath) {
+    std::vector<std::string> all{CityrunBinary()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        const std::string& path = fd == STDOUT_FILENO ? outPath : errPath;
+        posix_spawn_file_actions_addopen(&actions, fd, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
+    for (int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(OutputFilesTest, AClosedStandardStreamTakesNoFileOfTheProgram) {
+    std::ofstream(dir / "tap.txt") << "at 0.1 tap Nobody\n";
+    struct Case {
+        const char* what;
+        std::vector<int> closed;
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"events to a closed stdout", {STDOUT_FILENO}, {"--events", "-", "--scenario", ""}, 0},
+        {"error lines to a closed stderr",
+         {STDERR_FILENO},
+         {"--quiet", "--scenario", dir / "tap.txt"},
+         3},
+        {"every stream closed",
+         {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO},
+         {"--events", "-", "--trace", dir / "trace.jsonl", "--scenario", dir / "tap.txt"},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        std::vector<std::string> args{"--data-dir", dir / "data",    "--seconds",
+                                      "1",          "--start-scene", "GameSplash"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(RunWithClosedStreams(args, c.closed, dir / "out.txt", dir / "err.txt"),
+                  c.exitCode);
+        // The run did write: into its store, and through the streams that
+        // stayed open.
+        ASSERT_TRUE(fs::exists(dir / "data/preferences.sqlite"));
+        EXPECT_EQ(fs::file_size(dir / "data/cityrun.lock"), 0u);
+        for (const auto& entry : fs::directory_iterator(dir / "data")) {
+            const std::string bytes = ReadFile(entry.path());
+            for (const char* text : {"\"service\"", "cityrun summary", "tap Nobody", "[0."}) {
+                EXPECT_EQ(bytes.find(text), std::string::npos) << entry.path() << " holds " << text;
+            }
+        }
+    }
 }
 
 }  // namespace
