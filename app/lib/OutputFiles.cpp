@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "content/Assets.h"
+#include "platform/engine/FolderLock.h"
+#include "platform/nav/NavMeshStore.h"
 
 namespace app {
 
@@ -144,14 +146,27 @@ struct Named {
     std::string path;
 };
 
-// Whether two paths name one file: the same file when both exist (hard links
-// and symbolic links included), else the same place once made absolute.
+// A path with every symbolic link followed, the last one included even when
+// it leads nowhere yet: a link to a file the run will create (the store's
+// write-ahead log) names that file.
+fs::path Resolved(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return fs::weakly_canonical(p, ec);
+}
+
+// Whether two paths name one file: the same device and inode when both exist
+// (hard links and symbolic links included), else the same place once every
+// link is followed.
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-    fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    return pa == pb;
+    return Resolved(a) == Resolved(b);
 }
 
 // A device (/dev/null, a terminal) may take several outputs at once.
@@ -207,8 +222,23 @@ std::string CheckOutputs(const RunOptions& o) {
     input("--remote-config", o.remoteConfig, "remote-config.json");
     input("--ad-market", o.adMarket, "ad-market.json");
     if (!o.dataDir.empty()) {
-        inputs.push_back(
-            {"the preference store", (fs::path(o.dataDir) / "preferences.sqlite").string()});
+        // The store and the files SQLite keeps beside it, which a run
+        // creates when it first writes: an output over one of them loses
+        // saved values, or kills the program when the shared-memory index
+        // it has mapped shrinks under it.
+        const std::string store = (fs::path(o.dataDir) / "preferences.sqlite").string();
+        inputs.push_back({"the preference store", store});
+        inputs.push_back({"the preference store's write-ahead log", store + "-wal"});
+        inputs.push_back({"the preference store's shared-memory index", store + "-shm"});
+        inputs.push_back({"the preference store's rollback journal", store + "-journal"});
+        inputs.push_back({"the data folder's lock file",
+                          (fs::path(o.dataDir) / engine::FolderLock::kFileName).string()});
+    }
+    // The city's baked nav mesh, shipped beside the assets and cached: one
+    // overwritten is quietly baked again, for most of a second, every run.
+    inputs.push_back({"the shipped nav mesh", content::BesideAssetsPath("city.navmesh")});
+    if (const std::string cache = nav::NavMeshStore::CacheFolder(); !cache.empty()) {
+        inputs.push_back({"the cached nav mesh", (fs::path(cache) / "city.navmesh").string()});
     }
     std::error_code ec;
     for (fs::recursive_directory_iterator it(content::AssetsDir(), ec), end; !ec && it != end;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -138,6 +139,82 @@ TEST_F(OutputFilesTest, AnOutputOnAnInputOrAnotherOutputIsRefused) {
     EXPECT_EQ(ReadFile(device), deviceBefore);
     EXPECT_EQ(ReadFile(prefs), "saved");
     ExpectEarlierOutputsKept();
+}
+
+// The store's companion files exist only while a connection has it open
+// (the write-ahead log and its index) or during a commit (the rollback
+// journal); an output on one, or on a link to one, is refused whether it
+// exists at the moment or not, and so are the lock and the baked nav meshes.
+TEST_F(OutputFilesTest, AnOutputOnAFileOfTheDataFolderOrANavMeshIsRefusedAndTheStoreKept) {
+    const std::string data = dir / "data";
+    fs::create_directories(data);
+    const std::string store = data + "/preferences.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                           "NULL, value);"
+                           "INSERT INTO prefs VALUES ('Coins', 'int', 75);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Held open, as a killed run leaves them: the log holds the saved value.
+    ASSERT_TRUE(fs::exists(store + "-wal"));
+    ASSERT_TRUE(fs::exists(store + "-shm"));
+    ASSERT_FALSE(fs::exists(store + "-journal"));
+    std::ofstream(data + "/cityrun.lock");
+
+    const std::string cache = dir / "cache";
+    fs::create_directories(cache);
+    std::ofstream(cache + "/city.navmesh") << "baked";
+    ::setenv("CITYRUN_CACHE_DIR", cache.c_str(), 1);
+    const std::string shipped = content::BesideAssetsPath("city.navmesh");
+    const std::string shippedBefore = ReadFile(shipped);
+    fs::create_symlink(store + "-journal", dir / "link-to-journal");
+    fs::create_symlink(store + "-wal", dir / "link-to-wal");
+
+    struct Case {
+        const char* option;
+        std::string path;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--report", store + "-wal", "is the preference store's write-ahead log of this run"},
+        {"--events", store + "-wal", "is the preference store's write-ahead log"},
+        {"--trace", store + "-shm", "is the preference store's shared-memory index"},
+        {"--events", store + "-journal", "is the preference store's rollback journal"},
+        {"--report", data + "/./preferences.sqlite-journal", "rollback journal of this run"},
+        {"--events", dir / "link-to-journal", "rollback journal"},
+        {"--trace", dir / "link-to-wal", "write-ahead log"},
+        {"--events", data + "/cityrun.lock", "is the data folder's lock file"},
+        {"--report", shipped, "is the shipped nav mesh"},
+        {"--trace", cache + "/city.navmesh", "is the cached nav mesh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.path);
+        CityrunOutcome r = CityrunMain(Args({c.option, c.path}));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(std::string(c.option) + " " + c.path + ": is the "), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    ::unsetenv("CITYRUN_CACHE_DIR");
+
+    EXPECT_FALSE(fs::exists(store + "-journal")) << "nothing was created through the link";
+    EXPECT_EQ(ReadFile(cache + "/city.navmesh"), "baked");
+    EXPECT_EQ(ReadFile(shipped), shippedBefore);
+    EXPECT_EQ(fs::file_size(data + "/cityrun.lock"), 0u);
+    sqlite3_close(db);
+    // The saved value reached the main file through the log, untouched.
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Coins'", -1, &read, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(read, 0), 75);
+    sqlite3_finalize(read);
+    sqlite3_close(db);
 }
 
 TEST_F(OutputFilesTest, ARunRefusedAfterTheEngineStartsLeavesTheOutputsAlone) {
