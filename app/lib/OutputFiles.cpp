@@ -18,9 +18,10 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-// Collects what is written and hands it to the file in whole writes: at a
-// flush, and when a large amount has gathered. Before the file is open it
-// only collects.
+// Collects what is written and hands it to the file a whole line at a time:
+// at a flush, and when a large amount has gathered. Before the file is open
+// it only collects. A write that stops short (a full disk) is cut back to
+// the last whole line, so every line in the file is whole.
 class OutputFile::Buffer : public std::streambuf {
   public:
     ~Buffer() override { Close(); }
@@ -31,13 +32,13 @@ class OutputFile::Buffer : public std::streambuf {
             *reason = std::strerror(errno);
             return false;
         }
-        WriteOut();
+        WriteOut(false);
         return true;
     }
 
     bool Close() {
         if (fd_ < 0) return failure_.empty();
-        WriteOut();
+        WriteOut(true);
         if (::close(fd_) != 0 && failure_.empty()) failure_ = std::strerror(errno);
         fd_ = -1;
         return failure_.empty();
@@ -53,11 +54,11 @@ class OutputFile::Buffer : public std::streambuf {
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         if (failure_.empty()) pending_.append(s, static_cast<std::size_t>(n));
-        if (pending_.size() >= kChunk) WriteOut();
+        if (pending_.size() >= kChunk) WriteOut(false);
         return n;
     }
     int sync() override {
-        WriteOut();
+        WriteOut(false);
         return 0;
     }
 
@@ -66,14 +67,21 @@ class OutputFile::Buffer : public std::streambuf {
 
     void Append(char c) {
         if (failure_.empty()) pending_.push_back(c);
-        if (pending_.size() >= kChunk) WriteOut();
+        if (pending_.size() >= kChunk) WriteOut(false);
     }
 
-    void WriteOut() {
-        if (fd_ < 0) return;
+    // Writes the whole lines gathered (everything, at the end), keeping a
+    // line still being written for later.
+    void WriteOut(bool everything) {
+        if (fd_ < 0 || !failure_.empty()) return;
+        std::size_t size = pending_.size();
+        if (!everything) {
+            const std::size_t lastEnd = pending_.rfind('\n');
+            size = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+        }
         std::size_t done = 0;
-        while (done < pending_.size() && failure_.empty()) {
-            ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        while (done < size) {
+            ssize_t n = ::write(fd_, pending_.data() + done, size - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 failure_ = n < 0 ? std::strerror(errno) : "nothing could be written";
@@ -81,12 +89,30 @@ class OutputFile::Buffer : public std::streambuf {
             }
             done += static_cast<std::size_t>(n);
         }
-        // After a failure the rest is dropped: a file with a hole in it is
-        // worse than one that stops, and the run reports the failure.
+        if (failure_.empty()) {
+            written_ += done;
+            pending_.erase(0, size);
+            return;
+        }
+        // The part of a line that went in before the disk filled is taken
+        // back (a pipe or a device cannot be cut; nothing more goes there).
+        const std::size_t wholeEnd = done == 0 ? std::string::npos : pending_.rfind('\n', done - 1);
+        const std::size_t whole = wholeEnd == std::string::npos ? 0 : wholeEnd + 1;
+        if (whole != done) {
+            struct stat st {};
+            if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+                (void)!::ftruncate(fd_, static_cast<off_t>(written_ + whole));
+            }
+        }
+        written_ += whole;
+        // What was not written is dropped: a file with a hole in it is worse
+        // than one that stops, and the run reports the failure.
         pending_.clear();
+        pending_.shrink_to_fit();
     }
 
     int fd_ = -1;
+    std::size_t written_ = 0;  // bytes in the file, every line of them whole
     std::string pending_;
     std::string failure_;
 };

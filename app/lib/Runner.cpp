@@ -416,12 +416,12 @@ nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const Ru
 }
 
 // The engine goes before the files close, with whatever it sends last.
-// Returns why the first output that could not be written failed.
-std::string CloseOutputs(RunSession& session) {
+// Returns why each output that could not be written failed.
+std::vector<std::string> CloseOutputs(RunSession& session) {
     session.engine.reset();
-    std::string failed;
+    std::vector<std::string> failed;
     for (std::optional<OutputFile>* file : session.outputs()) {
-        if (*file && !(*file)->Close() && failed.empty()) failed = (*file)->problem();
+        if (*file && !(*file)->Close()) failed.push_back((*file)->problem());
     }
     return failed;
 }
@@ -500,12 +500,15 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         err << "cityrun: " << result.problem << "\n";
     }
 
-    const std::string failed = CloseOutputs(session);
+    const std::vector<std::string> failed = CloseOutputs(session);
     WriteReportFile(o, result, out, err);
     if (!failed.empty()) {
         result.exitCode = kOutputFailedExit;
-        result.problem = failed;
-        err << "cityrun: " << failed << "\n";
+        result.problem.clear();
+        for (const std::string& problem : failed) {
+            result.problem += (result.problem.empty() ? "" : "; ") + problem;
+            err << "cityrun: " << problem << "\n";
+        }
     }
     if (played.interrupted && result.exitCode == 0) {
         result.exitCode = InterruptExitCode(played.interrupted);

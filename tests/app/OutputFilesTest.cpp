@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "app/CityrunMain.h"
@@ -248,6 +250,54 @@ TEST_F(OutputFilesTest, AWriteThatFailsDuringTheRunEndsWithItsOwnCode) {
                                        "--seconds", "0.1", "--report", "/dev/full"});
     EXPECT_EQ(full.exitCode, 1) << "a report that cannot be written keeps its code";
     EXPECT_NE(full.err.find("--report /dev/full: a write failed"), std::string::npos) << full.err;
+}
+
+// The file stops on a whole line when the room runs out in the middle of
+// one, whether the writer flushes each line or hands over many at once; the
+// room here is a file-size limit, which cuts a write short as a full disk
+// does.
+TEST(OutputFile, ALineThatDoesNotFitWholeIsNotBegun) {
+    TempDir dir;
+    const std::string line = "{\"name\":\"event\",\"params\":[1,2,3,4]}\n";  // 36 bytes
+    ASSERT_EQ(line.size(), 36u);
+    const std::string path = dir / "events.jsonl";
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    for (bool flushEachLine : {true, false}) {
+        SCOPED_TRACE(flushEachLine ? "a flush each line" : "one write of every line");
+        std::ostringstream standardOut;
+        app::OutputFile file("--events", path, standardOut);
+        std::string problem;
+        ASSERT_TRUE(file.Open(&problem)) << problem;
+        struct rlimit room = before;
+        room.rlim_cur = 100;  // two lines and most of a third
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &room), 0);
+        for (int i = 0; i < 10; ++i) {
+            file.stream() << line;
+            if (flushEachLine) file.stream().flush();
+        }
+        const bool closed = file.Close();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(file.problem(), "--events " + path + ": a write failed (File too large)");
+        EXPECT_EQ(ReadFile(path), line + line) << "two whole lines, not a third cut short";
+    }
+    std::signal(SIGXFSZ, previous);
+}
+
+TEST_F(OutputFilesTest, EveryOutputThatFailsIsNamed) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    CityrunOutcome r =
+        CityrunMain({"--quiet", "--data-dir", dir / "data", "--scenario", "", "--seconds", "2",
+                     "--events", "/dev/full", "--trace", "/dev/full"});
+    EXPECT_EQ(r.exitCode, app::kOutputFailedExit);
+    for (const char* option : {"--events", "--trace"}) {
+        EXPECT_NE(r.err.find("cityrun: " + std::string(option) +
+                             " /dev/full: a write failed (No space left on device)"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(OutputFilesTest, ADashWritesToStandardOutput) {
