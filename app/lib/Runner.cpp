@@ -170,9 +170,28 @@ class DataDirStore final : public engine::PreferenceStore {
     }
     void Set(const std::string& key, engine::PrefValue value) override {
         Store().Set(key, std::move(value));
+        NoteFailedSave();
     }
-    void Delete(const std::string& key) override { Store().Delete(key); }
-    void DeleteAll() override { Store().DeleteAll(); }
+    void Delete(const std::string& key) override {
+        Store().Delete(key);
+        NoteFailedSave();
+    }
+    void DeleteAll() override {
+        Store().DeleteAll();
+        NoteFailedSave();
+    }
+
+    // The run's clock, for when saves began to fail; none before the engine
+    // starts or once it is gone.
+    void SetTime(const engine::FrameClock* time) { time_ = time; }
+    // Changes that did not reach the file (a full disk, an I/O error).
+    int FailedSaves() const { return sqlite_ ? sqlite_->FailedSaves() : 0; }
+    const std::string& SaveFailure() const {
+        static const std::string none;
+        return sqlite_ ? sqlite_->SaveFailure() : none;
+    }
+    // The simulated time of the first failed save; meaningful once one failed.
+    double FirstFailedSaveAt() const { return firstFailedAt_; }
     std::vector<std::pair<std::string, engine::PrefValue>> All() const override {
         return Store().All();
     }
@@ -183,6 +202,12 @@ class DataDirStore final : public engine::PreferenceStore {
         if (sqlite_) return *sqlite_;
         return memory_;
     }
+    void NoteFailedSave() {
+        if (!noted_ && FailedSaves() > 0) {
+            noted_ = true;
+            firstFailedAt_ = time_ ? time_->realTime() : 0.0;
+        }
+    }
 
     std::string dataDir_;
     mutable bool opened_ = false;
@@ -191,6 +216,9 @@ class DataDirStore final : public engine::PreferenceStore {
     mutable std::optional<engine::FolderLock> lock_;
     mutable std::optional<engine::SqlitePreferenceStore> sqlite_;
     mutable engine::MemoryPreferenceStore memory_;
+    const engine::FrameClock* time_ = nullptr;
+    bool noted_ = false;
+    double firstFailedAt_ = 0;
 };
 
 // How a message names an input: by its option when the user gave one, else
@@ -321,6 +349,7 @@ void StartEngine(RunSession& session, const RunOptions& o, const engine::Device&
     for (std::optional<OutputFile>* file : session.outputs()) {
         if (*file) e.Service<RunOutputs>().Add(&**file);
     }
+    session.store.SetTime(&e.Time());
 }
 
 // The scenes, the scene to start on and the setup hooks; empty, or why the
@@ -385,7 +414,8 @@ PlayedFrames PlayFrames(RunSession& session, const RunOptions& o, const RunEnvir
 }
 
 RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink& sink,
-                     const std::string& start, const PlayedFrames& played) {
+                     const DataDirStore& store, const std::string& start,
+                     const PlayedFrames& played) {
     RunSummary s;
     s.scene = e.Scenes().activeSceneName();
     s.loadedScenes = e.Scenes().loadedSceneNames();
@@ -398,6 +428,10 @@ RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink&
     s.startScene = start;
     s.seed = o.seed;
     if (played.interrupted) s.interrupted = SignalName(played.interrupted);
+    if ((s.failedSaves = store.FailedSaves()) > 0) {
+        s.failedSavesFrom = RoundMillis(store.FirstFailedSaveAt());
+        s.saveFailure = store.SaveFailure();
+    }
     return s;
 }
 
@@ -419,6 +453,7 @@ nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const Ru
 // Returns why each output that could not be written failed.
 std::vector<std::string> CloseOutputs(RunSession& session) {
     session.engine.reset();
+    session.store.SetTime(nullptr);
     std::vector<std::string> failed;
     for (std::optional<OutputFile>* file : session.outputs()) {
         if (*file && !(*file)->Close()) failed.push_back((*file)->problem());
@@ -487,7 +522,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     InterruptScope interrupts;
     const PlayedFrames played = PlayFrames(session, o, env, err, start);
 
-    result.summary = Summarize(e, o, session.sink, start, played);
+    result.summary = Summarize(e, o, session.sink, session.store, start, played);
     if (env.atEnd) env.atEnd(e);
     result.report = BuildRunReport(session, o, result.summary, clockStart);
     const ScriptAccount account = ScriptAccount::Of(e);
@@ -509,6 +544,17 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
             result.problem += (result.problem.empty() ? "" : "; ") + problem;
             err << "cityrun: " << problem << "\n";
         }
+    }
+    // Saved data lost is the worst of what a run can end with: its code
+    // wins over every other. Counted after the engine went, which may save.
+    if (const int failedSaves = session.store.FailedSaves(); failedSaves > 0) {
+        result.exitCode = kExitSavesFailed;
+        result.problem = "--data-dir " + o.dataDir + ": " + std::to_string(failedSaves) +
+                         (failedSaves == 1 ? " change" : " changes") +
+                         " of the preferences could not be saved, from " +
+                         engine::ToText(RoundMillis(session.store.FirstFailedSaveAt())) + " s (" +
+                         session.store.SaveFailure() + ")";
+        err << "cityrun: " << result.problem << "\n";
     }
     if (played.interrupted && result.exitCode == 0) {
         result.exitCode = InterruptExitCode(played.interrupted);

@@ -26,6 +26,11 @@ namespace engine {
 //  - cannot be opened at all: memory only.
 // Each case is logged as an error naming the file.
 //
+// A change that cannot be written (a full disk, an I/O error) is kept in
+// memory and the game goes on; the first is logged with the reason in words
+// ("the disk is full"), the rest only counted. A store that could not be
+// opened for writing because of the disk counts every change the same way.
+//
 // A single value that cannot be read (key or text not UTF-8, a type that does
 // not match what is stored, an int past 32 bits, an unknown type) is damage
 // to that value only: it is logged, reads as unset, and stays in the file
@@ -52,6 +57,11 @@ class SqlitePreferenceStore final : public PreferenceStore {
     bool Busy() const { return busy_; }
     // True when sets commit to SQLite's write-ahead log with normal syncs.
     bool JournalIsWriteAheadLog() const;
+    // The changes (sets and deletes) that did not reach the file because of
+    // the disk, and why the first did not, in words; 0 and empty while every
+    // change was saved, and for a store that is read-only or held elsewhere.
+    int FailedSaves() const { return failedSaves_; }
+    const std::string& SaveFailure() const { return saveFailure_; }
 
   private:
     // How an open ended; only Damaged moves the file aside.
@@ -69,7 +79,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
     Outcome ReadRows(std::string* problem);
     // One saved value into memory, or into the unreadable ones.
     void ReadRow(sqlite3_stmt* row);
-    Outcome Failed(std::string* problem) const;
+    Outcome Failed(std::string* problem);
+    // A change that did not reach the file, for `why`; logged when first.
+    void SaveFailed(const std::string& action, const std::string& why);
     void LogUnreadable() const;
     void Close();
     void UseWriteAheadLog();
@@ -79,6 +91,13 @@ class SqlitePreferenceStore final : public PreferenceStore {
     std::string path_;
     int busyMillis_;
     bool busy_ = false;
+    // Set by Failed when the disk was to blame (full, an I/O error).
+    std::string diskFailure_;
+    // Why every change goes unsaved, when the disk kept the file from
+    // being opened for writing.
+    std::string unsavable_;
+    int failedSaves_ = 0;
+    std::string saveFailure_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
