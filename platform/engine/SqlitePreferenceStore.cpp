@@ -119,6 +119,12 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, int busyMillis)
         if (read == Outcome::Ok) {
             Log::Error(prefix + "cannot be written (" + problem +
                        "); its saved values are used, but changes will not be saved");
+            if (logSkipped_) {
+                Log::Error("Preferences file '" + path_ + "': its write-ahead log '" + path_ +
+                           "-wal' was not read (it needs a shared-memory index '" + path_ +
+                           "-shm', which this read-only folder cannot hold); the values used are "
+                           "those of the main file and may be a session old");
+            }
             LogUnreadable();
             return;
         }
@@ -231,7 +237,14 @@ SqlitePreferenceStore::Outcome SqlitePreferenceStore::OpenReadOnly(std::string* 
             continue;
         }
         sqlite3_busy_timeout(db_, busyMillis_);
-        if (Load(false, problem) == Outcome::Ok) return Outcome::Ok;
+        if (Load(false, problem) == Outcome::Ok) {
+            // What a session that did not close left in the log is not in
+            // the main file.
+            std::error_code ignored;
+            logSkipped_ = std::string(mode) == "immutable=1" &&
+                          fs::file_size(path_ + "-wal", ignored) > 0 && !ignored;
+            return Outcome::Ok;
+        }
     }
     return Failed(problem);
 }

@@ -22,7 +22,10 @@ namespace engine {
 //  - held by another connection for longer than the busy wait: nothing is
 //    read or written, the store is memory only and Busy();
 //  - read-only (the file or its folder): its values are read and used, one
-//    line says changes will not be saved, and the store is memory only;
+//    line says changes will not be saved, and the store is memory only; a
+//    write-ahead log left beside it that cannot be read (its shared-memory
+//    index is missing and cannot be made) is told in a line of its own, as
+//    the values are then the main file's and may be a session old;
 //  - cannot be opened at all: memory only.
 // Each case is logged as an error naming the file.
 //
@@ -91,6 +94,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
     std::string path_;
     int busyMillis_;
     bool busy_ = false;
+    // Read without the write-ahead log that was there: its values may be a
+    // session old.
+    bool logSkipped_ = false;
     // Set by Failed when the disk was to blame (full, an I/O error).
     std::string diskFailure_;
     // Why every change goes unsaved, when the disk kept the file from

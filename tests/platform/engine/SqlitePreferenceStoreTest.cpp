@@ -337,6 +337,57 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreIsReadAndLeftAsItIs) {
     EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(1234));
 }
 
+// A session killed before its log was merged leaves its last sets in the
+// log; in a folder that cannot be written, and without the log's
+// shared-memory index, only the main file can be read, and a line says the
+// values may be a session old.
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValuesMayBeOld) {
+    SqlitePreferenceStore(path_).Set("Coins", 1);
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        auto* store = new SqlitePreferenceStore(path_);
+        store->Set("Coins", 2);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(fs::exists(path_ + "-wal"));
+    fs::remove(path_ + "-shm");
+
+    const fs::path folder = fs::path(path_).parent_path();
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    for (fs::path up = folder.parent_path(); up != dir_.parent_path(); up = up.parent_path()) {
+        fs::permissions(up, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        LogCapture capture;
+        SqlitePreferenceStore store(path_);
+        int failures = 0;
+        failures += store.Get("Coins") != std::optional<PrefValue>(1);
+        failures += capture.Lines().size() != 2u;
+        failures += !capture.Contains(
+            "Preferences file '" + path_ + "': its write-ahead log '" + path_ +
+            "-wal' was not read (it needs a shared-memory index '" + path_ +
+            "-shm', which this read-only folder cannot hold); the values used are those of the "
+            "main file and may be a session old");
+        _exit(failures);
+    }
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Nothing was lost: writable again, the log is read.
+    EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(2));
+}
+
 TEST_F(SqlitePreferenceStoreTest, SetsGoThroughTheWriteAheadLog) {
     SqlitePreferenceStore store(path_);
     EXPECT_TRUE(store.JournalIsWriteAheadLog());
