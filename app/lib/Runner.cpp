@@ -491,6 +491,12 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         return result;
     };
 
+    // From the start, so a signal while the inputs are read (a pipe's writer
+    // still at work) or the run is set up ends it at its first frame, with
+    // everything written, instead of killing it before it has begun. Held
+    // to the end: the summary and the outputs written after the frames are
+    // part of the run.
+    InterruptScope interrupts;
     RunInputs in;
     if (std::string problem = ReadInputs(o, in); !problem.empty()) return refuse(problem);
 
@@ -517,9 +523,6 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
 
     const std::string clockStart =
         engine::Clock::FormatIso8601Local(e.clock().LocalNow(), e.clock().UtcOffsetMinutes());
-    // Held for the rest of the run: the summary and the outputs written
-    // after the frames are part of it.
-    InterruptScope interrupts;
     const PlayedFrames played = PlayFrames(session, o, env, err, start);
 
     result.summary = Summarize(e, o, session.sink, session.store, start, played);
