@@ -24,7 +24,6 @@ void BuildRamps(engine::Engine& e, GameObject* world, const json& list) {
                  Vec(r.value("size", json()), glm::vec3(4, 3, 8)));
         auto* ramp = o->AddComponent<QuickTimeRampEvent>();
         ramp->RewardCash = r.value("reward", 20);
-        ramp->Tags = {"Player", "Vehicle"};
         auto* cam = e.CreateObject("RampCamera", o)->AddComponent<media::VirtualCamera>();
         cam->priority = 50;
         cam->gameObject().SetActive(false);
