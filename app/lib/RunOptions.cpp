@@ -192,8 +192,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         "       (not with --keep-going)\n"
         "  4    a write to --events or --trace failed during the run\n"
         "  5    another run holds the data folder\n"
+        "  6    a change of the preferences could not be saved (a full disk)\n"
         "  130, 143  ended by SIGINT or SIGTERM, outputs written\n"
-        "1 and 4 win over 3; a signal's code wins over 3.");
+        "Of several, the first of 6, 4, 1, 130/143, 3.");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);

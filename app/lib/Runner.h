@@ -47,6 +47,10 @@ inline constexpr std::size_t kProgramKeptRecords = 16;
 
 // The exit code of a run refused because another run holds its data folder.
 inline constexpr int kExitDataDirBusy = 5;
+// The exit code of a run some of whose saves of preferences failed (a full
+// disk, an I/O error): the game went on to its end, what it could not save
+// is lost. It wins over every other code of a run that started.
+inline constexpr int kExitSavesFailed = 6;
 // How long a run waits for another run to let go of its data folder.
 inline constexpr double kDataDirWaitSeconds = 2.0;
 
@@ -55,8 +59,10 @@ struct RunResult {
     // whose report could not be written; 3 (kExitScenarioWentWrong) a run
     // whose scenario went wrong, unless --keep-going; kOutputFailedExit (4) a
     // run whose events or trace could not be written; kExitDataDirBusy (5) a
-    // data folder another run holds; 128 + the signal (130 SIGINT, 143
-    // SIGTERM) a run stopped by one, which still wrote its outputs.
+    // data folder another run holds; kExitSavesFailed (6) a run some of whose
+    // saves failed; 128 + the signal (130 SIGINT, 143 SIGTERM) a run stopped
+    // by one, which still wrote its outputs. Of several, 6 wins, then 4, 1,
+    // the signal's code and 3.
     int exitCode = 0;
     std::string problem;  // why, when not 0
     RunSummary summary;

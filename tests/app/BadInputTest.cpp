@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
+#include "app/lib/ScriptAccounting.h"
 #include "platform/engine/FolderLock.h"
 #include "support/CaseName.h"
 
@@ -131,14 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](BadInput&) -> std::vector<std::string> {
                         return {"--device", "/dev/zero"};
                     },
-                    {"device profile '/dev/zero' is not a regular file"}},
-        RefusedCase{"scenario is a FIFO with no writer",
-                    [](BadInput& t) -> std::vector<std::string> {
-                        const std::string fifo = t.dir / "fifo";
-                        mkfifo(fifo.c_str(), 0600);
-                        return {"--scenario", fifo};
+                    {"device profile '/dev/zero' is larger than 1048576 bytes"}},
+        RefusedCase{"scenario is an endless device",
+                    [](BadInput&) -> std::vector<std::string> {
+                        return {"--scenario", "/dev/zero"};
                     },
-                    {"{dir}/fifo: the scenario file is not a regular file"}},
+                    {"/dev/zero: the scenario file is larger than 16777216 bytes"}},
         RefusedCase{"scenario saved with a byte-order mark",
                     [](BadInput& t) -> std::vector<std::string> {
                         return {"--scenario", t.Write("s.txt",
@@ -232,6 +232,51 @@ INSTANTIATE_TEST_SUITE_P(
                                       },
                     {"--fps: \"abc\" is not a whole number from 1 to 1000"}}),
     [](const auto& info) { return CaseName(info.param.name); });
+
+// The Unix idioms for "no input" and "a generated input" run like a file:
+// /dev/null is an empty scenario, a pipe is read to its end.
+TEST_F(BadInput, ANonRegularScenarioOrProfileIsReadToItsEnd) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string profile = ReadFile(std::string(CITYRUN_SOURCE_ASSETS) + "/device.json");
+    struct Case {
+        const char* what;
+        std::string scenario;  // written into a pipe when not a path
+        bool piped;
+        std::string profile;  // piped to --device when not empty
+        int exitCode;
+        std::string says;  // in stderr
+    };
+    const Case cases[] = {
+        {"/dev/null, no lines", "/dev/null", false, "", 0, ""},
+        {"a FIFO nobody writes to, no lines", fifo, false, "", 0, ""},
+        // The line fails when its time comes: proof that it was read.
+        {"a generated scenario", "at 0.1 tap Nobody\n", true, "", app::kExitScenarioWentWrong,
+         ":1: at 0.1 tap Nobody"},
+        {"a generated device profile", "/dev/null", false, profile, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"--seconds", "0.5"};
+        std::vector<int> pipes;
+        auto pipeOf = [&pipes](const std::string& text) {
+            int fds[2];
+            EXPECT_EQ(::pipe(fds), 0);
+            // Small enough for the pipe's buffer: written whole before the run.
+            EXPECT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(fds[1]);
+            pipes.push_back(fds[0]);
+            return "/dev/fd/" + std::to_string(fds[0]);
+        };
+        args.insert(args.end(), {"--scenario", c.piped ? pipeOf(c.scenario) : c.scenario});
+        if (!c.profile.empty()) args.insert(args.end(), {"--device", pipeOf(c.profile)});
+        Outcome o = Cityrun(args);
+        for (int fd : pipes) ::close(fd);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_NE(o.out.find("frames:         30"), std::string::npos) << o.out;
+    }
+}
 
 // One run at a time holds a data folder: a second one waits, then is refused
 // with its own exit code and leaves the saved data as it was.

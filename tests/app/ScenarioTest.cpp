@@ -164,6 +164,22 @@ TEST(ScenarioParse, LinesWithTheSameTimeKeepTheOrderOfTheFile) {
     EXPECT_EQ(keys, (std::vector<std::string>{"B", "A", "C"}));
 }
 
+TEST(ScenarioParse, AScenarioHoldsAtMostItsLimitOfTimedLines) {
+    // Comments and blank lines cost nothing kept and do not count.
+    std::string text = "# generated\n\n";
+    for (std::size_t i = 0; i < app::kMaxScenarioLines; ++i) text += "at 1 lowmemory\n";
+    std::string error;
+    auto largest = ParseScenario(text, "big.txt", error);
+    ASSERT_TRUE(largest) << error.substr(0, 200);
+    EXPECT_EQ(largest->lines.size(), app::kMaxScenarioLines);
+
+    text += "at 2 lowmemory\nat x bad line past the limit\n";
+    EXPECT_FALSE(ParseScenario(text, "big.txt", error));
+    EXPECT_EQ(error, "big.txt:" + std::to_string(app::kMaxScenarioLines + 3) + ": more than " +
+                         std::to_string(app::kMaxScenarioLines) +
+                         " timed lines; a scenario holds at most that many");
+}
+
 TEST(ScenarioParse, AMissingFileIsAnErrorNamingIt) {
     std::string error;
     EXPECT_FALSE(app::LoadScenario("/nonexistent/run.txt", error));
