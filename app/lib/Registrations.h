@@ -34,7 +34,6 @@ std::vector<ScenarioVerb> TutorialVerbs();
 std::vector<ScenarioVerb> WorldVerbs();
 
 // ---- set-up hooks
-std::string StartCoinLedger(engine::Engine& engine, const RunOptions& options);
 std::string WireUiEvents(engine::Engine& engine, const RunOptions& options);
 std::string OpenTrace(engine::Engine& engine, const RunOptions& options);
 std::string WireAdMarket(engine::Engine& engine, const RunOptions& options);

@@ -32,8 +32,8 @@ bool Insert(std::map<std::string, Entry>& table, const std::string& verb,
 }
 
 // Built on first use: the engine's verbs, then the program's list.
-std::map<std::string, Entry>& Table() {
-    static std::map<std::string, Entry> table = [] {
+const std::map<std::string, Entry>& Table() {
+    static const std::map<std::string, Entry> table = [] {
         std::map<std::string, Entry> made;
         std::vector<ScenarioVerb> verbs = BuiltinVerbs();
         RegisterScenarioVerbs(verbs);
@@ -50,18 +50,14 @@ void ScenarioStep::Fail(std::string_view problem) const {
     engine.Service<ScenarioFailures>().Add(where, text, std::string(problem));
 }
 
-bool ScenarioVerbs::Register(const std::string& verb, Parser parser, std::string usage) {
-    return Insert(Table(), verb, std::move(parser), std::move(usage));
-}
-
 const ScenarioVerbs::Parser* ScenarioVerbs::Find(const std::string& verb) {
-    auto& table = Table();
+    const auto& table = Table();
     auto it = table.find(verb);
     return it == table.end() ? nullptr : &it->second.parser;
 }
 
 std::string ScenarioVerbs::Usage(const std::string& verb) {
-    auto& table = Table();
+    const auto& table = Table();
     auto it = table.find(verb);
     return it == table.end() ? std::string() : it->second.usage;
 }

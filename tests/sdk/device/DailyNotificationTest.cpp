@@ -13,7 +13,6 @@ namespace n = vendors::notifications;
 
 class DailyNotificationTest : public EngineTest {
   protected:
-    DailyNotificationTest() { DailyNotification::isOnceDone = false; }
 
     DailyNotification* Add(int hours = 24) {
         engine::GameObject* o = eng->CreateObject("DailyNotification");
