@@ -19,7 +19,6 @@ void BuildRamps(engine::Engine& e, GameObject* world, const std::vector<MissionR
         GameObject* o = Zone(e, "StuntRamp" + std::to_string(n++), world, r.center, r.size);
         auto* ramp = o->AddComponent<QuickTimeRampEvent>();
         ramp->RewardCash = r.reward;
-        ramp->Tags = {"Player", "Vehicle"};
         auto* cam = e.CreateObject("RampCamera", o)->AddComponent<media::VirtualCamera>();
         cam->priority = 50;
         cam->gameObject().SetActive(false);

@@ -103,12 +103,7 @@ engine::Routine DestroyGameObject::ReturnNPC(float delay) {
     if (PoolManager* pools = PoolManager::Instance.get())
         pools->ReturnObjectToPool(m_PoolKey, &gameObject());
     isReturned = false;
-    // Only a pedestrian the spawner counted comes off the count: one placed
-    // by the scene or handed out by other code never went on it.
-    if (counted_) {
-        counted_ = false;
-        if (AIContoller* manager = AIContoller::manager.get()) manager->currentHumans -= 1;
-    }
+    if (AIContoller* manager = AIContoller::manager.get()) manager->currentHumans -= 1;
 }
 
 engine::Routine DestroyGameObject::ReturnPolice(float delay) {
@@ -128,9 +123,6 @@ void DestroyGameObject::ReturnVehicleToPool(bool isDestroyed) {
         GameManager* gm = GameManager::Instance();
         engine::GameObject* player = gm ? gm->Player.get() : nullptr;
         if (m_AIVehicleStatus && m_AIVehicleStatus() == 3 && player) {
-            // The player sits on this vehicle's seat; going back to the pool
-            // with him would switch him off under a dead vehicle.
-            if (player->transform().IsChildOf(gameObject())) player->transform().SetParent(nullptr);
             if (auto* health = player->GetComponent<packages::Health>()) health->SetHealth(0.f);
         }
         engine::GameObject* wreck =

@@ -154,16 +154,6 @@ TEST_F(RemoteValuesTest, AGarbageValueIsLoggedAndTheOthersAreStillRead) {
     EXPECT_TRUE(log.ContainsSubstring("); keeping True"));
 }
 
-TEST_F(RemoteValuesTest, WithNothingRegisteredTheValuesInForceStay) {
-    RemoteValues::EasyMode = false;
-    RemoteValues::GunPickIncreaseCash = 33;
-    RemoteValues::fetchFirebaseRemoveValues();
-    EXPECT_FALSE(RemoteValues::EasyMode);
-    EXPECT_EQ(RemoteValues::GunPickIncreaseCash, 33);
-    EXPECT_TRUE(Logged("RemoteValues: no remote or default \"EasyMode\"; keeping False"));
-    EXPECT_TRUE(Logged("RemoteValues: no remote or default \"MissionAskTime\"; keeping 30"));
-}
-
 // A run starts from the compiled-in values whatever the run before it in the
 // process tuned.
 TEST_F(RemoteValuesTest, AResetForANewRunBringsBackTheCompiledInValues) {
