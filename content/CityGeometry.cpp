@@ -29,6 +29,11 @@ nav::NavMeshSettings CityNavSettings() {
 }
 
 std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city) {
+    // A cache keyed by the walkable geometry's hash (the settings are fixed
+    // above): whether loaded from the baked file, which is taken only when
+    // its hashes match, or baked here, the mesh is the one that geometry
+    // makes. A mesh only answers queries, so no run changes it for the next;
+    // a failure is not kept, so each run that needs the mesh tells why.
     static std::uint64_t bakedFor = 0;
     static std::shared_ptr<nav::NavMesh> baked;
     nav::NavGeometry geometry = CityNavGeometry(city);

@@ -15,8 +15,8 @@ class GameData {
     // Price of the next gun offered on a pick-up; the HUD sets it afresh in
     // every gameplay scene and raises it after each purchase.
     static inline int GunPickCoinAmmount = 0;
-    // Every rise and fall of the saved coins this process has made, for the
-    // run's report.
+    // Every rise and fall of the saved coins since the run began
+    // (ProcessState::Reset), for the run's report.
     static inline long long CoinsEarned = 0;
     static inline long long CoinsSpent = 0;
     // The pedestrians and police on foot killed and the vehicles wrecked,

@@ -35,9 +35,6 @@ std::string Count(long long n, const char* one, const char* many) {
 }  // namespace
 
 std::string StartGameLedger(engine::Engine& engine) {
-    GameData::PedestriansKilled = 0;
-    GameData::PoliceKilled = 0;
-    GameData::VehiclesWrecked = 0;
     engine.Scheduler().PostAfter(
         0, [&engine] { engine.Service<CoinsAtStart>().coins = GameData::PlayerCoins(); });
     return {};

@@ -12,11 +12,9 @@ void RegisterScenarioVerbs(std::vector<ScenarioVerb>& verbs) {
     }
 }
 
-// The coins are counted from zero before anything can earn any; the events
-// and the trace are wired before the stand-ins they follow load their
-// profiles.
+// The events and the trace are wired before the stand-ins they follow load
+// their profiles.
 void RegisterSetupHooks(std::vector<SetupHooks::Entry>& hooks) {
-    hooks.push_back({"coin ledger", StartCoinLedger});
     hooks.push_back({"game ledger", StartGameLedger});
     hooks.push_back({"ui events", WireUiEvents});
     hooks.push_back({"trace", OpenTrace});

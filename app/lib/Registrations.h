@@ -35,7 +35,6 @@ std::vector<ScenarioVerb> TutorialVerbs();
 std::vector<ScenarioVerb> WorldVerbs();
 
 // ---- set-up hooks
-std::string StartCoinLedger(engine::Engine& engine, const RunOptions& options);
 std::string StartGameLedger(engine::Engine& engine, const RunOptions& options);
 std::string WireUiEvents(engine::Engine& engine, const RunOptions& options);
 std::string OpenTrace(engine::Engine& engine, const RunOptions& options);

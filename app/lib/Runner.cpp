@@ -30,6 +30,7 @@
 #include "content/AssetCheck.h"
 #include "content/Assets.h"
 #include "content/Scenes.h"
+#include "game/ProcessState.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FolderLock.h"
 #include "platform/engine/JsonDocument.h"
@@ -439,8 +440,8 @@ RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink&
     return s;
 }
 
-nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const RunSummary& s,
-                              const std::string& clockStart) {
+nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const RunEnvironment& env,
+                              const RunSummary& s, const std::string& clockStart) {
     nlohmann::json report = BuildReport(s, session.store);
     // The one field that differs between runs of the same inputs; a run with
     // a pinned clock is made to be compared byte for byte.
@@ -448,6 +449,9 @@ nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const Ru
     report["run"] = RunManifest(o, clockStart);
     for (const ReportSections::Entry& section : ReportSections::All()) {
         report[section.name] = section.section(*session.engine);
+    }
+    for (const ReportSections::Entry& section : env.reportSections) {
+        if (section.section) report[section.name] = section.section(*session.engine);
     }
     report["error_lines"] = session.errorLines.ToJson();
     return report;
@@ -487,6 +491,7 @@ void WriteReportFile(const RunOptions& o, RunResult& result, std::ostream& out, 
 RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     std::ostream& out = env.out ? *env.out : std::cout;
     std::ostream& err = env.err ? *env.err : std::cerr;
+    ProcessState::Reset();
     RunResult result;
     auto refuse = [&](std::string problem) {
         err << "cityrun: " << problem << "\n";
@@ -531,7 +536,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
 
     result.summary = Summarize(e, o, session.sink, session.store, start, played);
     if (env.atEnd) env.atEnd(e);
-    result.report = BuildRunReport(session, o, result.summary, clockStart);
+    result.report = BuildRunReport(session, o, env, result.summary, clockStart);
     const ScriptAccount account = ScriptAccount::Of(e);
     out << FormatSummary(result.summary) << GameSummary::Of(e).Format() << FormatAdsSummary(e)
         << account.Format();

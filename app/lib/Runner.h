@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/lib/Report.h"
+#include "app/lib/ReportSections.h"
 #include "app/lib/RunOptions.h"
 #include "app/lib/SetupHooks.h"
 #include "platform/vendors/Records.h"
@@ -26,6 +27,8 @@ struct RunEnvironment {
     std::ostream* err = nullptr;  // why a run could not start; none: stderr
     // Run after the registered setup hooks, for this run only.
     std::vector<SetupHook> setupHooks;
+    // Built after the registered report sections, for this run only.
+    std::vector<ReportSections::Entry> reportSections;
     // The engine as the run left it, before it is torn down.
     std::function<void(engine::Engine&)> atEnd;
     // `err` is a terminal: the progress line is drawn there for a long run.
@@ -71,7 +74,11 @@ struct RunResult {
 
 // One run of the game, start to end: the scenes, the scenario, the loop, the
 // summary and the report. The log goes to `out` as it happens (and on to a
-// sink that was installed before, such as a test's capture).
+// sink that was installed before, such as a test's capture). A run is one
+// start of the app: it begins by resetting what the game keeps for a process
+// (ProcessState), so a run is the same whatever ran before it in the process.
+// The verb, hook and section tables never change once made, and the city and
+// its nav mesh are shared only as read from unchanged files.
 RunResult Run(const RunOptions& options, const RunEnvironment& environment = {});
 
 // cityrun's main: the command line, then Run.

@@ -33,8 +33,8 @@ bool Insert(std::map<std::string, Entry>& table, const std::string& verb,
 }
 
 // Built on first use: the engine's verbs, then the program's list.
-std::map<std::string, Entry>& Table() {
-    static std::map<std::string, Entry> table = [] {
+const std::map<std::string, Entry>& Table() {
+    static const std::map<std::string, Entry> table = [] {
         std::map<std::string, Entry> made;
         std::vector<ScenarioVerb> verbs = BuiltinVerbs();
         RegisterScenarioVerbs(verbs);
@@ -52,18 +52,14 @@ void ScenarioStep::Fail(std::string_view problem) const {
     if (line != 0) engine.Service<ScenarioLines>().Failed(line);
 }
 
-bool ScenarioVerbs::Register(const std::string& verb, Parser parser, std::string usage) {
-    return Insert(Table(), verb, std::move(parser), std::move(usage));
-}
-
 const ScenarioVerbs::Parser* ScenarioVerbs::Find(const std::string& verb) {
-    auto& table = Table();
+    const auto& table = Table();
     auto it = table.find(verb);
     return it == table.end() ? nullptr : &it->second.parser;
 }
 
 std::string ScenarioVerbs::Usage(const std::string& verb) {
-    auto& table = Table();
+    const auto& table = Table();
     auto it = table.find(verb);
     return it == table.end() ? std::string() : it->second.usage;
 }

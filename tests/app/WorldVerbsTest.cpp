@@ -9,7 +9,6 @@
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
 #include "app/lib/Scenario.h"
-#include "game/RemoteValues.h"
 
 // The city's scenario verbs check their arguments when the file is read.
 TEST(WorldVerbs, GoodLinesAreAcceptedAndBadOnesNamedWithTheirProblem) {
@@ -77,7 +76,6 @@ app::RunResult PlayInTheCity(const TempDir& dir, const std::string& script, doub
     env.out = &out;
     env.err = &err;
     app::RunResult result = app::Run(options, env);
-    RemoteValues::MissionAskTime = 30.f;
     log = out.str();
     errors = err.str();
     return result;

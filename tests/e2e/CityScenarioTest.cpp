@@ -11,7 +11,6 @@
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
 #include "content/Assets.h"
-#include "game/RemoteValues.h"
 #include "game/ui/UiManager.h"
 #include "game/world/TrafficInteractionManager.h"
 #include "platform/engine/Engine.h"
@@ -33,14 +32,7 @@ double FirstAt(const engine::LogCapture& log, const std::string& part) {
     return -1;
 }
 
-class CityScenario : public ::testing::Test {
-  protected:
-    ~CityScenario() override {
-        // The scenario tunes these for its own run.
-        RemoteValues::MissionAskTime = 30.f;
-        RemoteValues::PoliceStarsDecreaseTime = 80;
-    }
-};
+class CityScenario : public ::testing::Test {};
 
 // assets/scenarios/city.txt from the splash, run the way cityrun runs it, read
 // back from its report, its log and its trace.

@@ -8,7 +8,6 @@
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
-#include "game/RemoteValues.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 
 namespace {
@@ -24,10 +23,6 @@ class MissionsScenario : public ::testing::Test {
         options.quiet = false;  // the log is what the test reads
         env.out = &out;
         env.err = &err;
-    }
-    ~MissionsScenario() override {
-        RemoteValues::MissionAskTime = 30.f;
-        RemoteValues::SkipCutSceneOnRV = false;
     }
     std::string Scenario(const std::string& name, const std::string& lines) {
         std::string path = dir / name;

@@ -15,7 +15,6 @@
 #include "platform/vendors/max/MaxSdk.h"
 #include "platform/vendors/play/ReviewManager.h"
 #include "sdk/Tallyra.h"
-#include "sdk/device/DailyNotification.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ namespace {
 class SdkPanels : public ::testing::Test {
   protected:
     SdkPanels() {
-        DailyNotification::isOnceDone = false;  // every run is a process of its own
         options = app::DefaultRunOptions();
         options.dataDir = dir / "data";
         options.quiet = true;
