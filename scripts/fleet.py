@@ -243,8 +243,17 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
     else:
         # The workers' own warnings stay quiet: what fails reaches the fleet,
         # which says it once.
-        cluster = LocalCluster(n_workers=local_workers, threads_per_worker=1, processes=True,
-                               dashboard_address=None, silence_logs=logging.ERROR)
+        # The worker processes are started with SIGINT ignored (they keep that
+        # through their start): a Ctrl-C at the terminal reaches the whole
+        # group and is the fleet's to answer, as it is for the local pool's
+        # sessions, so the players under way finish.
+        answer = signal.signal(signal.SIGINT, signal.SIG_IGN)
+        try:
+            cluster = LocalCluster(n_workers=local_workers, threads_per_worker=1,
+                                   processes=True, dashboard_address=None,
+                                   silence_logs=logging.ERROR)
+        finally:
+            signal.signal(signal.SIGINT, answer)
         client = Client(cluster)
     try:
         shipping.prepare(client, jobs)

@@ -585,10 +585,14 @@ class SignalTest(FleetFixture):
     def test_a_signal_ends_the_fleet_after_the_players_under_way(self):
         path = self.experiment(SMALL.format(players=6).replace("session_seconds = 60",
                                                               "session_seconds = 240"))
-        for how, code in (("SIGINT to the group", 130), ("SIGTERM", 143)):
+        cases = (("SIGINT to the group", 130, ["--workers", "2"]),
+                 ("SIGTERM", 143, ["--workers", "2"]),
+                 # A Ctrl-C reaches the cluster's worker processes too.
+                 ("SIGINT to the group, a local Dask cluster", 130, ["--local-cluster", "2"]))
+        for how, code, where in cases:
             with self.subTest(how=how):
-                out = os.path.join(self.dir.name, str(code))
-                fleet = self.fleet("run", path, "--out", out, "--workers", "2", wait=False)
+                out = os.path.join(self.dir.name, f"{code}{where[0]}")
+                fleet = self.fleet("run", path, "--out", out, *where, wait=False)
                 self.wait_for_cityrun_of(out)
                 if how.startswith("SIGINT"):
                     os.killpg(fleet.pid, signal.SIGINT)  # as a Ctrl-C at the terminal
@@ -605,7 +609,9 @@ class SignalTest(FleetFixture):
                                      ).fetchone()[0]
                 db.close()
                 self.assertGreater(done, 0)  # the two under way were written
-                self.assertLess(done, 6)
+                if where[0] == "--workers":
+                    # A Dask worker may hold a player it has not begun.
+                    self.assertLess(done, 6)
                 self.assertEqual(written, done)
 
     wait_for_cityrun_of = FleetRunTest.wait_for_cityrun_of
