@@ -330,7 +330,8 @@ def play(exp, args, assets, cityrun, out, digest):
         jobs.append({"key": f"{arm}-{p['index']}", "player": p, "arm": arms[arm],
                      "seed": exp.seed, "response": exp.response, "build": builds[arm],
                      "cityrun": cityrun, "features": features, "assets": str(assets),
-                     "devices": str(assets / "devices"), "scratch": str(out / "scratch")})
+                     "devices": str(assets / "devices"), "scratch": str(out / "scratch"),
+                     "session_limit": args.session_limit})
     progress = Progress(len(all_jobs), len(done))
     started = time.monotonic()
     by_key = {j["key"]: j for j in jobs}
@@ -458,9 +459,15 @@ def main(argv=None):
                        help="start a Dask cluster of N worker processes on this machine")
         p.add_argument("--cityrun", default=default_cityrun(),
                        help="the cityrun program (default: %(default)s)")
+        p.add_argument("--session-limit", type=float, metavar="SECONDS",
+                       help="wall seconds a session may take before it counts as failed "
+                            "(default: 5 times its simulated seconds, at least 600)")
     args = parser.parse_args(argv)
     if getattr(args, "workers", None) is not None and args.workers < 1:
         parser.error("--workers must be 1 or more")
+    limit = getattr(args, "session_limit", None)
+    if limit is not None and not 0 < limit < float("inf"):
+        parser.error("--session-limit must be a number of seconds above 0")
     try:
         if args.command == "check":
             exp = experiments.load(args.experiment,

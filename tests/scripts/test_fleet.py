@@ -359,6 +359,9 @@ os.execv({real!r}, [{real!r}] + args)"""
 
 PASSES = """os.execv({real!r}, [{real!r}] + args)"""
 
+HANGS = """import time
+time.sleep(120)"""
+
 
 class StandInFixture(unittest.TestCase):
     def setUp(self):
@@ -410,6 +413,21 @@ class FailingSessionTest(StandInFixture):
         text = pathlib.Path(out, "summary.md").read_text()
         self.assertIn("Failed players: 3 (left out of every figure below", text)
         self.assertIn("exit 1: session 1: cityrun exited 1: cityrun: the device profile", text)
+
+    def test_a_session_past_its_time_limit_is_a_failed_session(self):
+        out = os.path.join(self.dir.name, "out")
+        result = self.run_fleet(SMALL.format(players=1), self.stand_in(HANGS), out,
+                                "--session-limit", "0.5")
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertEqual(len(self.session_calls()), 2)  # the session and its retry
+        db = sqlite3.connect(os.path.join(out, "sessions.sqlite"))
+        failed = db.execute("SELECT attempts, message FROM failed_players").fetchall()
+        self.assertEqual(db.execute("SELECT COUNT(*) FROM sessions").fetchone()[0], 0)
+        db.close()
+        self.assertEqual(len(failed), 1)
+        self.assertEqual(failed[0][0], 2)
+        self.assertIn("no end within 0.5 s (the time limit)", failed[0][1])
 
     @unittest.skipUnless(CITYRUN, "CITYRUN_BIN names no cityrun to run")
     def test_a_session_that_fails_once_is_played_again_on_the_data_folder_from_before(self):
