@@ -116,8 +116,9 @@ void CheckMission(const JsonField& m, std::size_t count, const std::set<std::str
     f.Int("reward", 0, MissionsFile::kMaxReward);
     f.Int("time", 0, MissionsFile::kMaxSeconds);
     f.Int("stars", 0, 5);
-    f.Number("finishDelay");
-    f.Number("vanHealth");
+    for (const char* key : {"finishDelay", "vanHealth", "bikeHeading", "carHeading"}) {
+        f.Number(key);
+    }
     for (const char* key : {"bike", "start", "end", "car", "safehouse"}) f.Point(key);
     for (const char* key : {"points", "cash", "path"}) f.Points(key);
     for (const char* key : {"guards", "police"}) f.List(key);
