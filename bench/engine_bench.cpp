@@ -20,68 +20,18 @@
 #include <random>
 #include <vector>
 
+#include "bench/PlainVirtualLoop.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/MemoryPreferenceStore.h"
 #include "platform/engine/Prefs.h"
 
 namespace {
 
-// Per-frame work of four shapes, shared by the plain objects and the
-// components so that both loops do exactly the same.
-struct Counter {
-    long long ticks = 0;
-    void Tick() { ++ticks; }
-};
-struct Mover {
-    float position[3] = {0, 0, 0};
-    float velocity[3] = {0.5f, 0.f, -0.25f};
-    void Tick() {
-        for (int i = 0; i < 3; ++i) position[i] += velocity[i] * (1.f / 60.f);
-    }
-};
-struct Timer {
-    double left = 1e9;
-    int fired = 0;
-    void Tick() {
-        left -= 1.0 / 60.0;
-        if (left <= 0) ++fired;
-    }
-};
-struct Hasher {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    void Tick() { state ^= state << 7, state ^= state >> 9; }
-};
-
-// The kinds of every slot, shuffled with a fixed seed.
-std::vector<int> MixedKinds(int n) {
-    std::vector<int> kinds(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(i)] = i % 4;
-    std::shuffle(kinds.begin(), kinds.end(), std::mt19937(42));
-    return kinds;
-}
-
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void Tick() = 0;
-};
-template <class Work>
-struct Plain : PlainBase {
-    Work work;
-    void Tick() override { work.Tick(); }
-};
-
-std::unique_ptr<PlainBase> MakePlain(int kind) {
-    switch (kind) {
-        case 0:
-            return std::make_unique<Plain<Counter>>();
-        case 1:
-            return std::make_unique<Plain<Mover>>();
-        case 2:
-            return std::make_unique<Plain<Timer>>();
-        default:
-            return std::make_unique<Plain<Hasher>>();
-    }
-}
+using bench::Counter;
+using bench::Hasher;
+using bench::MixedKinds;
+using bench::Mover;
+using bench::Timer;
 
 template <class Work>
 class Ticking : public engine::Component {
@@ -130,13 +80,7 @@ struct Bench {
 };
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> items;
-    for (int kind : MixedKinds(static_cast<int>(state.range(0)))) items.push_back(MakePlain(kind));
-    for (auto _ : state) {
-        for (auto& p : items) p->Tick();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench::PlainVirtualLoop(state);
 }
 BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000);
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/lib/Runner.h"
 #include "bench/BenchRunUp.h"
 #include "bench/CountedAllocations.h"
 #include "platform/engine/Engine.h"
@@ -54,9 +55,11 @@ void BM_GamePlayFrame(benchmark::State& state) {
 BENCHMARK(BM_GamePlayFrame);
 
 // Ten simulated hours of the city after start-up: what the heap and the
-// resident memory do over a long session. The first hour fills the bounded
-// record logs; after it nothing should grow.
+// resident memory do over a long session. The record logs keep the window
+// cityrun keeps (app::kProgramKeptRecords), full within the first hour;
+// after it nothing should grow.
 void BM_TenHoursInTheCity(benchmark::State& state) {
+    engine::KeptRecordsScope kept(app::kProgramKeptRecords);
     for (auto _ : state) {
         World w;
         if (!w.PlayFromTheSplash(60)) {

@@ -1,8 +1,9 @@
 // The city at full stretch: a steady "GamePlay" frame with the whole
 // pedestrian budget out, the traffic driving and five stars of police on
-// foot; one physics step and one frame's navigation of that city; the heap
-// traffic of such a frame; the nav-mesh bake and its load; and ten simulated
-// minutes in that state.
+// foot, beside the same city with no police after the player and the plain
+// loop of 10,000 virtual calls the frame is judged against; one physics step and one frame's
+// navigation of that city; the heap traffic of such a frame; the nav-mesh bake and its load; and
+// ten simulated minutes in that state.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include "bench/BenchRunUp.h"
 #include "bench/CountedAllocations.h"
+#include "bench/PlainVirtualLoop.h"
 #include "content/Assets.h"
 #include "content/CityData.h"
 #include "content/CityGeometry.h"
@@ -34,7 +36,7 @@
 namespace {
 
 struct City : bench::RunUp {
-    City() : RunUp(bench::Phone::Plain) {
+    explicit City(bool fiveStars = true) : RunUp(bench::Phone::Plain) {
         // The city as a player meets it, with the SDK and its ad breaks, but
         // no mission offer: its panel would hold the game at a standstill.
         RemoteValues::MissionAskTime = 1e9f;
@@ -45,7 +47,7 @@ struct City : bench::RunUp {
         if (AIContoller* budget = AIContoller::manager.get()) {
             budget->adjustNpcCount(QualityAdjuster::DeviceQualityLevel::UltraHigh);
         }
-        PoliceManager::Instance()->IncreaseAlert(5);
+        if (fiveStars) PoliceManager::Instance()->IncreaseAlert(5);
         // Hunted, not caught: the run would otherwise end behind the busted
         // or dead panel at a time scale of 0, which costs nothing to step.
         engine::GameObject* player = GameManager::Instance()->Player.get();
@@ -85,8 +87,8 @@ void Describe(benchmark::State& state) {
     state.counters["kinematic_asleep"] = kinematicAsleep;
 }
 
-void BM_CityFrame(benchmark::State& state) {
-    City c;
+void CityFrame(benchmark::State& state, bool fiveStars) {
+    City c(fiveStars);
     if (!c.reached) {
         state.SkipWithError("the city was never reached");
         return;
@@ -107,7 +109,24 @@ void BM_CityFrame(benchmark::State& state) {
     state.counters["time_scale"] = c.eng->Time().timeScale();
     Describe(state);
 }
+void BM_CityFrame(benchmark::State& state) {
+    CityFrame(state, true);
+}
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with no one after the player: what five stars of police,
+// their cars, the helicopter and the chases add.
+void BM_CityFrameQuiet(benchmark::State& state) {
+    CityFrame(state, false);
+}
+BENCHMARK(BM_CityFrameQuiet)->Unit(benchmark::kMicrosecond);
+
+// The yardstick, in this program so that the frame's ratio to it is one
+// run's, under one load.
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    bench::PlainVirtualLoop(state);
+}
+BENCHMARK(BM_PlainVirtualLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The game's assets with the city's traffic, its pedestrian budgets and the
 // pools they come from multiplied by `scale`, in a folder of their own that

@@ -18,18 +18,22 @@ player to a Dask cluster as a task (every worker must reach cityrun, the
 assets and DIR at the same paths: a shared folder or the same install on each);
 --local-cluster N starts a Dask cluster of N worker processes here. A player
 whose worker is lost is played again; an interrupted experiment, run again,
-plays only the players it has no rows of. Exit codes: 0 done, 2 a bad
-experiment file or option, 1 players that could not be played.
+plays only the players it has no rows of. Exit codes: 0 done; 2 a bad
+experiment file, option, override, results folder or database, a missing
+package, a worker that cannot play, or a session cityrun refused; 1 players
+that could not be played.
 """
 import argparse
 import concurrent.futures
 import copy
 import hashlib
 import json
+import logging
 import os
 import pathlib
 import shutil
 import signal
+import sqlite3
 import sys
 import time
 
@@ -37,8 +41,12 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "scripts"))
 
 from cityfleet import experiment as experiments  # noqa: E402
+from cityfleet import local_pool  # noqa: E402
+from cityfleet import needs  # noqa: E402
+from cityfleet import paths  # noqa: E402
 from cityfleet import player as players  # noqa: E402
 from cityfleet import results  # noqa: E402
+from cityfleet import shipping  # noqa: E402
 
 RETRIES = 3
 
@@ -147,6 +155,9 @@ def run_local(jobs, workers, on_rows):
                 except concurrent.futures.process.BrokenProcessPool:
                     broken = True
                     continue
+                except players.CityrunRefused:
+                    local_pool.stop(pool)
+                    raise
                 on_rows(index, rows)
                 del pending[index]
         if broken:
@@ -163,15 +174,22 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
     if scheduler:
         client = Client(scheduler)
     else:
+        # The workers' own warnings stay quiet: what fails reaches the fleet,
+        # which says it once.
         cluster = LocalCluster(n_workers=local_workers, threads_per_worker=1, processes=True,
-                               dashboard_address=None)
+                               dashboard_address=None, silence_logs=logging.ERROR)
         client = Client(cluster)
     try:
+        shipping.prepare(client, jobs)
         futures = {client.submit(players.run_player, j, key=f"player-{j['player']['index']}",
                                  pure=False, retries=RETRIES): j["player"]["index"]
                    for j in jobs}
-        for future in as_completed(futures):
-            on_rows(futures[future], future.result())
+        try:
+            for future in as_completed(futures):
+                on_rows(futures[future], future.result())
+        except players.CityrunRefused:
+            client.cancel(list(futures))
+            raise
     finally:
         client.close()
         if cluster:
@@ -181,18 +199,23 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
 def command_run(args):
     assets = pathlib.Path(args.assets).resolve()
     exp = experiments.load(args.experiment, assets / "devices")
+    needs.require(["matplotlib"] + (["distributed"] if args.scheduler or args.local_cluster
+                                    else []))
     cityrun = shutil.which(args.cityrun) or args.cityrun
     if not os.access(cityrun, os.X_OK):
         print(f"fleet.py: --cityrun {args.cityrun}: not an executable program", file=sys.stderr)
         return 2
     out = pathlib.Path(args.out or pathlib.Path("results") / pathlib.Path(args.experiment).stem)
-    out = out.resolve()
-    out.mkdir(parents=True, exist_ok=True)
+    out = paths.results_folder(out.resolve())
     digest = hashlib.sha256(pathlib.Path(args.experiment).read_bytes()).hexdigest()
+    paths.check_store(out / "sessions.sqlite")
     try:
         db = results.open_db(out / "sessions.sqlite", digest)
     except ValueError as e:
         print(f"fleet.py: {e}", file=sys.stderr)
+        return 2
+    except sqlite3.Error as e:
+        print(f"fleet.py: {out / 'sessions.sqlite'}: {e}", file=sys.stderr)
         return 2
     arms = prepare_arms(exp, assets, out)
     features = players.cityrun_features(cityrun)
@@ -221,6 +244,10 @@ def command_run(args):
         progress.close()
         print(f"fleet.py: {e}", file=sys.stderr)
         return 1
+    except (players.CityrunRefused, shipping.ClusterError) as e:
+        progress.close()
+        print(f"fleet.py: {e}", file=sys.stderr)
+        return 2
     progress.close()
     shutil.rmtree(out / "scratch", ignore_errors=True)
     rows = results.all_rows(db)

@@ -21,7 +21,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# The options each scenario is documented with (its header, the README).
+# The options each scenario is documented with (its header, docs/scenarios.md).
 SCENARIOS = {
     "default.txt": [],
     "city.txt": ["--seconds", "115"],

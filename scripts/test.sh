@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${CITYRUN_TEST_JOBS:-$(nproc)}"
 bash "$root/scripts/deps.sh"
-# Fast checks, before anything is built: no include goes up a layer.
+# Fast checks, before anything is built: every include is of a library linked below.
 python3 "$root/scripts/layers.py" >/dev/null
 (
   cd "$root"

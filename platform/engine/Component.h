@@ -138,6 +138,8 @@ class Component : public Object {
     // Set from the concrete type when the component is added.
     StageCallbackMask callbacks_ = kAllStageCallbacks;
     ContactCallbackMask contactCallbacks_ = kAllContactCallbacks;
+    // The number of its exact type (ComponentType), -1 if added otherwise.
+    int type_ = -1;
     // Where the component sits in each stage list it is in.
     std::uint32_t stageSlots_[kStageCallbackCount] = {};
     // The routines it owns that have not ended, oldest first, and how many

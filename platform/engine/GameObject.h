@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentType.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -43,6 +44,7 @@ class GameObject : public Object {
         auto component = std::make_unique<T>(std::forward<A>(args)...);
         static_cast<Component*>(component.get())->callbacks_ = StageCallbacksOf<T>();
         static_cast<Component*>(component.get())->contactCallbacks_ = ContactCallbacksOf<T>();
+        static_cast<Component*>(component.get())->type_ = ComponentType::Of<T>();
         T* raw = component.get();
         Attach(std::move(component));
         return raw;
@@ -52,7 +54,7 @@ class GameObject : public Object {
     T* GetComponent() const {
         for (auto& c : components_) {
             if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (ComponentType::Is<T>(c->type_, c.get())) return ComponentType::As<T>(c.get());
         }
         return nullptr;
     }
@@ -62,7 +64,8 @@ class GameObject : public Object {
         std::vector<T*> out;
         for (auto& c : components_) {
             if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (ComponentType::Is<T>(c->type_, c.get()))
+                out.push_back(ComponentType::As<T>(c.get()));
         }
         return out;
     }

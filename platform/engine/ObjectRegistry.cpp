@@ -235,6 +235,7 @@ void ObjectRegistry::DestroyTree(GameObject* object) {
     }
     if (GameObject* p = object->transform().parent()) p->transform().DetachChild(object);
     object->transform().parent_ = nullptr;
+    object->transform().MarkDirty();
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             c->Kill();

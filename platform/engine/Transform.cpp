@@ -18,24 +18,38 @@ float Wrap360(float degrees) {
 }
 }  // namespace
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
-    return parent_ ? parent_->transform().localToWorld() * local : local;
+// The same products, in the same order, as deriving the chain afresh at every
+// read would make, so a kept value is bit for bit the derived one.
+void Transform::Refresh() const {
+    if (parent_) {
+        const Transform& p = parent_->transform();
+        if (p.dirty_) p.Refresh();
+        worldPosition_ = glm::vec3(p.localToWorld() * glm::vec4(localPosition_, 1.f));
+        worldRotation_ = p.worldRotation_ * localRotation_;
+        chainChanged_ = std::max(changed_, p.chainChanged_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        chainChanged_ = changed_;
+    }
+    dirty_ = false;
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? glm::vec3(parent_->transform().localToWorld() * glm::vec4(localPosition_, 1.f))
-                   : localPosition_;
+void Transform::RefreshMatrix() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.f), localScale_);
+    world_ = parent_ ? parent_->transform().localToWorld() * local : local;
+    matrixDirty_ = false;
+}
+
+void Transform::MarkChildDirty(GameObject* child) {
+    child->transform().MarkDirty();
 }
 
 void Transform::SetPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->transform().InverseTransformPoint(world) : world;
     Touch();
-}
-
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->transform().rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(glm::quat world) {
@@ -131,13 +145,6 @@ GameObject* Transform::Find(std::string_view path) const {
         }
     }
     return nullptr;
-}
-
-bool Transform::ChangedSince(std::uint64_t stamp) const {
-    for (const Transform* t = this; t; t = t->parent_ ? &t->parent_->transform() : nullptr) {
-        if (t->changed_ > stamp) return true;
-    }
-    return false;
 }
 
 bool Transform::IsChildOf(const GameObject& ancestor) const {

@@ -12,10 +12,13 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and scale of a scene object, relative to its parent.
-// World values are derived on request; nothing is cached, so a parent that
-// moves carries its children without bookkeeping. Whoever does cache a world
-// pose (the physics keeps Bullet's copies) asks whether anything up the chain
-// changed since it looked, which is far cheaper than deriving the pose again.
+// The world matrix, position and rotation are kept once derived, until
+// something up the chain changes: a change marks the transform and every
+// transform below it that was still clean, so reading a world value is a
+// load unless it moved, and a parent that moves still carries its children.
+// Whoever keeps a copy of a world pose (the physics keeps Bullet's) asks
+// whether anything up the chain changed since it looked, which is a load
+// too.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -38,9 +41,15 @@ class Transform {
         Touch();
     }
 
-    glm::vec3 position() const;
+    glm::vec3 position() const {
+        if (dirty_) Refresh();
+        return worldPosition_;
+    }
     void SetPosition(glm::vec3 world);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        if (dirty_) Refresh();
+        return worldRotation_;
+    }
     void SetRotation(glm::quat world);
     // Degrees; each angle in [0, 360), yaw about the up axis.
     glm::vec3 eulerAngles() const;
@@ -52,7 +61,10 @@ class Transform {
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-    glm::mat4 localToWorld() const;
+    const glm::mat4& localToWorld() const {
+        if (matrixDirty_) RefreshMatrix();
+        return world_;
+    }
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
 
@@ -76,13 +88,32 @@ class Transform {
     // world pose read at Now() == s is still the same while
     // ChangedSince(s) is false.
     static std::uint64_t Now() { return changes_; }
-    bool ChangedSince(std::uint64_t stamp) const;
+    bool ChangedSince(std::uint64_t stamp) const {
+        if (dirty_) Refresh();
+        return chainChanged_ > stamp;
+    }
 
   private:
     friend class GameObject;
     friend class ObjectRegistry;
     void DetachChild(GameObject* child);
-    void Touch() { changed_ = ++changes_; }
+    void Touch() {
+        changed_ = ++changes_;
+        MarkDirty();
+    }
+    // This transform and those below it derive their world values again on
+    // the next read. Below a dirty transform everything is dirty already.
+    void MarkDirty() {
+        if (dirty_ && matrixDirty_) return;
+        dirty_ = matrixDirty_ = true;
+        for (GameObject* child : children_) MarkChildDirty(child);
+    }
+    static void MarkChildDirty(GameObject* child);
+    // Derive the world pose, or the world matrix, from the parent's, which
+    // they bring up to date first. A root's pose is its local one, so only a
+    // transform asked for its matrix pays for the product.
+    void Refresh() const;
+    void RefreshMatrix() const;
 
     // Plain, as the engine that moves transforms runs on one thread.
     static inline std::uint64_t changes_ = 0;
@@ -94,6 +125,15 @@ class Transform {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::uint64_t changed_ = 0;  // the count at this transform's last change
+    // Kept world values: the pose and chainChanged_ (the latest change of
+    // this transform or any above it) while !dirty_, the matrix while
+    // !matrixDirty_. Below a dirty transform, everything is dirty.
+    mutable bool dirty_ = true;
+    mutable bool matrixDirty_ = true;
+    mutable std::uint64_t chainChanged_ = 0;
+    mutable glm::mat4 world_{1.f};
+    mutable glm::vec3 worldPosition_{0.f};
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace engine

@@ -50,6 +50,10 @@ class Collider : public engine::Component {
 
   private:
     friend class PhysicsWorld;
+    friend class BodyBuilder;
+    friend class PhysicsStep;
+    friend class TriggerPairs;
+    friend class PhysicsQueries;
 
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> lone_;  // when it is not part of a body

@@ -24,8 +24,19 @@ class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
 
 namespace physics {
+class BodyBuilder;
+class PhysicsQueries;
+class PhysicsStep;
+class TriggerPairs;
+}  // namespace physics
 
-// The scene's physics, over Bullet's discrete dynamics world. It steps only in
+namespace physics {
+
+// The scene's physics, over Bullet's discrete dynamics world, split as Bullet
+// splits it: the bodies and volumes Bullet holds (BodyBuilder), the step
+// (PhysicsStep), the trigger and contact pairs after it (TriggerPairs), and
+// the queries (PhysicsQueries); this class owns Bullet's objects and offers
+// what the components and the game call. It steps only in
 // the engine's fixed step (0.02 s of game time), so a time scale of 0 freezes
 // it. Trigger and collision callbacks are gathered during the step and raised
 // after it, on the main thread, ordered by the creation order of the colliders
@@ -101,8 +112,8 @@ class PhysicsWorld : public engine::EngineService {
     // car's look ahead); placed where they stood at the last step or query.
     const StaticGeometry& staticGeometry() const { return statics_; }
 
-    long long stepCount() const { return steps_; }
-    std::size_t bodyCount() const { return entries_.size(); }
+    long long stepCount() const;
+    std::size_t bodyCount() const;
     btDiscreteDynamicsWorld& bullet() { return *world_; }
     engine::Engine& engine() { return engine_; }
 
@@ -115,94 +126,10 @@ class PhysicsWorld : public engine::EngineService {
     void Refresh(Collider& collider);
     // A registered body's mass, kinematic flag or gravity changed.
     void Refresh(Rigidbody& body);
-    std::uint64_t NextSerial() { return ++serialSeq_; }
+    std::uint64_t NextSerial();
     bool LayersCollide(int layerA, int layerB) const;
 
-    // What a Bullet object stands for; its user pointer points here.
-    struct Entry {
-        std::uint64_t serial = 0;
-        engine::GameObject* object = nullptr;
-        Rigidbody* rigidbody = nullptr;  // the entry is this body's
-        Collider* collider = nullptr;    // the entry is this lone collider's
-        btCollisionObject* co = nullptr;
-        bool trigger = false;
-        bool hasRigidbody = false;   // a body moves it (its own or an ancestor's)
-        Rigidbody* owner = nullptr;  // that body, or the entry's own
-        glm::vec3 lastPosition{0.f};
-        glm::quat lastRotation{1.f, 0.f, 0.f, 0.f};
-        glm::vec3 stepPosition{0.f};  // where the last step left it
-        glm::vec3 preVelocity{0.f};
-        // A dynamic body's pose when the step began.
-        glm::vec3 prePosition{0.f};
-        glm::quat preRotation{1.f, 0.f, 0.f, 0.f};
-        int quiet = 0;               // steps a static volume has stood still
-        long long movedForStep = 0;  // a lone volume: the step that first sees its last move
-        // The transform count when its pose was last read: while nothing up
-        // its chain changed since, Bullet's copy is still where it stands.
-        std::uint64_t seenAt = 0;
-    };
-    // One hit of a ray as Bullet reports it.
-    struct RayHit {
-        const btCollisionObject* object;
-        float fraction;
-        glm::vec3 normal;
-        int child;
-    };
-
   private:
-    // Two colliders touching, by their serials (a < b). The entries are
-    // those of the step that found the pair; only that step reads them.
-    struct Pair {
-        std::uint64_t a, b;
-        Collider* ca;
-        Collider* cb;
-        Entry* ea;
-        Entry* eb;
-        friend bool operator<(const Pair& x, const Pair& y) {
-            return x.a != y.a ? x.a < y.a : x.b < y.b;
-        }
-        friend bool operator==(const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }
-    };
-    using Kind = engine::ContactCallback;
-    struct Pending {
-        Kind kind;
-        std::uint64_t a, b;
-        engine::Ref<engine::GameObject> oa, ob;
-        float relativeSpeed;
-    };
-
-    Entry* AddEntry(std::uint64_t serial, engine::GameObject* object, btCollisionObject* co);
-    void RemoveEntry(btCollisionObject* co);
-    Entry* FindEntry(const btCollisionObject* co) const;
-    void AddLoneCollider(Collider& collider);
-    void RebuildBody(Rigidbody& body);
-    void Forget(std::uint64_t serial);
-    void RecheckCarried();
-    // Files a lone collider's volume for the static rays, or takes it out,
-    // as it is solid and carried by no body or not.
-    void FileStatic(Entry& e);
-    // Where the entry of `serial` stands, or would stand, in entries_.
-    std::vector<std::unique_ptr<Entry>>::iterator EntryAt(std::uint64_t serial);
-    bool PlaceLone(Entry& e, bool force);
-    void Sync(bool all);
-    void SyncBody(Entry& e);
-    void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
-    // A collider of an entry with its shape and, for a lone volume, its
-    // pose; a body's parts carry their child index instead.
-    struct Part {
-        Collider* collider;
-        const btTransform* pose;
-        const btCollisionShape* shape;
-        int child;
-    };
-    static constexpr std::size_t kMaxParts = 16;
-    int PartsOf(const Entry& e, std::array<Part, kMaxParts>& out) const;
-    void Deliver(std::vector<Pending>& events);
-    bool CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, LayerMask mask,
-                 QueryTriggers triggers, bool nearestOnly, float& reach,
-                 const engine::GameObject* ignore = nullptr);
-    bool NearestHit(float reach, RaycastHit& hit) const;
-
     engine::Engine& engine_;
     std::uint64_t hook_ = 0;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -215,24 +142,12 @@ class PhysicsWorld : public engine::EngineService {
     glm::vec3 gravity_{0.f, -9.81f, 0.f};
     std::array<std::uint32_t, 32> ignore_{};  // bit b of row a: a and b ignore each other
     StaticGeometry statics_;
-    std::vector<std::unique_ptr<Entry>> entries_;  // by serial
-    std::vector<std::unique_ptr<Entry>> spare_;    // removed, for the next AddEntry
-    std::vector<Entry*> awake_;                    // what a query syncs
-    bool awakeStale_ = true;
-    std::uint64_t querySyncedAt_ = 0;  // the transform count at the last query's sync
-    std::vector<Pair> triggerPairs_;
-    std::vector<Pair> contactPairs_;
-    std::vector<Pair> scratchTriggers_, scratchContacts_;
-    std::vector<Pending> pending_;
-    std::vector<engine::Ref<engine::Component>> receivers_;
-    std::vector<std::pair<Entry*, int>> sphereHits_;
-    std::vector<Collider*> checkScratch_;
-    std::vector<RayHit> rayHits_;
-    std::vector<StaticGeometry::Hit> staticHits_;
-    glm::vec3 rayFrom_{0.f}, rayDir_{0.f};
-    std::uint64_t serialSeq_ = 0;
+    // The four concerns, along Bullet's own lines; each is its class's file.
+    std::unique_ptr<TriggerPairs> pairs_;
+    std::unique_ptr<PhysicsStep> step_;
+    std::unique_ptr<BodyBuilder> bodies_;
+    std::unique_ptr<PhysicsQueries> queries_;
     long long steps_ = 0;
-    float lastDt_ = 0.02f;
 };
 
 }  // namespace physics

@@ -66,6 +66,10 @@ class Rigidbody : public engine::Component {
 
   private:
     friend class PhysicsWorld;
+    friend class BodyBuilder;
+    friend class PhysicsStep;
+    friend class TriggerPairs;
+    friend class PhysicsQueries;
 
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btDefaultMotionState> motion_;

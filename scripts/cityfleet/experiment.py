@@ -27,6 +27,7 @@ import random
 import tomllib
 
 from . import styles
+from . import validate
 
 NETWORKS = ("wifi", "carrier", "none")
 POPULATION_KEYS = {"players", "days", "sessions_per_day", "session_seconds", "devices",
@@ -104,6 +105,10 @@ def load(path, devices_dir):
         raise ExperimentError(f"{path}: cannot read the experiment: {e.strerror}")
     except tomllib.TOMLDecodeError as e:
         raise ExperimentError(f"{path}: not a TOML file: {e}")
+    except UnicodeDecodeError as e:
+        line = e.object[:e.start].count(b"\n") + 1
+        raise ExperimentError(f"{path}: not a TOML file: not UTF-8 text (line {line}, "
+                              f"byte {e.start})")
 
     def fail(key, problem):
         raise ExperimentError(f"{path}: {key}: {problem}")
@@ -161,6 +166,7 @@ def load(path, devices_dir):
                 fail(f"{where}.{key}", "must be a table of overrides")
             entry[key] = value
         checked.append(entry)
+    validate.check_arms(checked, devices_dir.parent, fail)
     return Experiment(str(path), seed, population, checked, devices_dir)
 
 

@@ -24,6 +24,25 @@ FIRST_DAY = datetime.datetime(2027, 1, 4, 9, 0, 0, tzinfo=datetime.timezone.utc)
 SESSION_GAP_HOURS = 3
 
 
+class CityrunRefused(Exception):
+    """cityrun refused a session before playing it (exit 2: a bad option,
+    profile or document). It would refuse every other session of the arm
+    the same way, so the fleet stops at once with cityrun's own message."""
+
+
+# cityrun's exit code for a run that did not start (README, "Exit codes").
+REFUSED = 2
+
+
+def check_refused(done, job, number):
+    if done.returncode != REFUSED:
+        return
+    lines = [line for line in (done.stderr or "").splitlines() if line.strip()]
+    message = "\n".join(lines[-5:]) or "(no message)"
+    raise CityrunRefused(f"arm {job['arm']['name']}, player {job['player']['index']}, "
+                         f"session {number}: cityrun refused to play it (exit 2):\n{message}")
+
+
 def session_columns():
     return [f"{f}_{n}_{m}" for f in FORMATS for n in NETWORKS for _, m in METRICS]
 
@@ -85,6 +104,7 @@ def _session(job, work, data, day, number, seconds, start, text, r):
     env = dict(os.environ, CITYRUN_ASSETS=arm["assets"])
     done = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                           text=True, timeout=max(600, seconds * 5))
+    check_refused(done, job, number)
     row = {"arm": arm["name"], "player": player["index"], "day": day + 1, "session": number,
            "device": player["device"], "network": player["network"], "style": player["style"],
            "exit_code": done.returncode}

@@ -1,7 +1,7 @@
 """Play styles: each writes one session's scenario for cityrun, drawing its
 choices from the random source it is given, so a player's sessions replay.
 
-Every line is a verb cityrun's scenario files take (README, "Scenario
+Every line is a verb cityrun's scenario files take (docs/scenarios.md, "Scenario
 files"). The menu is up about 8 s after the start and the city opens about
 3 s after its play button is tapped.
 """

@@ -25,10 +25,10 @@ TEST(NamesTest, ListVerbsShowsEveryVerbWithItsUsage) {
     }
 }
 
-// The README's list of verbs is the program's: a verb the program refuses,
-// or a usage the README leaves out, is a fault of the README.
-TEST(NamesTest, TheReadmeShowsTheVerbsAsTheProgramListsThem) {
-    std::ifstream in(std::string(CITYRUN_SOURCE_DIR) + "/README.md");
+// The scenario guide's list of verbs is the program's: a verb the program refuses,
+// or a usage the guide leaves out, is a fault of the guide.
+TEST(NamesTest, TheScenarioGuideShowsTheVerbsAsTheProgramListsThem) {
+    std::ifstream in(std::string(CITYRUN_SOURCE_DIR) + "/docs/scenarios.md");
     std::ostringstream readme;
     readme << in.rdbuf();
     std::string list = CityrunMain({"--list", "verbs"}).out;
@@ -36,7 +36,7 @@ TEST(NamesTest, TheReadmeShowsTheVerbsAsTheProgramListsThem) {
     std::istringstream lines(list);
     for (std::string line; std::getline(lines, line);) block += "    " + line + "\n";
     EXPECT_NE(readme.str().find(block), std::string::npos)
-        << "README.md's block of verbs differs from cityrun --list verbs:\n"
+        << "docs/scenarios.md's block of verbs differs from cityrun --list verbs:\n"
         << block;
 }
 

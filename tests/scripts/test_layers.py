@@ -1,7 +1,8 @@
-"""The layer check, run as CI runs it: the tree as it stands passes, an
-include that goes up a layer fails it with the file, the line and both
-layers named, while one that goes down or stays level does not, and so does
-a source folder that has no place in the order."""
+"""The layer check, run as CI runs it: the tree as it stands passes; an
+include of a library not linked below (up a layer, or below but not linked)
+fails it with the file, the line and both layers named, while one of a library
+linked directly or through another does not; and so does a source folder that
+has no place in the table."""
 import os
 import subprocess
 import sys
@@ -39,9 +40,17 @@ class LayersTest(unittest.TestCase):
             ("platform/engine/Log.cpp", "sdk/Tallyra.h", True),
             ("game/GameManager.cpp", "content/Scenes.h", True),
             ("content/Scenes.cpp", "app/lib/Runner.h", True),
+            # Below in the order but not linked: the build refuses these too.
+            ("platform/nav/NavMesh.cpp", "platform/physics/PhysicsWorld.h", True),
+            ("platform/media/Animator.cpp", "platform/vendors/Records.h", True),
+            ("sdk/Tallyra.cpp", "platform/packages/character/Health.h", True),
+            ("sdk/Tallyra.cpp", "platform/tween/Tween.h", True),
             ("platform/media/Animator.cpp", "platform/physics/Collider.h", False),
             ("platform/packages/Health.cpp", "platform/packages/Damage.h", False),
             ("app/lib/Runner.cpp", "content/Scenes.h", False),
+            # Linked through another library: sdk links media, which links physics.
+            ("sdk/Tallyra.cpp", "platform/physics/PhysicsWorld.h", False),
+            ("game/GameManager.cpp", "platform/packages/character/Health.h", False),
         ]
         for path, include, up in cases:
             with self.subTest(path=path, include=include), tempfile.TemporaryDirectory() as root:

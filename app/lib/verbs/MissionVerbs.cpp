@@ -25,7 +25,7 @@
 
 #include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
-#include "app/lib/verbs/WorldPilot.h"
+#include "app/lib/pilot/WorldPilot.h"
 #include "game/GameManager.h"
 #include "game/RemoteValues.h"
 #include "game/missions/CheckPoints.h"

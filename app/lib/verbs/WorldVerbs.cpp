@@ -23,7 +23,7 @@
 
 #include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
-#include "app/lib/verbs/WorldPilot.h"
+#include "app/lib/pilot/WorldPilot.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
 

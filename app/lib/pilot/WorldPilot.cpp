@@ -1,4 +1,4 @@
-#include "app/lib/verbs/WorldPilot.h"
+#include "app/lib/pilot/WorldPilot.h"
 
 #include <utility>
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
+namespace engine {
+class GameObject;
+}
+
+namespace physics {
+
+class Collider;
+class Rigidbody;
+
+// What a Bullet object stands for; its user pointer points here.
+struct PhysicsEntry {
+    std::uint64_t serial = 0;
+    engine::GameObject* object = nullptr;
+    Rigidbody* rigidbody = nullptr;  // the entry is this body's
+    Collider* collider = nullptr;    // the entry is this lone collider's
+    btCollisionObject* co = nullptr;
+    bool trigger = false;
+    bool hasRigidbody = false;   // a body moves it (its own or an ancestor's)
+    Rigidbody* owner = nullptr;  // that body, or the entry's own
+    glm::vec3 lastPosition{0.f};
+    glm::quat lastRotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 stepPosition{0.f};  // where the last step left it
+    glm::vec3 preVelocity{0.f};
+    // A dynamic body's pose when the step began.
+    glm::vec3 prePosition{0.f};
+    glm::quat preRotation{1.f, 0.f, 0.f, 0.f};
+    int quiet = 0;               // steps a static volume has stood still
+    long long movedForStep = 0;  // a lone volume: the step that first sees its last move
+    // The transform count when its pose was last read: while nothing up
+    // its chain changed since, Bullet's copy is still where it stands.
+    std::uint64_t seenAt = 0;
+};
+
+inline PhysicsEntry* EntryOf(const btCollisionObject* co) {
+    return co ? static_cast<PhysicsEntry*>(co->getUserPointer()) : nullptr;
+}
+
+}  // namespace physics

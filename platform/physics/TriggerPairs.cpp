@@ -1,0 +1,299 @@
+#include "platform/physics/TriggerPairs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace physics {
+
+namespace {
+
+// Whether a trigger or contact of this kind has anyone on the object to tell.
+bool AnyHandles(const engine::GameObject& object, engine::ContactCallback kind) {
+    for (const auto& c : object.components()) {
+        if (c->Handles(kind)) return true;
+    }
+    return false;
+}
+
+// A point of a manifold counts as touching within this distance: Bullet keeps
+// resting contacts a hair apart.
+constexpr float kContactSlop = 0.01f;
+constexpr std::size_t kPairRoom = 2048;
+
+}  // namespace
+
+TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet)
+    : world_(world), bullet_(&bullet), dispatcher_(bullet.getDispatcher()) {
+    // Room for a busy city's pairs up front, so the steps of play never grow
+    // these on the heap.
+    scratchTriggers_.reserve(kPairRoom);
+    scratchContacts_.reserve(kPairRoom);
+    triggerPairs_.reserve(kPairRoom);
+    contactPairs_.reserve(kPairRoom);
+    pending_.reserve(kPairRoom);
+}
+
+TriggerPairs::~TriggerPairs() = default;
+
+void TriggerPairs::Forget(std::uint64_t serial) {
+    auto involves = [serial](const Pair& p) { return p.a == serial || p.b == serial; };
+    std::erase_if(triggerPairs_, involves);
+    std::erase_if(contactPairs_, involves);
+}
+
+namespace {
+
+// A volume's place for the trigger test: a box as centre, axes and half
+// sizes; anything else as its bounds, an upright box.
+struct Volume {
+    glm::vec3 center{0.f};
+    glm::mat3 axes{1.f};
+    glm::vec3 half{0.f};
+};
+
+Volume VolumeOf(const btCollisionShape* shape, const btTransform& pose) {
+    Volume v;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        v.center = Glm(pose.getOrigin());
+        const btMatrix3x3& b = pose.getBasis();
+        for (int c = 0; c < 3; ++c) v.axes[c] = glm::vec3(b[0][c], b[1][c], b[2][c]);
+        v.half = Glm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        return v;
+    }
+    btVector3 lo, hi;
+    shape->getAabb(pose, lo, hi);
+    v.center = Glm((lo + hi) * 0.5f);
+    v.half = Glm((hi - lo) * 0.5f);
+    return v;
+}
+
+// Whether two boxes overlap, by the separating axis test over their faces'
+// normals and the cross products of their edges.
+bool Overlap(const Volume& a, const Volume& b) {
+    const glm::vec3 d = b.center - a.center;
+    float r[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::abs(r[i][j]) + 1e-6f;
+        }
+    }
+    const glm::vec3 t(glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2]));
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
+        if (std::abs(t[i]) >= a.half[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.half[0] * absR[0][j] + a.half[1] * absR[1][j] + a.half[2] * absR[2][j];
+        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(tj) >= ra + b.half[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
+            const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
+            const float tl = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            if (tl >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int TriggerPairs::PartsOf(const PhysicsEntry& e, std::array<Part, kMaxParts>& out) {
+    if (e.collider) {
+        out[0] = {e.collider, &e.co->getWorldTransform(), e.co->getCollisionShape(), -1};
+        return 1;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(e.co->getCollisionShape());
+    const int n = std::min(compound->getNumChildShapes(), static_cast<int>(kMaxParts));
+    for (int k = 0; k < n; ++k) {
+        out[static_cast<std::size_t>(k)] = {e.rigidbody->colliderForChild(k), nullptr,
+                                            compound->getChildShape(k), k};
+    }
+    return n;
+}
+
+void TriggerPairs::CollectContacts() {
+    std::vector<Pair>& contacts = scratchContacts_;
+    contacts.clear();
+    // Contacts from Bullet's manifolds.
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        PhysicsEntry* e0 = EntryOf(m->getBody0());
+        PhysicsEntry* e1 = EntryOf(m->getBody1());
+        if (!e0 || !e1 || e0->trigger || e1->trigger) continue;
+        // The pair cache may hold a pair made before a layer changed.
+        if (!world_.LayersCollide(e0->object->layer(), e1->object->layer())) continue;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > kContactSlop) continue;
+            Collider* c0 =
+                e0->collider ? e0->collider : e0->rigidbody->colliderForChild(pt.m_index0);
+            Collider* c1 =
+                e1->collider ? e1->collider : e1->rigidbody->colliderForChild(pt.m_index1);
+            if (!c0 || !c1) continue;
+            Pair p = c0->serial_ < c1->serial_ ? Pair{c0->serial_, c1->serial_, c0, c1, e0, e1}
+                                               : Pair{c1->serial_, c0->serial_, c1, c0, e1, e0};
+            contacts.push_back(p);
+        }
+    }
+    std::sort(contacts.begin(), contacts.end());
+    contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+}
+
+void TriggerPairs::Deliver(std::vector<Pending>& events) {
+    // Callbacks may switch objects off, destroy them or add components, so
+    // each receiver is looked at again just before its call.
+    std::vector<engine::Ref<engine::Component>>& receivers = receivers_;
+    auto call = [&](Kind kind, engine::GameObject* to, engine::GameObject* other, float speed) {
+        if (!to || !other || to->destroyed() || !to->activeInHierarchy()) return;
+        receivers.clear();
+        for (auto& c : to->components()) {
+            if (c->Handles(kind)) receivers.emplace_back(c.get());
+        }
+        for (auto& r : receivers) {
+            engine::Component* c = r.get();
+            if (!c || !c->isActiveAndEnabled() || other->destroyed()) continue;
+            switch (kind) {
+                case Kind::TriggerEnter:
+                    engine::CallGuarded(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*other); });
+                    break;
+                case Kind::TriggerStay:
+                    engine::CallGuarded(c, "OnTriggerStay", [&] { c->OnTriggerStay(*other); });
+                    break;
+                case Kind::TriggerExit:
+                    engine::CallGuarded(c, "OnTriggerExit", [&] { c->OnTriggerExit(*other); });
+                    break;
+                case Kind::CollisionEnter:
+                    engine::CallGuarded(c, "OnCollisionEnter",
+                                        [&] { c->OnCollisionEnter(*other, speed); });
+                    break;
+            }
+        }
+    };
+    for (auto& ev : events) {
+        call(ev.kind, ev.oa.get(), ev.ob.get(), ev.relativeSpeed);
+        call(ev.kind, ev.ob.get(), ev.oa.get(), ev.relativeSpeed);
+    }
+    events.clear();
+}
+
+// ---- queries
+
+void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
+    std::array<Part, kMaxParts> parts0, parts1;
+    // As Bullet's narrow phase would: a pair with nothing awake on
+    // either side is not looked at again, and what touched stays so
+    // (a car that fell asleep in a zone is still in it). A volume placed
+    // since the last step counts as awake: a zone put where someone
+    // stands asleep is entered.
+    const bool still = !e0.co->isActive() && !e1.co->isActive() && e0.movedForStep != steps_ &&
+                       e1.movedForStep != steps_;
+    const int n0 = PartsOf(e0, parts0), n1 = PartsOf(e1, parts1);
+    auto poseOf = [](const PhysicsEntry& e, const Part& part) {
+        if (part.pose) return *part.pose;
+        // A body's part where the step's collision pass saw the body.
+        const bool dynamic = !e.rigidbody->kinematic_;
+        const btTransform body =
+            dynamic ? btTransform(Bt(e.preRotation), Bt(e.prePosition)) : e.co->getWorldTransform();
+        const auto* compound = static_cast<const btCompoundShape*>(e.co->getCollisionShape());
+        return body * compound->getChildTransform(part.child);
+    };
+    for (int a = 0; a < n0; ++a) {
+        if (!parts0[a].collider) continue;
+        const Volume va = VolumeOf(parts0[a].shape, poseOf(e0, parts0[a]));
+        for (int b = 0; b < n1; ++b) {
+            if (!parts1[b].collider) continue;
+            const Volume vb = VolumeOf(parts1[b].shape, poseOf(e1, parts1[b]));
+            if (!Overlap(va, vb)) continue;
+            Collider* c0 = parts0[a].collider;
+            Collider* c1 = parts1[b].collider;
+            const Pair p = c0->serial_ < c1->serial_
+                               ? Pair{c0->serial_, c1->serial_, c0, c1, &e0, &e1}
+                               : Pair{c1->serial_, c0->serial_, c1, c0, &e1, &e0};
+            if (still && !std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), p))
+                continue;
+            scratchTriggers_.push_back(p);
+        }
+    }
+}
+
+void TriggerPairs::Collect(long long step) {
+    steps_ = step;
+    CollectContacts();
+    scratchTriggers_.clear();
+    // Triggers by their volumes, among the broadphase's pairs: a trigger
+    // needs no contact points, and Bullet's narrow phase spent most of a
+    // city step finding them for walkers' capsules in sidewalk boxes.
+    btOverlappingPairCache* cache = bullet_->getPairCache();
+    const int np = cache->getNumOverlappingPairs();
+    btBroadphasePair* pairs = np > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
+    for (int i = 0; i < np; ++i) {
+        PhysicsEntry* e0 =
+            EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        PhysicsEntry* e1 =
+            EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+        if (!e0 || !e1 || !(e0->trigger || e1->trigger)) continue;
+        if (!world_.LayersCollide(e0->object->layer(), e1->object->layer())) continue;
+        Touching(*e0, *e1);
+    }
+    std::sort(scratchTriggers_.begin(), scratchTriggers_.end());
+    scratchTriggers_.erase(std::unique(scratchTriggers_.begin(), scratchTriggers_.end()),
+                           scratchTriggers_.end());
+}
+
+void TriggerPairs::Raise() {
+    pending_.clear();
+    auto emit = [this](Kind kind, const Pair& p, float speed) {
+        engine::GameObject& a = p.ca->gameObject();
+        engine::GameObject& b = p.cb->gameObject();
+        if (!AnyHandles(a, kind) && !AnyHandles(b, kind)) return;
+        pending_.push_back({kind, p.a, p.b, engine::Ref<engine::GameObject>(&a),
+                            engine::Ref<engine::GameObject>(&b), speed});
+    };
+    // Triggers: enter for new pairs, stay for kept ones, exit for those that
+    // came apart; walked in serial order.
+    {
+        auto& was = triggerPairs_;
+        auto& now = scratchTriggers_;
+        std::size_t i = 0, j = 0;
+        while (i < was.size() || j < now.size()) {
+            if (j == now.size() || (i < was.size() && was[i] < now[j])) {
+                emit(Kind::TriggerExit, was[i++], 0.f);
+            } else if (i == was.size() || now[j] < was[i]) {
+                emit(Kind::TriggerEnter, now[j++], 0.f);
+            } else {
+                emit(Kind::TriggerStay, now[j], 0.f);
+                ++i;
+                ++j;
+            }
+        }
+        std::swap(was, now);
+    }
+    {
+        auto& was = contactPairs_;
+        auto& now = scratchContacts_;
+        for (const Pair& p : now) {
+            if (!std::binary_search(was.begin(), was.end(), p)) {
+                emit(Kind::CollisionEnter, p, glm::length(p.ea->preVelocity - p.eb->preVelocity));
+            }
+        }
+        std::swap(was, now);
+    }
+    Deliver(pending_);
+}
+
+}  // namespace physics

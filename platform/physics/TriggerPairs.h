@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/physics/PhysicsEntry.h"
+
+class btCollisionShape;
+class btDiscreteDynamicsWorld;
+class btDispatcher;
+class btTransform;
+
+namespace physics {
+
+class PhysicsWorld;
+
+// The pairs of colliders touching after a step, and the callbacks they raise.
+// Contacts come from Bullet's manifolds; trigger pairs are decided by the
+// volumes themselves, among the pairs Bullet's broadphase keeps. Enter, stay
+// and exit are raised after the step, walked in the serial order of the
+// colliders.
+class TriggerPairs {
+  public:
+    TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet);
+    ~TriggerPairs();
+    TriggerPairs(const TriggerPairs&) = delete;
+    TriggerPairs& operator=(const TriggerPairs&) = delete;
+
+    // After Bullet's step `step`: finds what touches, then raises trigger
+    // enter/stay/exit and collision enter.
+    void Collect(long long step);
+    void Raise();
+    // A collider left the world: it leaves whatever it touched without a word.
+    void Forget(std::uint64_t serial);
+
+  private:
+    // Two colliders touching, by their serials (a < b). The entries are
+    // those of the step that found the pair; only that step reads them.
+    struct Pair {
+        std::uint64_t a, b;
+        Collider* ca;
+        Collider* cb;
+        PhysicsEntry* ea;
+        PhysicsEntry* eb;
+        friend bool operator<(const Pair& x, const Pair& y) {
+            return x.a != y.a ? x.a < y.a : x.b < y.b;
+        }
+        friend bool operator==(const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }
+    };
+    using Kind = engine::ContactCallback;
+    struct Pending {
+        Kind kind;
+        std::uint64_t a, b;
+        engine::Ref<engine::GameObject> oa, ob;
+        float relativeSpeed;
+    };
+    // A collider of an entry with its shape and, for a lone volume, its
+    // pose; a body's parts carry their child index instead.
+    struct Part {
+        Collider* collider;
+        const btTransform* pose;
+        const btCollisionShape* shape;
+        int child;
+    };
+    static constexpr std::size_t kMaxParts = 16;
+    static int PartsOf(const PhysicsEntry& e, std::array<Part, kMaxParts>& out);
+
+    void CollectContacts();
+    // Files the trigger pairs of two entries' colliders that touch.
+    void Touching(PhysicsEntry& e0, PhysicsEntry& e1);
+    void Deliver(std::vector<Pending>& events);
+
+    const PhysicsWorld& world_;
+    btDiscreteDynamicsWorld* bullet_;
+    btDispatcher* dispatcher_;
+    long long steps_ = 0;
+    std::vector<Pair> triggerPairs_;
+    std::vector<Pair> contactPairs_;
+    std::vector<Pair> scratchTriggers_, scratchContacts_;
+    std::vector<Pending> pending_;
+    std::vector<engine::Ref<engine::Component>> receivers_;
+};
+
+}  // namespace physics
