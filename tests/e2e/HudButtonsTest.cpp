@@ -1,7 +1,9 @@
 // The city HUD's buttons, each tapped where a player finds it, with what the
-// tap must change in the report (and what it must leave alone). The buttons
-// of the mission-complete panel are tapped by `mission double|continue|close`
-// in the missions scenario; the phone's by the cheat walk.
+// tap must change in the report (and what it must leave alone). The pause,
+// resume, home and phone buttons are walked by tests/app/UiReportTest.cpp (the
+// panels they open and close); the mission-complete panel's by `mission
+// double|continue|close` in the missions scenario; the dial pad's by the
+// cheat walk (PhoneCheatsTest.cpp).
 #include <functional>
 #include <sstream>
 #include <string>
@@ -72,35 +74,10 @@ TEST_P(HudButtons, ATapDoesWhatTheButtonSays) {
 INSTANTIATE_TEST_SUITE_P(
     City, HudButtons,
     ::testing::Values(
-        HudCase{"PauseButton", kNoOffer,
-                [](const json& r) {
-                    EXPECT_EQ(Panels(r), std::vector<std::string>{"PausePanel"});
-                    EXPECT_LT(r["time_scale"].get<double>(), 0.01);
-                }},
-        HudCase{"ResumeButton", kNoOffer + "at 2 tap PauseButton\n",
-                [](const json& r) {
-                    EXPECT_EQ(Panels(r), std::vector<std::string>{});
-                    EXPECT_EQ(r["time_scale"], 1);
-                }},
         HudCase{"PauseRestartButton", kNoOffer + "at 2 tap PauseButton\n",
                 [](const json& r) {
                     EXPECT_EQ(Panels(r), std::vector<std::string>{"LoadingPanel"});
                     EXPECT_EQ(r["scene"], "GamePlay");
-                }},
-        HudCase{"PauseHomeButton", kNoOffer + "at 2 tap PauseButton\n",
-                [](const json& r) {
-                    EXPECT_EQ(Panels(r), std::vector<std::string>{"LoadingPanel"});
-                    EXPECT_EQ(r["scene"], "MainMenu");
-                }},
-        HudCase{"PhoneButton", kNoOffer,
-                [](const json& r) {
-                    EXPECT_EQ(Panels(r), std::vector<std::string>{"MobilePanel"});
-                    EXPECT_EQ(r["time_scale"], 0);
-                }},
-        HudCase{"PhoneBackButton", kNoOffer + "at 2 tap PhoneButton\n",
-                [](const json& r) {
-                    EXPECT_EQ(Panels(r), std::vector<std::string>{});
-                    EXPECT_EQ(r["time_scale"], 1);
                 }},
         HudCase{"CloseTutorialButton", kNoOffer,
                 [](const json& r) {
