@@ -2,12 +2,15 @@
 // for byte through cityrun's main: each is refused with a message naming the
 // file (and line) and exit status 2, before the data directory is touched.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -245,6 +248,22 @@ TEST_F(BadInput, ASecondRunOnAHeldDataFolderIsRefusedWithFiveAndTouchesNothing) 
               std::string::npos)
         << o.err;
     EXPECT_FALSE(fs::exists(dataDir() + "/preferences.sqlite"));
+}
+
+// The wait is a wait: a folder let go within it is the second run's, which
+// then plays as any run does.
+TEST_F(BadInput, ADataFolderLetGoWithinTheWaitIsTaken) {
+    fs::create_directories(dataDir());
+    auto held = std::make_unique<engine::FolderLock>(dataDir(), 0);
+    ASSERT_TRUE(held->Held());
+    std::thread letGo([&held] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(app::kDataDirWaitSeconds / 4));
+        held.reset();
+    });
+    Outcome o = Cityrun({"--seconds", "0"});
+    letGo.join();
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(fs::exists(dataDir() + "/preferences.sqlite"));
 }
 
 // An input missing from a moved assets folder names the folder, not an option
