@@ -80,8 +80,9 @@ const std::string kWentWrong = "the scenario went wrong";
 const std::string kReportFailed = "--report /dev/full: a write failed";
 const std::string kEventsFailed = "--events /dev/full: a write failed";
 const std::string kTraceFailed = "--trace /dev/full: a write failed";
-// A line that fires and is no cause of its own.
-const std::string kHarmless = "at 0.5 tune MissionAskTime 30\n";
+// A line that fires and is no cause of its own; by its time the SDK's splash
+// has sent its first analytics events, so a failing events file has failed.
+const std::string kHarmless = "at 2 tune MissionAskTime 30\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ExitCodeOrder,
@@ -131,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                                kHarmless,
                                {"--seconds", "100000", "--report", "/dev/full"},
                                SIGINT,
-                               "at 0.5 tune",
+                               "at 2 tune",
                                1,
                                {kReportFailed}},
                       ExitCase{"events failure wins over SIGTERM",
                                kHarmless,
                                {"--seconds", "100000", "--events", "/dev/full"},
                                SIGTERM,
-                               "at 0.5 tune",
+                               "at 2 tune",
                                4,
                                {kEventsFailed}}),
     [](const auto& info) { return CaseName(info.param.name); });
