@@ -22,6 +22,7 @@
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
 #include "platform/engine/FolderLock.h"
+#include "platform/engine/SqlitePreferenceStore.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -264,6 +265,31 @@ TEST_F(BadInput, ADataFolderLetGoWithinTheWaitIsTaken) {
     letGo.join();
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_TRUE(fs::exists(dataDir() + "/preferences.sqlite"));
+}
+
+// A preference file another program keeps locked past SQLite's busy wait is
+// refused as a held folder is: exit code 5, its saved values as they were.
+TEST_F(BadInput, APreferenceFileLockedByAnotherProgramIsRefusedWithFive) {
+    fs::create_directories(dataDir());
+    const std::string prefs = dataDir() + "/preferences.sqlite";
+    {
+        engine::SqlitePreferenceStore store(prefs);
+        store.Set("Coins", 900);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Outcome o = Cityrun({"--seconds", "0"});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(o.exitCode, app::kExitDataDirBusy) << o.err;
+    EXPECT_NE(
+        o.err.find("--data-dir " + dataDir() + ": the preferences file is held by another program"),
+        std::string::npos)
+        << o.err;
+    EXPECT_FALSE(fs::exists(prefs + ".corrupt"));
+    EXPECT_EQ(engine::SqlitePreferenceStore(prefs).Get("Coins"),
+              std::optional<engine::PrefValue>(900));
 }
 
 // An input missing from a moved assets folder names the folder, not an option
