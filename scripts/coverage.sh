@@ -47,8 +47,21 @@ concurrency = multiprocessing
 source = $root/scripts
 data_file = $report/.coverage
 EOF
+  # The tools the tests start as programs of their own (fleet.py,
+  # layers.py) are measured too: every Python started with this path
+  # begins its measurement from the same configuration.
+  mkdir -p "$report/site"
+  cat >"$report/site/sitecustomize.py" <<EOF
+try:
+    import coverage
+    coverage.process_startup()
+except ImportError:
+    pass
+EOF
   (
     cd "$report"
+    export PYTHONPATH="$report/site${PYTHONPATH:+:$PYTHONPATH}"
+    export COVERAGE_PROCESS_START="$report/coveragerc"
     CITYRUN_BIN="$build/cityrun" "$py" -m coverage run --rcfile="$report/coveragerc" \
       -m unittest discover -s "$root/tests/scripts" >"$report/python-tests.log" 2>&1
   ) || python_status=$?
