@@ -26,6 +26,45 @@ if(NOT report MATCHES "\"frames\": *60")
   message(FATAL_ERROR "the installed cityrun's report does not show 60 frames:\n${report}")
 endif()
 
+# A shipped scenario by its name alone, from a folder that has no file of
+# that name: the installed one is played.
+execute_process(
+  COMMAND "${WORK_DIR}/prefix/bin/cityrun" --scenario city.txt --seconds 1 --quiet
+          --data-dir "${WORK_DIR}/data" --report "${WORK_DIR}/report.json"
+  WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed cityrun exited ${status} on --scenario city.txt:\n${out}${err}")
+endif()
+file(READ "${WORK_DIR}/report.json" report)
+if(NOT report MATCHES "\"path\": *\"[^\"]*/prefix/share/cityrun/assets/scenarios/city.txt\"")
+  message(FATAL_ERROR "--scenario city.txt did not play the installed scenario:\n${report}")
+endif()
+
+# The Python tools are installed with a command each that finds them.
+foreach(tool IN ITEMS cityrun-fleet cityrun-plot)
+  if(NOT EXISTS "${WORK_DIR}/prefix/bin/${tool}")
+    message(FATAL_ERROR "${tool} was not installed in bin")
+  endif()
+endforeach()
+foreach(script IN ITEMS fleet.py plot_run.py cityfleet/player.py)
+  if(NOT EXISTS "${WORK_DIR}/prefix/share/cityrun/scripts/${script}")
+    message(FATAL_ERROR "${script} was not installed in share/cityrun/scripts")
+  endif()
+endforeach()
+execute_process(COMMAND "${WORK_DIR}/prefix/bin/cityrun-fleet" --help
+                WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the installed cityrun-fleet --help exited ${status}:\n${out}${err}")
+endif()
+execute_process(COMMAND "${WORK_DIR}/prefix/bin/cityrun-fleet" run --help
+                WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "default:" OR NOT out MATCHES "/prefix/bin/cityrun\\)")
+  message(FATAL_ERROR "the installed cityrun-fleet does not default to the installed cityrun:\n${out}${err}")
+endif()
+
 # The city's nav mesh baked by the build is installed beside the assets and
 # taken as it is: entering the city writes nothing to an empty cache folder.
 # A damaged one is passed by, and the mesh baked into the cache instead.

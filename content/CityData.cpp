@@ -258,24 +258,53 @@ std::optional<CityData> LoadCityText(std::string_view text, const std::string& p
     return city;
 }
 
-const CityData* DefaultCity() {
-    // Read once per assets folder: a test may point the assets elsewhere.
-    static std::string loadedFrom;
-    static CityData data;
-    static bool ok = false;
-    std::string path = AssetPath("city.json");
-    if (path != loadedFrom) {
-        loadedFrom = path;
-        std::string problem;
-        std::optional<CityData> loaded = LoadCity(path, &problem);
-        ok = loaded.has_value();
-        if (ok) {
-            data = std::move(*loaded);
-        } else {
-            engine::Log::Error("city: " + problem);
-        }
+namespace {
+
+// A cache of a file no run writes, keyed by its path and its whole text: a
+// test that points the assets elsewhere, or rewrites the file between runs,
+// reads it afresh, and nothing a run does can reach the next run through it
+// (the city is handed out const). A refused file is not kept.
+struct Read {
+    std::string path;
+    std::string text;
+    CityData city;
+};
+
+const CityData* ReadDefaultCity(std::string& problem) {
+    static std::optional<Read> kept;
+    const std::string path = AssetPath("city.json");
+    std::string why;
+    std::optional<std::string> text = engine::ReadInputFile(path, &why);
+    if (!text) {
+        kept.reset();
+        problem = "city: " + path + " " + why;
+        return nullptr;
     }
-    return ok ? &data : nullptr;
+    if (kept && kept->path == path && kept->text == *text) return &kept->city;
+    kept.reset();
+    std::optional<CityData> loaded = LoadCityText(*text, path, &problem);
+    if (!loaded) {
+        problem = "city: " + problem;
+        return nullptr;
+    }
+    kept = Read{path, std::move(*text), std::move(*loaded)};
+    return &kept->city;
+}
+
+}  // namespace
+
+const CityData* DefaultCity() {
+    std::string problem;
+    const CityData* city = ReadDefaultCity(problem);
+    // Each scene that asks for a refused city tells why.
+    if (!city) engine::Log::Error(problem);
+    return city;
+}
+
+std::string DefaultCityProblem() {
+    std::string problem;
+    ReadDefaultCity(problem);
+    return problem;
 }
 
 }  // namespace content

@@ -132,7 +132,13 @@ std::optional<CityData> LoadCity(const std::string& path, std::string* error);
 std::optional<CityData> LoadCityText(std::string_view text, const std::string& path,
                                      std::string* error);
 
-// The city of assets/city.json, read once per process and shared.
+// The city of assets/city.json, shared while the file is unchanged: read
+// again only when its path or its text differ from the last good read. Null,
+// with the problem in the log, when the file is refused.
 const CityData* DefaultCity();
+// Why DefaultCity() is null, as its log line says it ("city: PATH: field
+// ..."); empty when the city reads. Logs nothing: a run checks its assets
+// with it before it starts.
+std::string DefaultCityProblem();
 
 }  // namespace content

@@ -1,5 +1,8 @@
 #include "content/CityGeometry.h"
 
+#include <cmath>
+#include <string>
+
 #include "content/Assets.h"
 #include "content/CityData.h"
 #include "game/world/WaterRespawner.h"
@@ -26,6 +29,11 @@ nav::NavMeshSettings CityNavSettings() {
 }
 
 std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city) {
+    // A cache keyed by the walkable geometry's hash (the settings are fixed
+    // above): whether loaded from the baked file, which is taken only when
+    // its hashes match, or baked here, the mesh is the one that geometry
+    // makes. A mesh only answers queries, so no run changes it for the next;
+    // a failure is not kept, so each run that needs the mesh tells why.
     static std::uint64_t bakedFor = 0;
     static std::shared_ptr<nav::NavMesh> baked;
     nav::NavGeometry geometry = CityNavGeometry(city);
@@ -57,12 +65,29 @@ void BuildCityGeometry(engine::Engine& e, engine::GameObject* root, const CityDa
         o->AddComponent<physics::BoxCollider>(b.size);
     }
 
+    // A ramp lies in a lane and rises along that lane's traffic: a car drives
+    // up it, over the crest and down its back rather than off a wall, and the
+    // cars' look-ahead looks through the ramp's layer, so none stops in front
+    // of it.
     n = 0;
     for (const CityRamp& r : city.ramps) {
-        engine::GameObject* o = e.CreateObject("Ramp" + std::to_string(n++));
-        o->transform().SetPosition(r.center);
-        o->transform().SetEulerAngles(glm::vec3(-r.pitch, r.heading, 0.f));
-        o->AddComponent<physics::BoxCollider>(r.size);
+        const std::string name = "Ramp" + std::to_string(n++);
+        const float run = r.size.z * std::cos(glm::radians(r.pitch));
+        const glm::vec3 along{std::sin(glm::radians(r.heading)), 0.f,
+                              std::cos(glm::radians(r.heading))};
+        const struct {
+            const char* part;
+            glm::vec3 center;
+            float heading;
+        } slopes[] = {{"", r.center, r.heading},
+                      {"Back", r.center + along * run, r.heading + 180.f}};
+        for (const auto& slope : slopes) {
+            engine::GameObject* o = e.CreateObject(name + slope.part);
+            o->SetLayer(v.Layer("Ramp"));
+            o->transform().SetPosition(slope.center);
+            o->transform().SetEulerAngles(glm::vec3(-r.pitch, slope.heading, 0.f));
+            o->AddComponent<physics::BoxCollider>(r.size);
+        }
     }
 
     for (const CityWater& w : city.water) {

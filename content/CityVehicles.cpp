@@ -132,7 +132,9 @@ engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const
 
     auto* ai = root->AddComponent<packages::AIVehicle>();
     ai->isBike = bike;
-    ai->obstacleMask = ~(v.Mask("Walkways") | v.Mask("PoliceSpawn") | v.Mask("Water"));
+    // A ramp is a stretch of the road to drive over, not something to stop for.
+    ai->obstacleMask =
+        ~(v.Mask("Walkways") | v.Mask("PoliceSpawn") | v.Mask("Water") | v.Mask("Ramp"));
     ai->SetStatus(aiDriving ? packages::AIVehicle::kAIDriving
                             : packages::AIVehicle::kEmptyEngineOff);
     engine::Ref<VehicleCrew> crewRef = crew;

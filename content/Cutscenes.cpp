@@ -1,13 +1,12 @@
 #include "content/Cutscenes.h"
 
-#include <nlohmann/json.hpp>
-
 #include "content/MissionPieces.h"
 #include "game/missions/TimelineController.h"
 #include "game/missions/TimelineEvents.h"
 #include "game/missions/TimelineManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/media/TimelineAsset.h"
 #include "platform/media/TimelinePlayer.h"
 #include "platform/media/VirtualCamera.h"
 #include "platform/ui/Button.h"
@@ -15,7 +14,6 @@
 
 using engine::GameObject;
 using engine::Log;
-using nlohmann::json;
 
 namespace content {
 namespace {
@@ -37,13 +35,8 @@ class SkipPanelResume : public engine::Component {
 
 }  // namespace
 
-void BuildCutscene(engine::Engine& e, GameObject* root, const json& doc, Cutscenes& built) {
-    std::string problem;
-    auto asset = media::TimelineAsset::FromJson(doc, &problem);
-    if (!asset) {
-        Log::Error("Missions: cutscene skipped: " + problem);
-        return;
-    }
+void BuildCutscene(engine::Engine& e, GameObject* root,
+                   const std::shared_ptr<const media::TimelineAsset>& asset, Cutscenes& built) {
     GameObject* scene = e.CreateObject("Cutscene_" + asset->name, root);
     scene->SetActive(false);
     auto* dir = scene->AddComponent<media::TimelinePlayer>();

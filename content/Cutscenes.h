@@ -2,16 +2,18 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 class Engine;
 class GameObject;
 }  // namespace engine
 class TimelineController;
+namespace media {
+struct TimelineAsset;
+}
 
 namespace content {
 
@@ -21,10 +23,9 @@ struct Cutscenes {
     std::map<std::string, std::pair<engine::GameObject*, TimelineController*>> byName;
 };
 
-// One cutscene of the missions file under `root`; a cutscene the timeline
-// cannot read is skipped with an error.
-void BuildCutscene(engine::Engine& e, engine::GameObject* root, const nlohmann::json& doc,
-                   Cutscenes& built);
+// One cutscene of the missions file under `root`, played from its timeline.
+void BuildCutscene(engine::Engine& e, engine::GameObject* root,
+                   const std::shared_ptr<const media::TimelineAsset>& asset, Cutscenes& built);
 
 // Shows and plays the named cutscene; empty when there is none of that name.
 std::function<void()> PlayCutscene(Cutscenes& built, const std::string& name);

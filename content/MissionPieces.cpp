@@ -1,33 +1,16 @@
 #include "content/MissionPieces.h"
 
-#include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "game/missions/ActivityManager.h"
 #include "game/missions/TaskManager.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/JsonDocument.h"
-#include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Button.h"
 
 using engine::GameObject;
-using nlohmann::json;
 
 namespace content {
-
-glm::vec3 Vec(const json& j, glm::vec3 fallback) {
-    // The file was checked whole before anything is built from it, so a
-    // point is either left out (the piece's own default stands) or good; a
-    // bad one is still said, never silently placed at the fallback.
-    if (j.is_null()) return fallback;
-    std::string problem;
-    const std::optional<glm::vec3> point = engine::JsonField(j, problem).Point();
-    if (!point) engine::Log::Error("missions: a point " + problem);
-    return point.value_or(fallback);
-}
 
 GameObject* Place(engine::Engine& e, const std::string& name, GameObject* parent, glm::vec3 at) {
     GameObject* o = e.CreateObject(name, parent);

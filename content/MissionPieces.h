@@ -4,7 +4,6 @@
 #include <string>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/Ref.h"
 
@@ -27,9 +26,6 @@ std::function<void()> On(T* target, F call) {
         if (T* t = ref.get()) call(*t);
     };
 }
-
-// A position of the missions file; anything but three numbers is `fallback`.
-glm::vec3 Vec(const nlohmann::json& j, glm::vec3 fallback = glm::vec3(0.f));
 
 engine::GameObject* Place(engine::Engine& e, const std::string& name, engine::GameObject* parent,
                           glm::vec3 at);

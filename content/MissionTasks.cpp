@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "content/AudioClips.h"
 #include "content/CityData.h"
 #include "content/CityVehicles.h"
@@ -34,7 +32,6 @@
 
 using engine::GameObject;
 using engine::Log;
-using nlohmann::json;
 
 namespace content {
 namespace {
@@ -63,23 +60,23 @@ class BikeMounting : public engine::Component {
     bool riding_ = false;
 };
 
-Activity* MissionRoot(engine::Engine& e, GameObject* parent, const json& m) {
-    GameObject* o = e.CreateObject("Mission_" + m.value("name", std::string("?")), parent);
+Activity* MissionRoot(engine::Engine& e, GameObject* parent, const Mission& m) {
+    GameObject* o = e.CreateObject("Mission_" + m.name.value_or("?"), parent);
     auto* a = o->AddComponent<Activity>();
-    a->RewardCash = m.value("reward", 0);
-    a->LevelName = m.value("name", std::string());
-    a->LevelObjective = m.value("objective", std::string());
-    if (m.contains("instruction")) a->OnObjectiveAccept.Add(Instruct(m.value("instruction", "")));
+    a->RewardCash = m.reward;
+    a->LevelName = m.name.value_or("");
+    a->LevelObjective = m.objective;
+    if (m.instruction) a->OnObjectiveAccept.Add(Instruct(*m.instruction));
     return a;
 }
 
-CheckPoints* Course(engine::Engine& e, GameObject* root, const json& points,
+CheckPoints* Course(engine::Engine& e, GameObject* root, const std::vector<glm::vec3>& points,
                     std::vector<std::string> tags = {"Player"}) {
     auto* course = root->AddComponent<CheckPoints>();
     course->CheckPointAudio = Clip("coin_pickup");
     int n = 0;
-    for (const json& p : points) {
-        GameObject* point = Zone(e, "CheckPoint" + std::to_string(n++), root, Vec(p));
+    for (const glm::vec3& p : points) {
+        GameObject* point = Zone(e, "CheckPoint" + std::to_string(n++), root, p);
         point->SetActive(false);
         auto* trigger = point->AddComponent<TriggerEvents>();
         trigger->Tags = tags;
@@ -89,21 +86,21 @@ CheckPoints* Course(engine::Engine& e, GameObject* root, const json& points,
     return course;
 }
 
-void CashAlong(engine::Engine& e, GameObject* root, const json& cash) {
+void CashAlong(engine::Engine& e, GameObject* root, const std::vector<glm::vec3>& cash) {
     int n = 0;
-    for (const json& p : cash) {
-        GameObject* o = Zone(e, "MissionCash" + std::to_string(n++), root, Vec(p), glm::vec3(2.f));
+    for (const glm::vec3& p : cash) {
+        GameObject* o = Zone(e, "MissionCash" + std::to_string(n++), root, p, glm::vec3(2.f));
         o->AddComponent<CashPickUp>()->value = 20;
     }
 }
 
-void BuildCheckpointMission(engine::Engine& e, Activity* a, const json& m, Cutscenes& built) {
+void BuildCheckpointMission(engine::Engine& e, Activity* a, const Mission& m, Cutscenes& built) {
     GameObject* root = &a->gameObject();
-    CheckPoints* course = Course(e, root, m.value("points", json::array()));
-    CashAlong(e, root, m.value("cash", json::array()));
-    if (auto play = PlayCutscene(built, m.value("cutscene", ""))) a->OnObjectiveAccept.Add(play);
+    CheckPoints* course = Course(e, root, m.points);
+    CashAlong(e, root, m.cash);
+    if (auto play = PlayCutscene(built, m.cutscene)) a->OnObjectiveAccept.Add(play);
     a->OnObjectiveAccept.Add(On(course, [](CheckPoints& c) { c.StartCheckPoints(); }));
-    a->OnObjectiveAccept.Add(StartTimer(m.value("time", 120)));
+    a->OnObjectiveAccept.Add(StartTimer(m.time));
     course->LastPoint_Reached.Add(StopTimer());
     course->LastPoint_Reached.Add(Complete());
     a->Level_Failed.Add(On(course, [](CheckPoints& c) { c.ResetCheckPoints(); }));
@@ -129,13 +126,13 @@ bool Running(const engine::Ref<GameObject>& mission) {
     return mission && mission->activeInHierarchy();
 }
 
-void BuildBikeMission(engine::Engine& e, Activity* a, const json& m, GameObject* world) {
+void BuildBikeMission(engine::Engine& e, Activity* a, const Mission& m, GameObject* world) {
     GameObject* root = &a->gameObject();
     auto* mission = root->AddComponent<BikeStuntMission>();
-    CheckPoints* course = Course(e, root, m.value("points", json::array()), {"Player", "Bike"});
+    CheckPoints* course = Course(e, root, m.points, {"Player", "Bike"});
     mission->CheckPoints = course;
-    const glm::vec3 at = Vec(m.value("bike", json()));
-    const float heading = m.value("bikeHeading", 0.f);
+    const glm::vec3 at = m.bike;
+    const float heading = m.bikeHeading;
     GameObject* place = Place(e, "BikePos", root, at);
     place->transform().SetEulerAngles(glm::vec3(0.f, heading, 0.f));
     mission->BikePos = place;
@@ -170,11 +167,9 @@ void BuildBikeMission(engine::Engine& e, Activity* a, const json& m, GameObject*
         if (self) self->SetActive(false);
     });
 
-    json rampDoc = m.value("ramp", json::object());
-    GameObject* rampObject = Zone(e, "StuntRamp", root, Vec(rampDoc.value("center", json())),
-                                  Vec(rampDoc.value("size", json()), glm::vec3(4, 3, 8)));
+    GameObject* rampObject = Zone(e, "StuntRamp", root, m.ramp.center, m.ramp.size);
     auto* ramp = rampObject->AddComponent<QuickTimeRampEvent>();
-    ramp->RewardCash = rampDoc.value("reward", 20);
+    ramp->RewardCash = m.ramp.reward;
     ramp->Tags = {"Player", "Bike"};
     auto* cam = e.CreateObject("RampCamera", rampObject)->AddComponent<media::VirtualCamera>();
     cam->priority = 50;
@@ -184,20 +179,21 @@ void BuildBikeMission(engine::Engine& e, Activity* a, const json& m, GameObject*
     // A moment to land before the pay-out.
     auto* finish = root->AddComponent<DelayTriggerEvents>();
     finish->Delay_Event.Add(Complete());
-    float delay = m.value("finishDelay", 1.5f);
+    const float delay = m.finishDelay;
     course->LastPoint_Reached.Add(
         On(finish, [delay](DelayTriggerEvents& d) { d.TriggerEvent(delay); }));
 }
 
-std::vector<engine::Ref<GameObject>> Guards(engine::Engine& e, GameObject* root, const json& at,
-                                            const char* prefix, const char* tag,
+std::vector<engine::Ref<GameObject>> Guards(engine::Engine& e, GameObject* root,
+                                            const std::vector<glm::vec3>& at, const char* prefix,
+                                            const char* tag,
                                             std::vector<engine::Ref<GameObject>>& places) {
     std::vector<engine::Ref<GameObject>> guards;
     int n = 0;
-    for (const json& p : at) {
+    for (const glm::vec3& p : at) {
         std::string id = std::to_string(n++);
-        GameObject* place = Place(e, std::string(prefix) + "Post" + id, root, Vec(p));
-        GameObject* guard = Place(e, std::string(prefix) + id, root, Vec(p));
+        GameObject* place = Place(e, std::string(prefix) + "Post" + id, root, p);
+        GameObject* guard = Place(e, std::string(prefix) + id, root, p);
         guard->SetTag(tag);
         guard->AddComponent<packages::Health>()->SetMaxHealth(150.f);
         guard->AddComponent<packages::CharacterBrain>()->kind =
@@ -208,16 +204,15 @@ std::vector<engine::Ref<GameObject>> Guards(engine::Engine& e, GameObject* root,
     return guards;
 }
 
-void BuildCarTheftMission(engine::Engine& e, Activity* a, const json& m, Cutscenes& built,
+void BuildCarTheftMission(engine::Engine& e, Activity* a, const Mission& m, Cutscenes& built,
                           GameObject* world) {
     GameObject* root = &a->gameObject();
     auto* theft = root->AddComponent<CarTheftChallenge>();
-    GameObject* start = Zone(e, "TheftStart", root, Vec(m.value("start", json())), glm::vec3(20.f));
-    GameObject* end = Zone(e, "TheftGarage", root, Vec(m.value("end", json())), glm::vec3(8.f));
+    GameObject* start = Zone(e, "TheftStart", root, m.start, glm::vec3(20.f));
+    GameObject* end = Zone(e, "TheftGarage", root, m.end, glm::vec3(8.f));
     theft->StartTrigger = start;
     theft->EndTrigger = end;
-    theft->Enemies = Guards(e, root, m.value("guards", json::array()), "YardGuard", "Enemy",
-                            theft->EnemiesPositions);
+    theft->Enemies = Guards(e, root, m.guards, "YardGuard", "Enemy", theft->EnemiesPositions);
     a->OnObjectiveAccept.Add([startRef = engine::Ref<GameObject>(start)] {
         if (startRef) startRef->SetActive(true);
     });
@@ -226,11 +221,11 @@ void BuildCarTheftMission(engine::Engine& e, Activity* a, const json& m, Cutscen
     // Taking the car is getting into it; once per life of the mission object
     // the getaway cutscene rolls.
     auto* once = root->AddComponent<OneTimeEventTrigger>();
-    if (auto play = PlayCutscene(built, m.value("cutscene", ""))) once->OnAction.Add(play);
+    if (auto play = PlayCutscene(built, m.cutscene)) once->OnAction.Add(play);
     const CityValues* values = CityValuesOrError("sports car");
     if (values) {
-        const glm::vec3 at = Vec(m.value("car", json()));
-        const float heading = m.value("carHeading", 0.f);
+        const glm::vec3 at = m.car;
+        const float heading = m.carHeading;
         GameObject* carPlace = Place(e, "SportsCarPos", MissionVehicles(e, world), at);
         carPlace->transform().SetEulerAngles(glm::vec3(0.f, heading, 0.f));
         theft->SpecialCarPos = carPlace;
@@ -263,15 +258,15 @@ void BuildCarTheftMission(engine::Engine& e, Activity* a, const json& m, Cutscen
     end->SetActive(false);
 }
 
-void BuildShipmentMission(engine::Engine& e, Activity* a, const json& m) {
+void BuildShipmentMission(engine::Engine& e, Activity* a, const Mission& m) {
     GameObject* root = &a->gameObject();
     auto* shipment = root->AddComponent<ShipmentShutDown>();
     GameObject* van = Zone(e, "ShipmentVan", root, glm::vec3(0.f), glm::vec3(2.5f, 2.5f, 5.f));
     van->SetTag("Vehicle");
     auto* cart = van->AddComponent<media::PathFollower>();
-    for (const json& p : m.value("path", json::array())) cart->waypoints.push_back(Vec(p));
+    cart->waypoints = m.path;
     auto* health = van->AddComponent<packages::Health>();
-    health->SetMaxHealth(m.value("vanHealth", 300.f));
+    health->SetMaxHealth(m.vanHealth);
     shipment->cart = cart;
     shipment->VanHealth = health;
     a->In_It.Add(On(shipment, [](ShipmentShutDown& s) {
@@ -279,7 +274,7 @@ void BuildShipmentMission(engine::Engine& e, Activity* a, const json& m) {
         s.SetCartSpeed(false);  // it leaves once the objective is read
     }));
     a->OnObjectiveAccept.Add(On(shipment, [](ShipmentShutDown& s) { s.SetCartSpeed(true); }));
-    a->OnObjectiveAccept.Add(StartTimer(m.value("time", 150)));
+    a->OnObjectiveAccept.Add(StartTimer(m.time));
     health->OnDead.Add(On(shipment, [](ShipmentShutDown& s) {
         s.SetCartSpeed(false);
         if (TaskManager* t = TaskManager::Instance()) t->StopMissionTimer();
@@ -289,12 +284,11 @@ void BuildShipmentMission(engine::Engine& e, Activity* a, const json& m) {
     cart->reachedEnd.Add(Complete());
 }
 
-void BuildPoliceEscapeMission(engine::Engine& e, Activity* a, const json& m) {
+void BuildPoliceEscapeMission(engine::Engine& e, Activity* a, const Mission& m) {
     GameObject* root = &a->gameObject();
     auto* escape = root->AddComponent<PoliceEscapeMission>();
-    escape->Enemies = Guards(e, root, m.value("police", json::array()), "Chaser", "Police",
-                             escape->EnemiesPositions);
-    int stars = m.value("stars", 3);
+    escape->Enemies = Guards(e, root, m.police, "Chaser", "Police", escape->EnemiesPositions);
+    const int stars = m.stars;
     a->OnObjectiveAccept.Add([stars] {
         PoliceManager* police = PoliceManager::Instance();
         if (!police) return;
@@ -302,9 +296,8 @@ void BuildPoliceEscapeMission(engine::Engine& e, Activity* a, const json& m) {
             police->IncreaseAlert(1);
         }
     });
-    a->OnObjectiveAccept.Add(StartTimer(m.value("time", 60)));
-    GameObject* safehouse =
-        Zone(e, "SafeHouse", root, Vec(m.value("safehouse", json())), glm::vec3(10.f));
+    a->OnObjectiveAccept.Add(StartTimer(m.time));
+    GameObject* safehouse = Zone(e, "SafeHouse", root, m.safehouse, glm::vec3(10.f));
     auto* door = safehouse->AddComponent<TriggerEvents>();
     door->Tags = {"Player", "Vehicle"};
     door->OnTrigger_Enter.Add(StopTimer());
@@ -313,8 +306,9 @@ void BuildPoliceEscapeMission(engine::Engine& e, Activity* a, const json& m) {
 
 }  // namespace
 
-Activity* BuildMission(engine::Engine& e, GameObject* world, const json& m, Cutscenes& cutscenes) {
-    std::string kind = m.value("kind", std::string());
+Activity* BuildMission(engine::Engine& e, GameObject* world, const Mission& m,
+                       Cutscenes& cutscenes) {
+    const std::string& kind = m.kind;
     Activity* a = MissionRoot(e, world, m);
     if (kind == "checkpoints") {
         BuildCheckpointMission(e, a, m, cutscenes);

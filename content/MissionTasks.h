@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "content/MissionsFile.h"
 
 namespace engine {
 class Engine;
@@ -16,7 +16,7 @@ struct Cutscenes;
 // building blocks its kind needs (a checkpoint run, the bike stunt, the car
 // theft, the shipment escort or the police escape). A mission of an unknown
 // kind keeps a bare Activity and logs an error.
-Activity* BuildMission(engine::Engine& e, engine::GameObject* world, const nlohmann::json& m,
+Activity* BuildMission(engine::Engine& e, engine::GameObject* world, const Mission& m,
                        Cutscenes& cutscenes);
 
 }  // namespace content

@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "content/Assets.h"
 #include "content/Cutscenes.h"
 #include "content/HudAdWiring.h"
@@ -28,7 +26,6 @@
 
 using engine::GameObject;
 using engine::Log;
-using nlohmann::json;
 
 namespace content {
 namespace {
@@ -44,32 +41,31 @@ void BuildClocks(engine::Engine& e, GameObject* canvas) {
     clock->timeDisplay = e.CreateObject("ClockText", canvas)->AddComponent<ui::Text>();
 }
 
-void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const json& doc) {
+void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const MissionsFile& file) {
     GameObject* canvas = e.CreateObject("MissionCanvas");
     canvas->AddComponent<ui::Canvas>();
     GameObject* world = e.CreateObject("MissionWorld");
 
     GameObject* tasksObject = e.CreateObject("TaskManager", world);
     auto* tasks = tasksObject->AddComponent<TaskManager>();
-    tasks->SpawnPosition = Place(e, "SpawnPosition", world, Vec(doc.value("spawn", json())));
+    tasks->SpawnPosition = Place(e, "SpawnPosition", world, file.spawn);
     BuildClocks(e, canvas);
 
     BuildCutsceneUi(e, canvas);
     Cutscenes cutscenes;
     GameObject* cutsceneRoot = e.CreateObject("Cutscenes", world);
-    for (const json& c : doc.value("cutscenes", json::array()))
-        BuildCutscene(e, cutsceneRoot, c, cutscenes);
+    for (const auto& timeline : file.cutscenes) BuildCutscene(e, cutsceneRoot, timeline, cutscenes);
 
     GameObject* managerObject = e.CreateObject("ActivityManager", world);
     auto* missions = managerObject->AddComponent<ActivityManager>();
-    for (const json& m : doc.value("missions", json::array())) {
+    for (const Mission& m : file.missions) {
         Activity* a = BuildMission(e, world, m, cutscenes);
-        missions->Activites.push_back({m.value("index", 0), a});
+        missions->Activites.push_back({m.index, a});
     }
 
-    BuildPhone(e, canvas, world, doc.value("phone", json::object()));
-    BuildPickups(e, world, doc.value("pickups", json::array()));
-    BuildRamps(e, world, doc.value("ramps", json::array()));
+    BuildPhone(e, canvas, world, file.phone);
+    BuildPickups(e, world, file.pickups);
+    BuildRamps(e, world, file.ramps);
 
     if (load) {
         engine::Engine* engine = &e;
@@ -80,25 +76,39 @@ void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const json& 
 
 }  // namespace
 
+namespace {
+
+// The missions file read whole; none, with "Missions: PATH ..." in
+// `problem`.
+std::optional<MissionsFile> ReadMissions(const std::string& path, std::string& problem) {
+    std::string why;
+    const std::optional<std::string> text = engine::ReadInputFile(path, &why);
+    if (!text) {
+        problem = "Missions: " + path + " " + why;
+        return std::nullopt;
+    }
+    std::optional<MissionsFile> file = MissionsFile::Parse(*text, &why);
+    if (!file) problem = "Missions: " + path + ": " + why;
+    return file;
+}
+
+}  // namespace
+
+std::string MissionsProblem() {
+    std::string problem;
+    ReadMissions(AssetPath("missions.json"), problem);
+    return problem;
+}
+
 void BuildMissionsFrom(engine::Engine& engine, EnviormentSceneLoadManager* load,
                        const std::string& path) {
     std::string problem;
-    const std::optional<std::string> text = engine::ReadInputFile(path, &problem);
-    if (!text) {
-        Log::Error("Missions: " + path + " " + problem + "; the city has no missions");
+    const std::optional<MissionsFile> file = ReadMissions(path, problem);
+    if (!file) {
+        Log::Error(problem + "; the city has no missions");
         return;
     }
-    const std::optional<json> doc = MissionsFile::Parse(*text, &problem);
-    if (!doc) {
-        Log::Error("Missions: " + path + ": " + problem + "; the city has no missions");
-        return;
-    }
-    try {
-        BuildFrom(engine, load, *doc);
-    } catch (const json::exception& e) {
-        Log::Error(std::string("Missions: ") + path +
-                   " has a field of the wrong type: " + e.what());
-    }
+    BuildFrom(engine, load, *file);
 }
 
 void BuildMissions(engine::Engine& engine, EnviormentSceneLoadManager& load) {

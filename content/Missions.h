@@ -16,6 +16,11 @@ namespace content {
 // HUD (WireHudOffers) and starts the missions.
 void BuildMissions(engine::Engine& engine, EnviormentSceneLoadManager& load);
 
+// Why assets/missions.json cannot be built from, as BuildMissions would log
+// it ("Missions: PATH: problem"); empty when it reads. The same check the
+// city's build makes, so a run can refuse a bad file before it starts.
+std::string MissionsProblem();
+
 // As BuildMissions, from another document (tests).
 void BuildMissionsFrom(engine::Engine& engine, EnviormentSceneLoadManager* load,
                        const std::string& path);

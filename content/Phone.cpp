@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "content/MissionPieces.h"
 #include "game/ui/MobileManager.h"
 #include "platform/engine/Engine.h"
@@ -15,7 +13,6 @@
 #include "platform/ui/Text.h"
 
 using engine::GameObject;
-using nlohmann::json;
 
 namespace content {
 namespace {
@@ -85,19 +82,19 @@ void PhoneTutorial(engine::Engine& e, MobileManager* phone, int pages) {
     }
 }
 
-void StickyNotesOf(engine::Engine& e, MobileManager* phone, const json& list) {
+void StickyNotesOf(engine::Engine& e, MobileManager* phone, const std::vector<PhoneNote>& notes) {
     int n = 0;
-    for (const json& note : list) {
+    for (const PhoneNote& note : notes) {
         std::string id = std::to_string(n);
         StickyNotes s;
-        s.CheatCodeNum = note.value("code", std::string());
+        s.CheatCodeNum = note.code;
         GameObject* box = e.CreateObject("StickyNote" + id, phone->StickyNotesScroller.get());
         s.Parent = box->AddComponent<ui::RectSize>();
         s.Parent->SetSizeDelta(phone->AnimationStartValue);
         s.DropArrow = e.CreateObject("Arrow", box)->AddComponent<ui::Image>();
         s.DropArrow->SetSprite(phone->ArrowDownSprite);
         s.DetailsObject = Panel(e, "Details", box);
-        e.CreateObject("Title", box)->AddComponent<ui::Text>()->SetText(note.value("title", ""));
+        e.CreateObject("Title", box)->AddComponent<ui::Text>()->SetText(note.title);
         s.DetailsObject->AddComponent<ui::Text>()->SetText(s.CheatCodeNum);
         Button(e, "SelectNote" + id, box,
                On(phone, [n](MobileManager& p) { p.SelectStickyNote(n); }));
@@ -110,8 +107,9 @@ void StickyNotesOf(engine::Engine& e, MobileManager* phone, const json& list) {
 
 // What the cheat codes make in the world: the vehicles at their spawn point
 // and the weather.
-void CheatWorld(engine::Engine& e, GameObject* world, MobileManager* phone, const json& doc) {
-    phone->SpawnPos = Place(e, "CheatSpawnPoint", world, Vec(doc.value("spawn", json())));
+void CheatWorld(engine::Engine& e, GameObject* world, MobileManager* phone,
+                const MissionPhone& setup) {
+    phone->SpawnPos = Place(e, "CheatSpawnPoint", world, setup.spawn);
     auto vehicle = [](const char* name, float health) {
         return engine::Template(name, [health](GameObject& made) {
             made.SetTag("Vehicle");
@@ -124,8 +122,8 @@ void CheatWorld(engine::Engine& e, GameObject* world, MobileManager* phone, cons
     phone->LuxuryCar = vehicle("LuxuryCar", 300.f);
     phone->Bus = vehicle("Bus", 900.f);
     phone->Van = vehicle("CheatVan", 500.f);
-    for (const json& w : doc.value("weather", json::array())) {
-        GameObject* weather = Panel(e, "Weather" + w.get<std::string>(), world);
+    for (const std::string& w : setup.weather) {
+        GameObject* weather = Panel(e, "Weather" + w, world);
         weather->AddComponent<media::ParticleSystem>()->loop = true;
         phone->WeatherParticles.emplace_back(weather);
     }
@@ -133,12 +131,13 @@ void CheatWorld(engine::Engine& e, GameObject* world, MobileManager* phone, cons
 
 }  // namespace
 
-void BuildPhone(engine::Engine& e, GameObject* canvas, GameObject* world, const json& doc) {
+void BuildPhone(engine::Engine& e, GameObject* canvas, GameObject* world,
+                const MissionPhone& setup) {
     MobileManager* phone = PhonePanels(e, canvas);
     PhoneButtons(e, canvas, phone);
-    PhoneTutorial(e, phone, doc.value("tutorialPages", 2));
-    StickyNotesOf(e, phone, doc.value("notes", json::array()));
-    CheatWorld(e, world, phone, doc);
+    PhoneTutorial(e, phone, setup.tutorialPages);
+    StickyNotesOf(e, phone, setup.notes);
+    CheatWorld(e, world, phone, setup);
 }
 
 }  // namespace content

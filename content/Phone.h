@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include "content/MissionsFile.h"
 
 namespace engine {
 class Engine;
@@ -13,6 +13,6 @@ namespace content {
 // sticky notes with their cheat codes, and in the world the cheat vehicles'
 // spawn point and the weather particles.
 void BuildPhone(engine::Engine& e, engine::GameObject* canvas, engine::GameObject* world,
-                const nlohmann::json& doc);
+                const MissionPhone& setup);
 
 }  // namespace content

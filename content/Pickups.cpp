@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "content/MissionPieces.h"
 #include "game/missions/CashPickUp.h"
 #include "game/ui/UiManager.h"
@@ -14,16 +12,16 @@
 
 using engine::GameObject;
 using engine::Log;
-using nlohmann::json;
 
 namespace content {
 namespace {
 
-void CashPickup(engine::Engine& e, GameObject* world, const std::string& id, glm::vec3 at,
-                const json& p) {
-    auto* cash = Zone(e, "CashPickUp" + id, world, at, glm::vec3(2.f))->AddComponent<CashPickUp>();
-    cash->value = p.value("value", 20);
-    cash->WithAd = p.value("withAd", false);
+void CashPickup(engine::Engine& e, GameObject* world, const std::string& id,
+                const MissionPickup& p) {
+    auto* cash =
+        Zone(e, "CashPickUp" + id, world, p.position, glm::vec3(2.f))->AddComponent<CashPickUp>();
+    cash->value = p.value;
+    cash->WithAd = p.withAd;
 }
 
 void HealthPickup(engine::Engine& e, GameObject* world, const std::string& id, glm::vec3 at) {
@@ -36,13 +34,13 @@ void HealthPickup(engine::Engine& e, GameObject* world, const std::string& id, g
     });
 }
 
-void GunPickup(engine::Engine& e, GameObject* world, const std::string& id, glm::vec3 at,
-               const json& p) {
-    GameObject* o = Zone(e, "GunPickUp" + id, world, at, glm::vec3(2.f));
+void GunPickup(engine::Engine& e, GameObject* world, const std::string& id,
+               const MissionPickup& p) {
+    GameObject* o = Zone(e, "GunPickUp" + id, world, p.position, glm::vec3(2.f));
     auto* gun = o->AddComponent<packages::GenericActionTrigger>();
-    gun->WithAd = p.value("withAd", false);
+    gun->WithAd = p.withAd;
     gun->actionAnimation = "PickUp";
-    std::string weapon = p.value("weapon", std::string("Pistol"));
+    const std::string weapon = p.weapon;
     engine::Ref<GameObject> self = o;
     // The action key in the pickup asks the HUD; the action itself (free,
     // paid or watched for) gives the gun.
@@ -57,20 +55,18 @@ void GunPickup(engine::Engine& e, GameObject* world, const std::string& id, glm:
 
 }  // namespace
 
-void BuildPickups(engine::Engine& e, GameObject* world, const json& list) {
+void BuildPickups(engine::Engine& e, GameObject* world, const std::vector<MissionPickup>& pickups) {
     int n = 0;
-    for (const json& p : list) {
-        std::string kind = p.value("kind", std::string());
+    for (const MissionPickup& p : pickups) {
         std::string id = std::to_string(n++);
-        glm::vec3 at = Vec(p.value("position", json()));
-        if (kind == "cash") {
-            CashPickup(e, world, id, at, p);
-        } else if (kind == "health") {
-            HealthPickup(e, world, id, at);
-        } else if (kind == "gun") {
-            GunPickup(e, world, id, at, p);
+        if (p.kind == "cash") {
+            CashPickup(e, world, id, p);
+        } else if (p.kind == "health") {
+            HealthPickup(e, world, id, p.position);
+        } else if (p.kind == "gun") {
+            GunPickup(e, world, id, p);
         } else {
-            Log::Error("Missions: unknown pickup \"" + kind + "\" skipped");
+            Log::Error("Missions: unknown pickup \"" + p.kind + "\" skipped");
         }
     }
 }

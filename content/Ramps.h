@@ -1,6 +1,8 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include <vector>
+
+#include "content/MissionsFile.h"
 
 namespace engine {
 class Engine;
@@ -10,7 +12,9 @@ class GameObject;
 namespace content {
 
 // The stunt ramps of the missions file about the city: each a trigger that
-// pays its reward to the player or a vehicle going over it, with its camera.
-void BuildRamps(engine::Engine& e, engine::GameObject* world, const nlohmann::json& list);
+// pays its reward to the player going over it, on foot or in the vehicle he
+// drives, with its camera.
+void BuildRamps(engine::Engine& e, engine::GameObject* world,
+                const std::vector<MissionRamp>& ramps);
 
 }  // namespace content

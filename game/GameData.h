@@ -15,10 +15,15 @@ class GameData {
     // Price of the next gun offered on a pick-up; the HUD sets it afresh in
     // every gameplay scene and raises it after each purchase.
     static inline int GunPickCoinAmmount = 0;
-    // Every rise and fall of the saved coins this process has made, for the
-    // run's report.
+    // Every rise and fall of the saved coins since the run began
+    // (ProcessState::Reset), for the run's report.
     static inline long long CoinsEarned = 0;
     static inline long long CoinsSpent = 0;
+    // The pedestrians and police on foot killed and the vehicles wrecked,
+    // for the run's summary.
+    static inline long long PedestriansKilled = 0;
+    static inline long long PoliceKilled = 0;
+    static inline long long VehiclesWrecked = 0;
 
     static int CurrentActivity();
     static void SetCurrentActivity(int value);

@@ -118,25 +118,9 @@ GameObject* PoolManager::GetObjectFromPool(PoolKey poolKey) {
     return MakeInstance(poolKey, config);
 }
 
-bool PoolManager::IsQueued(const GameObject* obj) const {
-    for (const auto& [key, queue] : pools) {
-        for (const auto& queued : queue) {
-            if (queued.get() == obj) return true;
-        }
-    }
-    return false;
-}
-
 void PoolManager::ReturnObjectToPool(PoolKey poolKey, GameObject* obj) {
     if (!obj || obj->destroyed()) {
         Log::Debug("PoolManager: nothing to return to pool " + KeyText(poolKey));
-        return;
-    }
-    // A second return of the same object (two delayed returns, a return under
-    // two keys) would queue it twice and hand it to two owners later.
-    if (IsQueued(obj)) {
-        Log::Debug("PoolManager: " + obj->name() + " is already in a pool; return to " +
-                   KeyText(poolKey) + " ignored");
         return;
     }
     obj->transform().SetParent(&gameObject());

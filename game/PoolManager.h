@@ -51,7 +51,6 @@ class PoolManager : public engine::Component {
   private:
     const PoolEntry* EntryFor(PoolKey poolKey) const;
     engine::GameObject* MakeInstance(PoolKey poolKey, const PoolEntry& entry);
-    bool IsQueued(const engine::GameObject* obj) const;
 };
 
 // One pool as the scene configures it.

@@ -24,13 +24,6 @@ void ReadKey(const char* key, const std::string& current, Read read, Apply apply
     try {
         vendors::firebase::ConfigValue value =
             vendors::firebase::RemoteConfig::DefaultInstance().GetValue(key);
-        // Neither fetched nor registered as a default: the static zero value
-        // would silently turn a rule off, so the value in force stays.
-        if (value.source() == vendors::firebase::ConfigValue::Source::Static) {
-            engine::Log::Debug(std::string("RemoteValues: no remote or default \"") + key +
-                               "\"; keeping " + current);
-            return;
-        }
         apply(read(value));
     } catch (const std::exception& e) {
         engine::Log::Debug(std::string("RemoteValues: remote \"") + key + "\" unusable (" +

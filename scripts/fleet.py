@@ -4,24 +4,33 @@
     python3 scripts/fleet.py run EXPERIMENT.toml [--out DIR] [--workers N]
                              [--scheduler ADDRESS | --local-cluster N]
                              [--cityrun PATH] [--assets DIR]
+    python3 scripts/fleet.py sweep EXPERIMENT.toml [run options]
     python3 scripts/fleet.py check EXPERIMENT.toml
 
 Each arm of the experiment changes the remote configuration, the ads
 configuration or the ad market; each simulated player plays its days of
-sessions under one arm, each session one run of cityrun on the player's own
-data folder. The results go to DIR (results/NAME by default): sessions.sqlite
-and sessions.csv (a row a session), summary.md with revenue per player-day
-and its 95% interval per arm, and summary-*.png.
+sessions under one arm (design "split") or under every arm (design
+"paired"), each session one run of cityrun on the player's own data folder,
+and answers ads as the [response] section assumes. The results go to DIR
+(results/NAME by default): sessions.sqlite and sessions.csv (a row a
+session), summary.md (retention, engagement and revenue per arm with 95%
+intervals, each arm against the first) and summary-*.png. `sweep` plays the
+experiment once for each value of its [sweep] section and says where the
+winner on revenue per player changes (sweep.md, sweep.png).
 
 By default the players run on this machine's cores. --scheduler sends each
 player to a Dask cluster as a task (every worker must reach cityrun, the
 assets and DIR at the same paths: a shared folder or the same install on each);
 --local-cluster N starts a Dask cluster of N worker processes here. A player
 whose worker is lost is played again; an interrupted experiment, run again,
-plays only the players it has no rows of. Exit codes: 0 done; 2 a bad
-experiment file, option, override, results folder or database, a missing
-package, a worker that cannot play, or a session cityrun refused; 1 players
-that could not be played.
+plays only the players it has no rows of, with the same build of cityrun
+and assets. Exit codes: 0 done; 2 a bad experiment file, option, override,
+results folder or database, a missing package, a worker that cannot play,
+results of another experiment or build in DIR, or a session cityrun refused
+(it would refuse every player); 3 players whose session failed twice
+(recorded, left out of the figures, the summary written); 1 players whose
+worker was lost too often; 130 and 143 stopped by SIGINT or SIGTERM after the
+players under way were written.
 """
 import argparse
 import concurrent.futures
@@ -47,8 +56,45 @@ from cityfleet import paths  # noqa: E402
 from cityfleet import player as players  # noqa: E402
 from cityfleet import results  # noqa: E402
 from cityfleet import shipping  # noqa: E402
+from cityfleet import summary as summaries  # noqa: E402
+from cityfleet import sweep as sweeps  # noqa: E402
+
+
+def default_cityrun():
+    """The program that goes with this script: build/release/cityrun of the source tree, or
+    bin/cityrun of the prefix it was installed to (PREFIX/share/cityrun/scripts/fleet.py)."""
+    built = ROOT / "build" / "release" / "cityrun"
+    installed = ROOT.parent.parent / "bin" / "cityrun"
+    if not built.exists() and installed.exists():
+        return str(installed)
+    return str(built)
+
 
 RETRIES = 3
+EXIT_PLAYERS_FAILED = 3
+
+
+class Stop:
+    """A SIGINT or SIGTERM: no new player starts, the ones under way finish
+    and are written; a second signal ends the fleet at once."""
+
+    def __init__(self):
+        self.signal = 0
+        self.on_stop = []
+
+    def __call__(self, signum, frame):
+        if self.signal:
+            os._exit(128 + self.signal)
+        self.signal = signum
+        for hook in self.on_stop:
+            hook()
+
+    def install(self):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            signal.signal(sig, self)
+
+
+STOP = Stop()
 
 
 def deep_merge(base, over):
@@ -96,7 +142,7 @@ def prepare_arms(exp, assets, out):
 
 
 class Progress:
-    """Players done of all, sessions a second and time left, redrawn in
+    """Player-arms done of all, sessions a second and time left, redrawn in
     place on a terminal; silent elsewhere."""
 
     def __init__(self, total, already):
@@ -119,7 +165,7 @@ class Progress:
         played = self.done - self.already
         left = f", about {spent / played * (self.total - self.done):.0f} s left" if played else ""
         sys.stderr.write(f"\r[{'#' * filled}{'.' * (width - filled)}] {self.done}/{self.total} "
-                         f"players, {self.sessions / spent:.1f} sessions/s{left}   ")
+                         f"player-arms, {self.sessions / spent:.1f} sessions/s{left}   ")
         sys.stderr.flush()
 
     def close(self):
@@ -130,7 +176,9 @@ class Progress:
 
 def die_with_parent():
     """A local worker ends when the fleet does, however the fleet ended
-    (Linux's parent-death signal), instead of waiting on a pool that is gone."""
+    (Linux's parent-death signal), instead of waiting on a pool that is gone;
+    a Ctrl-C at the terminal is the fleet's to answer, not the worker's."""
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
     try:
         import ctypes
         ctypes.CDLL(None).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
@@ -141,25 +189,44 @@ def die_with_parent():
 def run_local(jobs, workers, on_rows):
     """Plays the jobs on a local process pool; a pool that loses a worker
     is made anew and the players it still owed are played again."""
-    pending = {j["player"]["index"]: j for j in jobs}
+    pending = {j["key"]: j for j in jobs}
     tries = {i: 0 for i in pending}
-    while pending:
+    while pending and not STOP.signal:
         broken = False
         with concurrent.futures.ProcessPoolExecutor(max_workers=workers,
                                                     initializer=die_with_parent) as pool:
-            futures = {pool.submit(players.run_player, j): i for i, j in pending.items()}
-            for future in concurrent.futures.as_completed(futures):
-                index = futures[future]
-                try:
-                    rows = future.result()
-                except concurrent.futures.process.BrokenProcessPool:
-                    broken = True
-                    continue
-                except players.CityrunRefused:
-                    local_pool.stop(pool)
-                    raise
-                on_rows(index, rows)
-                del pending[index]
+            # No more players are handed to the pool than it has workers: a
+            # player queued inside the pool can no longer be held back, so a
+            # signal would let it play.
+            queue = list(pending.items())
+            futures = {}
+            waiting = set()
+
+            def hand_out():
+                while queue and len(waiting) < workers and not STOP.signal:
+                    i, j = queue.pop(0)
+                    future = pool.submit(players.run_player, j)
+                    futures[future] = i
+                    waiting.add(future)
+
+            hand_out()
+            while waiting:
+                done, waiting = concurrent.futures.wait(
+                    waiting, timeout=0.2, return_when=concurrent.futures.FIRST_COMPLETED)
+                for future in done:
+                    index = futures[future]
+                    try:
+                        rows = future.result()
+                    except concurrent.futures.process.BrokenProcessPool:
+                        broken = True
+                        continue
+                    except players.CityrunRefused:
+                        local_pool.stop(pool)
+                        raise
+                    on_rows(index, rows)
+                    del pending[index]
+                if not broken:
+                    hand_out()
         if broken:
             for i in pending:
                 tries[i] += 1
@@ -181,59 +248,92 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
         client = Client(cluster)
     try:
         shipping.prepare(client, jobs)
-        futures = {client.submit(players.run_player, j, key=f"player-{j['player']['index']}",
-                                 pure=False, retries=RETRIES): j["player"]["index"]
+        futures = {client.submit(players.run_player, j, key=f"player-{j['key']}",
+                                 pure=False, retries=RETRIES): j["key"]
                    for j in jobs}
+
+        def cancel_waiting():
+            # The players a worker has begun finish; the rest never start.
+            begun = {k for keys in client.processing().values() for k in keys}
+            client.cancel([f for f in futures if f.key not in begun and not f.done()])
+
+        STOP.on_stop.append(cancel_waiting)
         try:
             for future in as_completed(futures):
+                if future.cancelled():
+                    continue
                 on_rows(futures[future], future.result())
         except players.CityrunRefused:
             client.cancel(list(futures))
             raise
+        finally:
+            STOP.on_stop.remove(cancel_waiting)
     finally:
         client.close()
         if cluster:
             cluster.close()
 
 
-def command_run(args):
-    assets = pathlib.Path(args.assets).resolve()
-    exp = experiments.load(args.experiment, assets / "devices")
+def require_packages(args):
     needs.require(["matplotlib"] + (["distributed"] if args.scheduler or args.local_cluster
                                     else []))
+
+
+def resolve_cityrun(args):
     cityrun = shutil.which(args.cityrun) or args.cityrun
     if not os.access(cityrun, os.X_OK):
         print(f"fleet.py: --cityrun {args.cityrun}: not an executable program", file=sys.stderr)
-        return 2
-    out = pathlib.Path(args.out or pathlib.Path("results") / pathlib.Path(args.experiment).stem)
-    out = paths.results_folder(out.resolve())
-    digest = hashlib.sha256(pathlib.Path(args.experiment).read_bytes()).hexdigest()
+        return None
+    return cityrun
+
+
+def play(exp, args, assets, cityrun, out, digest):
+    """Plays what the results in `out` still owe of the experiment and
+    writes them up. Returns (exit code, summary or None)."""
+    out = paths.results_folder(out)
     paths.check_store(out / "sessions.sqlite")
+    arms = prepare_arms(exp, assets, out)
+    builds = {}
+    for name, arm in arms.items():
+        try:
+            builds[name] = players.probe_build(cityrun, arm["assets"], str(out / "scratch"))
+        except players.SessionFailed as e:
+            print(f"fleet.py: {e.message}", file=sys.stderr)
+            return 2, None
+        except players.CityrunRefused as e:
+            print(f"fleet.py: arm {name}: {e}", file=sys.stderr)
+            return 2, None
     try:
-        db = results.open_db(out / "sessions.sqlite", digest)
+        db = results.open_db(out / "sessions.sqlite", digest, builds)
     except ValueError as e:
         print(f"fleet.py: {e}", file=sys.stderr)
-        return 2
+        return 2, None
     except sqlite3.Error as e:
         print(f"fleet.py: {out / 'sessions.sqlite'}: {e}", file=sys.stderr)
-        return 2
-    arms = prepare_arms(exp, assets, out)
+        return 2, None
     features = players.cityrun_features(cityrun)
     done = results.done_players(db)
+    all_jobs = exp.jobs()
     jobs = []
-    for index in range(exp.population["players"]):
-        if index in done:
+    for arm, p in all_jobs:
+        if (arm, p["index"]) in done:
             continue
-        p = exp.player(index)
-        jobs.append({"player": p, "arm": arms[p["arm"]], "seed": exp.seed, "cityrun": cityrun,
-                     "features": features, "assets": str(assets),
+        jobs.append({"key": f"{arm}-{p['index']}", "player": p, "arm": arms[arm],
+                     "seed": exp.seed, "response": exp.response, "build": builds[arm],
+                     "cityrun": cityrun, "features": features, "assets": str(assets),
                      "devices": str(assets / "devices"), "scratch": str(out / "scratch")})
-    progress = Progress(exp.population["players"], len(done))
+    progress = Progress(len(all_jobs), len(done))
     started = time.monotonic()
+    by_key = {j["key"]: j for j in jobs}
 
-    def on_rows(index, rows):
-        results.write_player(db, index, rows)
-        progress.add(len(rows))
+    def on_rows(key, result):
+        job = by_key[key]
+        arm, index = job["arm"]["name"], job["player"]["index"]
+        if result["failed"]:
+            results.write_failed(db, arm, index, result["failed"])
+        else:
+            results.write_player(db, arm, index, result["rows"])
+        progress.add(len(result["rows"]))
 
     try:
         if args.scheduler or args.local_cluster:
@@ -243,41 +343,112 @@ def command_run(args):
     except RuntimeError as e:
         progress.close()
         print(f"fleet.py: {e}", file=sys.stderr)
-        return 1
+        return 1, None
     except (players.CityrunRefused, shipping.ClusterError) as e:
         progress.close()
         print(f"fleet.py: {e}", file=sys.stderr)
-        return 2
+        return 2, None
     progress.close()
+    if STOP.signal:
+        written = len(results.done_players(db))
+        db.close()
+        print(f"fleet.py: stopped by {signal.Signals(STOP.signal).name} after the players under "
+              f"way; {written} of {len(all_jobs)} player-arms written, run again to play the "
+              "rest", file=sys.stderr)
+        return 128 + STOP.signal, None
     shutil.rmtree(out / "scratch", ignore_errors=True)
     rows = results.all_rows(db)
+    failed = results.failed_players(db)
     db.close()
     results.write_csv(rows, out / "sessions.csv")
-    arms_summary = results.summarise(rows, [a["name"] for a in exp.arms])
-    results.plot(arms_summary, str(out / "summary"))
-    (out / "summary.md").write_text(
-        results.markdown(arms_summary, exp, time.monotonic() - started))
-    print(f"fleet.py: {len(rows)} sessions of {exp.population['players']} players; "
+    made = summaries.summarise(rows, exp, failed)
+    try:
+        summaries.plot(made, str(out / "summary"))
+    except ImportError as e:
+        print(f"fleet.py: no plots ({e.name} is missing: apt-get install python3-matplotlib)",
+              file=sys.stderr)
+    (out / "summary.md").write_text(summaries.markdown(made, exp, time.monotonic() - started))
+    print(f"fleet.py: {len(rows)} sessions of {len(all_jobs)} player-arms; "
           f"summary in {out / 'summary.md'}")
-    return 0
+    if failed:
+        print(f"fleet.py: {len(failed)} player-arms failed (the failed_players table of "
+              f"{out / 'sessions.sqlite'}), first: {failed[0]['message']}", file=sys.stderr)
+        return EXIT_PLAYERS_FAILED, made
+    return 0, made
+
+
+def command_run(args):
+    assets = pathlib.Path(args.assets).resolve()
+    exp = experiments.load(args.experiment, assets / "devices")
+    require_packages(args)
+    cityrun = resolve_cityrun(args)
+    if not cityrun:
+        return 2
+    out = pathlib.Path(args.out or pathlib.Path("results") / pathlib.Path(args.experiment).stem)
+    digest = hashlib.sha256(pathlib.Path(args.experiment).read_bytes()).hexdigest()
+    STOP.install()
+    return play(exp, args, assets, cityrun, out.resolve(), digest)[0]
+
+
+def command_sweep(args):
+    assets = pathlib.Path(args.assets).resolve()
+    exp = experiments.load(args.experiment, assets / "devices")
+    if not exp.sweep:
+        print(f"fleet.py: {args.experiment}: sweep: no [sweep] section (parameter and values)",
+              file=sys.stderr)
+        return 2
+    if len(exp.arms) < 2:
+        print(f"fleet.py: {args.experiment}: a sweep compares arms: give at least two",
+              file=sys.stderr)
+        return 2
+    require_packages(args)
+    cityrun = resolve_cityrun(args)
+    if not cityrun:
+        return 2
+    out = pathlib.Path(args.out or pathlib.Path("results") /
+                       (pathlib.Path(args.experiment).stem + "-sweep")).resolve()
+    digest = hashlib.sha256(pathlib.Path(args.experiment).read_bytes()).hexdigest()
+    parameter = exp.sweep["parameter"]
+    STOP.install()
+    points = []
+    worst = 0
+    for value in exp.sweep["values"]:
+        point = exp.with_response(parameter, value)
+        code, made = play(point, args, assets, cityrun, out / f"{parameter}-{value:g}",
+                          f"{digest} {parameter}={value!r}")
+        if made is None:
+            return code
+        worst = max(worst, code)
+        points.append((value, made))
+    text = sweeps.markdown(exp, parameter, points)
+    (out / "sweep.md").write_text(text)
+    try:
+        sweeps.plot(exp, parameter, points, str(out / "sweep.png"))
+    except ImportError as e:
+        print(f"fleet.py: no plot ({e.name} is missing: apt-get install python3-matplotlib)",
+              file=sys.stderr)
+    print(f"fleet.py: {sweeps.turning_point(exp, parameter, points)}; in {out / 'sweep.md'}")
+    return worst
 
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     sub = parser.add_subparsers(dest="command", required=True)
     run = sub.add_parser("run", help="play the experiment and write its results")
+    sweep = sub.add_parser("sweep", help="play the experiment for each value of its [sweep]")
     check = sub.add_parser("check", help="read the experiment file and say what is wrong")
-    for p in (run, check):
+    for p in (run, sweep, check):
         p.add_argument("experiment")
         p.add_argument("--assets", default=os.environ.get("CITYRUN_ASSETS") or str(ROOT / "assets"),
                        help="the assets folder (devices/ within it)")
-    run.add_argument("--out", help="the results folder (results/NAME)")
-    run.add_argument("--workers", type=int, help="local worker processes (all cores)")
-    run.add_argument("--scheduler", help="a Dask scheduler's address (tcp://host:8786)")
-    run.add_argument("--local-cluster", type=int, metavar="N",
-                     help="start a Dask cluster of N worker processes on this machine")
-    run.add_argument("--cityrun", default=str(ROOT / "build" / "release" / "cityrun"),
-                     help="the cityrun program (build/release/cityrun)")
+    for p in (run, sweep):
+        p.add_argument("--out", help="the results folder (results/NAME, results/NAME-sweep)")
+        p.add_argument("--workers", type=int, help="local worker processes (all cores)")
+        p.add_argument("--scheduler", help="a Dask scheduler's address (tcp://host:8786)")
+        p.add_argument("--local-cluster", type=int, metavar="N",
+                       help="start a Dask cluster of N worker processes on this machine")
+        p.add_argument("--cityrun", default=default_cityrun(),
+                       help="the cityrun program (default: %(default)s)")
     args = parser.parse_args(argv)
     if getattr(args, "workers", None) is not None and args.workers < 1:
         parser.error("--workers must be 1 or more")
@@ -286,8 +457,11 @@ def main(argv=None):
             exp = experiments.load(args.experiment,
                                    pathlib.Path(args.assets).resolve() / "devices")
             print(f"{args.experiment}: {exp.population['players']} players in "
-                  f"{len(exp.arms)} arms")
+                  f"{len(exp.arms)} arms, design {exp.design}, responses "
+                  f"{'on' if exp.response['enabled'] else 'off'}")
             return 0
+        if args.command == "sweep":
+            return command_sweep(args)
         return command_run(args)
     except experiments.ExperimentError as e:
         print(f"fleet.py: {e}", file=sys.stderr)

@@ -122,7 +122,7 @@ def main(out):
 
     ramps = []
     for (i, j) in ((3, 6), (6, 3), (8, 8), (10, 5), (5, 10), (6, 6)):
-        ramps.append({"center": [i * PITCH + 50.0, 0.6, j * PITCH + LANE_OFFSET],
+        ramps.append({"center": [i * PITCH + 50.0, 0.6, j * PITCH - LANE_OFFSET],
                       "size": [4.0, 0.4, 8.0], "pitch": 15.0, "heading": 90.0})
 
     lx, lz = LAKE_BLOCK[0] * PITCH + PITCH / 2, LAKE_BLOCK[1] * PITCH + PITCH / 2
@@ -148,7 +148,7 @@ def main(out):
         "values": {
             "layers": {"Default": 0, "Player": 8, "HumanAI": 9, "Police": 10, "Vehicle": 11,
                        "Walkways": 12, "PoliceSpawn": 13, "Buildings": 14, "Water": 4,
-                       "Pickups": 15, "Wreck": 16},
+                       "Pickups": 15, "Wreck": 16, "Ramp": 17},
             "tags": {"player": "Player", "police": "Police", "pedestrian": "NPC",
                      "handleTrigger": "HandleTrigger", "policeVehicleTags": ["Police"],
                      "waterTags": ["Player", "NPC", "Police"]},

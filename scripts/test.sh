@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with the sanitizers and runs every test; extra arguments
-# go to ctest (e.g. -R Runner, -L unit), run from where you stand.
+# go to ctest (e.g. -R Runner, -L unit), run from where you stand, and then
+# only ctest runs: a filter asks for those tests, not the whole suite.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${CITYRUN_TEST_JOBS:-$(nproc)}"
@@ -13,6 +14,9 @@ python3 "$root/scripts/layers.py" >/dev/null
   cmake --build --preset debug
 )
 ctest --test-dir "$root/build/debug" --output-on-failure --no-tests=error -j "$jobs" "$@"
+if (($#)); then
+  exit 0
+fi
 # The benchmarks are built (not run) so they cannot rot unnoticed.
 (
   cd "$root"

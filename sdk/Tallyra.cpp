@@ -5,6 +5,7 @@
 #include "platform/engine/SceneInstance.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/play/AppUpdateManager.h"
+#include "sdk/analytics/FirebaseManager.h"
 #include "sdk/config/PlaceholderReader.h"
 #include "sdk/device/GooglePlayReviewManager.h"
 
@@ -70,7 +71,7 @@ void Tallyra::OnFrame() {
     // Three flags carry work from outside answers to this thread, in this order.
     if (StartFirebaseInitialization) {
         StartFirebaseInitialization = false;
-        StartFirebaseOnce();
+        FirebaseManager::Instance()->InitializeFirebase();
     }
     if (flg_openGoogleReviewDialog) {
         flg_openGoogleReviewDialog = false;

@@ -428,7 +428,6 @@ class Tallyra : public engine::Component {
     // The form step ends with or without an error; either way the start-up goes on.
     void OnConsentFormDone(const std::string* formError);
 
-    void StartFirebaseOnce();
     // Reports one replayed record to ByteBrew now, or keeps it until ByteBrew
     // is ready; DrainByteBrewBacklog passes the kept ones on, in order.
     void ReplayToByteBrew(const std::shared_ptr<AdData>& record);
@@ -439,7 +438,6 @@ class Tallyra : public engine::Component {
     void OpenStoreReview();
 
     bool adBreakTimerStarted_ = false;
-    bool firebaseStarted_ = false;       // the Firebase chain runs once per run
     bool connectorsSwitchedOn_ = false;  // the splash has been left and the buffer replayed
     bool consentInfoAnswered_ = false;
     bool consentFormAnswered_ = false;

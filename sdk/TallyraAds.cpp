@@ -381,43 +381,38 @@ void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPl
 void Tallyra::hideBanner() {
     AdmobBanners* admob = AdmobBanners::Instance();
     MaxBanners* max = MaxBanners::Instance();
-    if (!admob && !max) log("Banner managers do not exist. Nothing to hide.");
-    if (admob) admob->hideBanner();
-    if (max) max->hideBanner();
+    // Like the other hide and availability calls, it catches nothing: a
+    // missing manager is the caller's exception.
+    if (!admob) MissingManager("AdmobBanners");
+    if (!max) MissingManager("MaxBanners");
+    admob->hideBanner();
+    max->hideBanner();
 }
 
 void Tallyra::hideBigBanner() {
     AdmobBanners* admob = AdmobBanners::Instance();
     MaxBanners* max = MaxBanners::Instance();
-    if (!admob && !max) log("MedRect managers do not exist. Nothing to hide.");
-    if (admob) admob->hideBigBanner();
-    if (max) max->hideBigBanner();
+    if (!admob) MissingManager("AdmobBanners");
+    if (!max) MissingManager("MaxBanners");
+    admob->hideBigBanner();
+    max->hideBigBanner();
 }
 
 bool Tallyra::isInterestitialAvailable(Placeholders placeholder, bool loadNewRV) {
     InterestitialsManager* manager = InterestitialsManager::Instance();
-    if (!manager) {
-        log("InterestitialsManager does not exist. No Inter Available.");
-        return false;
-    }
+    if (!manager) MissingManager("InterestitialsManager");
     return manager->isInterestitialReadyToShow(placeholder, loadNewRV);
 }
 
 bool Tallyra::isRewardedVideoAvailable(Placeholders placeholder, bool loadNewInter) {
     RVManager* manager = RVManager::Instance();
-    if (!manager) {
-        log("RV MANAGER IS NULL.");
-        return false;
-    }
+    if (!manager) MissingManager("RVManager");
     return manager->isRewardedVideoAdAvailable(placeholder, loadNewInter);
 }
 
 bool Tallyra::isRewardedInterestitialAvailble() {
     AdmobRVInter* manager = AdmobRVInter::Instance();
-    if (!manager) {
-        log("AdmobRVInter does not exist. No RV Inter Available.");
-        return false;
-    }
+    if (!manager) MissingManager("AdmobRVInter");
     return manager->isRewardedIntertitialAvailable();
 }
 

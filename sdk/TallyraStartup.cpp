@@ -228,14 +228,6 @@ void Tallyra::StartFirebaseInitializations() {
     StartFirebaseInitialization = true;
 }
 
-void Tallyra::StartFirebaseOnce() {
-    // The start flag can be raised by the consent answer, the form, the
-    // tracking panel and the fail-safe; the Firebase chain runs once per run.
-    if (firebaseStarted_) return;
-    firebaseStarted_ = true;
-    FirebaseManager::Instance()->InitializeFirebase();
-}
-
 void Tallyra::startFirebaseBackupCoroutine() {
     if (CR_OpenAdBackUpIfFireBaseFails) StopRoutine(CR_OpenAdBackUpIfFireBaseFails);
     CR_OpenAdBackUpIfFireBaseFails = StartRoutine(StartOpenAdLogic_cr(5));

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -167,16 +169,52 @@ std::string FormatAdsSummary(engine::Engine& engine) {
         out << "placements:     (no ads configuration)\n";
         return out.str();
     }
-    out << "placements:\n";
+    // One line a network for the placements served plainly by it; a
+    // placement with a format turned off or on MAX's second unit keeps a line
+    // of its own, since that is what a tester looks for.
+    std::vector<std::pair<std::string, std::string>> byNetwork;  // network, its placements
+    std::vector<std::pair<std::string, std::string>> ownLines;
+    auto add = [&byNetwork](const std::string& network, const std::string& what) {
+        for (auto& [n, list] : byNetwork) {
+            if (n == network) {
+                list += ", " + what;
+                return;
+            }
+        }
+        byNetwork.emplace_back(network, what);
+    };
     for (int i = 0; i < Root::SectionCount; ++i) {
         const char* name = Root::Sections()[static_cast<std::size_t>(i)].name;
         auto it = placements.find(name);
         if (it == placements.end()) continue;
         std::string served;
+        bool own = false;
+        std::string only;
+        bool oneNetwork = true;
         for (const auto& [format, network] : it->items()) {
-            served += (served.empty() ? "" : ", ") + format + " " + network.get<std::string>();
+            const std::string n = network.get<std::string>();
+            served += (served.empty() ? "" : ", ") + format + " " + n;
+            own = own || n == "off" || n == "max second unit";
+            if (only.empty()) only = n;
+            oneNetwork = oneNetwork && n == only;
         }
-        std::snprintf(row, sizeof row, "  %-14s %s\n", name, served.c_str());
+        if (own) {
+            ownLines.emplace_back(name, served);
+        } else if (oneNetwork) {
+            add(only, name);
+        } else {
+            for (const auto& [format, network] : it->items()) {
+                add(network.get<std::string>(), std::string(name) + " " + format);
+            }
+        }
+    }
+    out << "placements:\n";
+    for (const auto& [network, list] : byNetwork) {
+        std::snprintf(row, sizeof row, "  %-14s ", (network + ":").c_str());
+        out << row << list << "\n";
+    }
+    for (const auto& [name, served] : ownLines) {
+        std::snprintf(row, sizeof row, "  %-14s %s\n", name.c_str(), served.c_str());
         out << row;
     }
     return out.str();

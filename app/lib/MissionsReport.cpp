@@ -12,8 +12,6 @@
 #include "game/ui/MobileManager.h"
 #include "platform/engine/Engine.h"
 
-namespace {}  // namespace
-
 nlohmann::json app::MissionsSection(engine::Engine& engine) {
     nlohmann::json out;
     out["savedIndex"] = GameData::CurrentActivity();
@@ -51,11 +49,4 @@ nlohmann::json app::MissionsSection(engine::Engine& engine) {
                         {"vehiclesSpawned", phone->spawnedVehicles().size()}};
     }
     return out;
-}
-
-// The ledger counts one run's coins, however many runs a process makes.
-std::string app::StartCoinLedger(engine::Engine&, const app::RunOptions&) {
-    GameData::CoinsEarned = 0;
-    GameData::CoinsSpent = 0;
-    return std::string();
 }

@@ -11,14 +11,17 @@
 #include <unistd.h>
 
 #include "content/Assets.h"
+#include "platform/engine/FolderLock.h"
+#include "platform/nav/NavMeshStore.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
-// Collects what is written and hands it to the file in whole writes: at a
-// flush, and when a large amount has gathered. Before the file is open it
-// only collects.
+// Collects what is written and hands it to the file a whole line at a time:
+// at a flush, and when a large amount has gathered. Before the file is open
+// it only collects. A write that stops short (a full disk) is cut back to
+// the last whole line, so every line in the file is whole.
 class OutputFile::Buffer : public std::streambuf {
   public:
     ~Buffer() override { Close(); }
@@ -29,13 +32,13 @@ class OutputFile::Buffer : public std::streambuf {
             *reason = std::strerror(errno);
             return false;
         }
-        WriteOut();
+        WriteOut(false);
         return true;
     }
 
     bool Close() {
         if (fd_ < 0) return failure_.empty();
-        WriteOut();
+        WriteOut(true);
         if (::close(fd_) != 0 && failure_.empty()) failure_ = std::strerror(errno);
         fd_ = -1;
         return failure_.empty();
@@ -51,11 +54,11 @@ class OutputFile::Buffer : public std::streambuf {
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         if (failure_.empty()) pending_.append(s, static_cast<std::size_t>(n));
-        if (pending_.size() >= kChunk) WriteOut();
+        if (pending_.size() >= kChunk) WriteOut(false);
         return n;
     }
     int sync() override {
-        WriteOut();
+        WriteOut(false);
         return 0;
     }
 
@@ -64,14 +67,21 @@ class OutputFile::Buffer : public std::streambuf {
 
     void Append(char c) {
         if (failure_.empty()) pending_.push_back(c);
-        if (pending_.size() >= kChunk) WriteOut();
+        if (pending_.size() >= kChunk) WriteOut(false);
     }
 
-    void WriteOut() {
-        if (fd_ < 0) return;
+    // Writes the whole lines gathered (everything, at the end), keeping a
+    // line still being written for later.
+    void WriteOut(bool everything) {
+        if (fd_ < 0 || !failure_.empty()) return;
+        std::size_t size = pending_.size();
+        if (!everything) {
+            const std::size_t lastEnd = pending_.rfind('\n');
+            size = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+        }
         std::size_t done = 0;
-        while (done < pending_.size() && failure_.empty()) {
-            ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        while (done < size) {
+            ssize_t n = ::write(fd_, pending_.data() + done, size - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 failure_ = n < 0 ? std::strerror(errno) : "nothing could be written";
@@ -79,12 +89,30 @@ class OutputFile::Buffer : public std::streambuf {
             }
             done += static_cast<std::size_t>(n);
         }
-        // After a failure the rest is dropped: a file with a hole in it is
-        // worse than one that stops, and the run reports the failure.
+        if (failure_.empty()) {
+            written_ += done;
+            pending_.erase(0, size);
+            return;
+        }
+        // The part of a line that went in before the disk filled is taken
+        // back (a pipe or a device cannot be cut; nothing more goes there).
+        const std::size_t wholeEnd = done == 0 ? std::string::npos : pending_.rfind('\n', done - 1);
+        const std::size_t whole = wholeEnd == std::string::npos ? 0 : wholeEnd + 1;
+        if (whole != done) {
+            struct stat st {};
+            if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+                (void)!::ftruncate(fd_, static_cast<off_t>(written_ + whole));
+            }
+        }
+        written_ += whole;
+        // What was not written is dropped: a file with a hole in it is worse
+        // than one that stops, and the run reports the failure.
         pending_.clear();
+        pending_.shrink_to_fit();
     }
 
     int fd_ = -1;
+    std::size_t written_ = 0;  // bytes in the file, every line of them whole
     std::string pending_;
     std::string failure_;
 };
@@ -144,14 +172,27 @@ struct Named {
     std::string path;
 };
 
-// Whether two paths name one file: the same file when both exist (hard links
-// and symbolic links included), else the same place once made absolute.
+// A path with every symbolic link followed, the last one included even when
+// it leads nowhere yet: a link to a file the run will create (the store's
+// write-ahead log) names that file.
+fs::path Resolved(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return fs::weakly_canonical(p, ec);
+}
+
+// Whether two paths name one file: the same device and inode when both exist
+// (hard links and symbolic links included), else the same place once every
+// link is followed.
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-    fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
-    fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-    return pa == pb;
+    return Resolved(a) == Resolved(b);
 }
 
 // A device (/dev/null, a terminal) may take several outputs at once.
@@ -207,8 +248,23 @@ std::string CheckOutputs(const RunOptions& o) {
     input("--remote-config", o.remoteConfig, "remote-config.json");
     input("--ad-market", o.adMarket, "ad-market.json");
     if (!o.dataDir.empty()) {
-        inputs.push_back(
-            {"the preference store", (fs::path(o.dataDir) / "preferences.sqlite").string()});
+        // The store and the files SQLite keeps beside it, which a run
+        // creates when it first writes: an output over one of them loses
+        // saved values, or kills the program when the shared-memory index
+        // it has mapped shrinks under it.
+        const std::string store = (fs::path(o.dataDir) / "preferences.sqlite").string();
+        inputs.push_back({"the preference store", store});
+        inputs.push_back({"the preference store's write-ahead log", store + "-wal"});
+        inputs.push_back({"the preference store's shared-memory index", store + "-shm"});
+        inputs.push_back({"the preference store's rollback journal", store + "-journal"});
+        inputs.push_back({"the data folder's lock file",
+                          (fs::path(o.dataDir) / engine::FolderLock::kFileName).string()});
+    }
+    // The city's baked nav mesh, shipped beside the assets and cached: one
+    // overwritten is quietly baked again, for most of a second, every run.
+    inputs.push_back({"the shipped nav mesh", content::BesideAssetsPath("city.navmesh")});
+    if (const std::string cache = nav::NavMeshStore::CacheFolder(); !cache.empty()) {
+        inputs.push_back({"the cached nav mesh", (fs::path(cache) / "city.navmesh").string()});
     }
     std::error_code ec;
     for (fs::recursive_directory_iterator it(content::AssetsDir(), ec), end; !ec && it != end;

@@ -54,9 +54,12 @@ inline constexpr int kOutputFailedExit = 4;
 
 // Empty when every output of the run can be written: its folder exists, it
 // is not a folder itself, the place is writable, no two outputs share a file
-// and none is an input of the run (scenario, device, remote configuration,
-// ad market) or the preference store. Else why not, naming the option.
-// Touches nothing.
+// and none is a file the run reads or keeps (scenario, device, remote
+// configuration, ad market, the assets, the baked nav mesh shipped or
+// cached, the data folder's store with its -wal, -shm and -journal, and its
+// lock). Files that exist are compared by device and inode, the others by
+// their place with every link followed, so one the run is yet to create is
+// covered too. Else why not, naming the option. Touches nothing.
 std::string CheckOutputs(const RunOptions& options);
 
 // The run's outputs other than the report, for the setup hooks that attach

@@ -5,18 +5,17 @@
 namespace app {
 
 void RegisterScenarioVerbs(std::vector<ScenarioVerb>& verbs) {
-    for (auto group :
-         {AdFacadeVerbs, AdMarketVerbs, AdNetworkVerbs, AnalyticsVerbs, AndroidVerbs,
-          AppUpdateVerbs, ConsentVerbs, MissionVerbs, SdkDialogVerbs, TutorialVerbs, WorldVerbs}) {
+    for (auto group : {AdFacadeVerbs, AdMarketVerbs, AdNetworkVerbs, AnalyticsVerbs, AndroidVerbs,
+                       AppUpdateVerbs, ConsentVerbs, LeaveVerbs, MissionVerbs, SdkDialogVerbs,
+                       TutorialVerbs, WorldVerbs}) {
         for (ScenarioVerb& v : group()) verbs.push_back(std::move(v));
     }
 }
 
-// The coins are counted from zero before anything can earn any; the events
-// and the trace are wired before the stand-ins they follow load their
-// profiles.
+// The events and the trace are wired before the stand-ins they follow load
+// their profiles.
 void RegisterSetupHooks(std::vector<SetupHooks::Entry>& hooks) {
-    hooks.push_back({"coin ledger", StartCoinLedger});
+    hooks.push_back({"game ledger", StartGameLedger});
     hooks.push_back({"ui events", WireUiEvents});
     hooks.push_back({"trace", OpenTrace});
     hooks.push_back({"ad market", WireAdMarket});
@@ -26,6 +25,7 @@ void RegisterSetupHooks(std::vector<SetupHooks::Entry>& hooks) {
 
 void RegisterReportSections(std::vector<ReportSections::Entry>& sections) {
     sections.push_back({"ads", AdsSection});
+    sections.push_back({"game", GameSection});
     sections.push_back({"missions", MissionsSection});
     sections.push_back({"notifications", NotificationsSection});
     sections.push_back({"scenario", ScenarioSection});

@@ -28,13 +28,14 @@ std::vector<ScenarioVerb> AnalyticsVerbs();
 std::vector<ScenarioVerb> AndroidVerbs();
 std::vector<ScenarioVerb> AppUpdateVerbs();
 std::vector<ScenarioVerb> ConsentVerbs();
+std::vector<ScenarioVerb> LeaveVerbs();
 std::vector<ScenarioVerb> MissionVerbs();
 std::vector<ScenarioVerb> SdkDialogVerbs();
 std::vector<ScenarioVerb> TutorialVerbs();
 std::vector<ScenarioVerb> WorldVerbs();
 
 // ---- set-up hooks
-std::string StartCoinLedger(engine::Engine& engine, const RunOptions& options);
+std::string StartGameLedger(engine::Engine& engine, const RunOptions& options);
 std::string WireUiEvents(engine::Engine& engine, const RunOptions& options);
 std::string OpenTrace(engine::Engine& engine, const RunOptions& options);
 std::string WireAdMarket(engine::Engine& engine, const RunOptions& options);
@@ -43,6 +44,7 @@ std::string PointTextResourcesAtAssets(engine::Engine& engine, const RunOptions&
 
 // ---- report sections
 nlohmann::json AdsSection(engine::Engine& engine);
+nlohmann::json GameSection(engine::Engine& engine);
 nlohmann::json MissionsSection(engine::Engine& engine);
 nlohmann::json NotificationsSection(engine::Engine& engine);
 nlohmann::json ScenarioSection(engine::Engine& engine);

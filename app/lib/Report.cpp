@@ -55,6 +55,10 @@ nlohmann::json BuildReport(const RunSummary& s, const engine::PreferenceStore& p
         {"interrupted", !s.interrupted.empty()},
         {"signal", s.interrupted.empty() ? nlohmann::json() : nlohmann::json(s.interrupted)},
         {"preferences", preferences},
+        {"failed_saves",
+         {{"count", s.failedSaves},
+          {"from", s.failedSaves > 0 ? nlohmann::json(s.failedSavesFrom) : nlohmann::json()},
+          {"reason", s.failedSaves > 0 ? nlohmann::json(s.saveFailure) : nlohmann::json()}}},
     };
 }
 
@@ -72,6 +76,10 @@ std::string FormatSummary(const RunSummary& s) {
     if (!s.interrupted.empty()) {
         out << "interrupted:    " << s.interrupted << " at " << engine::ToText(s.simSeconds)
             << " s\n";
+    }
+    if (s.failedSaves > 0) {
+        out << "saves failed:   " << s.failedSaves << " from " << engine::ToText(s.failedSavesFrom)
+            << " s (" << s.saveFailure << ")\n";
     }
     return out.str();
 }

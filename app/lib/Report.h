@@ -21,7 +21,10 @@ struct RunSummary {
     int errors = 0;  // error lines logged
     std::string startScene;
     std::uint64_t seed = 0;
-    std::string interrupted;  // "SIGINT", "SIGTERM"; empty: the run was not stopped
+    std::string interrupted;     // "SIGINT", "SIGTERM"; empty: the run was not stopped
+    int failedSaves = 0;         // changes of the preferences that did not reach the file
+    double failedSavesFrom = 0;  // the simulated time of the first, when there were any
+    std::string saveFailure;     // why the first failed, in words
 };
 
 // The JSON report: the summary's fields plus "preferences", every saved key

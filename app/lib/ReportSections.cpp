@@ -6,8 +6,8 @@ namespace app {
 namespace {
 
 // Built on first use from the program's list.
-std::vector<ReportSections::Entry>& Table() {
-    static std::vector<ReportSections::Entry> table = [] {
+const std::vector<ReportSections::Entry>& Table() {
+    static const std::vector<ReportSections::Entry> table = [] {
         std::vector<ReportSections::Entry> listed;
         RegisterReportSections(listed);
         std::vector<ReportSections::Entry> made;
@@ -20,11 +20,6 @@ std::vector<ReportSections::Entry>& Table() {
 }
 
 }  // namespace
-
-void ReportSections::Add(std::string name, ReportSection section) {
-    if (!section) return;
-    Table().push_back(Entry{std::move(name), std::move(section)});
-}
 
 const std::vector<ReportSections::Entry>& ReportSections::All() {
     return Table();

@@ -17,15 +17,16 @@ namespace app {
 // while its scenes are still loaded, and stored under its name.
 using ReportSection = std::function<nlohmann::json(engine::Engine&)>;
 
+// The program's sections, made from RegisterReportSections' list on first
+// use and never changed after; a section for one run only comes in its
+// RunEnvironment::reportSections.
 class ReportSections {
   public:
-    static void Add(std::string name, ReportSection section);
-
     struct Entry {
         std::string name;
         ReportSection section;
     };
-    // Those RegisterReportSections lists, then any added, in that order.
+    // Those RegisterReportSections lists, in that order.
     static const std::vector<Entry>& All();
 };
 

@@ -92,6 +92,23 @@ std::string OptionHint(const CLI::App& cli, const std::vector<std::string>& args
     return hint;
 }
 
+// A scenario named without a folder that is not in the folder the user
+// stands in is taken from the shipped ones (assets/scenarios), with or
+// without its ".txt": an installed program plays `--scenario city.txt` from
+// anywhere. A path with a folder is always taken as given.
+std::string FindScenario(const std::string& given) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (given.empty() || given.find('/') != std::string::npos || fs::exists(given, ec)) {
+        return given;
+    }
+    for (const std::string& name : {given, given + ".txt"}) {
+        const std::string shipped = content::AssetPath("scenarios/" + name);
+        if (fs::is_regular_file(shipped, ec)) return shipped;
+    }
+    return given;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -111,7 +128,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                        " days at 60 fps)")
         ->type_name("SECONDS")
         ->capture_default_str();
-    cli.add_option("--scenario", o.scenario, "Scenario file of timed inputs (empty: none)")
+    cli.add_option("--scenario", o.scenario,
+                   "Scenario file of timed inputs (empty: none); a bare name not found here is "
+                   "taken from the shipped scenarios (city.txt)")
         ->type_name("FILE")
         ->capture_default_str();
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved preferences")
@@ -145,7 +164,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 std::string error;
                 return vendors::market::MarketProfile::Load(path, &error) ? std::string() : error;
             },
-            "FILE"));
+            ""))
+        ->type_name("FILE")
+        ->default_str(content::AssetPath("ad-market.json"));
     cli.add_option("--trace", o.trace, "Write positions once a simulated second (JSON lines)")
         ->type_name("FILE");
     cli.add_option("--start-date", o.startDate,
@@ -161,6 +182,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--version", version, "Print the version and stop");
     cli.add_flag("--keep-going", o.keepGoing,
                  "Exit 0 even when a scenario line failed or a scripted answer went unused");
+    cli.footer(
+        "Exit codes:\n"
+        "  0    the run went to its end (also --list, --version, --help)\n"
+        "  1    the report could not be written\n"
+        "  2    bad options, scenario, profile or asset, or an output that cannot be written;\n"
+        "       the run did not start\n"
+        "  3    the scenario went wrong: a line failed, or a scripted answer went unused\n"
+        "       (not with --keep-going)\n"
+        "  4    a write to --events or --trace failed during the run\n"
+        "  5    another run holds the data folder\n"
+        "  6    a change of the preferences could not be saved (a full disk)\n"
+        "  130, 143  ended by SIGINT or SIGTERM, outputs written\n"
+        "Of several, the first of 6, 4, 1, 130/143, 3.");
 
     std::vector<std::string> args;
     for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
@@ -211,7 +245,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     o.seed = seed;
     o.seconds = *seconds;
-    if (!result.list.empty() && cli.get_option("--seconds")->count() == 0) o.seconds = 0;
+    o.scenario = FindScenario(o.scenario);
+    result.secondsGiven = cli.get_option("--seconds")->count() > 0;
+    if (!result.list.empty() && !result.secondsGiven) o.seconds = 0;
     o.fps = static_cast<int>(*fps);
     result.run = true;
     result.options = std::move(o);

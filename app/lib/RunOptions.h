@@ -61,6 +61,9 @@ struct CommandLine {
     // --list: "verbs", "scenes" or "objects" (these after a run of --seconds,
     // 0 unless given) instead of a run's output.
     std::string list;
+    // --seconds was on the command line (a list of objects says when it
+    // was taken, and how to ask for a later time, when it was not).
+    bool secondsGiven = false;
     int exitCode = 0;
     std::string output;
     std::string error;

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/lib/AdsReport.h"
+#include "app/lib/GameSummary.h"
 #include "app/lib/Interrupts.h"
 #include "app/lib/NearestNames.h"
 #include "app/lib/OutputFiles.h"
@@ -26,8 +27,10 @@
 #include "app/lib/Scenario.h"
 #include "app/lib/ScriptAccounting.h"
 #include "app/lib/TapTargets.h"
+#include "content/AssetCheck.h"
 #include "content/Assets.h"
 #include "content/Scenes.h"
+#include "game/ProcessState.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FolderLock.h"
 #include "platform/engine/JsonDocument.h"
@@ -170,9 +173,28 @@ class DataDirStore final : public engine::PreferenceStore {
     }
     void Set(const std::string& key, engine::PrefValue value) override {
         Store().Set(key, std::move(value));
+        NoteFailedSave();
     }
-    void Delete(const std::string& key) override { Store().Delete(key); }
-    void DeleteAll() override { Store().DeleteAll(); }
+    void Delete(const std::string& key) override {
+        Store().Delete(key);
+        NoteFailedSave();
+    }
+    void DeleteAll() override {
+        Store().DeleteAll();
+        NoteFailedSave();
+    }
+
+    // The run's clock, for when saves began to fail; none before the engine
+    // starts or once it is gone.
+    void SetTime(const engine::FrameClock* time) { time_ = time; }
+    // Changes that did not reach the file (a full disk, an I/O error).
+    int FailedSaves() const { return sqlite_ ? sqlite_->FailedSaves() : 0; }
+    const std::string& SaveFailure() const {
+        static const std::string none;
+        return sqlite_ ? sqlite_->SaveFailure() : none;
+    }
+    // The simulated time of the first failed save; meaningful once one failed.
+    double FirstFailedSaveAt() const { return firstFailedAt_; }
     std::vector<std::pair<std::string, engine::PrefValue>> All() const override {
         return Store().All();
     }
@@ -183,6 +205,12 @@ class DataDirStore final : public engine::PreferenceStore {
         if (sqlite_) return *sqlite_;
         return memory_;
     }
+    void NoteFailedSave() {
+        if (!noted_ && FailedSaves() > 0) {
+            noted_ = true;
+            firstFailedAt_ = time_ ? time_->realTime() : 0.0;
+        }
+    }
 
     std::string dataDir_;
     mutable bool opened_ = false;
@@ -191,6 +219,9 @@ class DataDirStore final : public engine::PreferenceStore {
     mutable std::optional<engine::FolderLock> lock_;
     mutable std::optional<engine::SqlitePreferenceStore> sqlite_;
     mutable engine::MemoryPreferenceStore memory_;
+    const engine::FrameClock* time_ = nullptr;
+    bool noted_ = false;
+    double firstFailedAt_ = 0;
 };
 
 // How a message names an input: by its option when the user gave one, else
@@ -281,7 +312,9 @@ std::string ReadInputs(const RunOptions& o, RunInputs& in) {
         in.scenario = LoadScenario(o.scenario, problem);
         if (!in.scenario) return "bad scenario, the run did not start:\n" + problem;
     }
-    return {};
+    // The assets are inputs too: a city that will not load is not found out
+    // when the game enters it, in a run that then ends as if all were well.
+    return content::AssetsProblem();
 }
 
 // What a run holds from its start to its end, declared in the order of
@@ -321,6 +354,7 @@ void StartEngine(RunSession& session, const RunOptions& o, const engine::Device&
     for (std::optional<OutputFile>* file : session.outputs()) {
         if (*file) e.Service<RunOutputs>().Add(&**file);
     }
+    session.store.SetTime(&e.Time());
 }
 
 // The scenes, the scene to start on and the setup hooks; empty, or why the
@@ -385,7 +419,8 @@ PlayedFrames PlayFrames(RunSession& session, const RunOptions& o, const RunEnvir
 }
 
 RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink& sink,
-                     const std::string& start, const PlayedFrames& played) {
+                     const DataDirStore& store, const std::string& start,
+                     const PlayedFrames& played) {
     RunSummary s;
     s.scene = e.Scenes().activeSceneName();
     s.loadedScenes = e.Scenes().loadedSceneNames();
@@ -398,11 +433,15 @@ RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink&
     s.startScene = start;
     s.seed = o.seed;
     if (played.interrupted) s.interrupted = SignalName(played.interrupted);
+    if ((s.failedSaves = store.FailedSaves()) > 0) {
+        s.failedSavesFrom = RoundMillis(store.FirstFailedSaveAt());
+        s.saveFailure = store.SaveFailure();
+    }
     return s;
 }
 
-nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const RunSummary& s,
-                              const std::string& clockStart) {
+nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const RunEnvironment& env,
+                              const RunSummary& s, const std::string& clockStart) {
     nlohmann::json report = BuildReport(s, session.store);
     // The one field that differs between runs of the same inputs; a run with
     // a pinned clock is made to be compared byte for byte.
@@ -411,17 +450,21 @@ nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const Ru
     for (const ReportSections::Entry& section : ReportSections::All()) {
         report[section.name] = section.section(*session.engine);
     }
+    for (const ReportSections::Entry& section : env.reportSections) {
+        if (section.section) report[section.name] = section.section(*session.engine);
+    }
     report["error_lines"] = session.errorLines.ToJson();
     return report;
 }
 
 // The engine goes before the files close, with whatever it sends last.
-// Returns why the first output that could not be written failed.
-std::string CloseOutputs(RunSession& session) {
+// Returns why each output that could not be written failed.
+std::vector<std::string> CloseOutputs(RunSession& session) {
     session.engine.reset();
-    std::string failed;
+    session.store.SetTime(nullptr);
+    std::vector<std::string> failed;
     for (std::optional<OutputFile>* file : session.outputs()) {
-        if (*file && !(*file)->Close() && failed.empty()) failed = (*file)->problem();
+        if (*file && !(*file)->Close()) failed.push_back((*file)->problem());
     }
     return failed;
 }
@@ -448,6 +491,7 @@ void WriteReportFile(const RunOptions& o, RunResult& result, std::ostream& out, 
 RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     std::ostream& out = env.out ? *env.out : std::cout;
     std::ostream& err = env.err ? *env.err : std::cerr;
+    ProcessState::Reset();
     RunResult result;
     auto refuse = [&](std::string problem) {
         err << "cityrun: " << problem << "\n";
@@ -456,6 +500,12 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         return result;
     };
 
+    // From the start, so a signal while the inputs are read (a pipe's writer
+    // still at work) or the run is set up ends it at its first frame, with
+    // everything written, instead of killing it before it has begun. Held
+    // to the end: the summary and the outputs written after the frames are
+    // part of the run.
+    InterruptScope interrupts;
     RunInputs in;
     if (std::string problem = ReadInputs(o, in); !problem.empty()) return refuse(problem);
 
@@ -477,21 +527,21 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         std::string problem;
         if (*file && !(*file)->Open(&problem)) return refuse(problem);
     }
-    if (in.scenario) ScheduleScenario(*in.scenario, e);
+    if (in.scenario) ScheduleScenario(std::move(*in.scenario), e);
     PrintBanner(out, o, start);
 
     const std::string clockStart =
         engine::Clock::FormatIso8601Local(e.clock().LocalNow(), e.clock().UtcOffsetMinutes());
-    // Held for the rest of the run: the summary and the outputs written
-    // after the frames are part of it.
-    InterruptScope interrupts;
     const PlayedFrames played = PlayFrames(session, o, env, err, start);
 
-    result.summary = Summarize(e, o, session.sink, start, played);
+    result.summary = Summarize(e, o, session.sink, session.store, start, played);
     if (env.atEnd) env.atEnd(e);
-    result.report = BuildRunReport(session, o, result.summary, clockStart);
+    result.report = BuildRunReport(session, o, env, result.summary, clockStart);
     const ScriptAccount account = ScriptAccount::Of(e);
-    out << FormatSummary(result.summary) << FormatAdsSummary(e) << account.Format();
+    out << FormatSummary(result.summary) << GameSummary::Of(e).Format() << FormatAdsSummary(e)
+        << account.Format();
+    out.flush();
+    if (env.tellLines) err << account.Tell(result.summary.simSeconds);
     // An interrupted run ends with its signal's code: what it left unused it
     // was not given the time to use.
     if (account.WentWrong() && !o.keepGoing && !played.interrupted) {
@@ -500,12 +550,26 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
         err << "cityrun: " << result.problem << "\n";
     }
 
-    const std::string failed = CloseOutputs(session);
+    const std::vector<std::string> failed = CloseOutputs(session);
     WriteReportFile(o, result, out, err);
     if (!failed.empty()) {
         result.exitCode = kOutputFailedExit;
-        result.problem = failed;
-        err << "cityrun: " << failed << "\n";
+        result.problem.clear();
+        for (const std::string& problem : failed) {
+            result.problem += (result.problem.empty() ? "" : "; ") + problem;
+            err << "cityrun: " << problem << "\n";
+        }
+    }
+    // Saved data lost is the worst of what a run can end with: its code
+    // wins over every other. Counted after the engine went, which may save.
+    if (const int failedSaves = session.store.FailedSaves(); failedSaves > 0) {
+        result.exitCode = kExitSavesFailed;
+        result.problem = "--data-dir " + o.dataDir + ": " + std::to_string(failedSaves) +
+                         (failedSaves == 1 ? " change" : " changes") +
+                         " of the preferences could not be saved, from " +
+                         engine::ToText(RoundMillis(session.store.FirstFailedSaveAt())) + " s (" +
+                         session.store.SaveFailure() + ")";
+        err << "cityrun: " << result.problem << "\n";
     }
     if (played.interrupted && result.exitCode == 0) {
         result.exitCode = InterruptExitCode(played.interrupted);
@@ -546,11 +610,19 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
         o.trace.clear();
         env.out = &dropped;
         env.errIsTerminal = false;
+        env.tellLines = false;
         std::vector<std::string> names;
         env.atEnd = [&names](engine::Engine& e) { names = TappableObjects(e); };
         RunResult r = Run(o, env);
         if (r.exitCode != 0 && names.empty()) return r.exitCode;
         for (const std::string& name : names) out << name << "\n";
+        // On stderr, so stdout stays a name a line.
+        const std::string at = engine::ToText(o.seconds) + " s";
+        if (names.empty()) err << "cityrun: no object a tap reaches at " << at << "\n";
+        if (!cl.secondsGiven) {
+            err << "cityrun: listed at " << at
+                << " (the first frame); --seconds S lists what a tap reaches S seconds in\n";
+        }
         return r.exitCode;
     }
     return Run(cl.options, env).exitCode;

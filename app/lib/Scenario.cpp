@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/lib/NearestNames.h"
+#include "app/lib/ScenarioLines.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
@@ -137,6 +140,11 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
     Scenario scenario;
     scenario.file = file;
     error.clear();
+    // Reserved at once: grown a line at a time, the list would need half as
+    // much again while it moves.
+    scenario.lines.reserve(std::min<std::size_t>(
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+        kMaxScenarioLines));
     int number = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -150,7 +158,8 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
         std::string lineText;
         std::string problem;
         // Scenario text ends up in log lines, events and JSON documents, all
-        // of which are UTF-8; a stray byte is the file's fault, not the run's.
+        // of which are UTF-8; a stray byte is the file's fault, not the
+        // run's.
         if (!engine::IsUtf8(raw)) {
             error += file + ":" + std::to_string(number) + ": not UTF-8 text\n";
             continue;
@@ -170,6 +179,12 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
             error += file + ":" + std::to_string(number) + ": " + problem + "\n";
             continue;
         }
+        if (scenario.lines.size() == kMaxScenarioLines) {
+            error += file + ":" + std::to_string(number) + ": more than " +
+                     std::to_string(kMaxScenarioLines) +
+                     " timed lines; a scenario holds at most that many\n";
+            break;
+        }
         parsed.line = number;
         parsed.text = std::move(lineText);
         scenario.lines.push_back(std::move(parsed));
@@ -178,8 +193,12 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
         error.pop_back();
         return std::nullopt;
     }
-    std::stable_sort(scenario.lines.begin(), scenario.lines.end(),
-                     [](const ScenarioLine& a, const ScenarioLine& b) { return a.at < b.at; });
+    // Most files are written in time order; sorting one that is would take a
+    // second copy of its lines for nothing.
+    auto earlier = [](const ScenarioLine& a, const ScenarioLine& b) { return a.at < b.at; };
+    if (!std::is_sorted(scenario.lines.begin(), scenario.lines.end(), earlier)) {
+        std::stable_sort(scenario.lines.begin(), scenario.lines.end(), earlier);
+    }
     return scenario;
 }
 
@@ -195,20 +214,71 @@ std::optional<Scenario> LoadScenario(const std::string& path, std::string& error
     return ParseScenario(*text, path, error);
 }
 
-void ScheduleScenario(const Scenario& scenario, engine::Engine& engine) {
-    auto& ledger = engine.Service<vendors::ScriptLedger>();
-    for (const ScenarioLine& line : scenario.lines) {
-        double delay = std::max(0.0, line.at - engine.Time().realTime());
-        std::string where = scenario.file + ":" + std::to_string(line.line);
-        // Entered now, so a line the run never reaches is in the ledger too.
-        const int script = line.action.scripts ? ledger.Add(where, line.text) : 0;
-        engine.Scheduler().PostAfter(
-            delay, [&engine, where, text = line.text, action = line.action, script] {
-                engine::Log::Debug("Scenario " + where + ": " + text);
-                if (script != 0) engine.Service<vendors::ScriptLedger>().Set(script);
-                action(ScenarioStep{engine, where, text, script});
-            });
+namespace {
+
+// Plays a scenario's lines at their times through one posted call at a time:
+// the scheduler looks at every call it holds each frame, so a call a line
+// would make a long scenario cost its length on every frame, and a copy of
+// every line besides.
+struct ScenarioPlayer {
+    ScenarioPlayer(Scenario s, engine::Engine& e) : scenario(std::move(s)), engine(e) {}
+
+    Scenario scenario;
+    engine::Engine& engine;
+    std::vector<int> scripts;  // each line's ledger id, 0 when it scripts nothing
+    std::vector<int> ids;      // each line's id among the run's lines and their statuses
+    std::size_t next = 0;
+
+    static void PostNext(const std::shared_ptr<ScenarioPlayer>& player) {
+        ScenarioPlayer& p = *player;
+        if (p.next >= p.scenario.lines.size()) return;
+        const double delay =
+            std::max(0.0, p.scenario.lines[p.next].at - p.engine.Time().realTime());
+        p.engine.Scheduler().PostAfter(delay, [player] { player->RunDue(player); });
     }
+
+    // Every line whose time has come, in the file's order among equal times,
+    // then the call for the next one: the lines run in the frames and order
+    // they would with a call each.
+    void RunDue(const std::shared_ptr<ScenarioPlayer>& self) {
+        const double now = engine.Time().realTime();
+        do {
+            const ScenarioLine& line = scenario.lines[next];
+            const int script = scripts[next];
+            const int id = ids[next];
+            ++next;
+            std::string where = scenario.file + ":" + std::to_string(line.line);
+            // One line that throws must not stop the lines after it.
+            engine::CallGuarded(nullptr, "a scenario line", [&] {
+                engine::Log::Debug("Scenario " + where + ": " + line.text);
+                if (script != 0) engine.Service<vendors::ScriptLedger>().Set(script);
+                // Done unless the action says otherwise (it fails, or sends
+                // the player on his way).
+                engine.Service<ScenarioLines>().Ran(id);
+                line.action(ScenarioStep{engine, where, line.text, script, id});
+            });
+        } while (next < scenario.lines.size() &&
+                 scenario.lines[next].at <= now + engine::FrameClock::kEpsilon);
+        PostNext(self);
+    }
+};
+
+}  // namespace
+
+void ScheduleScenario(Scenario scenario, engine::Engine& engine) {
+    auto player = std::make_shared<ScenarioPlayer>(std::move(scenario), engine);
+    auto& ledger = engine.Service<vendors::ScriptLedger>();
+    auto& lines = engine.Service<ScenarioLines>();
+    player->scripts.reserve(player->scenario.lines.size());
+    player->ids.reserve(player->scenario.lines.size());
+    for (const ScenarioLine& line : player->scenario.lines) {
+        const std::string where = player->scenario.file + ":" + std::to_string(line.line);
+        // Entered now, so a line the run never reaches is in the ledger and
+        // among the lines too.
+        player->scripts.push_back(line.action.scripts ? ledger.Add(where, line.text) : 0);
+        player->ids.push_back(lines.Add(where, line.text, line.at));
+    }
+    ScenarioPlayer::PostNext(player);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ struct Scenario {
     std::vector<ScenarioLine> lines;
 };
 
+// The most timed lines a scenario may hold: past what a hand-written or a
+// generated run needs, and few enough that reading one costs a fraction of a
+// second and tens of megabytes (each line keeps its text, words and action).
+inline constexpr std::size_t kMaxScenarioLines = 100000;
+
 // Blank lines and comments ("#" to the end of the line) are skipped. An
 // argument with blanks in it (an object called "Play Button") is written in
 // double quotes. Every bad line is reported, each as "FILE:LINE: problem", one
@@ -39,7 +45,8 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
 std::optional<Scenario> LoadScenario(const std::string& path, std::string& error);
 
 // Hands every line to the engine to run at its time, at the point of the
-// frame where the platform delivers input. Each applied line is logged.
-void ScheduleScenario(const Scenario& scenario, engine::Engine& engine);
+// frame where the platform delivers input. Each applied line is logged. The
+// engine keeps the scenario until it goes.
+void ScheduleScenario(Scenario scenario, engine::Engine& engine);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/lib/BuiltinVerbs.h"
+#include "app/lib/ScenarioLines.h"
 #include "app/lib/ScriptAccounting.h"
 #include "platform/engine/Log.h"
 
@@ -32,8 +33,8 @@ bool Insert(std::map<std::string, Entry>& table, const std::string& verb,
 }
 
 // Built on first use: the engine's verbs, then the program's list.
-std::map<std::string, Entry>& Table() {
-    static std::map<std::string, Entry> table = [] {
+const std::map<std::string, Entry>& Table() {
+    static const std::map<std::string, Entry> table = [] {
         std::map<std::string, Entry> made;
         std::vector<ScenarioVerb> verbs = BuiltinVerbs();
         RegisterScenarioVerbs(verbs);
@@ -48,20 +49,17 @@ std::map<std::string, Entry>& Table() {
 void ScenarioStep::Fail(std::string_view problem) const {
     engine::Log::Error("Scenario " + where + ": " + text + ": " + std::string(problem));
     engine.Service<ScenarioFailures>().Add(where, text, std::string(problem));
-}
-
-bool ScenarioVerbs::Register(const std::string& verb, Parser parser, std::string usage) {
-    return Insert(Table(), verb, std::move(parser), std::move(usage));
+    if (line != 0) engine.Service<ScenarioLines>().Failed(line);
 }
 
 const ScenarioVerbs::Parser* ScenarioVerbs::Find(const std::string& verb) {
-    auto& table = Table();
+    const auto& table = Table();
     auto it = table.find(verb);
     return it == table.end() ? nullptr : &it->second.parser;
 }
 
 std::string ScenarioVerbs::Usage(const std::string& verb) {
-    auto& table = Table();
+    const auto& table = Table();
     auto it = table.find(verb);
     return it == table.end() ? std::string() : it->second.usage;
 }

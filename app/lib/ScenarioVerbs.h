@@ -23,6 +23,8 @@ struct ScenarioStep {
     // The line's vendors::ScriptLedger id when it scripts a vendor's answer
     // (see ScenarioAction::Scripting); 0 otherwise.
     int script = 0;
+    // The line's ScenarioLines id; 0 for a step no scenario line made.
+    int line = 0;
 
     // An error in the log that names the line; the run goes on, and ends
     // with the exit code of a scenario that went wrong.
@@ -67,18 +69,15 @@ struct ScenarioAction {
 // action to run at the line's time; on bad arguments it leaves the action
 // empty and says what is wrong in `problem`.
 //
-// The engine's own verbs (tap, key, network, focus, lowmemory, battery, clock)
-// are always there, then those RegisterScenarioVerbs lists; others may add
-// theirs with Register.
+// The engine's own verbs (tap, key, network, focus, lowmemory, battery, clock),
+// then those RegisterScenarioVerbs lists. The table is made from those two
+// lists on first use and never changes after, so every run of a process
+// reads the same verbs.
 class ScenarioVerbs {
   public:
     using Parser =
         std::function<ScenarioAction(const std::vector<std::string>& args, std::string& problem)>;
 
-    // False, and nothing changes, when the verb is taken or the name is not a
-    // single lower-case word: a second parser must not quietly replace one
-    // that scenarios already rely on.
-    static bool Register(const std::string& verb, Parser parser, std::string usage);
     // Null when unknown.
     static const Parser* Find(const std::string& verb);
     static std::string Usage(const std::string& verb);
@@ -101,8 +100,9 @@ struct ScenarioVerb {
 };
 
 // The program's verbs beyond the engine's own, appended to `verbs` in the
-// order of the list in its body; of two with one name, the first listed is
-// kept.
+// order of the list in its body. A name must be a single lower-case word
+// that no verb before it has; of two with one name, the first listed is kept
+// (a test walks the lists so that none is dropped).
 void RegisterScenarioVerbs(std::vector<ScenarioVerb>& verbs);
 
 }  // namespace app

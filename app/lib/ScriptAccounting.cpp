@@ -72,12 +72,19 @@ ScriptAccount ScriptAccount::Of(engine::Engine& engine) {
     if (const auto* failures = engine.FindService<ScenarioFailures>()) {
         account.failed = failures->entries();
     }
+    if (const auto* lines = engine.FindService<ScenarioLines>()) account.lines = lines->AtEnd();
     return account;
 }
 
 std::size_t ScriptAccount::Counted(Status status) const {
     std::size_t n = 0;
     for (const Line& line : scripted) n += line.status == status ? 1 : 0;
+    return n;
+}
+
+std::size_t ScriptAccount::Counted(ScenarioLines::Status status) const {
+    std::size_t n = 0;
+    for (const ScenarioLines::Entry& line : lines) n += line.status == status ? 1 : 0;
     return n;
 }
 
@@ -94,29 +101,64 @@ std::string ScriptAccount::Problem() const {
 }
 
 nlohmann::json ScriptAccount::ToJson() const {
-    nlohmann::json lines = nlohmann::json::array();
-    for (const Line& line : scripted) lines.push_back(Scripted(line));
+    nlohmann::json answers = nlohmann::json::array();
+    for (const Line& line : scripted) answers.push_back(Scripted(line));
     nlohmann::json fails = nlohmann::json::array();
     for (const auto& f : failed) {
         fails.push_back(
             {{"line", f.where}, {"text", f.text}, {"at", Millis(f.at)}, {"problem", f.problem}});
     }
-    return {{"used", Counted(Status::Used)},
+    using LineStatus = ScenarioLines::Status;
+    nlohmann::json every = nlohmann::json::array();
+    for (const ScenarioLines::Entry& e : this->lines) {
+        nlohmann::json j{{"line", e.where},
+                         {"text", e.text},
+                         {"at", Millis(e.at)},
+                         {"status", ToString(e.status)}};
+        if (e.ranAt >= 0) j["ranAt"] = Millis(e.ranAt);
+        if (e.arrivedAt >= 0) j["arrivedAt"] = Millis(e.arrivedAt);
+        if (!e.note.empty()) j["note"] = e.note;
+        every.push_back(std::move(j));
+    }
+    return {{"lines", std::move(every)},
+            {"lineCounts",
+             {{"done", Counted(LineStatus::Done)},
+              {"failed", Counted(LineStatus::Failed)},
+              {"notReached", Counted(LineStatus::NotReached)},
+              {"notArrived", Counted(LineStatus::NotArrived)}}},
+            {"used", Counted(Status::Used)},
             {"unused", Counted(Status::Unused)},
             {"notReached", Counted(Status::NotReached)},
-            {"scripted", std::move(lines)},
+            {"scripted", std::move(answers)},
             {"failed", std::move(fails)}};
 }
 
 std::string ScriptAccount::Format() const {
+    using LineStatus = ScenarioLines::Status;
     std::ostringstream out;
+    // Each line that did not do its work is named once: not reached or not
+    // arrived here, unused under the scripted answers, failed with its time.
+    if (!lines.empty()) {
+        out << "scenario lines: " << Counted(LineStatus::Done) << " done, "
+            << Counted(LineStatus::Failed) << " failed, " << Counted(LineStatus::NotReached)
+            << " not reached, " << Counted(LineStatus::NotArrived) << " not arrived\n";
+        for (const ScenarioLines::Entry& e : lines) {
+            if (e.status == LineStatus::NotArrived) {
+                out << "  not arrived:  " << e.where << ": " << e.text << ": " << e.note << "\n";
+            }
+        }
+        for (const ScenarioLines::Entry& e : lines) {
+            if (e.status == LineStatus::NotReached) {
+                out << "  not reached:  " << e.where << ": " << e.text << "\n";
+            }
+        }
+    }
     if (!scripted.empty()) {
         out << "scripted lines: " << Counted(Status::Used) << " used, " << Counted(Status::Unused)
             << " unused, " << Counted(Status::NotReached) << " not reached\n";
         for (const Line& line : scripted) {
-            if (line.status == Status::Used) continue;
-            out << (line.status == Status::Unused ? "  unused:       " : "  not reached:  ")
-                << line.entry.where << ": " << line.entry.text << "\n";
+            if (line.status != Status::Unused) continue;
+            out << "  unused:       " << line.entry.where << ": " << line.entry.text << "\n";
         }
     }
     if (!failed.empty()) {
@@ -125,6 +167,24 @@ std::string ScriptAccount::Format() const {
             out << "  at " << engine::ToText(Millis(f.at)) << " " << f.where << ": " << f.text
                 << ": " << f.problem << "\n";
         }
+    }
+    return out.str();
+}
+
+std::string ScriptAccount::Tell(double end) const {
+    using LineStatus = ScenarioLines::Status;
+    std::ostringstream out;
+    for (const ScenarioLines::Entry& e : lines) {
+        if (e.status == LineStatus::NotReached) {
+            out << "cityrun: not reached (the run ended at " << engine::ToText(Millis(end))
+                << " s): " << e.where << ": " << e.text << "\n";
+        } else if (e.status == LineStatus::NotArrived) {
+            out << "cityrun: not arrived: " << e.where << ": " << e.text << ": " << e.note << "\n";
+        }
+    }
+    for (const Line& line : scripted) {
+        if (line.status != Status::Unused) continue;
+        out << "cityrun: unused: " << line.entry.where << ": " << line.entry.text << "\n";
     }
     return out.str();
 }

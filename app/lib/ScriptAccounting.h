@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/lib/ScenarioLines.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/vendors/ScriptLedger.h"
@@ -39,7 +40,8 @@ class ScenarioFailures : public engine::EngineService {
 };
 
 // What became of a run's scenario, read from the engine as the run left it:
-// each line that scripted a vendor's answer was used (a request asked for
+// every line done, failed, not reached or (a move) not arrived; each line
+// that scripted a vendor's answer was used (a request asked for
 // it), unused (it was set, and nothing asked before the run ended or a later
 // line replaced it) or not reached (its time came after the end); and the
 // lines that failed.
@@ -51,24 +53,34 @@ struct ScriptAccount {
     };
     std::vector<Line> scripted;  // in the order of the scenario's times
     std::vector<ScenarioFailures::Entry> failed;
+    std::vector<ScenarioLines::Entry> lines;  // every line, in the order of its times
 
     static ScriptAccount Of(engine::Engine& engine);
 
     std::size_t Counted(Status status) const;
+    std::size_t Counted(ScenarioLines::Status status) const;
     // A failed line or an unused answer; a line past the end is the length
     // of the run, not a fault of the scenario.
     bool WentWrong() const { return Counted(Status::Unused) > 0 || !failed.empty(); }
     // "2 scripted answers unused, 1 scenario line failed"; empty when right.
     std::string Problem() const;
     // The report's "scenario" object:
-    //   {"used": N, "unused": N, "notReached": N,
+    //   {"lines": [{"line": "FILE:LINE", "text", "at", "status": "done|failed|not reached|
+    //               not arrived", "ranAt", "arrivedAt", "note"}],
+    //    "lineCounts": {"done": N, "failed": N, "notReached": N, "notArrived": N},
+    //    "used": N, "unused": N, "notReached": N,
     //    "scripted": [{"line": "FILE:LINE", "text", "status": "used|unused|not reached",
     //                  "setAt", "usedAt", "request", "uses"}],
     //    "failed": [{"line", "text", "at", "problem"}]}
     nlohmann::json ToJson() const;
-    // The summary's lines: the counts, then each line that did not fire
-    // and each that failed. Nothing for a run with no scripted or failed line.
+    // The summary's lines: every line's count by status, each line not
+    // reached or not arrived; the scripted answers' counts, each unused; the
+    // lines that failed. Nothing for a run with no scenario line.
     std::string Format() const;
+    // For stderr, whatever else the run prints: a line each for a line not
+    // reached, not arrived or unused, "cityrun: " first; `end` is the
+    // simulated time the run ended at.
+    std::string Tell(double end) const;
 };
 
 // Keeps every error line of a run for the report, and writes it to `err`

@@ -6,8 +6,8 @@ namespace app {
 namespace {
 
 // Built on first use from the program's list.
-std::vector<SetupHooks::Entry>& Table() {
-    static std::vector<SetupHooks::Entry> table = [] {
+const std::vector<SetupHooks::Entry>& Table() {
+    static const std::vector<SetupHooks::Entry> table = [] {
         std::vector<SetupHooks::Entry> listed;
         RegisterSetupHooks(listed);
         std::vector<SetupHooks::Entry> made;
@@ -20,11 +20,6 @@ std::vector<SetupHooks::Entry>& Table() {
 }
 
 }  // namespace
-
-void SetupHooks::Add(std::string name, SetupHook hook) {
-    if (!hook) return;
-    Table().push_back(Entry{std::move(name), std::move(hook)});
-}
 
 const std::vector<SetupHooks::Entry>& SetupHooks::All() {
     return Table();

@@ -18,15 +18,16 @@ namespace app {
 // all is well; a problem stops the run as a bad option would (exit code 2).
 using SetupHook = std::function<std::string(engine::Engine&, const RunOptions&)>;
 
+// The program's hooks, made from RegisterSetupHooks' list on first use and
+// never changed after; a hook for one run only comes in its
+// RunEnvironment::setupHooks.
 class SetupHooks {
   public:
-    static void Add(std::string name, SetupHook hook);
-
     struct Entry {
         std::string name;
         SetupHook hook;
     };
-    // Those RegisterSetupHooks lists, then any added, in that order.
+    // Those RegisterSetupHooks lists, in that order.
     static const std::vector<Entry>& All();
 };
 

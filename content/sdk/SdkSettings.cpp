@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
-#include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
 #include "sdk/Tallyra.h"
@@ -19,7 +18,10 @@ namespace {
 // One key of a section. A key the resource lacks, or one that is not a text,
 // is logged and stays empty; every key is read on its own, so one bad key
 // does not hide the next.
-void Read(const nlohmann::json& doc, const char* section, const char* key, std::string& into) {
+// Returns the problem, "settings: ..." (logged too when `log`); empty when
+// the key reads.
+std::string Read(const nlohmann::json& doc, const char* section, const char* key, std::string& into,
+                 bool log = true) {
     std::string problem;
     const engine::JsonField root(doc, problem);
     if (const std::optional<engine::JsonField> part = root.At(section)) {
@@ -27,7 +29,9 @@ void Read(const nlohmann::json& doc, const char* section, const char* key, std::
             if (std::optional<std::string> text = field->String()) into = std::move(*text);
         }
     }
-    if (!problem.empty()) engine::Log::Error("settings: " + problem);
+    if (problem.empty()) return {};
+    if (log) engine::Log::Error("settings: " + problem);
+    return "settings: " + problem;
 }
 
 // The app's resources first, so a test or a scenario can put its own text in
@@ -36,26 +40,28 @@ std::optional<std::string> SettingsText() {
     if (TextResources* resources = TextResources::Current()) {
         if (auto text = resources->Load("settings")) return text;
     }
-    return engine::ReadInputFile(content::AssetPath("settings.json"), nullptr,
-                                 engine::kMaxInputBytes, true);
+    return TextResources::LoadFrom(content::AssetsDir(), "settings");
 }
 
 }  // namespace
 
 namespace {
 
+constexpr const char* kMissing = "settings: the app's settings resource is missing";
+constexpr const char* kNotAnObject = "settings: the app's settings resource is not a JSON object";
+
 // Reads the whole resource, or logs why not and gives none.
-std::optional<nlohmann::json> SettingsDocument() {
+std::optional<nlohmann::json> SettingsDocument(std::string* problem = nullptr) {
     auto text = SettingsText();
     if (!text) {
-        engine::Log::Error("settings: the app's settings resource is missing; keys stay empty");
+        if (problem) *problem = kMissing;
+        if (!problem) engine::Log::Error(std::string(kMissing) + "; keys stay empty");
         return std::nullopt;
     }
     nlohmann::json doc = engine::ParseJson(*text).value_or(nullptr);
     if (!doc.is_object()) {
-        engine::Log::Error(
-            "settings: the app's settings resource is not a JSON object; keys "
-            "stay empty");
+        if (problem) *problem = kNotAnObject;
+        if (!problem) engine::Log::Error(std::string(kNotAnObject) + "; keys stay empty");
         return std::nullopt;
     }
     return doc;
@@ -101,6 +107,21 @@ MenuLinks LoadMenuLinks() {
     Read(*doc, "links", "privacyPolicy", out.PrivacyPolicyLink);
     Read(*doc, "links", "moreGames", out.MoreGamesLink);
     return out;
+}
+
+std::string SdkSettingsProblem() {
+    std::string problem;
+    const std::optional<nlohmann::json> doc = SettingsDocument(&problem);
+    if (!doc) return problem;
+    std::string ignored;
+    for (const SdkKey& k : kSdkKeys) {
+        if (std::string bad = Read(*doc, k.section, k.key, ignored, false); !bad.empty())
+            return bad;
+    }
+    for (const char* key : {"store", "privacyPolicy", "moreGames"}) {
+        if (std::string bad = Read(*doc, "links", key, ignored, false); !bad.empty()) return bad;
+    }
+    return Read(*doc, "admob", "native", ignored, false);
 }
 
 std::string LoadNativeAdUnit() {

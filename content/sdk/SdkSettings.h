@@ -26,4 +26,8 @@ MenuLinks LoadMenuLinks();
 // The AdMob unit of the main menu's native ad.
 std::string LoadNativeAdUnit();
 
+// The first problem of the resource, as the readers above would log it
+// ("settings: ..."); empty when every key reads. Logs nothing.
+std::string SdkSettingsProblem();
+
 }  // namespace content::sdk

@@ -5,6 +5,8 @@
 #include "game/missions/TriggerEvents.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Log.h"
+#include "platform/packages/enterexit/EnterExitVehicle.h"
+#include "platform/packages/vehicles/AIVehicle.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Factories.h"
 
@@ -17,6 +19,16 @@ constexpr float kTimeScaleTween = 0.25f;  // seconds of real time
 engine::GameObject& BodyOf(engine::GameObject& other) {
     if (auto* body = other.GetComponentInParent<physics::Rigidbody>()) return body->gameObject();
     return other;
+}
+
+// The player's own collider is off while he drives, so the vehicle he sits
+// in stands for him: a car or bike whose driving status is the player's, or
+// a drivable twin with him on its seat. A vehicle nobody drives is not him.
+bool DrivenByPlayer(engine::GameObject& body) {
+    if (auto* ai = body.GetComponent<packages::AIVehicle>())
+        return ai->status() == packages::AIVehicle::kPlayerDriving;
+    if (auto* twin = body.GetComponent<packages::EnterExitVehicle>()) return twin->occupied();
+    return false;
 }
 
 }  // namespace
@@ -43,8 +55,14 @@ QuickTimeRampEvent::Inside* QuickTimeRampEvent::Find(const engine::GameObject& b
     return it == inside_.end() ? nullptr : &*it;
 }
 
+bool QuickTimeRampEvent::Counts(engine::GameObject& other) const {
+    if (TagCounts(Tags, other)) return true;
+    return std::find(Tags.begin(), Tags.end(), "Player") != Tags.end() &&
+           DrivenByPlayer(BodyOf(other));
+}
+
 void QuickTimeRampEvent::OnTriggerEnter(engine::GameObject& other) {
-    if (!TagCounts(Tags, other)) return;
+    if (!Counts(other)) return;
     engine::GameObject& body = BodyOf(other);
     Inside* known = Find(body);
     const bool sameEntry = known && known->seenAtStep >= step_ - 1;
@@ -59,7 +77,7 @@ void QuickTimeRampEvent::OnTriggerEnter(engine::GameObject& other) {
 }
 
 void QuickTimeRampEvent::OnTriggerStay(engine::GameObject& other) {
-    if (!TagCounts(Tags, other)) return;
+    if (!Counts(other)) return;
     engine::GameObject& body = BodyOf(other);
     if (Inside* known = Find(body)) {
         known->seenAtStep = step_;

@@ -14,7 +14,8 @@ class UiManager;
 
 // A stunt ramp: a jump through its trigger hides the HUD, shows the jumper
 // through the ramp's camera in slow motion for a few seconds, and pays a
-// reward when the game is back to speed. Every entry is a jump of its own:
+// reward when the game is back to speed. Tags naming "Player" count the
+// vehicle the player drives as him. Every entry is a jump of its own:
 // one who leaves and comes back during the slow motion jumps, and is paid,
 // again.
 class QuickTimeRampEvent : public engine::Component {
@@ -37,6 +38,7 @@ class QuickTimeRampEvent : public engine::Component {
     void OnDisable() override;
 
   private:
+    bool Counts(engine::GameObject& other) const;
     engine::Routine Jump();
     // The physics tells every collider apart, so a car whose body is made of
     // several colliders would enter once per collider. An entry is counted

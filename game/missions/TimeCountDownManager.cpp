@@ -24,9 +24,6 @@ void TimeCountDownManager::OnCreate() {
 }
 
 void TimeCountDownManager::StartAITimer(std::int32_t timeInSeconds) {
-    // A negative length is a countdown that is already over; shown as
-    // "-1:-5" it would be nonsense, so it starts (and ends) at zero.
-    if (timeInSeconds < 0) timeInSeconds = 0;
     remainingTime = static_cast<float>(timeInSeconds);
     isRunning = true;
     if (engine::GameObject* panel = CountDownPanel.get()) panel->SetActive(true);

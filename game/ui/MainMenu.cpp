@@ -72,12 +72,6 @@ void MainMenu::LoadThroughLoadingScreen(const std::string& sceneName) {
         engine::Log::Error("MainMenu: there is no loading screen to load " + sceneName);
         return;
     }
-    if (!gameObject().engine().Scenes().HasScene(sceneName)) {
-        // The sequence would fade, fail to load and leave the menu up with its
-        // one scene change spent, so no other button could leave it again.
-        engine::Log::Error("MainMenu: there is no scene " + sceneName + " to load");
-        return;
-    }
     sceneChangeRequested_ = true;
     loading->StartRoutine(loading->Laod(sceneName));
 }

@@ -204,7 +204,7 @@ void MobileManager::ActivateCheatCode(int index) {
             LeaveMeAlone();
             break;
         case 3:
-            Spawn(Lemo, "limousine");
+            GetLimousine();
             break;
         case 4:
         case 5:
@@ -212,16 +212,16 @@ void MobileManager::ActivateCheatCode(int index) {
             ActivateWeather(index - 4);
             break;
         case 7:
-            Spawn(LuxuryCar, "luxury car");
+            GetLuxuryCar();
             break;
         case 8:
-            Spawn(MosterTruck, "monster truck");
+            GetMonsterTruck();
             break;
         case 9:
-            Spawn(Bus, "bus");
+            GetBus();
             break;
         case 10:
-            Spawn(Van, "van");
+            GetVan();
             break;
         default:
             break;
@@ -254,6 +254,26 @@ void MobileManager::LeaveMeAlone() {
     } else {
         Log::Debug("MobileManager: no police to call off");
     }
+}
+
+void MobileManager::GetLimousine() {
+    Spawn(Lemo, "limousine");
+}
+
+void MobileManager::GetLuxuryCar() {
+    Spawn(LuxuryCar, "luxury car");
+}
+
+void MobileManager::GetMonsterTruck() {
+    Spawn(MosterTruck, "monster truck");
+}
+
+void MobileManager::GetBus() {
+    Spawn(Bus, "bus");
+}
+
+void MobileManager::GetVan() {
+    Spawn(Van, "van");
 }
 
 void MobileManager::Spawn(const engine::Template& vehicle, const char* what) {

@@ -80,6 +80,16 @@ class MobileManager : public engine::Component {
     void PressCrossBtn();
     void PressDial();
     void ActivateCheatCode(int index);
+    // The cheats' effects, by the note position that chooses them.
+    void SpeedUpPlayer();
+    void Kangroo();
+    void LeaveMeAlone();
+    void GetLimousine();
+    void ActivateWeather(int n);
+    void GetLuxuryCar();
+    void GetMonsterTruck();
+    void GetBus();
+    void GetVan();
 
     const std::string& dialPadNumber() const { return DialPadNumber; }
     int currentCheatCodeNum() const { return CurrentCheatCodeNum; }
@@ -93,11 +103,7 @@ class MobileManager : public engine::Component {
   private:
     void ResetStickyNotes();
     void ShowDialled();
-    void SpeedUpPlayer();
-    void Kangroo();
-    void LeaveMeAlone();
     void Spawn(const engine::Template& vehicle, const char* what);
-    void ActivateWeather(int n);
     engine::Routine RestoreSpeed();
     engine::Routine RestoreJump();
     engine::Routine EndWeather(int n);

@@ -63,7 +63,6 @@ void CreateAI::CreateAIHuman() {
         pools ? pools->GetObjectFromPool(PoolManager::PoolKey::NPC) : nullptr;
     if (!human) return;
     manager->currentHumans += 1;
-    if (auto* ret = human->GetComponent<DestroyGameObject>()) ret->MarkCounted();
     human->transform().SetPosition(p + glm::vec3(0.f, 0.25f, 0.f));
     human->transform().SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
     auto* ai = human->GetComponent<packages::CharacterBrain>();

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/BGMusicManager.h"
+#include "game/GameData.h"
 #include "game/GameManager.h"
 #include "game/world/AIContoller.h"
 #include "game/world/CarComponents.h"
@@ -50,6 +51,7 @@ void DestroyGameObject::ReturnHumanToPool(bool isDead) {
         return;
     }
     returnNPCCoroutine = StartRoutine(ReturnNPC(DeadReturnTime));
+    ++GameData::PedestriansKilled;
     IncreasePoliceAlert(3);
     if (BGMusicManager* music = m_bgMusicManager.get()) {
         if (isMale) {
@@ -64,6 +66,7 @@ void DestroyGameObject::ReturnPoliceUnit(bool isDead) {
     if (returnPoliceCoroutine.Running()) StopRoutine(returnPoliceCoroutine);
     if (isDead) {
         returnPoliceCoroutine = StartRoutine(ReturnPolice(DeadReturnTime));
+        ++GameData::PoliceKilled;
         IncreasePoliceAlert(5);
         if (BGMusicManager* music = m_bgMusicManager.get()) music->PlayMaleDamage();
     } else {
@@ -103,12 +106,7 @@ engine::Routine DestroyGameObject::ReturnNPC(float delay) {
     if (PoolManager* pools = PoolManager::Instance.get())
         pools->ReturnObjectToPool(m_PoolKey, &gameObject());
     isReturned = false;
-    // Only a pedestrian the spawner counted comes off the count: one placed
-    // by the scene or handed out by other code never went on it.
-    if (counted_) {
-        counted_ = false;
-        if (AIContoller* manager = AIContoller::manager.get()) manager->currentHumans -= 1;
-    }
+    if (AIContoller* manager = AIContoller::manager.get()) manager->currentHumans -= 1;
 }
 
 engine::Routine DestroyGameObject::ReturnPolice(float delay) {
@@ -128,9 +126,6 @@ void DestroyGameObject::ReturnVehicleToPool(bool isDestroyed) {
         GameManager* gm = GameManager::Instance();
         engine::GameObject* player = gm ? gm->Player.get() : nullptr;
         if (m_AIVehicleStatus && m_AIVehicleStatus() == 3 && player) {
-            // The player sits on this vehicle's seat; going back to the pool
-            // with him would switch him off under a dead vehicle.
-            if (player->transform().IsChildOf(gameObject())) player->transform().SetParent(nullptr);
             if (auto* health = player->GetComponent<packages::Health>()) health->SetHealth(0.f);
         }
         engine::GameObject* wreck =
@@ -143,6 +138,7 @@ void DestroyGameObject::ReturnVehicleToPool(bool isDestroyed) {
         }
         if (pools) GiveVehicleBack(*pools);
         if (wreck) wreck->SetActive(true);
+        ++GameData::VehiclesWrecked;
         IncreasePoliceAlert(10);
     } else if (pools) {
         GiveVehicleBack(*pools);

@@ -40,11 +40,6 @@ class DestroyGameObject : public engine::Component {
     void ReturnVehicleToPool(bool isDestroyed);
     void SpawnItemsAroundAI();
 
-    // The spawner counted this pedestrian in the budget; only a counted one
-    // is taken off the count when it goes back.
-    void MarkCounted() { counted_ = true; }
-    bool counted() const { return counted_; }
-
   protected:
     void OnStart() override;
     void OnEnable() override;
@@ -54,6 +49,4 @@ class DestroyGameObject : public engine::Component {
     engine::Routine ReturnNPC(float delay);
     engine::Routine ReturnPolice(float delay);
     void GiveVehicleBack(PoolManager& pools);
-
-    bool counted_ = false;
 };

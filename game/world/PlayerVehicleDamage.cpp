@@ -53,9 +53,6 @@ void PlayerVehicleDamage::OnPlayerCarDead() {
     GameManager* gm = GameManager::Instance();
     engine::GameObject* player = gm ? gm->Player.get() : nullptr;
     if (player) {
-        // The player rides on the seat; switching the vehicle off with him on
-        // it would switch him off too and leave him under a dead vehicle.
-        if (player->transform().IsChildOf(gameObject())) player->transform().SetParent(nullptr);
         if (auto* health = player->GetComponent<packages::Health>()) health->SetHealth(0.f);
     }
     gameObject().SetActive(false);

@@ -70,7 +70,7 @@ void TrafficInteractionManager::PlayerExitFromTrigger() {
 void TrafficInteractionManager::GetInVehicle() {
     GameEnterExitManager* swap = SwapManager.get();
     if (!swap || !swap->canGetInVehicle) return;
-    TrafficVehicleInteraction* v = (isInVehicle ? taken_ : Vehicle).get();
+    TrafficVehicleInteraction* v = Vehicle.get();
     if (!v) {
         engine::Log::Debug("TrafficInteractionManager: no vehicle to swap");
         return;
@@ -126,7 +126,6 @@ void TrafficInteractionManager::GetIn(TrafficVehicleInteraction& v,
     }
     twin.gameObject().SetActive(true);
     isInVehicle = true;
-    taken_ = &v;
     Lock();
 }
 
@@ -156,6 +155,5 @@ void TrafficInteractionManager::GetOut(TrafficVehicleInteraction& v,
         twin.gameObject().SetActive(false);
     }
     isInVehicle = false;
-    taken_.reset();
     Lock();
 }

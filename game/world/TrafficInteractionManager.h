@@ -41,8 +41,4 @@ class TrafficInteractionManager : public engine::Component {
     void GetIn(TrafficVehicleInteraction& v, packages::EnterExitVehicle& twin);
     void GetOut(TrafficVehicleInteraction& v, packages::EnterExitVehicle& twin);
     void Lock();
-
-    // The vehicle taken at the last get-in: getting out swaps back this one,
-    // whatever triggers the player passed while driving.
-    engine::Ref<TrafficVehicleInteraction> taken_;
 };

@@ -39,12 +39,21 @@ std::optional<std::string> ReadInputFile(const std::string& path, std::string* p
         return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
     }
     if (S_ISDIR(info.st_mode)) return fail("is a folder, not a file");
-    if (!S_ISREG(info.st_mode)) return fail("is not a regular file (a device, FIFO or socket)");
     const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
-    if (static_cast<unsigned long long>(info.st_size) > maxBytes) return fail(tooLarge);
+    const bool regular = S_ISREG(info.st_mode);
+    if (regular && static_cast<unsigned long long>(info.st_size) > maxBytes) return fail(tooLarge);
+    if (!regular) {
+        // A pipe, <(generator), a device: read to its end as a file is, the
+        // limit ending an endless one (/dev/zero). The open did not wait for
+        // a writer; the reads do wait for what a writer still has to say.
+        const int flags = ::fcntl(file.fd, F_GETFL);
+        if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+        }
+    }
 
     std::string text;
-    text.reserve(static_cast<std::size_t>(info.st_size));
+    if (regular) text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(file.fd, buffer, sizeof buffer);

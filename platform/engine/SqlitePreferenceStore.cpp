@@ -3,10 +3,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "platform/engine/JsonDocument.h"
 #include "platform/engine/Log.h"
@@ -38,6 +43,46 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
+// Less room than this on the store's disk, and a write that failed there
+// failed for want of room: SQLite needs a few pages for a commit.
+constexpr unsigned long long kFullBelowBytes = 64 * 1024;
+
+// Whether the disk that holds `path` has (almost) no room left.
+bool DiskFull(const std::string& path) {
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    struct statvfs room {};
+    if (::statvfs(folder.c_str(), &room) != 0) return false;
+    // Root may write into the blocks kept back from everyone else.
+    const unsigned long long blocks = ::geteuid() == 0 ? room.f_bfree : room.f_bavail;
+    return blocks * room.f_frsize < kFullBelowBytes;
+}
+
+// What kept a write from the file, in words, when the disk was to blame.
+// SQLite says "database or disk is full" for some writes, and only "disk I/O
+// error" for others (a log or journal that cannot grow, a shared-memory
+// index that cannot be mapped), with the system's error not always kept; the
+// room left on the disk then says which. Empty when something else failed.
+std::string DiskTrouble(sqlite3* db, const std::string& path) {
+    const int code = sqlite3_errcode(db) & 0xFF;
+    const int system = sqlite3_system_errno(db);
+    const bool disk = code == SQLITE_IOERR || code == SQLITE_CANTOPEN;
+    std::string words;
+    if (code == SQLITE_FULL || system == ENOSPC || (disk && DiskFull(path))) {
+        words = "the disk is full";
+    } else if (system == EDQUOT) {
+        words = "the disk quota is used up";
+    } else if (code == SQLITE_IOERR) {
+        words = "the disk failed to read or write";
+        if (system != 0) words += std::string(" (") + std::strerror(system) + ")";
+    } else {
+        return {};
+    }
+    const std::string said = sqlite3_errmsg(db);
+    if (said != "database or disk is full") words += "; SQLite: \"" + said + "\"";
+    return words;
+}
+
 bool Exists(const fs::path& path) {
     std::error_code ignored;
     // symlink_status so a dangling link still counts as taken.
@@ -64,6 +109,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, int busyMillis)
         return;
     }
     if (opened == Outcome::OutOfReach) {
+        // The disk, not the file's permissions, kept it from being written:
+        // every change is a save that fails.
+        unsavable_ = diskFailure_;
         std::string why;
         const Outcome read = OpenReadOnly(&why);
         sqlite3_close(db_);
@@ -71,6 +119,12 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, int busyMillis)
         if (read == Outcome::Ok) {
             Log::Error(prefix + "cannot be written (" + problem +
                        "); its saved values are used, but changes will not be saved");
+            if (logSkipped_) {
+                Log::Error("Preferences file '" + path_ + "': its write-ahead log '" + path_ +
+                           "-wal' was not read (it needs a shared-memory index '" + path_ +
+                           "-shm', which this read-only folder cannot hold); the values used are "
+                           "those of the main file and may be a session old");
+            }
             LogUnreadable();
             return;
         }
@@ -107,8 +161,12 @@ void SqlitePreferenceStore::LogUnreadable() const {
     }
 }
 
-SqlitePreferenceStore::Outcome SqlitePreferenceStore::Failed(std::string* problem) const {
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::Failed(std::string* problem) {
     *problem = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    if (db_) {
+        diskFailure_ = DiskTrouble(db_, path_);
+        if (!diskFailure_.empty()) *problem = diskFailure_;
+    }
     switch (db_ ? sqlite3_errcode(db_) & 0xFF : SQLITE_NOMEM) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
@@ -124,6 +182,7 @@ SqlitePreferenceStore::Outcome SqlitePreferenceStore::Failed(std::string* proble
 }
 
 SqlitePreferenceStore::Outcome SqlitePreferenceStore::Open(std::string* problem) {
+    diskFailure_.clear();
     const fs::path parent = fs::path(path_).parent_path();
     std::error_code error;
     if (!parent.empty() && !fs::is_directory(parent, error) &&
@@ -178,7 +237,14 @@ SqlitePreferenceStore::Outcome SqlitePreferenceStore::OpenReadOnly(std::string* 
             continue;
         }
         sqlite3_busy_timeout(db_, busyMillis_);
-        if (Load(false, problem) == Outcome::Ok) return Outcome::Ok;
+        if (Load(false, problem) == Outcome::Ok) {
+            // What a session that did not close left in the log is not in
+            // the main file.
+            std::error_code ignored;
+            logSkipped_ = std::string(mode) == "immutable=1" &&
+                          fs::file_size(path_ + "-wal", ignored) > 0 && !ignored;
+            return Outcome::Ok;
+        }
     }
     return Failed(problem);
 }
@@ -392,11 +458,20 @@ void SqlitePreferenceStore::Run(sqlite3_stmt* statement, const char* what, const
         // Built only on failure: a set is otherwise free of heap traffic.
         std::string action = what;
         if (key) action += " '" + Printable(*key) + "'";
-        Log::Error("Could not " + action + " in preferences file '" + path_ +
-                   "': " + sqlite3_errmsg(db_));
+        const std::string disk = DiskTrouble(db_, path_);
+        SaveFailed(action, disk.empty() ? std::string(sqlite3_errmsg(db_)) : disk);
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+}
+
+void SqlitePreferenceStore::SaveFailed(const std::string& action, const std::string& why) {
+    if (failedSaves_++ > 0) return;
+    saveFailure_ = why;
+    // Once: a full disk fails every change after it, many a second.
+    Log::Error("Could not " + action + " in preferences file '" + path_ + "': " + why +
+               "; the game goes on with its changes in memory, and those that cannot be saved "
+               "from now on are counted, not logged");
 }
 
 std::optional<PrefValue> SqlitePreferenceStore::Get(const std::string& key) const {
@@ -418,6 +493,9 @@ void SqlitePreferenceStore::Set(const std::string& key, PrefValue value) {
             sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         }
         Run(upsert_, "save", &key);
+    } else if (!unsavable_.empty()) {
+        ++failedSaves_;
+        saveFailure_ = unsavable_;
     }
     memory_.Set(key, std::move(value));
 }
@@ -426,12 +504,20 @@ void SqlitePreferenceStore::Delete(const std::string& key) {
     if (db_) {
         sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         Run(delete_, "delete", &key);
+    } else if (!unsavable_.empty()) {
+        ++failedSaves_;
+        saveFailure_ = unsavable_;
     }
     memory_.Delete(key);
 }
 
 void SqlitePreferenceStore::DeleteAll() {
-    if (db_) Run(deleteAll_, "delete all preferences", nullptr);
+    if (db_) {
+        Run(deleteAll_, "delete all preferences", nullptr);
+    } else if (!unsavable_.empty()) {
+        ++failedSaves_;
+        saveFailure_ = unsavable_;
+    }
     memory_.DeleteAll();
 }
 

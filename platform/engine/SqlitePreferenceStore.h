@@ -22,9 +22,17 @@ namespace engine {
 //  - held by another connection for longer than the busy wait: nothing is
 //    read or written, the store is memory only and Busy();
 //  - read-only (the file or its folder): its values are read and used, one
-//    line says changes will not be saved, and the store is memory only;
+//    line says changes will not be saved, and the store is memory only; a
+//    write-ahead log left beside it that cannot be read (its shared-memory
+//    index is missing and cannot be made) is told in a line of its own, as
+//    the values are then the main file's and may be a session old;
 //  - cannot be opened at all: memory only.
 // Each case is logged as an error naming the file.
+//
+// A change that cannot be written (a full disk, an I/O error) is kept in
+// memory and the game goes on; the first is logged with the reason in words
+// ("the disk is full"), the rest only counted. A store that could not be
+// opened for writing because of the disk counts every change the same way.
 //
 // A single value that cannot be read (key or text not UTF-8, a type that does
 // not match what is stored, an int past 32 bits, an unknown type) is damage
@@ -52,6 +60,11 @@ class SqlitePreferenceStore final : public PreferenceStore {
     bool Busy() const { return busy_; }
     // True when sets commit to SQLite's write-ahead log with normal syncs.
     bool JournalIsWriteAheadLog() const;
+    // The changes (sets and deletes) that did not reach the file because of
+    // the disk, and why the first did not, in words; 0 and empty while every
+    // change was saved, and for a store that is read-only or held elsewhere.
+    int FailedSaves() const { return failedSaves_; }
+    const std::string& SaveFailure() const { return saveFailure_; }
 
   private:
     // How an open ended; only Damaged moves the file aside.
@@ -69,7 +82,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
     Outcome ReadRows(std::string* problem);
     // One saved value into memory, or into the unreadable ones.
     void ReadRow(sqlite3_stmt* row);
-    Outcome Failed(std::string* problem) const;
+    Outcome Failed(std::string* problem);
+    // A change that did not reach the file, for `why`; logged when first.
+    void SaveFailed(const std::string& action, const std::string& why);
     void LogUnreadable() const;
     void Close();
     void UseWriteAheadLog();
@@ -79,6 +94,16 @@ class SqlitePreferenceStore final : public PreferenceStore {
     std::string path_;
     int busyMillis_;
     bool busy_ = false;
+    // Read without the write-ahead log that was there: its values may be a
+    // session old.
+    bool logSkipped_ = false;
+    // Set by Failed when the disk was to blame (full, an I/O error).
+    std::string diskFailure_;
+    // Why every change goes unsaved, when the disk kept the file from
+    // being opened for writing.
+    std::string unsavable_;
+    int failedSaves_ = 0;
+    std::string saveFailure_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;

@@ -19,8 +19,17 @@ checked whole before anything runs.
     # [arm.ad_market...] into assets/ad-market.json, [arm.ads_config...] into
     # assets/AdsConfig.json
 
-A player's arm, device, network and style are drawn from the seed and the
-player's number alone, so they do not depend on how the work is spread.
+    design = "split"        # or "paired": every player under every arm
+    [response]              # how players answer ads (RESPONSE_DEFAULTS)
+    enabled = true
+    leave_after_ad = 0.03
+    [sweep]                 # fleet.py sweep: one response parameter's values
+    parameter = "leave_after_ad"
+    values = [0, 0.05, 0.1]
+
+A player's device, network, style and sessions are drawn from the seed and
+the player's number alone, so they do not depend on how the work is spread;
+its arm (split design) from those of the whole population (`assign_arms`).
 """
 import hashlib
 import random
@@ -30,6 +39,17 @@ from . import styles
 from . import validate
 
 NETWORKS = ("wifi", "carrier", "none")
+DESIGNS = ("split", "paired")
+# The response model's assumptions; each a chance or a factor from 0 to 1.
+RESPONSE_DEFAULTS = {
+    "leave_after_ad": 0.03,   # leaving the session after a full-screen ad
+    "leave_growth": 0.01,     # added to it for each full-screen ad seen before in the session
+    "return_next_day": 0.75,  # coming back the next day, before any ad
+    "ad_fatigue": 0.03,       # each full-screen ad of the day before (for a return) or of
+                              # the day so far (for another session) multiplies the chance
+                              # of playing on by 1 - ad_fatigue
+}
+SWEEP_KEYS = {"parameter", "values"}
 POPULATION_KEYS = {"players", "days", "sessions_per_day", "session_seconds", "devices",
                    "networks", "styles"}
 ARM_KEYS = {"name", "share", "remote_config", "ad_market", "ads_config"}
@@ -48,24 +68,28 @@ def rng_for(seed, *names):
 
 
 class Experiment:
-    def __init__(self, path, seed, population, arms, devices_dir):
+    def __init__(self, path, seed, population, arms, devices_dir, design="split",
+                 response=None, sweep=None):
         self.path = path
         self.seed = seed
         self.population = population
         self.arms = arms
         self.devices_dir = devices_dir
+        self.design = design
+        self.response = response if response is not None else dict(
+            RESPONSE_DEFAULTS, enabled=True)
+        self.sweep = sweep
+
+    def with_response(self, key, value):
+        """The same experiment with one response parameter changed (a sweep's point)."""
+        response = dict(self.response, **{key: value})
+        return Experiment(self.path, self.seed, self.population, self.arms, self.devices_dir,
+                          self.design, response, self.sweep)
 
     def player(self, index):
-        """The arm, device, network and style of player `index`, and the
-        sessions of each of its days."""
+        """The device, network and style of player `index`, and the sessions
+        each of its days would hold (the plan a response may cut short)."""
         r = rng_for(self.seed, "player", index)
-        total = sum(a["share"] for a in self.arms)
-        pick, arm = r.random() * total, self.arms[-1]
-        for a in self.arms:
-            if pick < a["share"]:
-                arm = a
-                break
-            pick -= a["share"]
         pop = self.population
         days = []
         for day in range(pop["days"]):
@@ -73,12 +97,50 @@ class Experiment:
             days.append([draw_int(r, pop["session_seconds"]) for _ in range(count)])
         return {
             "index": index,
-            "arm": arm["name"],
             "device": weighted(r, pop["devices"]),
             "network": weighted(r, pop["networks"]),
             "style": weighted(r, pop["styles"]),
             "days": days,
         }
+
+    def assign_arms(self, players):
+        """Each player's arm in the split design, stratified: within each mix
+        of style, device and network, players in the order of their numbers
+        take arms by largest deficit against the shares (ties to the first
+        arm), starting at a drawn point of that sequence, so every stratum
+        holds each arm within one player of its share."""
+        total = sum(a["share"] for a in self.arms)
+        shares = [a["share"] / total for a in self.arms]
+        strata = {}
+        for p in players:
+            strata.setdefault((p["style"], p["device"], p["network"]), []).append(p["index"])
+        arms = {}
+        for key in sorted(strata):
+            members = sorted(strata[key])
+            start = rng_for(self.seed, "stratum", *key).randrange(64)
+            sequence = deficit_sequence(shares, start + len(members))[start:]
+            for index, arm in zip(members, sequence):
+                arms[index] = self.arms[arm]["name"]
+        return arms
+
+    def jobs(self):
+        """(arm name, player) for every player-arm this experiment plays."""
+        players = [self.player(i) for i in range(self.population["players"])]
+        if self.design == "paired":
+            return [(a["name"], p) for p in players for a in self.arms]
+        arms = self.assign_arms(players)
+        return [(arms[p["index"]], p) for p in players]
+
+
+def deficit_sequence(shares, length):
+    """Arm numbers, each step the arm furthest behind its share so far."""
+    counts = [0] * len(shares)
+    out = []
+    for step in range(1, length + 1):
+        best = max(range(len(shares)), key=lambda i: (step * shares[i] - counts[i], -i))
+        counts[best] += 1
+        out.append(best)
+    return out
 
 
 def draw_int(r, spec):
@@ -113,9 +175,15 @@ def load(path, devices_dir):
     def fail(key, problem):
         raise ExperimentError(f"{path}: {key}: {problem}")
 
-    unknown = set(doc) - {"seed", "population", "arm"}
+    unknown = set(doc) - {"seed", "population", "arm", "design", "response", "sweep"}
     if unknown:
-        fail(sorted(unknown)[0], "unknown key (the keys are seed, population, arm)")
+        fail(sorted(unknown)[0], "unknown key (the keys are arm, design, population, response, "
+             "seed, sweep)")
+    design = doc.get("design", "split")
+    if design not in DESIGNS:
+        fail("design", f"must be one of {', '.join(DESIGNS)}")
+    response = read_response(fail, doc.get("response", {}))
+    sweep = read_sweep(fail, doc.get("sweep"))
     seed = doc.get("seed", 0)
     if not isinstance(seed, int) or isinstance(seed, bool) or not 0 <= seed < 2**63:
         fail("seed", "must be a whole number from 0 to 2^63-1")
@@ -167,7 +235,48 @@ def load(path, devices_dir):
             entry[key] = value
         checked.append(entry)
     validate.check_arms(checked, devices_dir.parent, fail)
-    return Experiment(str(path), seed, population, checked, devices_dir)
+    return Experiment(str(path), seed, population, checked, devices_dir, design, response, sweep)
+
+
+def read_response(fail, section):
+    if not isinstance(section, dict):
+        fail("response", "must be a table")
+    keys = set(RESPONSE_DEFAULTS) | {"enabled"}
+    for key in sorted(set(section) - keys):
+        fail(f"response.{key}", f"unknown key (the keys are {', '.join(sorted(keys))})")
+    enabled = section.get("enabled", True)
+    if not isinstance(enabled, bool):
+        fail("response.enabled", "must be true or false")
+    response = {"enabled": enabled}
+    for key, default in RESPONSE_DEFAULTS.items():
+        response[key] = chance(fail, f"response.{key}", section.get(key, default))
+    return response
+
+
+def chance(fail, key, value):
+    if isinstance(value, bool) or not isinstance(value, (int, float)) or not 0 <= value <= 1:
+        fail(key, "must be a number from 0 to 1")
+    return float(value)
+
+
+def read_sweep(fail, section):
+    if section is None:
+        return None
+    if not isinstance(section, dict):
+        fail("sweep", "must be a table")
+    for key in sorted(set(section) - SWEEP_KEYS):
+        fail(f"sweep.{key}", "unknown key (the keys are parameter, values)")
+    parameter = section.get("parameter")
+    if parameter not in RESPONSE_DEFAULTS:
+        fail("sweep.parameter", f"must name a response parameter "
+             f"({', '.join(sorted(RESPONSE_DEFAULTS))})")
+    values = section.get("values")
+    if not isinstance(values, list) or len(values) < 2:
+        fail("sweep.values", "must be a list of at least two values")
+    checked = [chance(fail, f"sweep.values[{i}]", v) for i, v in enumerate(values)]
+    if checked != sorted(set(checked)):
+        fail("sweep.values", "must rise, each value once")
+    return {"parameter": parameter, "values": checked}
 
 
 def whole(fail, key, value, limits):

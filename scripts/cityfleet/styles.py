@@ -13,7 +13,7 @@ CITY_AT = 14         # the city is up by then
 NEAR_START = 250.0   # how far from the player's start a roamer goes
 
 
-def _menu(r, seconds, city):
+def _menu(r, seconds, city, state):
     lines = []
     # Now and then a trip away from the app and back, as a phone's user does.
     if seconds > 60 and r.random() < 0.5:
@@ -22,7 +22,7 @@ def _menu(r, seconds, city):
     return lines
 
 
-def _roamer(r, seconds, city):
+def _roamer(r, seconds, city, state):
     lines = [f"at {PLAY_AT} tap PlayButton"]
     t = CITY_AT
     if r.random() < 0.5:
@@ -41,20 +41,44 @@ def _roamer(r, seconds, city):
     return lines
 
 
-def _missions(r, seconds, city):
-    lines = [f"at {PLAY_AT} tap PlayButton"]
-    # The first offer comes MissionAskTime (30 s) after the city opens.
-    offer = CITY_AT + 31
-    lines += [f"at {offer} mission accept", f"at {offer + 1} mission continue",
-              f"at {offer + 4} skip free"]
-    t = offer + 10
+def _drive_about(r, t, seconds, city, lines):
+    targets = city["lanePoints"]
     while t < seconds - 5:
-        lines.append(f"at {t} checkpoint")
-        t += r.randint(15, 30)
+        x, z = targets[r.randrange(len(targets))]
+        lines.append(f"at {t} drive {x:.0f} {z:.0f}")
+        t += r.randint(20, 40)
     return lines
 
 
-def _rewarded(r, seconds, city):
+# Street Sprint, the first mission, after its acceptance: the briefing
+# skipped for free, the course's checkpoints on foot, each line leaving the
+# walk its time (a line while the walk is under way only sends the player on
+# to the same checkpoint), then the reward panel closed.
+SPRINT_SKIP = 2
+SPRINT_CHECKPOINTS = (33, 39, 61, 83)
+SPRINT_CLOSE = 149
+
+
+def _missions(r, seconds, city, state):
+    """Plays the mission the player's saved progress offers: Street Sprint
+    to its end while it is the one offered; a later mission (whose way this
+    style does not know) is turned down, and the player drives about town."""
+    lines = [f"at {PLAY_AT} tap PlayButton"]
+    # The first offer comes MissionAskTime (30 s) after the city opens.
+    offer = CITY_AT + 31
+    skip = offer + 1 + SPRINT_SKIP
+    if state.get("mission", 0) == 0 and skip + SPRINT_CLOSE < seconds - 5:
+        lines += [f"at {offer} mission accept", f"at {offer + 1} mission continue",
+                  f"at {skip} skip free"]
+        lines += [f"at {skip + t} checkpoint" for t in SPRINT_CHECKPOINTS]
+        lines.append(f"at {skip + SPRINT_CLOSE} mission close")
+        return lines
+    lines += [f"at {CITY_AT} walk 598 652", f"at {CITY_AT + 5} enter car",
+              f"at {offer} mission reject"]
+    return _drive_about(r, offer + 2, seconds, city, lines)
+
+
+def _rewarded(r, seconds, city, state):
     lines = ["at 0 admob rewarded watch", "at 0 max rewarded watch",
              f"at {PLAY_AT} tap PlayButton"]
     t = CITY_AT + 2
@@ -77,11 +101,12 @@ def load_city(path):
     return {"lanePoints": points}
 
 
-def scenario(style, r, seconds, network, city):
-    """The scenario text of one session."""
+def scenario(style, r, seconds, network, city, state=None):
+    """The scenario text of one session; `state` is what the player's saved
+    data held when the session began (`mission`: the mission offered next)."""
     # The first visit's tutorial stops the game until it is closed; a player
     # closes it as it comes up.
     lines = [f"# {style} player, {seconds} s on {network}", f"at 0 network {network}",
              "at 0 tutorial close"]
-    lines += STYLES[style](r, seconds, city)
+    lines += STYLES[style](r, seconds, city, state or {})
     return "\n".join(lines) + "\n"

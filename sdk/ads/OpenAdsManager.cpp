@@ -125,14 +125,6 @@ void OpenAdsManager::OnFrame() {
 engine::Routine OpenAdsManager::MaxWaitToSwitchScenes() {
     Tallyra* sdk = Tallyra::Instance();
     float wait = sdk ? sdk->maxWaitToShowOpenAd : kBuiltInMaxWait;
-    // A wait below zero or not a number at all (a garbage remote value, a
-    // scene set by hand) would leave the splash at once or never; the
-    // built-in wait stands in for it.
-    if (!std::isfinite(wait) || wait < 0.f) {
-        log("maxWaitToShowOpenAd " + engine::ToText(wait) + " is not a usable wait. Using " +
-            engine::ToText(kBuiltInMaxWait) + "S");
-        wait = kBuiltInMaxWait;
-    }
     co_await engine::WaitSeconds{wait};
     if (!SplashShown()) co_return;
     log("Scene Switched after Waiting for Ad. " + engine::ToText(wait) + "S");

@@ -71,8 +71,14 @@ void TextResources::Forget(const std::string& name) {
 
 std::optional<std::string> TextResources::Load(const std::string& name) const {
     if (auto it = texts_.find(name); it != texts_.end()) return it->second;
-    if (missing_.count(name) || !PlainName(name) || directory_.empty()) return std::nullopt;
-    const std::filesystem::path folder(directory_);
+    if (missing_.count(name)) return std::nullopt;
+    return LoadFrom(directory_, name);
+}
+
+std::optional<std::string> TextResources::LoadFrom(const std::string& directory,
+                                                   const std::string& name) {
+    if (!PlainName(name) || directory.empty()) return std::nullopt;
+    const std::filesystem::path folder(directory);
     for (const char* ending : {".json", ".txt", ""}) {
         if (auto text = ReadFile(folder / (name + ending))) return text;
     }

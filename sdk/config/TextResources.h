@@ -38,6 +38,11 @@ class TextResources : public engine::EngineService {
     // there is no such resource, the file cannot be read, or the name tries
     // to leave the folder.
     std::optional<std::string> Load(const std::string& name) const;
+    // The resource `name` as Load finds it in `directory` (NAME.json,
+    // NAME.txt, then NAME), without an engine: what a run checks before it
+    // starts.
+    static std::optional<std::string> LoadFrom(const std::string& directory,
+                                               const std::string& name);
 
   private:
     std::string directory_;

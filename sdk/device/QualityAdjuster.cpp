@@ -231,10 +231,8 @@ void QualityAdjuster::AdjustDynamicResolution() {
 
 void QualityAdjuster::CheckBatteryStatus() {
     const engine::Device& device = gameObject().engine().device();
-    // A level below zero means the platform does not know it; an unknown
-    // reading must not switch on a saving mode that nothing undoes.
     const bool low = device.batteryStatus == engine::Device::BatteryStatus::Discharging &&
-                     device.batteryLevel >= 0.f && device.batteryLevel < 0.2f;
+                     device.batteryLevel < 0.2f;
     if (low) {
         isBatteryLow = true;
         EnableBatterySavingMode();

@@ -1,5 +1,6 @@
 // The ad market in whole runs of cityrun: the --ad-market option, the ad
 // scenario lines of both networks and the report's "ads" object.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -401,6 +402,38 @@ std::vector<long long> AdRow(const std::string& summary, const std::string& name
     return {};
 }
 
+// The lines of the summary from the one that starts with `header` to the
+// last indented one after it, the header included.
+std::string Section(const std::string& summary, const std::string& header) {
+    std::istringstream lines(summary);
+    std::string out;
+    bool in = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!in && line.rfind(header, 0) == 0) {
+            in = true;
+        } else if (in && line.rfind("  ", 0) != 0) {
+            break;
+        }
+        if (in) out += line + "\n";
+    }
+    return out;
+}
+
+// The names of the rows of the summary's ads table, in their order.
+std::vector<std::string> AdRowNames(const std::string& summary) {
+    std::istringstream lines(Section(summary, "ads:"));
+    std::vector<std::string> names;
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        const std::size_t numbers = line.find_first_of("0123456789");
+        std::string name = line.substr(2, numbers == std::string::npos ? numbers : numbers - 2);
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+    }
+    return names;
+}
+
 TEST_F(AdMarketRun, TheSummaryShowsEachFormatAndNetworkAndWhoServesEachPlacement) {
     profile = dir / "market.json";
     std::ofstream(profile) << R"({"max": {"all": {"loadSeconds": 1, "onScreenSeconds": 2}}})";
@@ -414,24 +447,60 @@ TEST_F(AdMarketRun, TheSummaryShowsEachFormatAndNetworkAndWhoServesEachPlacement
     };
     auto result = RunFor(15, "at 0 max interstitial displayfail\n", setup);
     ASSERT_EQ(result.exitCode, 0) << result.problem;
-    // Two requests filled; the first show failed, the second was paid.
+    // Two requests filled; the first show failed, the second was paid. Only
+    // the format and network asked for has a row, then the total.
+    EXPECT_EQ(AdRowNames(printed), (std::vector<std::string>{"interstitial max", "all"}))
+        << printed;
     EXPECT_EQ(AdRow(printed, "interstitial max"), (std::vector<long long>{1, 2, 0, 1})) << printed;
     EXPECT_EQ(AdRow(printed, "all"), (std::vector<long long>{1, 2, 0, 1})) << printed;
-    EXPECT_TRUE(AdRow(printed, "interstitial admob").empty()) << printed;  // never asked
-    EXPECT_NE(printed.find("placements:     (no ads configuration)"), std::string::npos);
+    EXPECT_EQ(Section(printed, "placements:"), "placements:     (no ads configuration)\n");
 
-    // From the SDK's splash the shipped ads configuration is in force.
+    // From the SDK's splash the shipped ads configuration is in force: the
+    // placements one network serves whole on its line, each format of one
+    // served by both named on its network's, and a placement with a format
+    // off or on MAX's second unit on a line of its own.
     startScene = "TallyraSplash";
     profile.clear();
     result = RunFor(3);
     ASSERT_EQ(result.exitCode, 0) << result.problem;
-    for (const char* served :
-         {"  GamePlay       inter max, rv max\n", "  Reward         inter off, rv admob\n",
-          "  GamePlay1      inter max second unit, rv max\n",
-          "  BannerAds      banner admob, mrec max\n"}) {
-        EXPECT_NE(printed.find(served), std::string::npos) << served << printed;
+    EXPECT_EQ(Section(printed, "placements:"),
+              "placements:\n"
+              "  max:           Default, Menu, LevelComplete, GamePlay, BannerAds mrec\n"
+              "  admob:         Selection, LevelFailed, BannerAds banner, OpenAds, RVInters\n"
+              "  Selection1     inter off, rv max\n"
+              "  GamePlay1      inter max second unit, rv max\n"
+              "  AdBreak        inter max, rv off\n"
+              "  Revive         inter off, rv max\n"
+              "  Reward         inter off, rv admob\n"
+              "  SkipLevel      inter off, rv max\n"
+              "  Shop           inter off, rv admob\n");
+    // The same table as the report's, placement by placement.
+    const std::string placements = Section(printed, "placements:");
+    for (const auto& [name, formats] : result.report.at("ads").at("placements").items()) {
+        SCOPED_TRACE(name);
+        std::string own = "  " + name;
+        own.resize(17, ' ');
+        bool apart = false;
+        for (const auto& [format, network] : formats.items()) {
+            apart = apart || network == "off" || network == "max second unit";
+        }
+        EXPECT_EQ(placements.find("\n" + own) != std::string::npos, apart) << placements;
     }
     EXPECT_EQ(result.report.at("ads").at("placements").at("Reward").at("rv"), "admob");
+    // A row for every format and network that saw a request, and none else.
+    std::vector<std::string> asked;
+    for (const auto& [format, networks] : result.report.at("ads").at("formats").items()) {
+        for (const auto& [network, counters] : networks.items()) {
+            if (counters.at("requests").get<long long>() > 0)
+                asked.push_back(format + " " + network);
+        }
+    }
+    ASSERT_GE(asked.size(), 2u);
+    asked.push_back("all");
+    std::vector<std::string> rows = AdRowNames(printed);
+    std::sort(rows.begin(), rows.end());
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(rows, asked) << printed;
 }
 
 }  // namespace

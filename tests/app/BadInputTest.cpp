@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
+#include "app/lib/ScriptAccounting.h"
 #include "platform/engine/FolderLock.h"
 #include "support/CaseName.h"
 
@@ -131,14 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](BadInput&) -> std::vector<std::string> {
                         return {"--device", "/dev/zero"};
                     },
-                    {"device profile '/dev/zero' is not a regular file"}},
-        RefusedCase{"scenario is a FIFO with no writer",
-                    [](BadInput& t) -> std::vector<std::string> {
-                        const std::string fifo = t.dir / "fifo";
-                        mkfifo(fifo.c_str(), 0600);
-                        return {"--scenario", fifo};
+                    {"device profile '/dev/zero' is larger than 1048576 bytes"}},
+        RefusedCase{"scenario is an endless device",
+                    [](BadInput&) -> std::vector<std::string> {
+                        return {"--scenario", "/dev/zero"};
                     },
-                    {"{dir}/fifo: the scenario file is not a regular file"}},
+                    {"/dev/zero: the scenario file is larger than 16777216 bytes"}},
         RefusedCase{"scenario saved with a byte-order mark",
                     [](BadInput& t) -> std::vector<std::string> {
                         return {"--scenario", t.Write("s.txt",
@@ -233,6 +233,51 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--fps: \"abc\" is not a whole number from 1 to 1000"}}),
     [](const auto& info) { return CaseName(info.param.name); });
 
+// The Unix idioms for "no input" and "a generated input" run like a file:
+// /dev/null is an empty scenario, a pipe is read to its end.
+TEST_F(BadInput, ANonRegularScenarioOrProfileIsReadToItsEnd) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string profile = ReadFile(std::string(CITYRUN_SOURCE_ASSETS) + "/device.json");
+    struct Case {
+        const char* what;
+        std::string scenario;  // written into a pipe when not a path
+        bool piped;
+        std::string profile;  // piped to --device when not empty
+        int exitCode;
+        std::string says;  // in stderr
+    };
+    const Case cases[] = {
+        {"/dev/null, no lines", "/dev/null", false, "", 0, ""},
+        {"a FIFO nobody writes to, no lines", fifo, false, "", 0, ""},
+        // The line fails when its time comes: proof that it was read.
+        {"a generated scenario", "at 0.1 tap Nobody\n", true, "", app::kExitScenarioWentWrong,
+         ":1: at 0.1 tap Nobody"},
+        {"a generated device profile", "/dev/null", false, profile, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"--seconds", "0.5"};
+        std::vector<int> pipes;
+        auto pipeOf = [&pipes](const std::string& text) {
+            int fds[2];
+            EXPECT_EQ(::pipe(fds), 0);
+            // Small enough for the pipe's buffer: written whole before the run.
+            EXPECT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(fds[1]);
+            pipes.push_back(fds[0]);
+            return "/dev/fd/" + std::to_string(fds[0]);
+        };
+        args.insert(args.end(), {"--scenario", c.piped ? pipeOf(c.scenario) : c.scenario});
+        if (!c.profile.empty()) args.insert(args.end(), {"--device", pipeOf(c.profile)});
+        Outcome o = Cityrun(args);
+        for (int fd : pipes) ::close(fd);
+        EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_NE(o.out.find("frames:         30"), std::string::npos) << o.out;
+    }
+}
+
 // One run at a time holds a data folder: a second one waits, then is refused
 // with its own exit code and leaves the saved data as it was.
 TEST_F(BadInput, ASecondRunOnAHeldDataFolderIsRefusedWithFiveAndTouchesNothing) {
@@ -303,6 +348,83 @@ TEST_F(BadInput, APreferenceThatIsNotUtf8IsLoggedAndTheReportIsStillWritten) {
     ASSERT_TRUE(written.is_object()) << "the report is written and reads as JSON";
     EXPECT_EQ(written["preferences"]["Coins"], 75);
     EXPECT_EQ(written["frames"], 30);
+}
+
+// The assets are inputs of every run: a bad one is refused before the first
+// frame, with the message the game would have logged on meeting it, the exit
+// code of a bad input, and no data folder made; the same copy untouched
+// runs.
+TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& assets)> spoil;
+        const char* says;  // "{assets}" is the copy's folder
+    };
+    auto write = [](const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::trunc) << text;
+    };
+    const Case cases[] = {
+        {"untouched", [](const fs::path&) {}, nullptr},
+        {"a pool too large",
+         [](const fs::path& a) {
+             std::ifstream in(a / "city.json");
+             nlohmann::json city = nlohmann::json::parse(in);
+             city["values"]["pools"][0]["size"] = 100000000;
+             std::ofstream(a / "city.json", std::ios::trunc) << city.dump();
+         },
+         "city: {assets}/city.json: values.pools[0].size (100000000) must be between 0 and 1024"},
+        {"no city", [](const fs::path& a) { fs::remove(a / "city.json"); },
+         "city: {assets}/city.json does not exist"},
+        {"missions not a list",
+         [&](const fs::path& a) { write(a / "missions.json", R"({"missions": 3})"); },
+         "Missions: {assets}/missions.json: missions must be a list"},
+        {"settings without a section",
+         [&](const fs::path& a) { write(a / "settings.json", R"({"admob": {"banner": "b"}})"); },
+         "settings: appsflyer is missing"},
+        {"settings not JSON", [&](const fs::path& a) { write(a / "settings.json", "{"); },
+         "settings: the app's settings resource is not a JSON object"},
+        {"an ads configuration of the wrong shape",
+         [&](const fs::path& a) {
+             write(a / "AdsConfig.json", R"({"Menu": {"Inter": {"Network": "x"}}})");
+         },
+         "AdsConfig: {assets}/AdsConfig.json: Menu.Inter.Network must be a whole number"},
+        {"a folder for the baked nav mesh",
+         [](const fs::path& a) { fs::create_directories(a.parent_path() / "city.navmesh"); },
+         "NavMesh: baked file {assets}/../city.navmesh is a folder, not a file"},
+    };
+    const char* before = std::getenv("CITYRUN_ASSETS");
+    const std::string saved = before ? before : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir / ("assets-" + std::to_string(&c - cases));
+        const fs::path assets = root / "assets";
+        fs::create_directories(root);
+        fs::copy(CITYRUN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+        c.spoil(assets);
+        setenv("CITYRUN_ASSETS", assets.c_str(), 1);
+        fs::remove_all(dataDir());
+        Outcome o = Cityrun({"--seconds", "1"});
+        if (!c.says) {
+            EXPECT_EQ(o.exitCode, 0) << o.err;
+            EXPECT_NE(o.out.find("---- cityrun summary"), std::string::npos);
+            continue;
+        }
+        std::string says = c.says;
+        if (auto at = says.find("{assets}/.."); at != std::string::npos) {
+            says.replace(at, 11, root.string());
+        } else if (auto at2 = says.find("{assets}"); at2 != std::string::npos) {
+            says.replace(at2, 8, assets.string());
+        }
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.err, "cityrun: " + says + "\n");
+        EXPECT_EQ(o.out, "");  // no frame, no summary
+        EXPECT_FALSE(fs::exists(dataDir()));
+    }
+    if (before) {
+        setenv("CITYRUN_ASSETS", saved.c_str(), 1);
+    } else {
+        unsetenv("CITYRUN_ASSETS");
+    }
 }
 
 }  // namespace

@@ -88,10 +88,18 @@ TEST(NamesTest, ListObjectsShowsWhatATapReachesAtThatMoment) {
     ASSERT_EQ(menu.exitCode, 0) << menu.err;
     EXPECT_NE(menu.out.find("\nPlayButton\n"), std::string::npos) << menu.out;
     EXPECT_EQ(menu.out.find("summary"), std::string::npos) << "only the list is printed";
+    // Asked for a time, it says nothing of when.
+    EXPECT_EQ(menu.err, "") << menu.err;
+    // Without --seconds, the list is of the first frame: stderr says so, and
+    // how to ask for a later time; stdout stays a name a line.
     CityrunOutcome splash =
         CityrunMain({"--list", "objects", "--scenario", "", "--data-dir", dir / "data"});
     ASSERT_EQ(splash.exitCode, 0) << splash.err;
-    EXPECT_EQ(splash.out.find("PlayButton"), std::string::npos) << splash.out;
+    EXPECT_EQ(splash.out, "");
+    EXPECT_EQ(splash.err,
+              "cityrun: no object a tap reaches at 0 s\n"
+              "cityrun: listed at 0 s (the first frame); --seconds S lists what a tap reaches S "
+              "seconds in\n");
 }
 
 }  // namespace

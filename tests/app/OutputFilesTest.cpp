@@ -11,10 +11,16 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "app/CityrunMain.h"
+#include "app/CityrunProcess.h"
 #include "app/TempDir.h"
 #include "content/Assets.h"
 
@@ -137,6 +143,82 @@ TEST_F(OutputFilesTest, AnOutputOnAnInputOrAnotherOutputIsRefused) {
     ExpectEarlierOutputsKept();
 }
 
+// The store's companion files exist only while a connection has it open
+// (the write-ahead log and its index) or during a commit (the rollback
+// journal); an output on one, or on a link to one, is refused whether it
+// exists at the moment or not, and so are the lock and the baked nav meshes.
+TEST_F(OutputFilesTest, AnOutputOnAFileOfTheDataFolderOrANavMeshIsRefusedAndTheStoreKept) {
+    const std::string data = dir / "data";
+    fs::create_directories(data);
+    const std::string store = data + "/preferences.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                           "NULL, value);"
+                           "INSERT INTO prefs VALUES ('Coins', 'int', 75);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Held open, as a killed run leaves them: the log holds the saved value.
+    ASSERT_TRUE(fs::exists(store + "-wal"));
+    ASSERT_TRUE(fs::exists(store + "-shm"));
+    ASSERT_FALSE(fs::exists(store + "-journal"));
+    std::ofstream(data + "/cityrun.lock");
+
+    const std::string cache = dir / "cache";
+    fs::create_directories(cache);
+    std::ofstream(cache + "/city.navmesh") << "baked";
+    ::setenv("CITYRUN_CACHE_DIR", cache.c_str(), 1);
+    const std::string shipped = content::BesideAssetsPath("city.navmesh");
+    const std::string shippedBefore = ReadFile(shipped);
+    fs::create_symlink(store + "-journal", dir / "link-to-journal");
+    fs::create_symlink(store + "-wal", dir / "link-to-wal");
+
+    struct Case {
+        const char* option;
+        std::string path;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--report", store + "-wal", "is the preference store's write-ahead log of this run"},
+        {"--events", store + "-wal", "is the preference store's write-ahead log"},
+        {"--trace", store + "-shm", "is the preference store's shared-memory index"},
+        {"--events", store + "-journal", "is the preference store's rollback journal"},
+        {"--report", data + "/./preferences.sqlite-journal", "rollback journal of this run"},
+        {"--events", dir / "link-to-journal", "rollback journal"},
+        {"--trace", dir / "link-to-wal", "write-ahead log"},
+        {"--events", data + "/cityrun.lock", "is the data folder's lock file"},
+        {"--report", shipped, "is the shipped nav mesh"},
+        {"--trace", cache + "/city.navmesh", "is the cached nav mesh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.path);
+        CityrunOutcome r = CityrunMain(Args({c.option, c.path}));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(std::string(c.option) + " " + c.path + ": is the "), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    ::unsetenv("CITYRUN_CACHE_DIR");
+
+    EXPECT_FALSE(fs::exists(store + "-journal")) << "nothing was created through the link";
+    EXPECT_EQ(ReadFile(cache + "/city.navmesh"), "baked");
+    EXPECT_EQ(ReadFile(shipped), shippedBefore);
+    EXPECT_EQ(fs::file_size(data + "/cityrun.lock"), 0u);
+    sqlite3_close(db);
+    // The saved value reached the main file through the log, untouched.
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Coins'", -1, &read, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(read, 0), 75);
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+}
+
 TEST_F(OutputFilesTest, ARunRefusedAfterTheEngineStartsLeavesTheOutputsAlone) {
     // A remote configuration that is not JSON is found by a setup hook, once
     // the engine exists: later than the outputs were once emptied.
@@ -170,6 +252,54 @@ TEST_F(OutputFilesTest, AWriteThatFailsDuringTheRunEndsWithItsOwnCode) {
     EXPECT_NE(full.err.find("--report /dev/full: a write failed"), std::string::npos) << full.err;
 }
 
+// The file stops on a whole line when the room runs out in the middle of
+// one, whether the writer flushes each line or hands over many at once; the
+// room here is a file-size limit, which cuts a write short as a full disk
+// does.
+TEST(OutputFile, ALineThatDoesNotFitWholeIsNotBegun) {
+    TempDir dir;
+    const std::string line = "{\"name\":\"event\",\"params\":[1,2,3,4]}\n";  // 36 bytes
+    ASSERT_EQ(line.size(), 36u);
+    const std::string path = dir / "events.jsonl";
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    for (bool flushEachLine : {true, false}) {
+        SCOPED_TRACE(flushEachLine ? "a flush each line" : "one write of every line");
+        std::ostringstream standardOut;
+        app::OutputFile file("--events", path, standardOut);
+        std::string problem;
+        ASSERT_TRUE(file.Open(&problem)) << problem;
+        struct rlimit room = before;
+        room.rlim_cur = 100;  // two lines and most of a third
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &room), 0);
+        for (int i = 0; i < 10; ++i) {
+            file.stream() << line;
+            if (flushEachLine) file.stream().flush();
+        }
+        const bool closed = file.Close();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(file.problem(), "--events " + path + ": a write failed (File too large)");
+        EXPECT_EQ(ReadFile(path), line + line) << "two whole lines, not a third cut short";
+    }
+    std::signal(SIGXFSZ, previous);
+}
+
+TEST_F(OutputFilesTest, EveryOutputThatFailsIsNamed) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    CityrunOutcome r =
+        CityrunMain({"--quiet", "--data-dir", dir / "data", "--scenario", "", "--seconds", "2",
+                     "--events", "/dev/full", "--trace", "/dev/full"});
+    EXPECT_EQ(r.exitCode, app::kOutputFailedExit);
+    for (const char* option : {"--events", "--trace"}) {
+        EXPECT_NE(r.err.find("cityrun: " + std::string(option) +
+                             " /dev/full: a write failed (No space left on device)"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST_F(OutputFilesTest, ADashWritesToStandardOutput) {
     CityrunOutcome r = CityrunMain({"--quiet", "--data-dir", dir / "data", "--scenario", "",
                                     "--seconds", "1", "--events", "-"});
@@ -194,6 +324,71 @@ TEST_F(OutputFilesTest, ADashWritesToStandardOutput) {
     nlohmann::json parsed = nlohmann::json::parse(report.out.substr(start + 1), nullptr, false);
     ASSERT_TRUE(parsed.is_object());
     EXPECT_EQ(parsed["frames"], 30);
+}
+
+// cityrun started with some of its standard streams closed, the others into
+// files; its exit code, or -1 when it did not exit by itself.
+int RunWithClosedStreams(const std::vector<std::string>& args, const std::vector<int>& closed,
+                         const std::string& outPath, const std::string& errPath) {
+    std::vector<std::string> all{CityrunBinary()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        const std::string& path = fd == STDOUT_FILENO ? outPath : errPath;
+        posix_spawn_file_actions_addopen(&actions, fd, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    }
+    for (int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(OutputFilesTest, AClosedStandardStreamTakesNoFileOfTheProgram) {
+    std::ofstream(dir / "tap.txt") << "at 0.1 tap Nobody\n";
+    struct Case {
+        const char* what;
+        std::vector<int> closed;
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"events to a closed stdout", {STDOUT_FILENO}, {"--events", "-", "--scenario", ""}, 0},
+        {"error lines to a closed stderr",
+         {STDERR_FILENO},
+         {"--quiet", "--scenario", dir / "tap.txt"},
+         3},
+        {"every stream closed",
+         {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO},
+         {"--events", "-", "--trace", dir / "trace.jsonl", "--scenario", dir / "tap.txt"},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        std::vector<std::string> args{"--data-dir", dir / "data",    "--seconds",
+                                      "1",          "--start-scene", "GameSplash"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(RunWithClosedStreams(args, c.closed, dir / "out.txt", dir / "err.txt"),
+                  c.exitCode);
+        // The run did write: into its store, and through the streams that
+        // stayed open.
+        ASSERT_TRUE(fs::exists(dir / "data/preferences.sqlite"));
+        EXPECT_EQ(fs::file_size(dir / "data/cityrun.lock"), 0u);
+        for (const auto& entry : fs::directory_iterator(dir / "data")) {
+            const std::string bytes = ReadFile(entry.path());
+            for (const char* text : {"\"service\"", "cityrun summary", "tap Nobody", "[0."}) {
+                EXPECT_EQ(bytes.find(text), std::string::npos) << entry.path() << " holds " << text;
+            }
+        }
+    }
 }
 
 }  // namespace

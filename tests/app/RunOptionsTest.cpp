@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "app/TempDir.h"
 
 #include "content/Assets.h"
 #include "content/Scenes.h"
@@ -142,9 +145,43 @@ TEST(RunOptionsParse, HelpShowsTheRealDefaultsAndTheLongestRun) {
           std::string("--seconds SECONDS=120"),
           "--start-scene SCENE=" + content::DefaultStartScene(),
           "--remote-config FILE=" + content::AssetPath("remote-config.json"),
+          "--ad-market FILE=" + content::AssetPath("ad-market.json"),
+          "--scenario FILE=" + content::AssetPath("scenarios/default.txt"),
+          "--device FILE=" + content::AssetPath("device.json"),
           std::string("at most 100000000 frames")}) {
         EXPECT_NE(help.find(shown), std::string::npos) << shown << " in\n" << help;
     }
+    EXPECT_EQ(help.find("TEXT"), std::string::npos) << help;  // every value has its kind
+    // Every exit code, each on a line of its own.
+    for (const char* code :
+         {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  130, 143 "}) {
+        EXPECT_NE(help.find(code), std::string::npos) << code << " in\n" << help;
+    }
+}
+
+// A scenario named without a folder, not in the folder the user stands in,
+// is the shipped one of that name; one that is here, or has a folder, is
+// taken as given.
+TEST(RunOptionsParse, ABareScenarioNameIsTakenFromTheShippedScenarios) {
+    EnvVar assets("CITYRUN_ASSETS", nullptr);
+    const std::string shipped = content::AssetPath("scenarios/city.txt");
+    for (const char* given : {"city.txt", "city"}) {
+        SCOPED_TRACE(given);
+        auto cl = Parse({"--scenario", given});
+        ASSERT_TRUE(cl.run);
+        EXPECT_EQ(cl.options.scenario, shipped);
+    }
+    EXPECT_EQ(Parse({"--scenario", "./city.txt"}).options.scenario, "./city.txt");
+    EXPECT_EQ(Parse({"--scenario", "no-such.txt"}).options.scenario, "no-such.txt");
+    EXPECT_EQ(Parse({"--scenario", ""}).options.scenario, "");
+    TempDir dir;
+    const std::string here = dir / "city.txt";
+    std::ofstream(here) << "at 1 lowmemory\n";
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string taken = Parse({"--scenario", "city.txt"}).options.scenario;
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(taken, "city.txt");
 }
 
 TEST(RunOptionsParse, TheLongestRunIsAHundredMillionFrames) {

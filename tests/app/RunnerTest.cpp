@@ -7,10 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/CityrunMain.h"
+#include "app/CityrunProcess.h"
 #include "app/TempDir.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
@@ -236,14 +239,6 @@ TEST_F(RunnerTest, MainRunsTheCommandLine) {
 // A subsystem's report object is built from the engine at the end of the run,
 // while the run's scenes are still loaded.
 TEST(ReportSectionsTest, ASectionIsBuiltFromTheFinishedRunUnderItsName) {
-    static bool registered = false;
-    if (!registered) {
-        app::ReportSections::Add("probe_section", [](engine::Engine& e) {
-            return nlohmann::json{{"frames", e.Time().frameCount()},
-                                  {"scene", e.Scenes().activeSceneName()}};
-        });
-        registered = true;
-    }
     TempDir dir;
     app::RunOptions options = app::DefaultRunOptions();
     options.dataDir = dir / "data";
@@ -255,9 +250,85 @@ TEST(ReportSectionsTest, ASectionIsBuiltFromTheFinishedRunUnderItsName) {
     app::RunEnvironment env;
     env.out = &out;
     env.err = &err;
+    env.reportSections.push_back({"probe_section", [](engine::Engine& e) {
+                                      return nlohmann::json{
+                                          {"frames", e.Time().frameCount()},
+                                          {"scene", e.Scenes().activeSceneName()}};
+                                  }});
     auto result = app::Run(options, env);
     ASSERT_EQ(result.exitCode, 0) << err.str();
     ASSERT_TRUE(result.report.contains("probe_section"));
     EXPECT_EQ(result.report["probe_section"]["frames"], 30);
     EXPECT_EQ(result.report["probe_section"]["scene"], "GameSplash");
+    // The program's own sections are there too; the next run has none of this one's.
+    for (const app::ReportSections::Entry& section : app::ReportSections::All()) {
+        EXPECT_TRUE(result.report.contains(section.name)) << section.name;
+    }
+    app::RunEnvironment next;
+    next.out = &out;
+    next.err = &err;
+    EXPECT_FALSE(app::Run(options, next).report.contains("probe_section"));
+}
+
+// A run is one start of the app, however many came before it in the process:
+// a first run that tunes the remote values, turns easy mode off, earns coins
+// and sets up the reminder leaves nothing for the second, whose report and
+// events are those of the same scenario played by a fresh cityrun process.
+TEST(RunStateTest, ASecondRunInTheProcessPlaysAsAFreshProcessPlaysIt) {
+    TempDir dir;
+    auto write = [&dir](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return dir / name;
+    };
+    // The tunes come once the remote values are in, so they hold to the end;
+    // the walk past the health pickup (declined) takes most of a minute.
+    const std::string first = write("first.txt",
+                                    "at 0 tutorial close\n"
+                                    "at 10 tap PlayButton\n"
+                                    "at 13 tune MissionAskTime 600\n"
+                                    "at 13 tune EasyMode false\n"
+                                    "at 13 tune AdBreakUI false\n"
+                                    "at 13 tune PoliceStarsDecreaseTime 5\n"
+                                    "at 14 zone enter HealthPickUp2\n"
+                                    "at 70 offer health decline\n"
+                                    "at 71 zone enter CashPickUp0\n");
+    // The mission is offered MissionAskTime (30 s) after the city opens.
+    const std::string second = write("second.txt",
+                                     "at 0 tutorial close\n"
+                                     "at 10 tap PlayButton\n");
+    auto args = [&dir](const std::string& name, const std::string& scenario, const char* seconds) {
+        return std::vector<std::string>{"--quiet",
+                                        "--scenario",
+                                        scenario,
+                                        "--seconds",
+                                        seconds,
+                                        "--data-dir",
+                                        dir / name,
+                                        "--report",
+                                        dir / (name + ".json"),
+                                        "--events",
+                                        dir / (name + ".jsonl"),
+                                        "--start-date",
+                                        "2027-01-04T09:00:00+00:00"};
+    };
+    auto report = [&dir](const std::string& name) {
+        nlohmann::json r = nlohmann::json::parse(ReadFile(dir / (name + ".json")));
+        r.erase("run");  // the paths of this run's files
+        return r;
+    };
+
+    CityrunOutcome a = CityrunMain(args("a", first, "85"));
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_GT(report("a")["missions"]["coinsEarned"].get<long long>(), 0);
+    CityrunOutcome b = CityrunMain(args("b", second, "50"));
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    ASSERT_EQ(RunCityrunProcess(args("fresh", second, "50"), dir / "fresh.out", dir / "fresh.err"),
+              0)
+        << ReadFile(dir / "fresh.err");
+
+    const nlohmann::json fresh = report("fresh");
+    ASSERT_FALSE(fresh["missions"]["offered"].empty()) << fresh["missions"].dump();
+    EXPECT_EQ(fresh["missions"]["coinsEarned"], 0);
+    EXPECT_EQ(report("b"), fresh) << report("b").dump(1) << "\n" << fresh.dump(1);
+    EXPECT_EQ(ReadFile(dir / "b.jsonl"), ReadFile(dir / "fresh.jsonl"));
 }

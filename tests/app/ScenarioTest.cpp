@@ -1,10 +1,13 @@
 #include "app/lib/Scenario.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/lib/BuiltinVerbs.h"
+#include "app/lib/ScenarioVerbs.h"
 #include "platform/engine/Engine.h"
 #include "platform/packages/VirtualKeys.h"
 #include "platform/ui/Button.h"
@@ -164,30 +167,55 @@ TEST(ScenarioParse, LinesWithTheSameTimeKeepTheOrderOfTheFile) {
     EXPECT_EQ(keys, (std::vector<std::string>{"B", "A", "C"}));
 }
 
+TEST(ScenarioParse, AScenarioHoldsAtMostItsLimitOfTimedLines) {
+    // Comments and blank lines cost nothing kept and do not count.
+    std::string text = "# generated\n\n";
+    for (std::size_t i = 0; i < app::kMaxScenarioLines; ++i) text += "at 1 lowmemory\n";
+    std::string error;
+    auto largest = ParseScenario(text, "big.txt", error);
+    ASSERT_TRUE(largest) << error.substr(0, 200);
+    EXPECT_EQ(largest->lines.size(), app::kMaxScenarioLines);
+
+    text += "at 2 lowmemory\nat x bad line past the limit\n";
+    EXPECT_FALSE(ParseScenario(text, "big.txt", error));
+    EXPECT_EQ(error, "big.txt:" + std::to_string(app::kMaxScenarioLines + 3) + ": more than " +
+                         std::to_string(app::kMaxScenarioLines) +
+                         " timed lines; a scenario holds at most that many");
+}
+
 TEST(ScenarioParse, AMissingFileIsAnErrorNamingIt) {
     std::string error;
     EXPECT_FALSE(app::LoadScenario("/nonexistent/run.txt", error));
     EXPECT_EQ(error, "/nonexistent/run.txt: the scenario file does not exist");
 }
 
-TEST(ScenarioVerbs, OtherCodeAddsVerbsButCannotReplaceOne) {
-    auto parser = [](const std::vector<std::string>& args, std::string& problem) {
-        if (args.size() != 1 || (args[0] != "yes" && args[0] != "no")) {
-            problem = "answer yes or no";
-            return app::ScenarioAction{};
-        }
-        return app::ScenarioAction([](const app::ScenarioStep&) {});
-    };
-    EXPECT_TRUE(app::ScenarioVerbs::Register("testanswer", parser, "testanswer yes|no"));
-    EXPECT_FALSE(app::ScenarioVerbs::Register("testanswer", parser, "again"));
-    EXPECT_FALSE(app::ScenarioVerbs::Register("tap", parser, "a second tap"));
-    EXPECT_FALSE(app::ScenarioVerbs::Register("at", parser, "the keyword"));
-    EXPECT_FALSE(app::ScenarioVerbs::Register("Two Words", parser, "bad name"));
+// A verb whose name clashes with one listed before it, or is not a single
+// lower-case word, is left out of the table: every scenario line using it
+// would be refused as unknown. Walks both shipped lists.
+TEST(ScenarioVerbs, EveryListedVerbIsInTheTableWithItsOwnUsage) {
+    std::vector<app::ScenarioVerb> listed = app::BuiltinVerbs();
+    app::RegisterScenarioVerbs(listed);
+    ASSERT_FALSE(listed.empty());
+    std::vector<std::string> names;
+    for (const app::ScenarioVerb& v : listed) {
+        SCOPED_TRACE(v.verb);
+        names.push_back(v.verb);
+        const app::ScenarioVerbs::Parser* parser = app::ScenarioVerbs::Find(v.verb);
+        ASSERT_NE(parser, nullptr);
+        EXPECT_EQ(app::ScenarioVerbs::Usage(v.verb), v.usage);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end())
+        << "two verbs share a name";
+    EXPECT_EQ(app::ScenarioVerbs::Names(), names);
+    EXPECT_EQ(app::ScenarioVerbs::Find("at"), nullptr);
 
     std::string error;
-    EXPECT_TRUE(ParseScenario("at 1 testanswer yes\nat 1 tap A", "v.txt", error)) << error;
-    EXPECT_FALSE(ParseScenario("at 1 testanswer maybe", "v.txt", error));
-    EXPECT_EQ(error, "v.txt:1: testanswer: answer yes or no (usage: at SECONDS testanswer yes|no)");
+    EXPECT_FALSE(ParseScenario("at 1 tap", "v.txt", error));
+    EXPECT_EQ(error.rfind("v.txt:1: tap: ", 0), 0u) << error;
+    EXPECT_NE(error.find("(usage: at SECONDS " + app::ScenarioVerbs::Usage("tap") + ")"),
+              std::string::npos)
+        << error;
 }
 
 // ---- applying lines to a running engine

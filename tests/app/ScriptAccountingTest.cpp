@@ -114,6 +114,87 @@ TEST_F(ScriptAccountingRun, LinesPastTheEndAloneDoNotFailTheRun) {
         << out.str();
 }
 
+// Every line of a small scenario in its place, and nowhere else: the
+// summary's scenario sections whole, stderr whole, the report's lines. A
+// line past the end and an unused answer are told on stderr whether or not
+// --keep-going, which changes only the exit code.
+TEST_F(ScriptAccountingRun, EveryLineHasOneStatusInTheSummaryTheReportAndOnStderr) {
+    env.setupHooks.push_back([](engine::Engine& e, const app::RunOptions&) {
+        auto& max = e.Service<vendors::max::MaxSdk>();
+        max.InitializeSdk();
+        e.Scheduler().PostAfter(1, [&max] { max.LoadInterstitial("unit"); });
+        return std::string();
+    });
+    const std::string scenario =
+        "at 0 max interstitial load never\n"
+        "at 0 max interstitial load twice 2\n"
+        "at 0.5 tap GetCashButton\n"
+        "at 1 lowmemory\n"
+        "at 30 max interstitial click\n"
+        "at 40 tap PlayButton\n";
+    for (bool keepGoing : {false, true}) {
+        SCOPED_TRACE(keepGoing ? "--keep-going" : "strict");
+        options.keepGoing = keepGoing;
+        err.str("");
+        out.str("");
+        auto result = Run(scenario);
+        EXPECT_EQ(result.exitCode, keepGoing ? 0 : app::kExitScenarioWentWrong) << err.str();
+
+        const nlohmann::json& s = result.report.at("scenario");
+        ASSERT_EQ(s.at("failed").size(), 1u) << s.dump();
+        const std::string problem = s.at("failed")[0].at("problem");
+        EXPECT_EQ(problem.rfind("no active object named \"GetCashButton\"", 0), 0u) << problem;
+
+        const std::string summary = out.str();
+        const std::size_t from = summary.find("scenario lines:");
+        ASSERT_NE(from, std::string::npos) << summary;
+        EXPECT_EQ(summary.substr(from),
+                  "scenario lines: 3 done, 1 failed, 2 not reached, 0 not arrived\n"
+                  "  not reached:  " +
+                      Line(5) +
+                      ": at 30 max interstitial click\n"
+                      "  not reached:  " +
+                      Line(6) +
+                      ": at 40 tap PlayButton\n"
+                      "scripted lines: 1 used, 1 unused, 1 not reached\n"
+                      "  unused:       " +
+                      Line(2) +
+                      ": at 0 max interstitial load twice 2\n"
+                      "failed lines:   1\n"
+                      "  at 0.5 " +
+                      Line(3) + ": at 0.5 tap GetCashButton: " + problem + "\n");
+
+        const std::string told = "[0.500] ERROR: Scenario " + Line(3) +
+                                 ": at 0.5 tap GetCashButton: " + problem +
+                                 "\n"
+                                 "cityrun: not reached (the run ended at 20 s): " +
+                                 Line(5) +
+                                 ": at 30 max interstitial click\n"
+                                 "cityrun: not reached (the run ended at 20 s): " +
+                                 Line(6) +
+                                 ": at 40 tap PlayButton\n"
+                                 "cityrun: unused: " +
+                                 Line(2) + ": at 0 max interstitial load twice 2\n";
+        EXPECT_EQ(err.str(), told + (keepGoing ? ""
+                                               : "cityrun: the scenario went wrong: 1 scripted "
+                                                 "answer unused, 1 scenario line failed\n"));
+
+        const nlohmann::json& lines = s.at("lines");
+        ASSERT_EQ(lines.size(), 6u) << lines.dump();
+        const char* statuses[] = {"done", "done", "failed", "done", "not reached", "not reached"};
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(lines[i].at("line"), Line(static_cast<int>(i) + 1));
+            EXPECT_EQ(lines[i].at("status"), statuses[i]);
+            EXPECT_EQ(lines[i].contains("ranAt"), i < 4) << lines[i].dump();
+            EXPECT_FALSE(lines[i].contains("arrivedAt"));
+        }
+        EXPECT_EQ(
+            s.at("lineCounts"),
+            (nlohmann::json{{"done", 3}, {"failed", 1}, {"notReached", 2}, {"notArrived", 0}}));
+    }
+}
+
 int Main(const std::vector<std::string>& args, std::string& out, std::string& err) {
     std::vector<const char*> argv{"cityrun"};
     for (const auto& a : args) argv.push_back(a.c_str());

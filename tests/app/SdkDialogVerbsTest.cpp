@@ -13,7 +13,6 @@
 #include "platform/engine/LogCapture.h"
 #include "platform/vendors/notifications/Notifications.h"
 #include "platform/vendors/play/ReviewManager.h"
-#include "sdk/device/DailyNotification.h"
 
 namespace {
 
@@ -56,7 +55,6 @@ TEST(SdkDialogVerbs, LinesAreReadAndBadOnesNamed) {
 class SdkDialogVerbsRun : public ::testing::Test {
   protected:
     SdkDialogVerbsRun() {
-        DailyNotification::isOnceDone = false;
         options = app::DefaultRunOptions();
         options.dataDir = dir / "data";
         options.quiet = true;

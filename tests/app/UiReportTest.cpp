@@ -9,7 +9,6 @@
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
-#include "game/RemoteValues.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -31,14 +30,7 @@ void PrintTo(const PanelCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UiReport : public ::testing::TestWithParam<PanelCase> {
-  protected:
-    // A scenario's tune outlives its run in this process.
-    void TearDown() override { RemoteValues::MissionAskTime = missionAskTime_; }
-
-  private:
-    float missionAskTime_ = RemoteValues::MissionAskTime;
-};
+class UiReport : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(UiReport, ListsThePanelsThatHoldTheTimeScaleWithTheScaleTheyHold) {
     const PanelCase& c = GetParam();

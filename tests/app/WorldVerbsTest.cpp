@@ -9,7 +9,6 @@
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
 #include "app/lib/Scenario.h"
-#include "game/RemoteValues.h"
 
 // The city's scenario verbs check their arguments when the file is read.
 TEST(WorldVerbs, GoodLinesAreAcceptedAndBadOnesNamedWithTheirProblem) {
@@ -77,7 +76,6 @@ app::RunResult PlayInTheCity(const TempDir& dir, const std::string& script, doub
     env.out = &out;
     env.err = &err;
     app::RunResult result = app::Run(options, env);
-    RemoteValues::MissionAskTime = 30.f;
     log = out.str();
     errors = err.str();
     return result;
@@ -108,6 +106,75 @@ TEST(WorldVerbs, EachDriveStartsItsOwnRoute) {
     const nlohmann::json& player = result.report["world"]["player"];
     EXPECT_EQ(player["vehicle"].get<std::string>().rfind("ParkedCar", 0), 0u);
     EXPECT_NEAR(player["position"][2].get<double>(), 900.0, 10.0);
+
+    // Each move's line says whether it got there: the drive left for another
+    // names the line it was left for.
+    const nlohmann::json& lines = result.report["scenario"]["lines"];
+    ASSERT_EQ(lines.size(), 7u) << lines.dump();
+    const char* statuses[] = {"done", "done", "done", "done", "done", "not arrived", "done"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].dump());
+        EXPECT_EQ(lines[i]["status"], statuses[i]);
+        // The walk and the two drives that got there, when they did.
+        EXPECT_EQ(lines[i].contains("arrivedAt"), i == 2 || i == 4 || i == 6);
+    }
+    EXPECT_EQ(lines[5]["note"], "dropped at 32 s for " + (dir / "city.txt") + ":7");
+    EXPECT_GT(lines[4]["arrivedAt"].get<double>(), 12.0);
+    EXPECT_LT(lines[4]["arrivedAt"].get<double>(), 30.0);
+}
+
+// A move to a place the player cannot be taken to fails its line when its
+// time comes, saying how far the nearest place he can reach is; the city's
+// ground ends 20 m past its bounds, the last metre in, the next out. A move
+// still on its way when the run ends did not arrive, and says so on stderr.
+TEST(WorldVerbs, AMoveToAPlaceThatCannotBeReachedFailsItsLineAtOnce) {
+    TempDir dir;
+    std::string log, errors;
+    app::RunResult result = PlayInTheCity(dir,
+                                          "at 1 walk 5000 5000\n"
+                                          "at 1.5 drive 5000 5000\n"
+                                          "at 2 walk 1221 600\n"
+                                          "at 2.5 walk 1219 600\n",
+                                          4, log, errors);
+    EXPECT_EQ(result.exitCode, 3) << errors;
+    const std::string file = dir / "city.txt";
+    const nlohmann::json& failed = result.report["scenario"]["failed"];
+    ASSERT_EQ(failed.size(), 3u) << failed.dump();
+    struct Case {
+        const char* starts;
+        const char* nearest;
+    };
+    const Case cases[] = {
+        {"cannot be reached: 5000 5000 is outside the city (x from -20 to 1220, z from -20 to "
+         "1220); ",
+         "the nearest walkable point, "},
+        {"cannot be reached: 5000 5000 is outside the city (x from -20 to 1220, z from -20 to "
+         "1220); ",
+         "the nearest point of the lanes, "},
+        {"cannot be reached: 1221 600 is outside the city", "the nearest walkable point, "},
+    };
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+        const std::string problem = failed[i]["problem"];
+        SCOPED_TRACE(problem);
+        EXPECT_EQ(failed[i]["line"], file + ":" + std::to_string(i + 3));
+        EXPECT_EQ(problem.rfind(cases[i].starts, 0), 0u);
+        EXPECT_NE(problem.find(cases[i].nearest), std::string::npos);
+        EXPECT_NE(problem.find(" m away, is "), std::string::npos);
+    }
+    const nlohmann::json& lines = result.report["scenario"]["lines"];
+    ASSERT_EQ(lines.size(), 6u) << lines.dump();
+    EXPECT_EQ(lines[5]["status"], "not arrived");
+    EXPECT_EQ(lines[5]["note"], "on its way when the run ended");
+    EXPECT_EQ(result.report["scenario"]["lineCounts"],
+              (nlohmann::json{{"done", 2}, {"failed", 3}, {"notReached", 0}, {"notArrived", 1}}));
+    EXPECT_NE(errors.find("cityrun: not arrived: " + file +
+                          ":6: at 2.5 walk 1219 600: on its way when the run ended\n"),
+              std::string::npos)
+        << errors;
+    // Nothing was started for the lines that failed.
+    EXPECT_EQ(log.find("Pilot: walking to 5000 5000"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Pilot: driving to 5000 5000"), std::string::npos) << log;
+    EXPECT_NE(log.find("Pilot: walking to 1219 600"), std::string::npos) << log;
 }
 
 // A verb that finds nothing to do says so and leaves the one under way

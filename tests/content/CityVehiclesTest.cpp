@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "content/CityData.h"
+#include "content/CityGeometry.h"
 #include "content/CityScene.h"
 #include "content/CityVehicles.h"
 #include "game/GameManager.h"
@@ -132,5 +133,37 @@ TEST_F(CityVehiclesTest, OnlyTheVehicleThePlayerDrivesDamagesWhatItHits) {
         car->GetComponent<physics::Rigidbody>()->SetVelocity({0, 0, 15});
         StepSeconds(1.0);
         EXPECT_EQ(health->currentHealth() < 1000.f, c.hurts) << c.status;
+    }
+}
+
+// Each stunt ramp lies in the lane whose traffic climbs it. A car of that lane
+// drives up and over it, one of the lane beside it drives past: neither stops
+// in front of the wedge.
+TEST_F(CityVehiclesTest, TrafficOnEitherSideOfARampDrivesOnPastIt) {
+    const content::CityData* city = content::DefaultCity();
+    ASSERT_NE(city, nullptr);
+    ASSERT_FALSE(city->ramps.empty());
+    eng->Objects().BeginBuild();
+    content::BuildCityGeometry(*eng, nullptr, *city);
+    content::BuildCityLanes(*eng, *city);
+    eng->Objects().EndBuild();
+    const glm::vec3 ramp = city->ramps.front().center;
+    const struct {
+        const char* lane;
+        float heading;
+        float from;  // metres east of the ramp's centre
+        float z;     // off the ramp's centre line
+    } cases[] = {{"over the ramp", 90.f, -30.f, 0.f}, {"beside it", 270.f, 30.f, 7.f}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lane);
+        GameObject* car =
+            Vehicle(false, "Car" + std::to_string(n++), {ramp.x + c.from, 0.f, ramp.z + c.z});
+        car->transform().SetEulerAngles({0.f, c.heading, 0.f});
+        StepSeconds(12.0);
+        const float travelled =
+            (car->transform().position().x - ramp.x) * (c.from < 0 ? 1.f : -1.f);
+        EXPECT_GT(travelled, 15.f) << "stopped at x " << car->transform().position().x;
+        car->SetActive(false);
     }
 }

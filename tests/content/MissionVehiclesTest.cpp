@@ -175,7 +175,7 @@ TEST_F(MissionVehiclesTest, AWreckedMissionVehicleStaysWithItsMission) {
     ASSERT_NE(bike, nullptr);
     auto* health = bike->GetComponent<packages::Health>();
     EXPECT_FLOAT_EQ(health->currentHealth(), health->maxHealth());
-    EXPECT_NEAR(glm::distance(bike->transform().position(), glm::vec3(330, 0, 603.5f)), 0.f, 0.5f);
+    EXPECT_NEAR(glm::distance(bike->transform().position(), glm::vec3(330, 0, 596.5f)), 0.f, 0.5f);
 }
 
 }  // namespace

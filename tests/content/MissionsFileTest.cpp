@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
+#include "platform/media/TimelineAsset.h"
 
 namespace {
 
@@ -19,6 +20,85 @@ json Shipped() {
 TEST(MissionsFileTest, TheShippedFilePasses) {
     std::string problem;
     EXPECT_TRUE(content::MissionsFile::Check(Shipped(), &problem)) << problem;
+}
+
+// The shipped file is read whole: every mission in its place with the
+// cutscene it plays, every pickup and the phone as written.
+TEST(MissionsFileTest, TheShippedFileIsReadAsWritten) {
+    std::string problem;
+    const auto file = content::MissionsFile::Read(Shipped(), &problem);
+    ASSERT_TRUE(file) << problem;
+    const json doc = Shipped();
+    ASSERT_EQ(file->missions.size(), doc["missions"].size());
+    for (std::size_t i = 0; i < file->missions.size(); ++i) {
+        const content::Mission& m = file->missions[i];
+        const json& written = doc["missions"][i];
+        SCOPED_TRACE(written.dump());
+        EXPECT_EQ(m.index, written["index"]);
+        EXPECT_EQ(m.kind, written["kind"]);
+        EXPECT_EQ(m.name, written["name"].get<std::string>());
+        EXPECT_EQ(m.reward, written["reward"]);
+        EXPECT_EQ(m.cutscene, written.value("cutscene", ""));
+        EXPECT_EQ(m.points.size(), written.value("points", json::array()).size());
+        EXPECT_EQ(m.guards.size() + m.police.size(),
+                  written.value("guards", json::array()).size() +
+                      written.value("police", json::array()).size());
+    }
+    ASSERT_EQ(file->cutscenes.size(), doc["cutscenes"].size());
+    for (std::size_t i = 0; i < file->cutscenes.size(); ++i) {
+        EXPECT_EQ(file->cutscenes[i]->name, doc["cutscenes"][i]["name"]);
+    }
+    ASSERT_EQ(file->pickups.size(), doc["pickups"].size());
+    EXPECT_EQ(file->pickups[4].weapon, "Bat");
+    EXPECT_TRUE(file->pickups[1].withAd);
+    EXPECT_EQ(file->pickups[1].value, 100);
+    EXPECT_EQ(file->phone.notes.size(), doc["phone"]["notes"].size());
+    EXPECT_EQ(file->ramps.size(), doc["ramps"].size());
+}
+
+// A part the file leaves out is the game's own value, for each kind of
+// mission that uses it.
+TEST(MissionsFileTest, WhatTheFileLeavesOutIsTheGamesDefault) {
+    std::string problem;
+    const auto file = content::MissionsFile::Parse(R"({
+        "missions": [{"kind": "checkpoints"}, {"kind": "bikestunt", "ramp": {}},
+                     {"kind": "shipment"}, {"kind": "policeescape"}, {"kind": "cartheft"}],
+        "pickups": [{"kind": "gun"}, {"kind": "cash"}],
+        "ramps": [{}], "phone": {}})",
+                                                   &problem);
+    ASSERT_TRUE(file) << problem;
+    ASSERT_EQ(file->missions.size(), 5u);
+    const struct {
+        const char* kind;
+        int seconds;
+    } clocks[] = {{"checkpoints", 120},
+                  {"bikestunt", 0},
+                  {"shipment", 150},
+                  {"policeescape", 60},
+                  {"cartheft", 0}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(clocks[i].kind);
+        const content::Mission& m = file->missions[i];
+        EXPECT_EQ(m.kind, clocks[i].kind);
+        EXPECT_EQ(m.time, clocks[i].seconds);
+        EXPECT_EQ(m.index, 0);
+        EXPECT_EQ(m.reward, 0);
+        EXPECT_FALSE(m.name);
+        EXPECT_FALSE(m.instruction);
+        EXPECT_EQ(m.cutscene, "");
+    }
+    EXPECT_EQ(file->missions[3].stars, 3);
+    EXPECT_FLOAT_EQ(file->missions[2].vanHealth, 300.f);
+    EXPECT_FLOAT_EQ(file->missions[1].finishDelay, 1.5f);
+    for (const content::MissionRamp& ramp : {file->missions[1].ramp, file->ramps.at(0)}) {
+        EXPECT_EQ(ramp.size, glm::vec3(4.f, 3.f, 8.f));
+        EXPECT_EQ(ramp.reward, 20);
+    }
+    EXPECT_EQ(file->pickups.at(0).weapon, "Pistol");
+    EXPECT_FALSE(file->pickups.at(0).withAd);
+    EXPECT_EQ(file->pickups.at(1).value, 20);
+    EXPECT_EQ(file->phone.tutorialPages, 2);
+    EXPECT_TRUE(file->phone.notes.empty());
 }
 
 // A file whose missions could not be offered as written is refused with the
@@ -47,6 +127,12 @@ TEST(MissionsFileTest, AFileThatCannotBeOfferedSaysWhereAndWhy) {
         {"/pickups/3/weapon", "pistol", "pickups[3].weapon \"pistol\" is not one of the game's"},
         {"/missions/0/points/1", json::array({1, "up", 3}),
          "missions[0].points[1] must be a point of three numbers"},
+        // Read by the builders alone once; now checked with the rest.
+        {"/missions/1/bikeHeading", "east", "missions[1].bikeHeading must be a number"},
+        {"/missions/2/guards/0", json::array({810, 0}),
+         "missions[2].guards[0] must be a point of three numbers"},
+        {"/missions/1/ramp/reward", -1, "missions[1].ramp.reward (-1) must be between 0"},
+        {"/phone/weather/0", 3, "phone.weather[0] must be a string"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pointer);

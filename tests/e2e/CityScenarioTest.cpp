@@ -11,7 +11,6 @@
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
 #include "content/Assets.h"
-#include "game/RemoteValues.h"
 #include "game/ui/UiManager.h"
 #include "game/world/TrafficInteractionManager.h"
 #include "platform/engine/Engine.h"
@@ -33,14 +32,7 @@ double FirstAt(const engine::LogCapture& log, const std::string& part) {
     return -1;
 }
 
-class CityScenario : public ::testing::Test {
-  protected:
-    ~CityScenario() override {
-        // The scenario tunes these for its own run.
-        RemoteValues::MissionAskTime = 30.f;
-        RemoteValues::PoliceStarsDecreaseTime = 80;
-    }
-};
+class CityScenario : public ::testing::Test {};
 
 // assets/scenarios/city.txt from the splash, run the way cityrun runs it, read
 // back from its report, its log and its trace.
@@ -123,6 +115,53 @@ TEST_F(CityScenario, KillsTakesACarRamsReachesThreeStarsThatFallAgainAndIsBusted
     ASSERT_EQ(missions["failed"].size(), 1u);
     EXPECT_EQ(missions["failed"][0]["reason"], "Busted");
     EXPECT_EQ(result.summary.errors, 0);
+
+    // ---- the summary's game section, whole, and the report's game object:
+    // busted, then the fail panel, and nothing else on screen; the wanted
+    // level, the coins from the start to the end, the player, the missions
+    // and the kills, each the same as the report's own sections say.
+    const nlohmann::json& game = result.report["game"];
+    EXPECT_EQ(game["onScreen"], (nlohmann::json{"busted", "failed"}));
+    EXPECT_EQ(game["wantedLevel"], world["wantedLevel"]);
+    const nlohmann::json& coins = game["coins"];
+    EXPECT_EQ(coins["end"], world["coins"]);
+    EXPECT_EQ(coins["end"], missions["coins"]);
+    EXPECT_EQ(coins["start"].get<long long>() + coins["earned"].get<long long>() -
+                  coins["spent"].get<long long>(),
+              coins["end"].get<long long>());
+    EXPECT_GT(coins["earned"].get<long long>(), 0);  // the cash the pedestrians dropped
+    EXPECT_EQ(game["kills"]["pedestrians"], Count(log, "Pilot: Pedestrian is down"));
+    // Two on foot, then at least one under the car.
+    EXPECT_GE(game["kills"]["police"].get<int>(), 3);
+    EXPECT_EQ(game["missions"]["failed"], (nlohmann::json{"Street Sprint: Busted"}));
+    auto text = [](const nlohmann::json& v) { return std::to_string(v.get<long long>()); };
+    const std::string summary = out.str();
+    const std::size_t from = summary.find("game:\n");
+    ASSERT_NE(from, std::string::npos) << summary;
+    const std::string section = summary.substr(from, summary.find("ads:", from) - from);
+    const std::string health = std::to_string(std::lround(world["player"]["health"].get<double>()));
+    EXPECT_EQ(section,
+              "game:\n"
+              "  on screen:    busted, failed\n"
+              "  wanted level: 1 (0 points)\n"
+              "  coins:        " +
+                  text(coins["start"]) + " at the start, " + text(coins["end"]) + " at the end (" +
+                  text(coins["earned"]) +
+                  " earned, 0 spent)\n"
+                  "  player:       on foot, health " +
+                  health +
+                  "\n"
+                  "  missions:     1 offered, 0 accepted, 1 rejected, 0 completed, 1 failed "
+                  "(Street Sprint: Busted)\n"
+                  "  kills:        2 pedestrians, " +
+                  text(game["kills"]["police"]) + " police, 0 vehicles wrecked\n");
+    // Every line of the scenario ran; the drive was left for the ram before
+    // it got there, and that alone is told.
+    EXPECT_EQ(result.report["scenario"]["lineCounts"],
+              (nlohmann::json{{"done", 14}, {"failed", 0}, {"notReached", 0}, {"notArrived", 1}}));
+    EXPECT_EQ(err.str(), "cityrun: not arrived: " + options.scenario +
+                             ":34: at 58 drive 603 790: dropped at 70 s for " + options.scenario +
+                             ":35\n");
 
     // ---- the trace: a line a second
     std::ifstream trace(options.trace);

@@ -8,7 +8,6 @@
 
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
-#include "game/RemoteValues.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 
 namespace {
@@ -24,10 +23,6 @@ class MissionsScenario : public ::testing::Test {
         options.quiet = false;  // the log is what the test reads
         env.out = &out;
         env.err = &err;
-    }
-    ~MissionsScenario() override {
-        RemoteValues::MissionAskTime = 30.f;
-        RemoteValues::SkipCutSceneOnRV = false;
     }
     std::string Scenario(const std::string& name, const std::string& lines) {
         std::string path = dir / name;
@@ -153,8 +148,8 @@ TEST_F(MissionsScenario, RampRiderIsRiddenOnTheStuntBike) {
                                 "at 0 tune MissionAskTime 2\n"
                                 "at 6 mission accept\n"
                                 "at 7 mission continue\n"
-                                "at 8 walk 360 610\n"
-                                "at 60 walk 331 609\n"
+                                "at 8 walk 360 590\n"
+                                "at 60 walk 331 591\n"
                                 "at 68 enter bike\n"
                                 "at 72 checkpoint\n"
                                 "at 88 checkpoint\n"
@@ -222,6 +217,15 @@ TEST_F(MissionsScenario, HotWheelsIsStolenByGettingIntoTheSportsCar) {
     const double dx = player["position"][0].get<double>() - 500.0;
     const double dz = player["position"][2].get<double>() - 500.0;
     EXPECT_LT(std::hypot(dx, dz), 8.0);
+    // Every move got there, the drive into the garage included: its
+    // mission completed as the car rolled in.
+    const auto& lines = result.report["scenario"]["lines"];
+    ASSERT_EQ(lines.size(), 11u) << lines.dump();
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.dump());
+        EXPECT_EQ(line["status"], "done");
+    }
+    EXPECT_TRUE(lines[10].contains("arrivedAt"));
 }
 
 }  // namespace

@@ -212,10 +212,6 @@ TEST_F(ScenesTest, CamerasDrawAsFarAsTheSavedTierAllows) {
 }
 
 TEST_F(ScenesTest, ThePlayerEntersTheCityWithFullHealthAtTheEasyModeMaximum) {
-    struct KeepEasyMode {
-        bool saved = RemoteValues::EasyMode;
-        ~KeepEasyMode() { RemoteValues::EasyMode = saved; }
-    } keep;
     for (auto [easy, expected] : {std::pair{true, 1000.f}, std::pair{false, 250.f}}) {
         SCOPED_TRACE(easy);
         RemoteValues::EasyMode = easy;

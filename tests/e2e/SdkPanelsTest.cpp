@@ -15,7 +15,6 @@
 #include "platform/vendors/max/MaxSdk.h"
 #include "platform/vendors/play/ReviewManager.h"
 #include "sdk/Tallyra.h"
-#include "sdk/device/DailyNotification.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ namespace {
 class SdkPanels : public ::testing::Test {
   protected:
     SdkPanels() {
-        DailyNotification::isOnceDone = false;  // every run is a process of its own
         options = app::DefaultRunOptions();
         options.dataDir = dir / "data";
         options.quiet = true;
@@ -108,6 +106,13 @@ TEST_F(SdkPanels, TheSampleScenarioTapsEveryButtonAndRunsEachCallInOrder) {
                                  "Scenario ",
                                  "Tallyra: Changing Scene....",
                                  "Scenario ",
+                                 // a rewarded video on MAX after the reload
+                                 "Scenario ",
+                                 "Tallyra: GamePlay",
+                                 "Scenario ",
+                                 "Tallyra: Trying to show ad for GamePlay",
+                                 "Tallyra: Max Data Log Successful for Firebase for AdStatus "
+                                 "AdPaid: Placeholder: GamePlay",
                              }));
     EXPECT_EQ(debuggerShown, 1);
     EXPECT_EQ(reviewsShown, 1);
@@ -128,9 +133,9 @@ TEST_F(SdkPanels, TheSampleRunReportsEachPaymentOnce) {
     std::ifstream sample(std::string(CITYRUN_SOURCE_ASSETS) + "/scenarios/sample.txt");
     std::stringstream scenario;
     scenario << sample.rdbuf();
-    // Back on the ads scene after the reload: two rewarded videos on MAX,
-    // each filled and a few seconds long.
-    scenario << "at 37 tap ShowRewardedButton\nat 44 tap ShowRewardedButton\n";
+    // Back on the ads scene after the reload the sample shows a rewarded
+    // video on MAX; a second one follows. Each is filled and a few seconds long.
+    scenario << "at 44 tap ShowRewardedButton\n";
     Scenario(scenario.str());
     nlohmann::json market = nlohmann::json::parse(
         std::ifstream(std::string(CITYRUN_SOURCE_ASSETS) + "/ad-market.json"));

@@ -18,8 +18,6 @@ using Level = QualityAdjuster::DeviceQualityLevel;
 
 class GameManagerTest : public EngineTest {
   protected:
-    ~GameManagerTest() override { RemoteValues::EasyMode = true; }
-
     // A controller scene in miniature: a player with health, two virtual
     // cameras and the manager, wired before any of them wakes.
     GameManager* MakeManager(std::vector<int> far = {100, 200, 300, 400, 500}) {

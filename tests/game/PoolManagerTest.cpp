@@ -129,28 +129,6 @@ TEST_F(PoolManagerTest, AnObjectGivenBackUnderAnotherKeyJoinsThatQueue) {
     EXPECT_EQ(pools->GetObjectFromPool(Key::CashPickUp), pedestrian);
 }
 
-TEST_F(PoolManagerTest, ASecondReturnOfAQueuedObjectIsIgnoredUnderAnyKey) {
-    PoolManager* pools = MakeManager(AllKeys(0));
-    GameObject* rider = pools->GetObjectFromPool(Key::BikeDriver);
-    pools->ReturnObjectToPool(Key::BikeDriver, rider);
-    pools->ReturnObjectToPool(Key::BikeDriver, rider);
-    pools->ReturnObjectToPool(Key::CarDriver, rider);
-    EXPECT_EQ(Queued(pools, Key::BikeDriver), 1u);
-    EXPECT_EQ(Queued(pools, Key::CarDriver), 0u);
-    EXPECT_EQ(LoggedCount("PoolManager: BikeDriver is already in a pool; return to BikeDriver (1) "
-                          "ignored"),
-              1);
-    EXPECT_TRUE(
-        Logged("PoolManager: BikeDriver is already in a pool; return to CarDriver (2) "
-               "ignored"));
-
-    // The two owners that a double queueing would create get different objects.
-    GameObject* firstOwner = pools->GetObjectFromPool(Key::BikeDriver);
-    GameObject* secondOwner = pools->GetObjectFromPool(Key::BikeDriver);
-    EXPECT_EQ(firstOwner, rider);
-    EXPECT_NE(secondOwner, rider);
-}
-
 TEST_F(PoolManagerTest, AKeyWithNoEntryAtItsPositionIsLoggedAndGivesNone) {
     auto entries = AllKeys(2);
     entries.resize(3);  // NPC, BikeDriver, CarDriver only

@@ -1,3 +1,4 @@
+#include "game/ProcessState.h"
 #include "game/RemoteValues.h"
 
 #include <cstdint>
@@ -16,23 +17,10 @@ using vendors::firebase::DefaultsMap;
 using vendors::firebase::RemoteConfig;
 using vendors::firebase::Variant;
 
-// The statics outlive every test; each test starts from and leaves behind the
-// compiled-in values.
+// Each test starts from the compiled-in values, as every run does
+// (ProcessState).
 class RemoteValuesTest : public EngineTest {
   protected:
-    RemoteValuesTest() { Reset(); }
-    ~RemoteValuesTest() override { Reset(); }
-
-    static void Reset() {
-        RemoteValues::MissionAskTime = 30.f;
-        RemoteValues::GunPickDefaultCash = 100;
-        RemoteValues::GunPickIncreaseCash = 20;
-        RemoteValues::PoliceStarsDecreaseTime = 80;
-        RemoteValues::AdBreakUI = true;
-        RemoteValues::EasyMode = true;
-        RemoteValues::SkipCutSceneOnRV = false;
-    }
-
     static void ExpectDefaults() {
         EXPECT_FLOAT_EQ(RemoteValues::MissionAskTime, 30.f);
         EXPECT_EQ(RemoteValues::GunPickDefaultCash, 100);
@@ -142,7 +130,7 @@ TEST_F(RemoteValuesTest, MissionAskTimeIsReadAsWholeSeconds) {
     for (const Case& c : {Case{std::int64_t{45}, 45.f}, Case{std::string("60"), 60.f},
                           Case{90.0, 90.f}, Case{12.5, 30.f}, Case{std::string("7.25"), 30.f}}) {
         SCOPED_TRACE(vendors::firebase::ToServedText(c.served));
-        Reset();
+        ProcessState::Reset();
         Serve({{"MissionAskTime", c.served}});
         RemoteValues::fetchFirebaseRemoveValues();
         EXPECT_FLOAT_EQ(RemoteValues::MissionAskTime, c.expected);
@@ -166,14 +154,18 @@ TEST_F(RemoteValuesTest, AGarbageValueIsLoggedAndTheOthersAreStillRead) {
     EXPECT_TRUE(log.ContainsSubstring("); keeping True"));
 }
 
-TEST_F(RemoteValuesTest, WithNothingRegisteredTheValuesInForceStay) {
+// A run starts from the compiled-in values whatever the run before it in the
+// process tuned.
+TEST_F(RemoteValuesTest, AResetForANewRunBringsBackTheCompiledInValues) {
+    RemoteValues::MissionAskTime = 600.f;
+    RemoteValues::GunPickDefaultCash = 1;
+    RemoteValues::GunPickIncreaseCash = 2;
+    RemoteValues::PoliceStarsDecreaseTime = 3;
+    RemoteValues::AdBreakUI = false;
     RemoteValues::EasyMode = false;
-    RemoteValues::GunPickIncreaseCash = 33;
-    RemoteValues::fetchFirebaseRemoveValues();
-    EXPECT_FALSE(RemoteValues::EasyMode);
-    EXPECT_EQ(RemoteValues::GunPickIncreaseCash, 33);
-    EXPECT_TRUE(Logged("RemoteValues: no remote or default \"EasyMode\"; keeping False"));
-    EXPECT_TRUE(Logged("RemoteValues: no remote or default \"MissionAskTime\"; keeping 30"));
+    RemoteValues::SkipCutSceneOnRV = true;
+    ProcessState::Reset();
+    ExpectDefaults();
 }
 
 TEST_F(RemoteValuesTest, StartDoesNothingWithoutAnSdk) {

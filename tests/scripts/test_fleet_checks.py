@@ -261,6 +261,9 @@ class RefusedSessionTest(Fixture):
         return assets
 
     def played(self, out):
+        # A fleet refused before its first session may have made no database.
+        if not os.path.exists(os.path.join(out, "sessions.sqlite")):
+            return 0
         db = sqlite3.connect(os.path.join(out, "sessions.sqlite"))
         try:
             return db.execute("SELECT COUNT(*) FROM players_done").fetchone()[0]
@@ -288,6 +291,8 @@ class RefusedSessionTest(Fixture):
         with open(stand_in, "w") as f:
             f.write(f"""#!/bin/sh
 [ "$1" = --help ] && exec "{os.path.realpath(CITYRUN)}" --help
+# The fleet's look at the build (a run of no length) is no session.
+case " $* " in *" --seconds 0 "*) exec "{os.path.realpath(CITYRUN)}" "$@";; esac
 echo run >> "{calls}"
 if [ "$(wc -l < "{calls}")" -eq 1 ]; then
   echo "cityrun: --ad-market: market.json: admob.banner.fillRate (2) must be between 0 and 1" >&2

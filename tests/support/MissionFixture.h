@@ -46,9 +46,6 @@ class MissionTest : public EngineTest {
     using AdRequest = ScriptedAds::Request;
 
     MissionTest() {
-        RemoteValues::MissionAskTime = 30.f;
-        RemoteValues::SkipCutSceneOnRV = false;
-
         eng->Objects().BeginBuild();
         adsObject = eng->CreateObject("Ads");
         adsObject->AddComponent<ScriptedAds>()->heard = [this](AdRequest request) {

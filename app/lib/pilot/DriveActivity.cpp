@@ -21,7 +21,7 @@ void DriveActivity::Step(engine::GameObject& player) {
     auto* ai = vehicle ? vehicle->GetComponent<packages::AIVehicle>() : nullptr;
     if (!ai) {
         Log::Debug("Pilot: not in a vehicle to drive");
-        End();
+        GiveUp("not in a vehicle to drive");
         return;
     }
     // Each drive asks for its own route, from where the car stands: the one
@@ -31,17 +31,17 @@ void DriveActivity::Step(engine::GameObject& player) {
         driven_ = vehicle;
         if (!ai->DriveTo(goal_)) {
             Log::Debug("Pilot: no way along the lanes to " + Where(goal_));
-            End();
+            GiveUp("no way along the lanes");
         }
         return;
     }
     if (vehicle == driven_.get() && ai->arrived()) {
         Log::Debug("Pilot: drove to " + Where(vehicle->transform().position()));
-        End();
+        Arrive();
     } else if (vehicle != driven_.get() || !ai->hasRoute()) {
         // Another car, or the route dropped by the game: this drive is over.
         Log::Debug("Pilot: the drive to " + Where(goal_) + " was given up");
-        End();
+        GiveUp(vehicle != driven_.get() ? "the player left the car" : "the route was dropped");
     }
 }
 

@@ -13,8 +13,9 @@ namespace app {
 using engine::Log;
 
 namespace {
-constexpr float kKerbside = 8.f;  // metres
-constexpr float kIntoZone = 2.f;  // half the width of the narrowest volume driven into
+constexpr float kKerbside = 8.f;    // metres
+constexpr float kIntoZone = 2.f;    // half the width of the narrowest volume driven into
+constexpr float kShoulders = 0.5f;  // metres
 }  // namespace
 
 GoToActivity::GoToActivity(PilotControls& controls, glm::vec3 point, float arrive,
@@ -32,7 +33,32 @@ GoToActivity::GoToActivity(PilotControls& controls, glm::vec3 point, float arriv
     if (box && box->isTrigger()) {
         const float reach = 0.5f * std::min(box->size().x, box->size().z);
         if (reach >= kIntoZone) zoneReach_ = reach;
+        // Anywhere in the volume it was switched off from, he got to it: a
+        // garage whose mission completed as the car rolled in, with the
+        // panel holding the game before the pilot saw the car stop.
+        gotToIt_ = std::max(gotToIt_, 0.5f * glm::length(glm::vec2(box->size().x, box->size().z)));
+        volume_ = box->size();
     }
+}
+
+bool GoToActivity::ThereAlready(engine::GameObject& player) const {
+    const engine::GameObject* place = place_.get();
+    if (!place || volume_.x <= 0.f) return false;
+    // The body's reach around its middle: half a vehicle's length, or a
+    // person's shoulders.
+    float body = kShoulders;
+    const engine::GameObject* in = controls_.Vehicle(player);
+    if (in) {
+        if (const auto* box = in->GetComponent<physics::BoxCollider>()) {
+            body = 0.5f * std::max(box->size().x, box->size().z);
+        }
+    } else {
+        in = &player;
+    }
+    const glm::vec3 local = place->transform().InverseTransformPoint(in->transform().position());
+    return std::abs(local.x) <= 0.5f * volume_.x + body &&
+           std::abs(local.z) <= 0.5f * volume_.z + body &&
+           std::abs(local.y) <= 0.5f * volume_.y + body;
 }
 
 bool GoToActivity::Start(engine::GameObject*) {
@@ -49,11 +75,13 @@ void GoToActivity::Step(engine::GameObject& player) {
         engine::GameObject* place = place_.get();
         if (!place->activeInHierarchy()) {
             glm::vec3 d = place->transform().position() - player.transform().position();
-            if (glm::length(glm::vec2(d.x, d.z)) > 6.f) {
+            // At the wheel, beside it is there, as for a place still on.
+            const float near = controls_.Vehicle(player) ? std::max(gotToIt_, kKerbside) : gotToIt_;
+            if (glm::length(glm::vec2(d.x, d.z)) > near) {
                 Log::Debug("Pilot: " + placeName_ + " is gone");
                 controls_.Halt();
                 arrived_ = nullptr;
-                End();
+                GiveUp(placeName_ + " was switched off before he got there");
                 return;
             }
             there = true;
@@ -67,7 +95,7 @@ void GoToActivity::Step(engine::GameObject& player) {
     if (!there) return;
     Log::Debug("Pilot: reached " + placeName_);
     controls_.Halt();
-    End();
+    Arrive();
 }
 
 void GoToActivity::Finish() {

@@ -24,6 +24,11 @@ class GoToActivity final : public PilotActivity {
 
     bool Start(engine::GameObject* player) override;
     void Step(engine::GameObject& player) override;
+    // In a trigger volume gone to (the player, or the vehicle he sits in,
+    // within its box): the physics has told the trigger, which is what the
+    // line is for, even when a panel that opens then holds the game before
+    // the car comes to rest.
+    bool ThereAlready(engine::GameObject& player) const override;
     void Finish() override;
 
   private:
@@ -36,6 +41,10 @@ class GoToActivity final : public PilotActivity {
     engine::Ref<engine::GameObject> place_;
     std::string placeName_;
     float zoneReach_ = 0.f;  // half the trigger volume gone to, at the wheel
+    // How near a place switched off on the way the player must be for it to
+    // have done its work for him.
+    float gotToIt_ = 6.f;
+    glm::vec3 volume_{0.f};  // the trigger box's size; 0: the place has none
     enum class Leg { None, Lanes, Straight };
     Leg leg_ = Leg::None;
     PathWalker walker_;

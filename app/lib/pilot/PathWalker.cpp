@@ -23,7 +23,7 @@ bool PathWalker::Step(PilotControls& controls, engine::GameObject& player, glm::
             // A goal off the walkways (a yard, a bike in a lot): along them
             // to the nearest walkable point, then straight on.
             nav::NavMeshHit near;
-            found = nav.SamplePosition(goal, 40.f, near) &&
+            found = nav.SamplePosition(goal, kOffWalkways, near) &&
                     nav.CalculatePath(at, near.position, path) && !path.corners.empty();
         }
         if (found) {

@@ -14,6 +14,10 @@ namespace app {
 
 class PilotControls;
 
+// How far off the walkways a goal may lie: the walker goes along them to the
+// nearest walkable point within this reach, then straight on.
+inline constexpr float kOffWalkways = 40.f;  // metres
+
 // Walks the player along the nav mesh to a goal, corner by corner, asking
 // for a fresh path every half second (the goal may move, the player may be
 // pushed off his line).

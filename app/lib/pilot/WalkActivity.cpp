@@ -19,7 +19,7 @@ bool WalkActivity::Start(engine::GameObject*) {
 void WalkActivity::Step(engine::GameObject& player) {
     if (walker_.Step(controls_, player, goal_, 1.f)) {
         Log::Debug("Pilot: walked to " + Where(player.transform().position()));
-        End();
+        Arrive();
     }
 }
 

@@ -24,38 +24,52 @@ class WorldPilot : public engine::EngineService {
     explicit WorldPilot(engine::Engine& engine);
     ~WorldPilot() override;
 
-    void WalkTo(glm::vec2 xz);
-    void DriveTo(glm::vec2 xz);
-    void AttackNearest(bool police);
+    // `line` is the scenario line asking (its ScenarioLines id; 0 none).
+    // A move (a walk, a drive, a go-to) puts its line on its way until the
+    // player gets there; one dropped for another, or ended short, did not
+    // arrive. A move to a place the player cannot be taken to starts nothing
+    // and returns why (Reachability), for the line to fail with.
+    std::string WalkTo(glm::vec2 xz, int line = 0);
+    std::string DriveTo(glm::vec2 xz, int line = 0);
+    void AttackNearest(bool police, int line = 0);
     // Walks to the door of the nearest car (or bike) and presses the key.
-    void EnterNearest(bool bike);
+    void EnterNearest(bool bike, int line = 0);
     // Drives the vehicle the player sits in at the nearest police unit or
     // pedestrian, full throttle, steering for it.
-    void RamNearest(bool police);
+    void RamNearest(bool police, int line = 0);
     // Goes where `place` stands, as a player would: on foot along the nav
     // mesh, or at the wheel straight for it when he sits in a vehicle; once
     // within `arrive` metres, `arrived` runs.
-    void GoTo(engine::GameObject& place, float arrive, std::function<void()> arrived = {});
+    std::string GoTo(engine::GameObject& place, float arrive, std::function<void()> arrived = {},
+                     int line = 0);
     // The same to a fixed point.
-    void GoTo(glm::vec3 point, float arrive, std::function<void()> arrived = {});
+    std::string GoTo(glm::vec3 point, float arrive, std::function<void()> arrived = {},
+                     int line = 0);
     void PressVehicleKey();
     // A key of the touch controls, down for one frame.
     void PressKey(const std::string& key);
     void SetAxis(const std::string& axis, float value);
     void Brake(bool on);
-    void Stop();
+    void Stop(int line = 0);
 
   private:
     void Tick();
-    // The activity takes over when it has something to do.
-    void Begin(std::unique_ptr<PilotActivity> activity);
-    // Drops the activity under way and lets go of the player's stick.
-    void Idle();
+    // The activity takes over when it has something to do; a move's line
+    // is then on its way.
+    void Begin(std::unique_ptr<PilotActivity> activity, int line, bool move);
+    // Drops the activity under way (its line, a move's, did not arrive, for
+    // `why`) and lets go of the player's stick.
+    void Drop(const std::string& why);
+    // Why a move to `goal` cannot be made, judged as the player stands now.
+    std::string Unreachable(glm::vec3 goal, bool lanes) const;
+    // "at 70 s for FILE:LINE", for the line dropped by `line`.
+    std::string DroppedFor(int line) const;
 
     engine::Engine& engine_;
     std::uint64_t hook_ = 0;
     PilotControls controls_;
     std::unique_ptr<PilotActivity> current_;
+    int line_ = 0;  // the move's line of the activity under way
 };
 
 }  // namespace app

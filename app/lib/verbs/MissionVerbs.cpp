@@ -57,7 +57,9 @@ engine::GameObject* Player(const ScenarioStep& step) {
 void GoInto(const ScenarioStep& step, engine::GameObject& zone,
             std::function<void()> arrived = {}) {
     if (!Player(step)) return;
-    step.engine.Service<app::WorldPilot>().GoTo(zone, 0.5f, std::move(arrived));
+    const std::string unreachable =
+        step.engine.Service<app::WorldPilot>().GoTo(zone, 0.5f, std::move(arrived), step.line);
+    if (!unreachable.empty()) step.Fail("cannot be reached: " + unreachable);
 }
 
 // Out of the trigger: a few metres past its edge, away from its middle.
@@ -73,7 +75,9 @@ void GoOutOf(const ScenarioStep& step, engine::GameObject& zone) {
         glm::vec3 size = box->size();
         reach = 0.5f * std::max(size.x, size.z);
     }
-    step.engine.Service<app::WorldPilot>().GoTo(centre + away * (reach + 3.f), 1.f);
+    const std::string unreachable = step.engine.Service<app::WorldPilot>().GoTo(
+        centre + away * (reach + 3.f), 1.f, {}, step.line);
+    if (!unreachable.empty()) step.Fail("cannot be reached: " + unreachable);
 }
 
 bool Tap(const ScenarioStep& step, const std::string& name) {

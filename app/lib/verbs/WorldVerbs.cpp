@@ -55,11 +55,9 @@ ScenarioAction ParsePoint(const std::vector<std::string>& args, std::string& pro
     glm::vec2 to(*x, *z);
     return [to, drive](const ScenarioStep& step) {
         auto& pilot = step.engine.Service<WorldPilot>();
-        if (drive) {
-            pilot.DriveTo(to);
-        } else {
-            pilot.WalkTo(to);
-        }
+        const std::string unreachable =
+            drive ? pilot.DriveTo(to, step.line) : pilot.WalkTo(to, step.line);
+        if (!unreachable.empty()) step.Fail("cannot be reached: " + unreachable);
     };
 }
 
@@ -79,7 +77,7 @@ const app::ScenarioVerb kAttack(
         }
         bool police = args[0] == "police";
         return [police](const ScenarioStep& step) {
-            step.engine.Service<WorldPilot>().AttackNearest(police);
+            step.engine.Service<WorldPilot>().AttackNearest(police, step.line);
         };
     },
     "attack pedestrian|police");
@@ -92,7 +90,7 @@ const app::ScenarioVerb kEnter(
             return {};
         }
         return [bike = args[0] == "bike"](const ScenarioStep& step) {
-            step.engine.Service<WorldPilot>().EnterNearest(bike);
+            step.engine.Service<WorldPilot>().EnterNearest(bike, step.line);
         };
     },
     "enter car|bike");
@@ -105,7 +103,7 @@ const app::ScenarioVerb kRam(
             return {};
         }
         return [police = args[0] == "police"](const ScenarioStep& step) {
-            step.engine.Service<WorldPilot>().RamNearest(police);
+            step.engine.Service<WorldPilot>().RamNearest(police, step.line);
         };
     },
     "ram pedestrian|police");
@@ -164,7 +162,7 @@ const app::ScenarioVerb kStop(
             problem = "stop takes no arguments";
             return {};
         }
-        return [](const ScenarioStep& step) { step.engine.Service<WorldPilot>().Stop(); };
+        return [](const ScenarioStep& step) { step.engine.Service<WorldPilot>().Stop(step.line); };
     },
     "stop");
 

@@ -266,6 +266,7 @@ void AdMarket::Present(const Creative& creative, Presentation presentation) {
             if (rewarded && watches && show->Alive() && show->presentation.onRewarded)
                 show->presentation.onRewarded();
             if (show->Alive() && show->presentation.onClosed) show->presentation.onClosed();
+            fullScreenClosed.Invoke(show->creative);
             ReturnFocus();
         });
     });

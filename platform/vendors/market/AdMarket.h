@@ -125,6 +125,10 @@ class AdMarket : public engine::EngineService {
     // background.
     bool appAway() const { return awayCount_ > 0; }
     void Present(const Creative& creative, Presentation presentation);
+    // A full-screen ad that reached the screen has closed: raised after the
+    // app's own close callback and before the app gains focus again, so a
+    // listener sees every close, whatever the app does with it.
+    engine::Event<const Creative&> fullScreenClosed;
 
     // ---- banners and native ads
     // One impression of an ad on screen: counted and paid. Returns the revenue

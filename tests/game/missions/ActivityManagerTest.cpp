@@ -33,7 +33,6 @@ TEST_F(ActivityManagerTest, TheAskTimeIsTheRemoteValue) {
     EXPECT_FALSE(Shown("AskMissionPanel"));
     StepSeconds(0.1);
     EXPECT_TRUE(Shown("AskMissionPanel"));
-    RemoteValues::MissionAskTime = 30.f;  // the statics outlive the test
 }
 
 TEST_F(ActivityManagerTest, AcceptingStartsTheMissionAndReportsItsPosition) {

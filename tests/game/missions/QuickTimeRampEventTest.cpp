@@ -1,6 +1,10 @@
 #include "game/missions/QuickTimeRampEvent.h"
 
 #include "platform/media/VirtualCamera.h"
+#include "platform/packages/enterexit/EnterExitManager.h"
+#include "platform/packages/enterexit/EnterExitPlayer.h"
+#include "platform/packages/enterexit/EnterExitVehicle.h"
+#include "platform/packages/vehicles/AIVehicle.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -149,6 +153,54 @@ TEST_F(QuickTimeRampEventTest, APauseDuringTheEasingHoldsTheGameStill) {
         EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     }
     EXPECT_EQ(GameData::PlayerCoins(), 90) << "both jumps paid";
+}
+
+// The player's collider is off while he drives: the vehicle he sits in jumps
+// for him, whatever its tag, and one that nobody drives pays nothing.
+TEST_F(QuickTimeRampEventTest, TheVehicleThePlayerDrivesJumpsForHimAndNoOtherDoes) {
+    auto* seats = eng->CreateObject("EnterExit")->AddComponent<packages::EnterExitManager>();
+    // Seated and let out far from the ramp; his own tag is not what counts.
+    engine::GameObject* driver = eng->CreateObject("Driver");
+    driver->transform().SetPosition(kAway);
+    seats->player = driver->AddComponent<packages::EnterExitPlayer>();
+    struct Case {
+        const char* vehicle;
+        bool twin;
+        int status;  // of the driving AI; ignored for a twin
+        bool driven;
+    };
+    const Case cases[] = {
+        {"car the player drives", false, packages::AIVehicle::kPlayerDriving, true},
+        {"car of the traffic", false, packages::AIVehicle::kAIDriving, false},
+        {"car left standing", false, packages::AIVehicle::kEmptyEngineOn, false},
+        {"twin the player drives", true, 0, true},
+        {"empty twin", true, 0, false},
+    };
+    int coins = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        engine::GameObject* car = Body(c.vehicle, "Untagged");
+        car->AddComponent<physics::BoxCollider>(glm::vec3(2.f, 1.f, 4.f));
+        if (c.twin) {
+            auto* twin = car->AddComponent<packages::EnterExitVehicle>();
+            if (c.driven) {
+                ASSERT_TRUE(seats->GetIn(*twin));
+            }
+        } else {
+            car->AddComponent<packages::AIVehicle>()->SetStatus(c.status);
+        }
+        StepFrames(1);
+        MoveTo(car, glm::vec3(0.f));
+        MoveTo(car, kAway);
+        StepSeconds(12.0);
+        if (c.driven) coins += 20;
+        EXPECT_EQ(GameData::PlayerCoins(), coins);
+        if (c.twin && c.driven) {
+            car->transform().SetPosition(kAway);
+            seats->GetOut();
+        }
+        car->SetActive(false);
+    }
 }
 
 TEST_F(QuickTimeRampEventTest, OtherTagsPassWithoutEffect) {

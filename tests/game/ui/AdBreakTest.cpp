@@ -21,9 +21,7 @@ class AdBreakTest : public AdManagersFixture {
         sdk->EnableAdBreak = true;
         sdk->AdBreakTimer = 90;
         sdk->adTimerInter = 30;
-        RemoteValues::AdBreakUI = true;
     }
-    ~AdBreakTest() override { RemoteValues::AdBreakUI = true; }
 
     void AddAdBreak(int countdown = 3) {
         engine::GameObject* canvas = eng->CreateObject("AdBreakCanvas");

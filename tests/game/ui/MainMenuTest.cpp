@@ -92,15 +92,6 @@ class MainMenuTest : public MenuFixture {
 
 using MainMenuAloneTest = MenuFixture;
 
-// A build that lacks the character selection scene.
-class MainMenuWithoutCharacterSelectionTest : public MenuFixture {
-  protected:
-    MainMenuWithoutCharacterSelectionTest() : MenuFixture({"GamePlay"}) {
-        AddLoadingScreen();
-        AddMusic();
-    }
-};
-
 struct TierCase {
     int availableMB;
     const char* grade;
@@ -197,20 +188,6 @@ TEST_F(MainMenuTest, CharacterSelectionLoadsItsScene) {
     EXPECT_EQ(ButtonSounds(), 1);
     EXPECT_TRUE(
         StepUntil([&] { return eng->Scenes().activeSceneName() == "CharacterSelection"; }, 10));
-}
-
-TEST_F(MainMenuWithoutCharacterSelectionTest, AMissingSceneIsRefusedAndPlayStillWorks) {
-    MainMenu* menu = AddMenu();
-    StepFrames(1);
-    menu->CharacterSelection();
-    EXPECT_TRUE(log.Contains("MainMenu: there is no scene CharacterSelection to load"));
-    StepSeconds(8);
-    EXPECT_FALSE(log.ContainsSubstring("couldn't be loaded"));
-
-    menu->Play();
-    EXPECT_EQ(ButtonSounds(), 2);
-    EXPECT_FALSE(log.ContainsSubstring("a scene change is already under way"));
-    EXPECT_TRUE(StepUntil([&] { return eng->Scenes().activeSceneName() == "GamePlay"; }, 10));
 }
 
 TEST_F(MainMenuAloneTest, WithoutALoadingScreenPlaySaysSoAndStays) {

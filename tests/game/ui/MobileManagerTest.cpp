@@ -1,5 +1,6 @@
 #include "game/ui/MobileManager.h"
 
+#include <functional>
 #include <string>
 
 #include "game/world/PoliceManager.h"
@@ -199,6 +200,21 @@ TEST_F(MobileManagerTest, EveryCheatTakesEffectAfterItsVideo) {
     police->currentAlertLevel = 1;
     DialAndWatch(2);
     EXPECT_EQ(police->currentAlertLevel, 0);
+}
+
+TEST_F(MobileManagerTest, EachVehicleCheatPlacesItsOwnVehicleWhenCalledByName) {
+    const std::pair<std::function<void(MobileManager&)>, const char*> cases[] = {
+        {[](MobileManager& m) { m.GetLimousine(); }, "Limousine"},
+        {[](MobileManager& m) { m.GetLuxuryCar(); }, "LuxuryCar"},
+        {[](MobileManager& m) { m.GetMonsterTruck(); }, "MonsterTruck"},
+        {[](MobileManager& m) { m.GetBus(); }, "Bus"},
+        {[](MobileManager& m) { m.GetVan(); }, "Van"}};
+    for (const auto& [cheat, vehicle] : cases) {
+        SCOPED_TRACE(vehicle);
+        made.clear();
+        cheat(*phone);
+        EXPECT_EQ(made, std::vector<std::string>{vehicle});
+    }
 }
 
 TEST_F(MobileManagerTest, TimedCheatsRestoreFixedValuesOnTheirOwnClocks) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/GameData.h"
-#include "game/RemoteValues.h"
 #include "game/ui/UiManager.h"
 #include "platform/packages/Health.h"
 #include "platform/packages/character/GenericAction.h"
@@ -17,8 +16,6 @@ namespace {
 class UiManagerOffersTest : public MissionTest {
   protected:
     UiManagerOffersTest() {
-        RemoteValues::GunPickDefaultCash = 100;
-        RemoteValues::GunPickIncreaseCash = 20;
         engine::GameObject* player = eng->CreateObject("Player");
         player->SetTag("Player");
         playerHealth = player->AddComponent<packages::Health>();
@@ -31,10 +28,6 @@ class UiManagerOffersTest : public MissionTest {
         action->SetCurrentTrigger(gun);
         pickup = eng->CreateObject("HealthPickup");
         StepFrames(1);  // the HUD starts: the gun price is set
-    }
-    ~UiManagerOffersTest() override {
-        RemoteValues::GunPickDefaultCash = 100;
-        RemoteValues::GunPickIncreaseCash = 20;
     }
     void Hurt() { playerHealth->Damage(60.f); }
 

@@ -156,8 +156,6 @@ TEST_F(PedestrianPopulationTest, ClearDistanceIsAStrictGreaterThan) {
     StepSeconds(0.1);
     EXPECT_FALSE(beyond->activeSelf());
     EXPECT_TRUE(at->activeSelf());
-    // Neither was counted by the spawner, so the count stays at 0.
-    EXPECT_EQ(budget->currentHumans, 0);
 }
 
 TEST_F(PedestrianPopulationTest, AKilledPedestrianLeftBehindIsReturnedOnceAndRaisesTheAlertOnce) {

@@ -100,7 +100,7 @@ TEST_F(PlayerVehicleDamageTest, TheVehiclesOwnSpeedMustBeStrictlyAboveTheThresho
     }
 }
 
-TEST_F(PlayerVehicleDamageTest, ADeadCarLeavesAWreckKillsThePlayerAndSetsHimFree) {
+TEST_F(PlayerVehicleDamageTest, ADeadCarLeavesAWreckAndKillsThePlayer) {
     eng->Objects().BeginBuild();
     auto* pools = eng->CreateObject("Pools")->AddComponent<PoolManager>();
     for (int k = 0; k < 10; ++k) {
@@ -122,8 +122,6 @@ TEST_F(PlayerVehicleDamageTest, ADeadCarLeavesAWreckKillsThePlayerAndSetsHimFree
     damage->OnPlayerCarDead();
     StepFrames(1);
     EXPECT_FALSE(car->activeSelf());
-    EXPECT_TRUE(player->activeInHierarchy());
-    EXPECT_EQ(player->transform().parent(), nullptr);
     EXPECT_TRUE(player->GetComponent<packages::Health>()->isDead());
     GameObject* wreck =
         pools->transform().GetChild(static_cast<int>(PoolManager::PoolKey::DestroyedCar));

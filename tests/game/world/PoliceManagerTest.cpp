@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "content/CityHud.h"
-#include "game/RemoteValues.h"
 #include "game/ui/UiManager.h"
 #include "game/world/DestroyGameObject.h"
 #include "support/EngineTest.h"
@@ -35,7 +34,6 @@ class PoliceManagerTest : public EngineTest {
         eng->Objects().EndBuild();
         StepFrames(1);
     }
-    ~PoliceManagerTest() override { RemoteValues::PoliceStarsDecreaseTime = 80; }
 
     int Stars() const {
         int n = 0;

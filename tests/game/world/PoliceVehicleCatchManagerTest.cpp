@@ -21,7 +21,6 @@ class PoliceVehicleCatchManagerTest : public EngineTest,
         catcher = PoliceVehicleCatchManager::Instance();
         slider = catcher->policeVehicleSlider.get();
     }
-    ~PoliceVehicleCatchManagerTest() override { RemoteValues::EasyMode = true; }
 
     bool Busted() const { return hud->BustedPanel->activeSelf(); }
     bool SliderShown() const { return slider->gameObject().activeSelf(); }

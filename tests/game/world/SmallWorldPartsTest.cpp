@@ -74,7 +74,6 @@ TEST_F(SmallWorldPartsTest, TheSensorReportsTheFirstPoliceInRangeAndTheLastOneGo
     EXPECT_TRUE(sensor->vehiclesInSphere.empty());
     EXPECT_TRUE(catcher->decrementCoroutine.Running());
     (void)stranger;
-    RemoteValues::EasyMode = true;
 }
 
 TEST_F(SmallWorldPartsTest, WaterFadesAndRespawnsTaggedBodiesOnlyAndLogsMissingParts) {

@@ -173,18 +173,22 @@ TEST_F(TrafficSwapTest, ATrafficCarIsSwappedForItsTwinWithItsHeadingAndHealthAnd
     EXPECT_TRUE(onFootControls->activeSelf());
 }
 
-TEST_F(TrafficSwapTest, GettingOutSwapsBackTheVehicleTakenEvenAfterPassingAnotherTrigger) {
+TEST_F(TrafficSwapTest, GettingOutActsOnTheVehicleWhoseTriggerWasEnteredLast) {
     WalkInto(car);
     manager->GetInVehicle();
     StepSeconds(1.1);
-    // Driving past the parked car's trigger changes the last vehicle seen.
+    // Driving past the parked car's trigger makes it the vehicle of the moment.
     manager->IsPlayerInTrigger(parked->GetComponentInChildren<TrafficVehicleInteraction>());
+    Twin(2)->transform().SetPosition({7, 0.65f, 9});
     manager->GetInVehicle();
     StepFrames(1);
-    EXPECT_TRUE(car->activeSelf());
-    EXPECT_FALSE(Twin(0)->activeSelf());
+    EXPECT_FALSE(manager->isInVehicle);
     EXPECT_TRUE(parked->activeSelf());
     EXPECT_FALSE(Twin(2)->activeSelf());
+    EXPECT_NEAR(glm::distance(parked->transform().position(), glm::vec3(7, 0, 9)), 0.f, 1e-4);
+    // The traffic car taken first is not swapped back.
+    EXPECT_FALSE(car->activeSelf());
+    EXPECT_TRUE(Twin(0)->activeSelf());
 }
 
 TEST_F(TrafficSwapTest, ATrafficBikesRiderIsThrownOffWithAnAlertAParkedVehicleRaisesNone) {

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "platform/engine/LogCapture.h"
+#include "support/FailingDisk.h"
 
 namespace engine {
 namespace {
@@ -336,6 +337,57 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreIsReadAndLeftAsItIs) {
     EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(1234));
 }
 
+// A session killed before its log was merged leaves its last sets in the
+// log; in a folder that cannot be written, and without the log's
+// shared-memory index, only the main file can be read, and a line says the
+// values may be a session old.
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValuesMayBeOld) {
+    SqlitePreferenceStore(path_).Set("Coins", 1);
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        auto* store = new SqlitePreferenceStore(path_);
+        store->Set("Coins", 2);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(fs::exists(path_ + "-wal"));
+    fs::remove(path_ + "-shm");
+
+    const fs::path folder = fs::path(path_).parent_path();
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    for (fs::path up = folder.parent_path(); up != dir_.parent_path(); up = up.parent_path()) {
+        fs::permissions(up, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        LogCapture capture;
+        SqlitePreferenceStore store(path_);
+        int failures = 0;
+        failures += store.Get("Coins") != std::optional<PrefValue>(1);
+        failures += capture.Lines().size() != 2u;
+        failures += !capture.Contains(
+            "Preferences file '" + path_ + "': its write-ahead log '" + path_ +
+            "-wal' was not read (it needs a shared-memory index '" + path_ +
+            "-shm', which this read-only folder cannot hold); the values used are those of the "
+            "main file and may be a session old");
+        _exit(failures);
+    }
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Nothing was lost: writable again, the log is read.
+    EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(2));
+}
+
 TEST_F(SqlitePreferenceStoreTest, SetsGoThroughTheWriteAheadLog) {
     SqlitePreferenceStore store(path_);
     EXPECT_TRUE(store.JournalIsWriteAheadLog());
@@ -370,6 +422,71 @@ TEST_F(SqlitePreferenceStoreTest, AKilledProcessKeepsEverySetThatReturned) {
     SqlitePreferenceStore reopened(path_);
     EXPECT_EQ(reopened.Get("during"), PrefValue(2));
     EXPECT_EQ(reopened.Get("before"), PrefValue(3));
+}
+
+// A full disk (or one that fails) in the middle of a session: the game
+// keeps its changes in memory, one line says why in words, every change that
+// did not reach the file is counted, and what was saved before is kept.
+TEST_F(SqlitePreferenceStoreTest, ASaveTheDiskRefusesIsLoggedOnceAndCounted) {
+    failing_disk::Install();
+    struct Case {
+        const char* what;
+        failing_disk::Failure failure;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"full", failing_disk::Failure::Full, ": the disk is full;"},
+        {"a failing disk", failing_disk::Failure::IoErrorEio,
+         ": the disk failed to read or write; SQLite: \"disk I/O error\";"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(fs::path(path_).parent_path());
+        LogCapture capture;
+        {
+            SqlitePreferenceStore store(path_);
+            ASSERT_TRUE(store.Persistent());
+            store.Set("Coins", 10);
+            store.Set("Name", std::string("Vinnie"));
+            {
+                failing_disk::Scope full(c.failure);
+                store.Set("Coins", 20);
+                store.Set("Level", 3);
+                store.Delete("Name");
+            }
+            EXPECT_EQ(store.FailedSaves(), 3);
+            EXPECT_EQ(": " + store.SaveFailure() + ";",
+                      c.says.substr(0, store.SaveFailure().size() + 3))
+                << store.SaveFailure();
+            EXPECT_EQ(store.Get("Coins"), PrefValue(20)) << "the game goes on with its changes";
+            ASSERT_EQ(capture.Lines().size(), 1u) << "logged once, not once a save";
+            EXPECT_TRUE(capture.ContainsSubstring("Could not save 'Coins' in preferences file '" +
+                                                  path_ + "'" + c.says))
+                << capture.Texts()[0];
+        }
+        SqlitePreferenceStore reopened(path_);
+        EXPECT_EQ(reopened.Get("Coins"), PrefValue(10)) << "what was saved before is kept";
+        EXPECT_FALSE(reopened.Get("Level"));
+        EXPECT_EQ(reopened.Get("Name"), PrefValue(std::string("Vinnie")));
+    }
+}
+
+// No room even to make the store: the message says the disk is full, not
+// only "disk I/O error", and every change of the session counts as unsaved.
+TEST_F(SqlitePreferenceStoreTest, AStoreTheDiskKeepsFromBeingMadeSaysSoAndCountsEveryChange) {
+    failing_disk::Install();
+    LogCapture capture;
+    failing_disk::Scope full(failing_disk::Failure::Full);
+    SqlitePreferenceStore store(path_);
+    EXPECT_FALSE(store.Persistent());
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_TRUE(capture.ContainsSubstring("'" + path_ + "' cannot be written (the disk is full"))
+        << capture.Texts()[0];
+    store.Set("Coins", 5);
+    store.DeleteAll();
+    EXPECT_EQ(store.FailedSaves(), 2);
+    EXPECT_EQ(store.SaveFailure().rfind("the disk is full", 0), 0u) << store.SaveFailure();
+    EXPECT_EQ(capture.Lines().size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -136,11 +135,7 @@ TEST_P(LongestWait, ALaunchAdThatNeverComesLeavesTheSplashAfterTheLongestWait) {
 INSTANTIATE_TEST_SUITE_P(
     ByValue, LongestWait,
     ::testing::Values(WaitCase{"Seven", 7.f, 7, "Scene Switched after Waiting for Ad. 7S"},
-                      WaitCase{"Negative", -4.f, 10, "Scene Switched after Waiting for Ad. 10S"},
-                      WaitCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 10,
-                               "Scene Switched after Waiting for Ad. 10S"},
-                      WaitCase{"Infinite", std::numeric_limits<float>::infinity(), 10,
-                               "Scene Switched after Waiting for Ad. 10S"}),
+                      WaitCase{"Twelve", 12.f, 12, "Scene Switched after Waiting for Ad. 12S"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppOpenAdsTest, ALaunchAdLoadedAfterTheWaitIsNotShownButAResumeShowsIt) {

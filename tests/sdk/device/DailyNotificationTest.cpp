@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ProcessState.h"
 #include "platform/vendors/notifications/Notifications.h"
 #include "sdk/device/DailyNotification.h"
 #include "support/EngineTest.h"
@@ -13,7 +14,6 @@ namespace n = vendors::notifications;
 
 class DailyNotificationTest : public EngineTest {
   protected:
-    DailyNotificationTest() { DailyNotification::isOnceDone = false; }
 
     DailyNotification* Add(int hours = 24) {
         engine::GameObject* o = eng->CreateObject("DailyNotification");
@@ -69,7 +69,7 @@ TEST_F(DailyNotificationTest, OncePerProcessAndANewProcessReplacesTheReminder) {
     EXPECT_EQ(LoggedCount("Notification: Scheduled Success."), 1);
 
     // A new process: the old reminder is cancelled, a new one set from now.
-    DailyNotification::isOnceDone = false;
+    ProcessState::Reset();
     eng->clock().ShiftHours(5);
     Add(24);
     StepFrames(1);
@@ -92,7 +92,7 @@ TEST_F(DailyNotificationTest, ADeniedPermissionStillSetsTheReminderUp) {
 // refused with a line and nothing is scheduled.
 TEST_F(DailyNotificationTest, AnIntervalOfZeroOrBelowIsRefused) {
     for (int hours : {0, -3}) {
-        DailyNotification::isOnceDone = false;
+        ProcessState::Reset();
         log.Clear();
         Add(hours);
         StepFrames(1);

@@ -368,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(Readings, QualityAdjusterBatteryTest,
                                            BatteryCase{Battery::NotCharging, 0.05f, false},
                                            BatteryCase{Battery::Full, 0.05f, false},
                                            BatteryCase{Battery::Unknown, 0.05f, false},
-                                           // an unknown level is not a low one
-                                           BatteryCase{Battery::Discharging, -1.f, false}),
+                                           // a level the platform cannot read is below 0.2
+                                           BatteryCase{Battery::Discharging, -1.f, true}),
                          PrintedCaseName());
 
 TEST_F(QualityAdjusterTest, BatterySavingHoldsOffLevelChoicesAndNothingUndoesIt) {

@@ -1,0 +1,52 @@
+#include "content/AssetCheck.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "content/Assets.h"
+#include "content/CityData.h"
+#include "content/Missions.h"
+#include "content/sdk/SdkSettings.h"
+#include "platform/engine/InputFile.h"
+#include "sdk/config/Root.h"
+#include "sdk/config/TextResources.h"
+
+namespace content {
+namespace {
+
+// Read as the SDK reads its text resource: empty text is no document, which
+// the SDK takes as none at all.
+std::string AdsConfigProblem() {
+    const std::optional<std::string> text = TextResources::LoadFrom(AssetsDir(), "AdsConfig");
+    if (!text) {
+        return "AdsConfig: the app's AdsConfig text resource is missing from " + AssetsDir() +
+               " (AdsConfig.json, or a file of it that cannot be read)";
+    }
+    RootReadStatus status = RootReadStatus::NoDocument;
+    std::string error;
+    Root::FromJson(*text, &error, &status);
+    if (status == RootReadStatus::Whole) return {};
+    return "AdsConfig: " + AssetPath("AdsConfig.json") + ": " +
+           (status == RootReadStatus::NoDocument ? std::string("holds no document") : error);
+}
+
+std::string NavMeshProblem() {
+    const std::string path = BesideAssetsPath("city.navmesh");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    std::string why;
+    if (engine::ReadInputFile(path, &why)) return {};
+    return "NavMesh: baked file " + path + " " + why;
+}
+
+}  // namespace
+
+std::string AssetsProblem() {
+    for (auto check : {DefaultCityProblem, MissionsProblem, sdk::SdkSettingsProblem,
+                       AdsConfigProblem, NavMeshProblem}) {
+        if (std::string problem = check(); !problem.empty()) return problem;
+    }
+    return {};
+}
+
+}  // namespace content
