@@ -2,7 +2,8 @@
 """The fleet's figures, measured: player-sessions per core-minute for the
 example's population, examples/ad-break.toml in both designs with the
 interval of its answer, the Dask overhead for 64 players and, with --big,
-a 1,000-player, 7-day, two-arm experiment with responses on.
+a 1,000-player, 7-day, two-arm experiment with responses on, on the local
+pool and on a Dask LocalCluster.
 
     python3 bench/fleet_bench.py [--workers 6] [--big] [--cityrun build/release/cityrun]
 
@@ -107,6 +108,9 @@ def main():
             wall, sessions = fleet(args, path, work / "big", "--workers", w)
             print(f"1,000 players, 7 days, responses on: {sessions} sessions in {wall:.0f} s on "
                   f"{w} workers; {answer(path, work / 'big')}")
+            dask, _ = fleet(args, path, work / "big-dask", "--local-cluster", w)
+            print(f"the same on a Dask LocalCluster of {w}: {dask:.0f} s "
+                  f"({100 * (dask / wall - 1):+.0f}%)")
     finally:
         print(f"after: {uptime()}")
         shutil.rmtree(work, ignore_errors=True)
