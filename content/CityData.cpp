@@ -16,15 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-// Bounds on the counts the city file sets: a pool, the traffic and the
-// crowd are made object by object, so a count past these would stall the
-// build of the scene (or run it out of memory) instead of being refused.
-constexpr int kMaxPoolSize = 1024;
-constexpr int kMaxTraffic = 256;
-constexpr int kMaxCrowd = 1024;
-constexpr int kMaxItemsToSpawn = 100;
-constexpr int kMaxLayer = 31;
-
 using engine::JsonField;
 
 // The city's shapes over the document's fields. A value that is missing or

@@ -13,6 +13,15 @@
 // start, the walkable triangles of the nav mesh and the scene values.
 namespace content {
 
+// Bounds on the counts the city file sets: a pool, the traffic and the
+// crowd are made object by object, so a count past these would stall the
+// build of the scene (or run it out of memory) instead of being refused.
+inline constexpr int kMaxPoolSize = 1024;
+inline constexpr int kMaxTraffic = 256;
+inline constexpr int kMaxCrowd = 1024;
+inline constexpr int kMaxItemsToSpawn = 100;
+inline constexpr int kMaxLayer = 31;
+
 struct CityBox {
     std::string name;
     glm::vec3 center{0.f};

@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libglm-dev nlohmann-json3-dev libsqlite3-dev
           libcli11-dev libhowardhinnant-date-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libbullet-dev librecast-dev libssl-dev clang libclang-rt-14-dev python3 "$@")
+          libbullet-dev librecast-dev libssl-dev clang clang-format libclang-rt-14-dev python3 "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

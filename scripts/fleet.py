@@ -243,8 +243,17 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
     else:
         # The workers' own warnings stay quiet: what fails reaches the fleet,
         # which says it once.
-        cluster = LocalCluster(n_workers=local_workers, threads_per_worker=1, processes=True,
-                               dashboard_address=None, silence_logs=logging.ERROR)
+        # The worker processes are started with SIGINT ignored (they keep that
+        # through their start): a Ctrl-C at the terminal reaches the whole
+        # group and is the fleet's to answer, as it is for the local pool's
+        # sessions, so the players under way finish.
+        answer = signal.signal(signal.SIGINT, signal.SIG_IGN)
+        try:
+            cluster = LocalCluster(n_workers=local_workers, threads_per_worker=1,
+                                   processes=True, dashboard_address=None,
+                                   silence_logs=logging.ERROR)
+        finally:
+            signal.signal(signal.SIGINT, answer)
         client = Client(cluster)
     try:
         shipping.prepare(client, jobs)
@@ -321,7 +330,8 @@ def play(exp, args, assets, cityrun, out, digest):
         jobs.append({"key": f"{arm}-{p['index']}", "player": p, "arm": arms[arm],
                      "seed": exp.seed, "response": exp.response, "build": builds[arm],
                      "cityrun": cityrun, "features": features, "assets": str(assets),
-                     "devices": str(assets / "devices"), "scratch": str(out / "scratch")})
+                     "devices": str(assets / "devices"), "scratch": str(out / "scratch"),
+                     "session_limit": args.session_limit})
     progress = Progress(len(all_jobs), len(done))
     started = time.monotonic()
     by_key = {j["key"]: j for j in jobs}
@@ -449,9 +459,15 @@ def main(argv=None):
                        help="start a Dask cluster of N worker processes on this machine")
         p.add_argument("--cityrun", default=default_cityrun(),
                        help="the cityrun program (default: %(default)s)")
+        p.add_argument("--session-limit", type=float, metavar="SECONDS",
+                       help="wall seconds a session may take before it counts as failed "
+                            "(default: 5 times its simulated seconds, at least 600)")
     args = parser.parse_args(argv)
     if getattr(args, "workers", None) is not None and args.workers < 1:
         parser.error("--workers must be 1 or more")
+    limit = getattr(args, "session_limit", None)
+    if limit is not None and not 0 < limit < float("inf"):
+        parser.error("--session-limit must be a number of seconds above 0")
     try:
         if args.command == "check":
             exp = experiments.load(args.experiment,

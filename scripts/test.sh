@@ -6,8 +6,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${CITYRUN_TEST_JOBS:-$(nproc)}"
 bash "$root/scripts/deps.sh"
-# Fast checks, before anything is built: every include is of a library linked below.
+# Fast checks, before anything is built: every include is of a library linked
+# below, and every C++ file is in the project's one style (.clang-format).
 python3 "$root/scripts/layers.py" >/dev/null
+git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
 (
   cd "$root"
   cmake --preset debug >/dev/null

@@ -113,20 +113,23 @@ namespace {
 std::string InvisibleCharacter(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const auto byte = static_cast<unsigned char>(line[i]);
-        const std::string column = "column " + std::to_string(i + 1) + ": ";
+        // Made only for the answer: a file of the largest size is checked
+        // byte by byte.
+        auto column = [i] { return "column " + std::to_string(i + 1) + ": "; };
         if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F) {
             char code[8];
             std::snprintf(code, sizeof code, "0x%02X", byte);
-            return column + "an invisible control byte " + code;
+            return column() + "an invisible control byte " + code;
         }
+        if (byte < 0xE2) continue;
         if (line.substr(i, 3) == "\xEF\xBB\xBF") {
-            return column + "a byte-order mark (U+FEFF); save the file as UTF-8 without one";
+            return column() + "a byte-order mark (U+FEFF); save the file as UTF-8 without one";
         }
         for (const auto& [bytes, name] :
              {std::pair{"\xE2\x80\x8B", "U+200B"}, std::pair{"\xE2\x80\x8C", "U+200C"},
               std::pair{"\xE2\x80\x8D", "U+200D"}, std::pair{"\xE2\x81\xA0", "U+2060"}}) {
             if (line.substr(i, 3) == bytes) {
-                return column + "an invisible zero-width character (" + name + ")";
+                return column() + "an invisible zero-width character (" + name + ")";
             }
         }
     }

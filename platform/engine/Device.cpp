@@ -23,9 +23,6 @@ namespace {
 
 using nlohmann::json;
 
-// A device profile is a page of settings; anything near this size is not one.
-constexpr std::size_t kMaxProfileBytes = 1u << 20;
-
 constexpr std::array<std::pair<Device::BatteryStatus, const char*>, 5> kBatteryNames{{
     {Device::BatteryStatus::Unknown, "unknown"},
     {Device::BatteryStatus::Charging, "charging"},
@@ -225,7 +222,7 @@ std::optional<Device> Device::FromJson(std::string_view text, std::string* error
 
 std::optional<Device> Device::Load(const std::string& path, std::string* error) {
     std::string problem;
-    const std::optional<std::string> text = ReadInputFile(path, &problem, kMaxProfileBytes);
+    const std::optional<std::string> text = ReadInputFile(path, &problem, kMaxDeviceProfileBytes);
     if (!text) {
         Report(error, "device profile '" + path + "' " + problem);
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace engine {
+
+// A device profile is a page of settings; anything near this size is not one.
+inline constexpr std::size_t kMaxDeviceProfileBytes = 1u << 20;
 
 // The phone the game believes it runs on. The defaults describe a mid-range
 // Android phone; a JSON profile overrides any subset of them.

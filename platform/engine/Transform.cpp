@@ -41,6 +41,7 @@ void Transform::RefreshMatrix() const {
                             glm::scale(glm::mat4(1.f), localScale_);
     world_ = parent_ ? parent_->transform().localToWorld() * local : local;
     matrixDirty_ = false;
+    inverseKept_ = false;
 }
 
 void Transform::MarkChildDirty(GameObject* child) {
@@ -104,7 +105,12 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.f));
+    const glm::mat4& m = localToWorld();
+    if (!inverseKept_) {
+        inverse_ = glm::inverse(m);
+        inverseKept_ = true;
+    }
+    return glm::vec3(inverse_ * glm::vec4(world, 1.f));
 }
 
 void Transform::DetachChild(GameObject* child) {

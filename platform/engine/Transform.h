@@ -132,6 +132,11 @@ class Transform {
     mutable bool matrixDirty_ = true;
     mutable std::uint64_t chainChanged_ = 0;
     mutable glm::mat4 world_{1.f};
+    // The inverse of world_ while inverseKept_: a child placed in world
+    // space under a parent that stands still (a pooled car under the city's
+    // root) costs no inversion each time.
+    mutable bool inverseKept_ = false;
+    mutable glm::mat4 inverse_{1.f};
     mutable glm::vec3 worldPosition_{0.f};
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
 };

@@ -11,8 +11,8 @@ namespace media {
 
 // Moves its object along a path of waypoints at a speed in metres per second
 // of game time: `position` is the distance travelled from the first
-// waypoint, and the object faces the way it goes. An open path ends at its last point (`reachedEnd` is raised once
-// per arrival); a looped path comes back to its first.
+// waypoint, and the object faces the way it goes. An open path ends at its last point (`reachedEnd`
+// is raised once per arrival); a looped path comes back to its first.
 class PathFollower : public engine::Component {
   public:
     std::vector<glm::vec3> waypoints;

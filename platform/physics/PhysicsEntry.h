@@ -38,6 +38,13 @@ struct PhysicsEntry {
     // The transform count when its pose was last read: while nothing up
     // its chain changed since, Bullet's copy is still where it stands.
     std::uint64_t seenAt = 0;
+    // The pose the trigger test last read for this entry's volumes (a body's
+    // pose before the step, or Bullet's copy), and a number no other pose of
+    // any entry is given: a pair whose two numbers are those it last touched
+    // with touches still, without its volumes being weighed again.
+    float volumePose[12] = {};
+    std::uint64_t volumeVersion = 0;
+    long long volumeStep = -1;
 };
 
 inline PhysicsEntry* EntryOf(const btCollisionObject* co) {

@@ -27,9 +27,13 @@ void PhysicsStep::Sync(bool all) {
         awake_.clear();
         for (auto& ep : bodies_.entries()) {
             PhysicsEntry& e = *ep;
+            // What did not move is passed over here, as PlaceLone and
+            // SyncBody would pass it, without a call for each of the city's
+            // volumes.
+            const bool moved = e.object->transform().ChangedSince(e.seenAt);
             if (e.collider) {
-                if (!bodies_.PlaceLone(e, false) && e.quiet < kQuietSteps) ++e.quiet;
-            } else {
+                if (!(moved && bodies_.PlaceLone(e, false)) && e.quiet < kQuietSteps) ++e.quiet;
+            } else if (moved) {
                 bodies_.SyncBody(e);
             }
             if (!e.collider || e.quiet < kQuietSteps) awake_.push_back(&e);
@@ -52,6 +56,7 @@ void PhysicsStep::Sync(bool all) {
     // small dead band, so when it is brought up to date must not depend on
     // which queries happened to run.
     for (PhysicsEntry* e : awake_) {
+        if (!e->object->transform().ChangedSince(e->seenAt)) continue;
         if (e->collider) {
             bodies_.PlaceLone(*e, false);
         } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -193,6 +194,29 @@ void TriggerPairs::Deliver(std::vector<Pending>& events) {
 
 // ---- queries
 
+std::uint64_t TriggerPairs::VolumeVersion(PhysicsEntry& e) {
+    if (e.volumeStep == steps_ && e.volumeVersion != 0) return e.volumeVersion;
+    e.volumeStep = steps_;
+    float pose[12];
+    if (e.rigidbody && !e.rigidbody->kinematic_) {
+        // What poseOf in Touching reads for a dynamic body.
+        for (int k = 0; k < 3; ++k) pose[k] = e.prePosition[k];
+        for (int k = 0; k < 4; ++k) pose[3 + k] = e.preRotation[k];
+        for (int k = 7; k < 12; ++k) pose[k] = 0.f;
+    } else {
+        const btTransform& w = e.co->getWorldTransform();
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) pose[r * 3 + c] = w.getBasis()[r][c];
+        }
+        for (int k = 0; k < 3; ++k) pose[9 + k] = w.getOrigin()[k];
+    }
+    if (e.volumeVersion == 0 || std::memcmp(pose, e.volumePose, sizeof pose) != 0) {
+        std::memcpy(e.volumePose, pose, sizeof pose);
+        e.volumeVersion = ++volumeVersions_;
+    }
+    return e.volumeVersion;
+}
+
 void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
     std::array<Part, kMaxParts> parts0, parts1;
     // As Bullet's narrow phase would: a pair with nothing awake on
@@ -203,6 +227,7 @@ void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
     const bool still = !e0.co->isActive() && !e1.co->isActive() && e0.movedForStep != steps_ &&
                        e1.movedForStep != steps_;
     const int n0 = PartsOf(e0, parts0), n1 = PartsOf(e1, parts1);
+    const std::uint64_t v0 = VolumeVersion(e0), v1 = VolumeVersion(e1);
     auto poseOf = [](const PhysicsEntry& e, const Part& part) {
         if (part.pose) return *part.pose;
         // A body's part where the step's collision pass saw the body.
@@ -214,18 +239,32 @@ void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
     };
     for (int a = 0; a < n0; ++a) {
         if (!parts0[a].collider) continue;
-        const Volume va = VolumeOf(parts0[a].shape, poseOf(e0, parts0[a]));
+        bool weighed = false;
+        Volume va;
         for (int b = 0; b < n1; ++b) {
             if (!parts1[b].collider) continue;
-            const Volume vb = VolumeOf(parts1[b].shape, poseOf(e1, parts1[b]));
-            if (!Overlap(va, vb)) continue;
             Collider* c0 = parts0[a].collider;
             Collider* c1 = parts1[b].collider;
             const Pair p = c0->serial_ < c1->serial_
-                               ? Pair{c0->serial_, c1->serial_, c0, c1, &e0, &e1}
-                               : Pair{c1->serial_, c0->serial_, c1, c0, &e1, &e0};
-            if (still && !std::binary_search(triggerPairs_.begin(), triggerPairs_.end(), p))
+                               ? Pair{c0->serial_, c1->serial_, c0, c1, &e0, &e1, v0, v1}
+                               : Pair{c1->serial_, c0->serial_, c1, c0, &e1, &e0, v1, v0};
+            auto was = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), p);
+            const bool touched = was != triggerPairs_.end() && *was == p;
+            // Two volumes where they touched last time still touch: the test
+            // below is a function of the poses alone.
+            if (touched && was->va == p.va && was->vb == p.vb) {
+                scratchTriggers_.push_back(p);
                 continue;
+            }
+            // A still pair that did not touch is not taken up whatever the
+            // volumes say.
+            if (still && !touched) continue;
+            if (!weighed) {
+                va = VolumeOf(parts0[a].shape, poseOf(e0, parts0[a]));
+                weighed = true;
+            }
+            const Volume vb = VolumeOf(parts1[b].shape, poseOf(e1, parts1[b]));
+            if (!Overlap(va, vb)) continue;
             scratchTriggers_.push_back(p);
         }
     }

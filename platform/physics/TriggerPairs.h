@@ -46,6 +46,9 @@ class TriggerPairs {
         Collider* cb;
         PhysicsEntry* ea;
         PhysicsEntry* eb;
+        // The poses of ea and eb the pair was found touching at (see
+        // PhysicsEntry::volumeVersion); only trigger pairs carry them.
+        std::uint64_t va = 0, vb = 0;
         friend bool operator<(const Pair& x, const Pair& y) {
             return x.a != y.a ? x.a < y.a : x.b < y.b;
         }
@@ -72,12 +75,16 @@ class TriggerPairs {
     void CollectContacts();
     // Files the trigger pairs of two entries' colliders that touch.
     void Touching(PhysicsEntry& e0, PhysicsEntry& e1);
+    // The number of the entry's pose for this step's trigger test: the last
+    // one while the pose is bit for bit the same, a new one otherwise.
+    std::uint64_t VolumeVersion(PhysicsEntry& e);
     void Deliver(std::vector<Pending>& events);
 
     const PhysicsWorld& world_;
     btDiscreteDynamicsWorld* bullet_;
     btDispatcher* dispatcher_;
     long long steps_ = 0;
+    std::uint64_t volumeVersions_ = 0;
     std::vector<Pair> triggerPairs_;
     std::vector<Pair> contactPairs_;
     std::vector<Pair> scratchTriggers_, scratchContacts_;

@@ -174,7 +174,7 @@ def _session(job, work, data, day, slot, number, seconds, city, state):
     if job["features"]["keep_going"]:
         cmd.append("--keep-going")
     env = dict(os.environ, CITYRUN_ASSETS=arm["assets"])
-    limit = max(TIME_LIMIT_FLOOR, seconds * TIME_LIMIT_FACTOR)
+    limit = job.get("session_limit") or max(TIME_LIMIT_FLOOR, seconds * TIME_LIMIT_FACTOR)
     try:
         # A group of its own: a Ctrl-C at the terminal is the fleet's to
         # answer, so the sessions under way play to their end.

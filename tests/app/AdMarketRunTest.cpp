@@ -1,6 +1,7 @@
 // The ad market in whole runs of cityrun: the --ad-market option, the ad
 // scenario lines of both networks and the report's "ads" object.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,7 @@ class AdMarketRun : public ::testing::Test {
             std::ofstream(options.scenario) << scenario;
         }
         if (!profile.empty()) options.adMarket = profile;
+        options.seed = seed;
         std::ostringstream out, err;
         app::RunEnvironment env;
         env.out = &out;
@@ -98,6 +100,7 @@ class AdMarketRun : public ::testing::Test {
 
     TempDir dir;
     std::string profile;
+    std::uint64_t seed = 0;
     std::string startScene = "GameSplash";
     std::string printed;  // what the last run printed
 };
@@ -105,15 +108,17 @@ class AdMarketRun : public ::testing::Test {
 TEST_F(AdMarketRun, TheChosenProfileAndTheSeedAreInForce) {
     profile = dir / "market.json";
     std::ofstream(profile) << R"({"max": {"interstitial": {"fillRate": 0.25}}})";
+    // Not the market's own default of 0, so a seed left unpassed shows.
+    seed = 987654321;
     double fillRate = -1;
-    std::uint64_t seed = 1;
+    std::uint64_t seeded = 0;
     RunFor(0.1, {}, {}, [&](engine::Engine& e) {
         auto& m = e.Service<AdMarket>();
         fillRate = m.Profile(Network::Max, Format::Interstitial).fillRate;
-        seed = m.seed();
+        seeded = m.seed();
     });
     EXPECT_DOUBLE_EQ(fillRate, 0.25);
-    EXPECT_EQ(seed, 0u);
+    EXPECT_EQ(seeded, 987654321u);
 }
 
 TEST_F(AdMarketRun, TheReportCountsWhatTheMarketSaw) {

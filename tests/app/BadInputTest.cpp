@@ -2,12 +2,15 @@
 // for byte through cityrun's main: each is refused with a message naming the
 // file (and line) and exit status 2, before the data directory is touched.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -21,6 +24,7 @@
 #include "app/lib/Runner.h"
 #include "app/lib/ScriptAccounting.h"
 #include "platform/engine/FolderLock.h"
+#include "platform/engine/SqlitePreferenceStore.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -290,6 +294,47 @@ TEST_F(BadInput, ASecondRunOnAHeldDataFolderIsRefusedWithFiveAndTouchesNothing) 
               std::string::npos)
         << o.err;
     EXPECT_FALSE(fs::exists(dataDir() + "/preferences.sqlite"));
+}
+
+// The wait is a wait: a folder let go within it is the second run's, which
+// then plays as any run does.
+TEST_F(BadInput, ADataFolderLetGoWithinTheWaitIsTaken) {
+    fs::create_directories(dataDir());
+    auto held = std::make_unique<engine::FolderLock>(dataDir(), 0);
+    ASSERT_TRUE(held->Held());
+    std::thread letGo([&held] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(app::kDataDirWaitSeconds / 4));
+        held.reset();
+    });
+    Outcome o = Cityrun({"--seconds", "0"});
+    letGo.join();
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_TRUE(fs::exists(dataDir() + "/preferences.sqlite"));
+}
+
+// A preference file another program keeps locked past SQLite's busy wait is
+// refused as a held folder is: exit code 5, its saved values as they were.
+TEST_F(BadInput, APreferenceFileLockedByAnotherProgramIsRefusedWithFive) {
+    fs::create_directories(dataDir());
+    const std::string prefs = dataDir() + "/preferences.sqlite";
+    {
+        engine::SqlitePreferenceStore store(prefs);
+        store.Set("Coins", 900);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(prefs.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Outcome o = Cityrun({"--seconds", "0"});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(o.exitCode, app::kExitDataDirBusy) << o.err;
+    EXPECT_NE(
+        o.err.find("--data-dir " + dataDir() + ": the preferences file is held by another program"),
+        std::string::npos)
+        << o.err;
+    EXPECT_FALSE(fs::exists(prefs + ".corrupt"));
+    EXPECT_EQ(engine::SqlitePreferenceStore(prefs).Get("Coins"),
+              std::optional<engine::PrefValue>(900));
 }
 
 // An input missing from a moved assets folder names the folder, not an option

@@ -17,9 +17,10 @@ inline std::string CityrunBinary() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cityrun").string();
 }
 
-// The child's id, or -1 when it cannot be started.
+// The child's id, or -1 when it cannot be started. The descriptors in
+// `closed` are closed in the child after its output files are opened.
 inline pid_t SpawnCityrun(const std::vector<std::string>& args, const std::string& stdoutPath,
-                          const std::string& stderrPath) {
+                          const std::string& stderrPath, const std::vector<int>& closed = {}) {
     std::vector<std::string> all{CityrunBinary()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -31,6 +32,7 @@ inline pid_t SpawnCityrun(const std::vector<std::string>& args, const std::strin
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -39,8 +41,8 @@ inline pid_t SpawnCityrun(const std::vector<std::string>& args, const std::strin
 
 // The exit code of a run to its end; -1 when it did not exit by itself.
 inline int RunCityrunProcess(const std::vector<std::string>& args, const std::string& stdoutPath,
-                             const std::string& stderrPath) {
-    pid_t pid = SpawnCityrun(args, stdoutPath, stderrPath);
+                             const std::string& stderrPath, const std::vector<int>& closed = {}) {
+    pid_t pid = SpawnCityrun(args, stdoutPath, stderrPath, closed);
     if (pid < 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;

@@ -326,31 +326,6 @@ TEST_F(OutputFilesTest, ADashWritesToStandardOutput) {
     EXPECT_EQ(parsed["frames"], 30);
 }
 
-// cityrun started with some of its standard streams closed, the others into
-// files; its exit code, or -1 when it did not exit by itself.
-int RunWithClosedStreams(const std::vector<std::string>& args, const std::vector<int>& closed,
-                         const std::string& outPath, const std::string& errPath) {
-    std::vector<std::string> all{CityrunBinary()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        const std::string& path = fd == STDOUT_FILENO ? outPath : errPath;
-        posix_spawn_file_actions_addopen(&actions, fd, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-    }
-    for (int fd : closed) posix_spawn_file_actions_addclose(&actions, fd);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 TEST_F(OutputFilesTest, AClosedStandardStreamTakesNoFileOfTheProgram) {
     std::ofstream(dir / "tap.txt") << "at 0.1 tap Nobody\n";
     struct Case {
@@ -376,8 +351,7 @@ TEST_F(OutputFilesTest, AClosedStandardStreamTakesNoFileOfTheProgram) {
         std::vector<std::string> args{"--data-dir", dir / "data",    "--seconds",
                                       "1",          "--start-scene", "GameSplash"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        EXPECT_EQ(RunWithClosedStreams(args, c.closed, dir / "out.txt", dir / "err.txt"),
-                  c.exitCode);
+        EXPECT_EQ(RunCityrunProcess(args, dir / "out.txt", dir / "err.txt", c.closed), c.exitCode);
         // The run did write: into its store, and through the streams that
         // stayed open.
         ASSERT_TRUE(fs::exists(dir / "data/preferences.sqlite"));

@@ -192,6 +192,52 @@ TEST(RunOptionsParse, TheLongestRunIsAHundredMillionFrames) {
     EXPECT_EQ(app::RunFrames(120, 60), 7200);
 }
 
+// Every range the options state, at its edge: the last value taken is run,
+// the next one is refused with the option named.
+TEST(RunOptionsParse, EveryRangeIsTakenAtItsEdgeAndRefusedJustPast) {
+    const std::string frames = std::to_string(app::kMaxRunFrames);
+    const std::string oneFrameMore = std::to_string(app::kMaxRunFrames + 1);
+    const std::string atThousand = std::to_string(app::kMaxRunFrames / 1000);
+    struct Case {
+        std::vector<std::string> args;
+        const char* refusal;  // null: taken
+    };
+    const Case cases[] = {
+        {{"--seconds", "0"}, nullptr},
+        {{"--seconds", "-0.001"}, "--seconds: \"-0.001\" is not a number of seconds of 0 or more"},
+        {{"--fps", "1"}, nullptr},
+        {{"--fps", "0"}, "--fps: \"0\" is not a whole number from 1 to 1000"},
+        {{"--fps", "1000"}, nullptr},
+        {{"--fps", "1001"}, "--fps: \"1001\" is not a whole number from 1 to 1000"},
+        {{"--seed", "0"}, nullptr},
+        {{"--seed", "18446744073709551615"}, nullptr},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        // The longest run in frames, at the slowest and the fastest rate and
+        // at the default one (a fraction of a frame counts as a frame).
+        {{"--seconds", frames, "--fps", "1"}, nullptr},
+        {{"--seconds", oneFrameMore, "--fps", "1"}, "is more than 100000000 frames"},
+        {{"--seconds", atThousand, "--fps", "1000"}, nullptr},
+        {{"--seconds", atThousand + ".001", "--fps", "1000"}, "is more than 100000000 frames"},
+        {{"--seconds", "1666666.65"}, nullptr},
+        {{"--seconds", "1666666.67"},
+         "--seconds 1666666.67 at 60 fps is more than 100000000 frames"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        auto cl = Parse(c.args);
+        if (!c.refusal) {
+            EXPECT_TRUE(cl.run) << cl.error;
+            EXPECT_EQ(cl.error, "");
+            continue;
+        }
+        EXPECT_FALSE(cl.run);
+        EXPECT_EQ(cl.exitCode, 2);
+        EXPECT_NE(cl.error.find(c.refusal), std::string::npos) << cl.error;
+    }
+}
+
 TEST(RunOptionsParse, TheAssetsFolderCanBeMovedWithCityrunAssets) {
     EnvVar assets("CITYRUN_ASSETS", "/opt/cityrun/assets");
     auto cl = Parse({});

@@ -131,6 +131,12 @@ TEST_F(RunnerTest, QuietPrintsOnlyTheSummary) {
     EXPECT_EQ(out.str().find("[0."), std::string::npos) << out.str();
     EXPECT_EQ(out.str().rfind("---- cityrun summary\n", 0), 0u) << out.str();
     EXPECT_NE(out.str().find("active scene:   GameSplash"), std::string::npos) << out.str();
+    // ... and each error line, as it happens, on stderr.
+    EXPECT_NE(err.str().find("[0.500] ERROR: Scenario " + options.scenario +
+                             ":1: at 0.5 tap Nobody: no active object named \"Nobody\"\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("ERROR: "), std::string::npos) << out.str();
 }
 
 TEST_F(RunnerTest, TheRunLastsTheAskedTimeInWholeFrames) {

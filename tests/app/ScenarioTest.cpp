@@ -283,6 +283,13 @@ TEST_F(ScenarioRun, TapsThatCannotLandAreLoggedErrorsNotCrashes) {
         "Scenario run.txt:4: at 0.4 tap Locked: the button on \"Locked\" cannot be tapped now"));
     EXPECT_TRUE(log.ContainsSubstring(
         "Scenario run.txt:5: at 0.5 tap InPanel: the button on \"InPanel\" cannot be tapped now"));
+    // Each as an error, which the run counts: logged at a lower level it
+    // would pass as a run that went well.
+    int errors = 0;
+    for (const engine::LogLine& line : log.Lines()) {
+        if (line.level == engine::LogLevel::Error) ++errors;
+    }
+    EXPECT_EQ(errors, 5);
 }
 
 TEST_F(ScenarioRun, ATapGoesToTheNamedObjectWhoseButtonCanTakeIt) {

@@ -1,11 +1,14 @@
 #include "content/CityData.h"
 
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
+#include "platform/engine/InputFile.h"
 
 using content::CityData;
 
@@ -91,4 +94,79 @@ TEST(CityDataTest, CountsOutOfRangeAndWrongTypesNameTheField) {
         EXPECT_NE(problem.find(std::string("city.json: ") + c.problem), std::string::npos)
             << problem;
     }
+}
+
+// Every count the city file sets, at both ends of its range: the bound itself
+// loads, one past it is refused with the field, the value and the range named.
+TEST(CityDataTest, EveryCountLoadsAtItsBoundsAndIsRefusedOnePast) {
+    std::ifstream shipped(content::AssetPath("city.json"));
+    const nlohmann::json city = nlohmann::json::parse(shipped);
+    const struct {
+        const char* pointer;
+        const char* field;
+        int max;
+    } counts[] = {
+        {"/values/pools/0/size", "values.pools[0].size", content::kMaxPoolSize},
+        {"/values/pools/9/size", "values.pools[9].size", content::kMaxPoolSize},
+        {"/values/pedestrians/NpcCount/0", "values.pedestrians.NpcCount[0]", content::kMaxCrowd},
+        {"/values/pedestrians/NpcCount/4", "values.pedestrians.NpcCount[4]", content::kMaxCrowd},
+        {"/values/traffic/cars", "values.traffic.cars", content::kMaxTraffic},
+        {"/values/traffic/bikes", "values.traffic.bikes", content::kMaxTraffic},
+        {"/values/traffic/swapCars", "values.traffic.swapCars", content::kMaxTraffic},
+        {"/values/traffic/swapBikes", "values.traffic.swapBikes", content::kMaxTraffic},
+        {"/values/pedestrians/maxItemsToSpawn", "values.pedestrians.maxItemsToSpawn",
+         content::kMaxItemsToSpawn},
+        {"/values/layers/Water", "values.layers.Water", content::kMaxLayer},
+        {"/values/layers/Default", "values.layers.Default", content::kMaxLayer},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.pointer);
+        const std::string range = " must be between 0 and " + std::to_string(c.max);
+        for (const long long value : {0LL, static_cast<long long>(c.max)}) {
+            nlohmann::json doc = city;
+            doc[nlohmann::json::json_pointer(c.pointer)] = value;
+            std::string problem;
+            EXPECT_TRUE(content::LoadCityText(doc.dump(), "city.json", &problem))
+                << value << ": " << problem;
+        }
+        for (const long long value : {-1LL, static_cast<long long>(c.max) + 1}) {
+            nlohmann::json doc = city;
+            doc[nlohmann::json::json_pointer(c.pointer)] = value;
+            std::string problem;
+            EXPECT_FALSE(content::LoadCityText(doc.dump(), "city.json", &problem)) << value;
+            EXPECT_NE(problem.find("city.json: " + std::string(c.field) + " (" +
+                                   std::to_string(value) + ")" + range),
+                      std::string::npos)
+                << problem;
+        }
+        // Whole numbers only.
+        nlohmann::json doc = city;
+        doc[nlohmann::json::json_pointer(c.pointer)] = 1.5;
+        std::string problem;
+        EXPECT_FALSE(content::LoadCityText(doc.dump(), "city.json", &problem));
+        EXPECT_NE(problem.find(std::string(c.field) + " must be a whole number"), std::string::npos)
+            << problem;
+    }
+}
+
+// The city file is read up to the size of any input: a file of exactly that
+// size loads, one byte more is refused as too large.
+TEST(CityDataTest, AFileOfTheLargestInputSizeLoadsAndOneByteMoreIsRefused) {
+    std::ifstream shipped(content::AssetPath("city.json"), std::ios::binary);
+    std::ostringstream text;
+    text << shipped.rdbuf();
+    std::string padded = text.str();
+    ASSERT_LT(padded.size(), engine::kMaxInputBytes);
+    padded.append(engine::kMaxInputBytes - padded.size(), ' ');
+    const std::string path = ::testing::TempDir() + "/city_at_the_limit.json";
+    std::ofstream(path, std::ios::binary) << padded;
+    std::string problem;
+    EXPECT_TRUE(content::LoadCity(path, &problem)) << problem;
+    std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
+    EXPECT_FALSE(content::LoadCity(path, &problem));
+    EXPECT_NE(
+        problem.find(path + " is larger than " + std::to_string(engine::kMaxInputBytes) + " bytes"),
+        std::string::npos)
+        << problem;
+    std::remove(path.c_str());
 }

@@ -166,11 +166,15 @@ TEST_F(SdkStartup, AdsWaitForAnOpenConsentForm) {
     std::string text;
     int paymentsBefore = 0;
     int paymentsAfter = 0;
+    int requestsBefore = 0;
     while (std::getline(in, text)) {
         const nlohmann::json event = nlohmann::json::parse(text);
+        const bool before = event["time"].get<double>() < kFormCloses;
+        if (event["name"] == "request" && before) ++requestsBefore;
         if (event["name"] != "paid") continue;
-        (event["time"].get<double>() < kFormCloses ? paymentsBefore : paymentsAfter) += 1;
+        (before ? paymentsBefore : paymentsAfter) += 1;
     }
+    EXPECT_EQ(requestsBefore, 0) << "an ad was asked for under the open form";
     EXPECT_EQ(paymentsBefore, 0);
     EXPECT_GE(paymentsAfter, 1);
     EXPECT_EQ(result.report["ads"]["formats"]["appopen"]["admob"]["shows"], 1);

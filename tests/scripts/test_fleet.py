@@ -359,6 +359,9 @@ os.execv({real!r}, [{real!r}] + args)"""
 
 PASSES = """os.execv({real!r}, [{real!r}] + args)"""
 
+HANGS = """import time
+time.sleep(120)"""
+
 
 class StandInFixture(unittest.TestCase):
     def setUp(self):
@@ -410,6 +413,21 @@ class FailingSessionTest(StandInFixture):
         text = pathlib.Path(out, "summary.md").read_text()
         self.assertIn("Failed players: 3 (left out of every figure below", text)
         self.assertIn("exit 1: session 1: cityrun exited 1: cityrun: the device profile", text)
+
+    def test_a_session_past_its_time_limit_is_a_failed_session(self):
+        out = os.path.join(self.dir.name, "out")
+        result = self.run_fleet(SMALL.format(players=1), self.stand_in(HANGS), out,
+                                "--session-limit", "0.5")
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertEqual(len(self.session_calls()), 2)  # the session and its retry
+        db = sqlite3.connect(os.path.join(out, "sessions.sqlite"))
+        failed = db.execute("SELECT attempts, message FROM failed_players").fetchall()
+        self.assertEqual(db.execute("SELECT COUNT(*) FROM sessions").fetchone()[0], 0)
+        db.close()
+        self.assertEqual(len(failed), 1)
+        self.assertEqual(failed[0][0], 2)
+        self.assertIn("no end within 0.5 s (the time limit)", failed[0][1])
 
     @unittest.skipUnless(CITYRUN, "CITYRUN_BIN names no cityrun to run")
     def test_a_session_that_fails_once_is_played_again_on_the_data_folder_from_before(self):
@@ -585,10 +603,14 @@ class SignalTest(FleetFixture):
     def test_a_signal_ends_the_fleet_after_the_players_under_way(self):
         path = self.experiment(SMALL.format(players=6).replace("session_seconds = 60",
                                                               "session_seconds = 240"))
-        for how, code in (("SIGINT to the group", 130), ("SIGTERM", 143)):
+        cases = (("SIGINT to the group", 130, ["--workers", "2"]),
+                 ("SIGTERM", 143, ["--workers", "2"]),
+                 # A Ctrl-C reaches the cluster's worker processes too.
+                 ("SIGINT to the group, a local Dask cluster", 130, ["--local-cluster", "2"]))
+        for how, code, where in cases:
             with self.subTest(how=how):
-                out = os.path.join(self.dir.name, str(code))
-                fleet = self.fleet("run", path, "--out", out, "--workers", "2", wait=False)
+                out = os.path.join(self.dir.name, f"{code}{where[0]}")
+                fleet = self.fleet("run", path, "--out", out, *where, wait=False)
                 self.wait_for_cityrun_of(out)
                 if how.startswith("SIGINT"):
                     os.killpg(fleet.pid, signal.SIGINT)  # as a Ctrl-C at the terminal
@@ -605,7 +627,9 @@ class SignalTest(FleetFixture):
                                      ).fetchone()[0]
                 db.close()
                 self.assertGreater(done, 0)  # the two under way were written
-                self.assertLess(done, 6)
+                if where[0] == "--workers":
+                    # A Dask worker may hold a player it has not begun.
+                    self.assertLess(done, 6)
                 self.assertEqual(written, done)
 
     wait_for_cityrun_of = FleetRunTest.wait_for_cityrun_of

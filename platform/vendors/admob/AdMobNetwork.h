@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/vendors/Records.h"
 #include "platform/vendors/admob/AdRequest.h"
 #include "platform/vendors/admob/AdValue.h"
-#include "platform/vendors/Records.h"
 #include "platform/vendors/market/AdMarket.h"
 
 namespace vendors::admob {

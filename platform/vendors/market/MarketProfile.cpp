@@ -16,7 +16,6 @@ constexpr const char* kNetworkNames[] = {"admob", "max"};
 constexpr const char* kFormatNames[] = {
     "banner", "mrec", "interstitial", "rewarded", "rewardedinterstitial", "appopen", "native"};
 
-constexpr std::size_t kMaxBytes = 1 << 20;
 constexpr double kMaxSeconds = 86400;
 
 using engine::JsonField;
@@ -153,7 +152,7 @@ std::optional<MarketProfile> MarketProfile::Parse(std::string_view text, const s
         if (error) *error = source + ": " + why;
         return std::nullopt;
     };
-    if (text.size() > kMaxBytes) return refuse("larger than a profile can be (1 MB)");
+    if (text.size() > kMaxProfileBytes) return refuse("larger than a profile can be (1 MB)");
     std::string problem;
     const std::optional<nlohmann::json> doc = engine::ParseJson(text, &problem);
     if (!doc) return refuse("not valid JSON (" + problem + ")");
@@ -204,7 +203,7 @@ std::optional<MarketProfile> MarketProfile::Load(const std::string& path, std::s
     }
     // Refused before it is read, so a wrong path to a huge file costs nothing.
     if (!ec && std::filesystem::exists(status) &&
-        std::filesystem::file_size(path, ec) > kMaxBytes) {
+        std::filesystem::file_size(path, ec) > kMaxProfileBytes) {
         if (error) *error = path + ": larger than a profile can be (1 MB)";
         return std::nullopt;
     }

@@ -22,6 +22,9 @@ enum class Format {
 };
 inline constexpr std::size_t kFormatCount = 7;
 
+// The largest profile document read; a profile is a page of figures.
+inline constexpr std::size_t kMaxProfileBytes = 1 << 20;
+
 // "admob", "max"; the words profiles, scenario lines and the report use.
 const char* ToString(Network network);
 // "banner", "mrec", "interstitial", "rewarded", "rewardedinterstitial",

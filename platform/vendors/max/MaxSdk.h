@@ -12,8 +12,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
-#include "platform/vendors/Reply.h"
 #include "platform/vendors/Records.h"
+#include "platform/vendors/Reply.h"
 #include "platform/vendors/market/AdMarket.h"
 #include "platform/vendors/max/AdInfo.h"
 #include "platform/vendors/max/BannerPosition.h"

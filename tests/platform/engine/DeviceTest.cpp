@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -165,6 +166,41 @@ TEST(DeviceTest, BadFieldsAreNamed) {
         EXPECT_FALSE(Device::FromJson(c.profile, &error)) << c.profile;
         EXPECT_NE(error.find(c.field), std::string::npos) << c.profile << " -> " << error;
     }
+}
+
+// The counts a profile states, at their edges: 0 and the largest int are
+// taken; a memory, screen or processor count below 0 is refused, as is a
+// count past an int, each with the field named.
+TEST(DeviceTest, EveryCountIsTakenAtItsEdgesAndRefusedOnePast) {
+    const std::string intMax = std::to_string(std::numeric_limits<int>::max());
+    const std::string pastInt = std::to_string(std::numeric_limits<int>::max() + 1LL);
+    for (const char* field :
+         {"systemMemoryMB", "availableMemoryMB", "thresholdMemoryMB", "screenWidth", "screenHeight",
+          "processorCount", "resolutionWidth", "resolutionHeight", "renderFrameRate"}) {
+        SCOPED_TRACE(field);
+        const std::string key = std::string("{\"") + field + "\": ";
+        std::string error;
+        EXPECT_TRUE(Device::FromJson(key + "0}", &error)) << error;
+        EXPECT_TRUE(Device::FromJson(key + intMax + "}", &error)) << error;
+        EXPECT_FALSE(Device::FromJson(key + "-1}", &error));
+        EXPECT_NE(error.find(std::string(field) + " must be 0 or more"), std::string::npos)
+            << error;
+        EXPECT_FALSE(Device::FromJson(key + pastInt + "}", &error));
+        EXPECT_NE(error.find(std::string(field) + " (" + pastInt + ") must be between"),
+                  std::string::npos)
+            << error;
+    }
+    std::string error;
+    EXPECT_TRUE(Device::FromJson(R"({"managedHeapBytes": 0})", &error)) << error;
+    EXPECT_FALSE(Device::FromJson(R"({"managedHeapBytes": -1})", &error));
+    EXPECT_NE(error.find("managedHeapBytes must be 0 or more"), std::string::npos) << error;
+    // The quality level indexes its names: the last one is taken, the next refused.
+    EXPECT_TRUE(
+        Device::FromJson(R"({"quality": {"levelNames": ["a", "b", "c"], "level": 2}})", &error))
+        << error;
+    EXPECT_FALSE(
+        Device::FromJson(R"({"quality": {"levelNames": ["a", "b", "c"], "level": 3}})", &error));
+    EXPECT_NE(error.find("quality.level must be between 0 and 2"), std::string::npos) << error;
 }
 
 TEST(DeviceTest, GarbageIsRefused) {

@@ -19,6 +19,9 @@ class TransformTest : public EngineTest {
         leaf->transform().SetLocalPosition({1, 0, 0});
         (void)leaf->transform().position();
         (void)leaf->transform().localToWorld();
+        // Their inverses kept too, as placing a child in world space keeps its parent's.
+        (void)leaf->transform().InverseTransformPoint({0, 0, 0});
+        (void)mid->transform().InverseTransformPoint({0, 0, 0});
         stamp = engine::Transform::Now();
     }
     // The world values derived afresh from the local ones, as a reference.
@@ -64,10 +67,18 @@ TEST_P(TransformChainTest, AChildSeesAMoveUpItsChain) {
     EXPECT_EQ(t.localToWorld(), derived);
     EXPECT_EQ(t.position(), glm::vec3(derived[3]));
     EXPECT_EQ(t.rotation(), DerivedRotation());
+    const glm::vec3 p{3, 1, -2};
+    EXPECT_EQ(t.InverseTransformPoint(p), glm::vec3(glm::inverse(derived) * glm::vec4(p, 1.f)));
     // Read again with nothing changed: the same values, and no change seen.
     const std::uint64_t after = engine::Transform::Now();
     EXPECT_EQ(t.localToWorld(), derived);
     EXPECT_FALSE(t.ChangedSince(after));
+    // Placed in world space under the moved chain, it stands where it was put.
+    leaf->transform().SetPosition(p);
+    const glm::vec3 placed = leaf->transform().position();
+    EXPECT_NEAR(placed.x, p.x, 1e-4f);
+    EXPECT_NEAR(placed.y, p.y, 1e-4f);
+    EXPECT_NEAR(placed.z, p.z, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

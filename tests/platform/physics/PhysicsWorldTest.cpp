@@ -302,6 +302,72 @@ TEST_F(PhysicsWorldTest, AZoneMovedOntoASleepingBodyIsEntered) {
     EXPECT_EQ(Count(calls, "Zone exit Ball"), 1);
 }
 
+// A zone and a ball asleep inside it are kept touching without their
+// volumes being weighed again while neither moves; whatever moves either
+// one, however slightly or only by turning, is weighed at the next step.
+struct SleepingPairChange {
+    const char* name;
+    void (*apply)(GameObject* zone, GameObject* ball);
+    bool leaves;
+};
+
+class SleepingPairTest : public PhysicsWorldTest,
+                         public ::testing::WithParamInterface<SleepingPairChange> {};
+
+TEST_P(SleepingPairTest, AMoveOfEitherSideIsWeighedAtTheNextStep) {
+    Ground();
+    GameObject* zone = Volume("Zone", {0, 1, 0}, {6, 2, 6});
+    zone->AddComponent<Recorder>(calls);
+    GameObject* ball = Ball("Ball", {2.7f, 0.6f, 2.7f});
+    StepSeconds(6);
+    ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_EQ(Count(calls, "Zone enter Ball"), 1);
+    const int stays = Count(calls, "Zone stay Ball");
+    StepSeconds(1);
+    ASSERT_EQ(Count(calls, "Zone stay Ball"), stays + 50);
+
+    GetParam().apply(zone, ball);
+    StepSeconds(1);
+    EXPECT_EQ(Count(calls, "Zone exit Ball"), GetParam().leaves ? 1 : 0);
+    EXPECT_EQ(Count(calls, "Zone enter Ball"), 1);
+    if (!GetParam().leaves) {
+        EXPECT_EQ(Count(calls, "Zone stay Ball"), stays + 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SleepingPairTest,
+    ::testing::Values(SleepingPairChange{"NothingMoves", [](GameObject*, GameObject*) {}, false},
+                      SleepingPairChange{"ZoneSlidAway",
+                                         [](GameObject* z, GameObject*) {
+                                             z->transform().SetPosition({20, 1, 0});
+                                         },
+                                         true},
+                      // In place, but its corner where the ball lies turns away.
+                      SleepingPairChange{"ZoneTurnedAway",
+                                         [](GameObject* z, GameObject*) {
+                                             z->transform().SetEulerAngles({0, 45, 0});
+                                         },
+                                         true},
+                      SleepingPairChange{"BallPutOutside",
+                                         [](GameObject*, GameObject* b) {
+                                             b->transform().SetPosition({20, 0.6f, 0});
+                                         },
+                                         true},
+                      // A few centimetres past the zone's face: Bullet's
+                      // bounds of the two still meet.
+                      SleepingPairChange{"BallPutJustOutside",
+                                         [](GameObject*, GameObject* b) {
+                                             b->transform().SetPosition({3.55f, 0.6f, 2.7f});
+                                         },
+                                         true},
+                      SleepingPairChange{"BallNudgedWithinTheZone",
+                                         [](GameObject*, GameObject* b) {
+                                             b->transform().SetPosition({1, 0.6f, 1});
+                                         },
+                                         false}),
+    [](const ::testing::TestParamInfo<SleepingPairChange>& info) { return info.param.name; });
+
 TEST_F(PhysicsWorldTest, CallbacksOfOneStepComeInCreationOrder) {
     // Created in the order B, A; both balls already reach into the volume
     // when the first step runs.

@@ -14,7 +14,6 @@ namespace n = vendors::notifications;
 
 class DailyNotificationTest : public EngineTest {
   protected:
-
     DailyNotification* Add(int hours = 24) {
         engine::GameObject* o = eng->CreateObject("DailyNotification");
         auto* d = o->AddComponent<DailyNotification>();

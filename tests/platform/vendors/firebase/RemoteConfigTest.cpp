@@ -175,6 +175,41 @@ TEST_F(RemoteConfigTest, ProfileServesDocumentsAsTextAndRefusesBadShapes) {
     EXPECT_EQ(remote().fetchReply.seconds, 1.5);
 }
 
+// The profile's fetch word and delay at their edges: each word and a delay
+// of 0 are taken; a delay below 0 and any other word are refused by name.
+TEST_F(RemoteConfigTest, ProfileFetchWordsAndDelayAreTakenAtTheirEdges) {
+    const struct {
+        const char* profile;
+        Reply::Mode mode;
+    } taken[] = {
+        {R"({"values":{},"fetchDelaySeconds":0})", Reply::Mode::Late},
+        {R"({"values":{},"fetch":"answer"})", Reply::Mode::Late},
+        {R"({"values":{},"fetch":"never"})", Reply::Mode::Never},
+        {R"({"values":{},"fetch":"fail"})", Reply::Mode::Fail},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.profile);
+        remote().fetchReply = Reply::AtOnce();
+        std::string error;
+        EXPECT_TRUE(remote().LoadProfileText(c.profile, &error)) << error;
+        EXPECT_EQ(remote().fetchReply.mode, c.mode);
+    }
+    const struct {
+        const char* profile;
+        const char* says;
+    } refused[] = {
+        {R"({"values":{},"fetchDelaySeconds":-0.001})", "fetchDelaySeconds (-0.001) must be"},
+        {R"({"values":{},"fetch":"Answer"})", "fetch (\"Answer\") must be answer, never or fail"},
+        {R"({"values":{},"fetch":""})", "fetch (\"\") must be answer, never or fail"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.profile);
+        std::string error;
+        EXPECT_FALSE(remote().LoadProfileText(c.profile, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
 TEST_F(RemoteConfigTest, DependencyCheckAnswersWithTheScriptedStatus) {
     auto& app = eng->Service<vendors::firebase::App>();
     app.dependencyStatus = vendors::firebase::DependencyStatus::UnavailableUpdating;

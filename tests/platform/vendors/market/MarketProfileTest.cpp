@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,58 @@ TEST(MarketProfile, BadProfilesAreRefusedWithTheFileAndTheReason) {
         EXPECT_FALSE(MarketProfile::Parse(c.text, "m.json", &error));
         EXPECT_NE(error.find("m.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// Every setting's range at its edges: the bounds are taken, a value just past
+// either is refused with the setting named.
+TEST(MarketProfile, EverySettingIsTakenAtItsBoundsAndRefusedJustPast) {
+    struct Case {
+        const char* key;
+        std::vector<std::string> taken;
+        std::vector<std::string> refused;
+        const char* says;  // after "admob.interstitial.KEY"
+    };
+    const std::string sources64 = "[" + [] {
+        std::string list;
+        for (int i = 0; i < 64; ++i)
+            list += std::string(i ? "," : "") + "\"s" + std::to_string(i) + "\"";
+        return list;
+    }() + "]";
+    const std::string sources65 = sources64.substr(0, sources64.size() - 1) + ",\"one more\"]";
+    const Case cases[] = {
+        {"fillRate", {"0", "1"}, {"-0.001", "1.001"}, " ("},
+        {"displayFailureRate", {"0", "1"}, {"-0.001", "1.001"}, " ("},
+        {"watchRate", {"0", "1"}, {"-0.001", "1.001"}, " ("},
+        {"clickRate", {"0", "1"}, {"-0.001", "1.001"}, " ("},
+        {"loadSeconds", {"0", "86400", "[0, 86400]"}, {"-0.001", "86400.001"}, ""},
+        {"onScreenSeconds", {"0", "86400", "[86400, 86400]"}, {"86400.001", "[0, 86400.001]"}, ""},
+        {"skipAfterSeconds", {"0", "86400"}, {"-0.001", "86400.001"}, ""},
+        {"revenue", {"0", "100", "[0, 100]"}, {"-0.001", "100.001", "[0, 100.001]"}, ""},
+        {"expirySeconds", {"0", "604800"}, {"-0.001", "604800.001"}, " ("},
+        {"refreshSeconds", {"0", "1", "86400"}, {"0.999", "86400.001", "-0.001"}, ""},
+        {"sources",
+         {"[\"a\"]", sources64, "[\"" + std::string(100, 'n') + "\"]"},
+         {"[]", sources65, "[\"\"]", "[\"" + std::string(101, 'n') + "\"]"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto profile = [&](const std::string& value) {
+            return std::string(R"({"admob": {"interstitial": {")") + c.key + "\": " + value + "}}}";
+        };
+        for (const std::string& value : c.taken) {
+            std::string error;
+            EXPECT_TRUE(MarketProfile::Parse(profile(value), "m.json", &error))
+                << value << ": " << error;
+        }
+        for (const std::string& value : c.refused) {
+            std::string error;
+            EXPECT_FALSE(MarketProfile::Parse(profile(value), "m.json", &error)) << value;
+            EXPECT_NE(error.find(std::string("m.json: admob.interstitial.") + c.key + c.says),
+                      std::string::npos)
+                << value << ": " << error;
+        }
     }
 }
 
