@@ -11,7 +11,7 @@
 
 #include "bench/BenchRunUp.h"
 #include "content/sdk/TallyraSplashScene.h"
-#include "game/ui/AddsCalling.h"
+#include "game/AddsCalling.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/vendors/max/AdInfo.h"

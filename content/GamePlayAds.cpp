@@ -1,7 +1,7 @@
 #include "content/GamePlayAds.h"
 
+#include "game/AddsCalling.h"
 #include "game/ui/AdBreak.h"
-#include "game/ui/AddsCalling.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

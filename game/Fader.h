@@ -10,7 +10,6 @@
 // opens and can cover the screen briefly on request (a water respawn).
 class Fader : public engine::Component {
   public:
-    static inline engine::Ref<Fader> instance;
     static Fader* Instance();
 
     engine::Ref<ui::CanvasGroup> FadeImage;
@@ -26,5 +25,6 @@ class Fader : public engine::Component {
     void OnCreate() override;
 
   private:
+    static inline engine::Ref<Fader> instance;
     engine::Routine FadeRoutine(float Delay, float startTime);
 };

@@ -17,7 +17,6 @@
 // level, and routes the player's sounds and the radio button to the music.
 class GameManager : public engine::Component {
   public:
-    static inline engine::Ref<GameManager> instance;
     // The registered manager, else the first one in the loaded scenes.
     static GameManager* Instance();
 
@@ -40,5 +39,6 @@ class GameManager : public engine::Component {
     void OnStart() override;
 
   private:
+    static inline engine::Ref<GameManager> instance;
     void SetFarFromEntry(int index, const char* reason);
 };

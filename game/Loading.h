@@ -16,7 +16,6 @@
 // game still changes scene at the usual pace.
 class Loading : public engine::Component {
   public:
-    static inline engine::Ref<Loading> instance;
     // The registered loading screen, else the first one in the loaded scenes.
     static Loading* Instance();
 
@@ -37,6 +36,7 @@ class Loading : public engine::Component {
     void OnCreate() override;
 
   private:
+    static inline engine::Ref<Loading> instance;
     void FadeTo(float alpha, float duration);
     void SetItemsActive(bool active);
 };

@@ -20,7 +20,6 @@ class RemoteValues : public engine::Component {
     static inline bool EasyMode = true;
     static inline bool SkipCutSceneOnRV = false;
 
-    static inline engine::Ref<RemoteValues> instance;
     static RemoteValues* Instance();
 
     // The hooks handed to the SDK. They touch only the statics, so the SDK
@@ -32,4 +31,7 @@ class RemoteValues : public engine::Component {
   protected:
     void OnCreate() override;
     void OnStart() override;
+
+  private:
+    static inline engine::Ref<RemoteValues> instance;
 };

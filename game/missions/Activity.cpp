@@ -1,8 +1,9 @@
 #include "game/missions/Activity.h"
 
 #include "game/missions/ActivityManager.h"
-#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Signals.h"
 
 void Activity::OnCreate() {
     // Every mission waits switched off until it is accepted.
@@ -16,10 +17,10 @@ void Activity::OnEnable() {
 
 void Activity::LevelComplete() {
     Level_Complete.Invoke();
-    if (UiManager* hud = UiManager::Instance()) hud->MissionComplete(RewardCash);
+    gameObject().engine().Service<engine::Signals>().Emit(Completed{RewardCash});
 }
 
 void Activity::LevelFailed(const std::string& FailReason) {
     Level_Failed.Invoke();
-    if (UiManager* hud = UiManager::Instance()) hud->MissionFailed(FailReason);
+    gameObject().engine().Service<engine::Signals>().Emit(Failed{FailReason});
 }

@@ -11,6 +11,15 @@
 // once on is wired in the scene through its events and building blocks.
 class Activity : public engine::Component {
   public:
+    // Raised on the scene's signals once the mission's own scene event has
+    // fired; the HUD shows the complete or fail panel.
+    struct Completed {
+        std::int32_t RewardCash;
+    };
+    struct Failed {
+        const std::string& FailReason;
+    };
+
     std::int32_t RewardCash = 0;
     std::string LevelName;
     std::string LevelObjective;

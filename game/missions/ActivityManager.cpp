@@ -4,10 +4,10 @@
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
 #include "game/missions/TimeCountDownManager.h"
-#include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/TimeScaleHolds.h"
 #include "sdk/Tallyra.h"
@@ -56,7 +56,6 @@ void ActivityManager::RecordRejected(const Activity& mission) {
 void ActivityManager::InIt() {
     if (BGMusicManager* music = BGMusicManager::Instance.get()) music->ChangeToOrignalBG();
     Start_Activity();
-    m_UiManager = UiManager::Instance();
 }
 
 void ActivityManager::Start_Activity() {
@@ -81,15 +80,13 @@ engine::Routine ActivityManager::OfferRoutine() {
         CurrentActivity = mission;
         Log::Debug("ActivityManager: offering \"" + mission->LevelName + "\" (" +
                    engine::ToText(entry.Index) + ")");
-        UiManager* hud = m_UiManager.get() ? m_UiManager.get() : UiManager::Instance();
-        if (hud) {
-            hud->AskForMission(
-                MissionOffer{&mission->gameObject(), mission->LevelName, mission->LevelObjective,
-                             [m = engine::Ref<Activity>(mission)] {
-                                 if (m) m->OnObjectiveAccept.Invoke();
-                             }},
-                position);
-        } else {
+        MissionOffer offer{&mission->gameObject(), mission->LevelName, mission->LevelObjective,
+                           [m = engine::Ref<Activity>(mission)] {
+                               if (m) m->OnObjectiveAccept.Invoke();
+                           }};
+        MissionOffered offered{offer, position};
+        gameObject().engine().Service<engine::Signals>().Emit(offered);
+        if (!offered.asked) {
             Log::Error("ActivityManager: no HUD to offer \"" + mission->LevelName + "\"");
         }
         IsInMission = true;

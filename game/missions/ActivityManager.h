@@ -1,15 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game/missions/Activity.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
-class UiManager;
+// A mission as the HUD's offer and objective panels show it.
+struct MissionOffer {
+    engine::Ref<engine::GameObject> object;
+    std::string LevelName;
+    std::string LevelObjective;
+    std::function<void()> OnObjectiveAccept;  // empty: none
+};
 
 // Runs the gameplay scene's mission sequence: one mission at a time is
 // offered through the HUD a tuned delay after the scene starts or the last
@@ -18,12 +26,18 @@ class UiManager;
 // progression.
 class ActivityManager : public engine::Component {
   public:
-    static inline engine::Ref<ActivityManager> instance;
+    // Raised on the scene's signals when a mission is offered; the HUD asks
+    // the player on its offer panel and says it did.
+    struct MissionOffered {
+        const MissionOffer& offer;
+        std::int32_t position;
+        mutable bool asked = false;
+    };
+
     static ActivityManager* Instance();
 
     std::vector<ActivityData> Activites;
     engine::Ref<Activity> CurrentActivity;
-    engine::Ref<UiManager> m_UiManager;
     bool IsInMission = false;
 
     void InIt();
@@ -50,6 +64,7 @@ class ActivityManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    static inline engine::Ref<ActivityManager> instance;
     engine::Routine OfferRoutine();
     bool ended_ = false;  // the run ended in a busted or dead failure
     std::vector<Outcome> history_;

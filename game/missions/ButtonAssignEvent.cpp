@@ -1,13 +1,18 @@
 #include "game/missions/ButtonAssignEvent.h"
 
-#include "game/ui/UiManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 #include "platform/ui/Image.h"
 
+ui::Button* ButtonAssignEvent::HudActionButton(engine::Engine& engine) {
+    ActionButtonWanted wanted;
+    engine.Service<engine::Signals>().Emit(wanted);
+    return wanted.button.get();
+}
+
 void ButtonAssignEvent::AssignEvent() {
-    UiManager* hud = UiManager::Instance();
-    ActionBtn = hud ? hud->ActionButton.get() : nullptr;
+    ActionBtn = HudActionButton(gameObject().engine());
     ui::Button* button = ActionBtn.get();
     if (!button) {
         engine::Log::Error("ButtonAssignEvent '" + name() + "': the HUD has no action button");

@@ -2,11 +2,12 @@
 
 #include "game/PoolManager.h"
 #include "game/missions/TriggerEvents.h"
-#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Signals.h"
 
 void CashPickUp::OnTriggerEnter(engine::GameObject& other) {
     if (!TagCounts(Tags, other)) return;
-    if (UiManager* hud = UiManager::Instance()) hud->CashPickUp(value, WithAd, &gameObject());
+    gameObject().engine().Service<engine::Signals>().Emit(PickedUp{value, WithAd, gameObject()});
     if (!WithAd) {
         if (PoolManager* pools = PoolManager::Instance.get()) {
             pools->ReturnObjectToPool(PoolManager::PoolKey::CashPickUp, &gameObject());

@@ -1,12 +1,16 @@
 #include "game/missions/CheckPoints.h"
 
 #include "game/BGMusicManager.h"
-#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 
-void CheckPoints::OnEnable() {
-    m_Uimanager = UiManager::Instance();
+namespace {
+template <class E>
+void Raise(const engine::Component& from, const E& event) {
+    from.gameObject().engine().Service<engine::Signals>().Emit(event);
 }
+}  // namespace
 
 void CheckPoints::ResetCheckPoints() {
     for (auto& point : Points) {
@@ -17,10 +21,7 @@ void CheckPoints::ResetCheckPoints() {
 
 void CheckPoints::StartCheckPoints() {
     ResetCheckPoints();
-    if (!m_Uimanager) m_Uimanager = UiManager::Instance();
-    if (UiManager* hud = m_Uimanager.get()) {
-        hud->EnableCheckPointsScreen(true, static_cast<std::int32_t>(Points.size()));
-    }
+    Raise(*this, CourseShown{true, static_cast<std::int32_t>(Points.size())});
     if (!Points.empty()) {
         if (engine::GameObject* first = Points.front().get()) first->SetActive(true);
     }
@@ -39,14 +40,13 @@ void CheckPoints::PointReached() {
     if (engine::GameObject* p = Points[static_cast<std::size_t>(Counter)].get())
         p->SetActive(false);
     ++Counter;
-    UiManager* hud = m_Uimanager.get();
-    if (hud) hud->checkPointCollected(Counter);
+    Raise(*this, PointCollected{Counter});
     if (Counter < total) {
         if (engine::GameObject* next = Points[static_cast<std::size_t>(Counter)].get()) {
             next->SetActive(true);
         }
     } else {
         LastPoint_Reached.Invoke();
-        if (hud) hud->EnableCheckPointsScreen(false, 0);
+        Raise(*this, CourseShown{false, 0});
     }
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "game/missions/TriggerEvents.h"
-#include "game/ui/UiManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 #include "platform/packages/enterexit/EnterExitVehicle.h"
 #include "platform/packages/vehicles/AIVehicle.h"
 #include "platform/physics/Rigidbody.h"
@@ -32,10 +33,6 @@ bool DrivenByPlayer(engine::GameObject& body) {
 }
 
 }  // namespace
-
-void QuickTimeRampEvent::OnStart() {
-    uiManager = UiManager::Instance();
-}
 
 void QuickTimeRampEvent::OnFixedStep() {
     ++step_;
@@ -88,20 +85,17 @@ void QuickTimeRampEvent::OnTriggerStay(engine::GameObject& other) {
 
 engine::Routine QuickTimeRampEvent::Jump() {
     ++jumps_;
-    UiManager* hud = uiManager.get() ? uiManager.get() : UiManager::Instance();
-    if (hud) hud->Focus(true);
+    gameObject().engine().Service<engine::Signals>().Emit(JumpStarted{});
     media::VirtualCamera* cam = VirtualCamera.get();
     if (cam) cam->gameObject().SetActive(true);
     tween::TimeScale(SlowMotion, kTimeScaleTween);
     co_await engine::WaitSeconds{timeDelay};
     tween::TimeScale(1.f, kTimeScaleTween);
     if (VirtualCamera) VirtualCamera->gameObject().SetActive(false);
-    hud = uiManager.get() ? uiManager.get() : UiManager::Instance();
     --jumps_;
-    if (hud) {
-        hud->Focus(false);
-        hud->GiveStuntReward(RewardCash);
-    } else {
+    JumpLanded landed{RewardCash};
+    gameObject().engine().Service<engine::Signals>().Emit(landed);
+    if (!landed.paid) {
         engine::Log::Error("QuickTimeRampEvent '" + name() + "' has no HUD to pay the reward");
     }
 }

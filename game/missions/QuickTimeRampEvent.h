@@ -10,8 +10,6 @@
 #include "platform/engine/Routine.h"
 #include "platform/media/VirtualCamera.h"
 
-class UiManager;
-
 // A stunt ramp: a jump through its trigger hides the HUD, shows the jumper
 // through the ramp's camera in slow motion for a few seconds, and pays a
 // reward when the game is back to speed. Tags naming "Player" count the
@@ -25,7 +23,15 @@ class QuickTimeRampEvent : public engine::Component {
     engine::Ref<media::VirtualCamera> VirtualCamera;
     float timeDelay = 3.f;  // seconds of game time
     float SlowMotion = 0.4f;
-    engine::Ref<UiManager> uiManager;
+
+    // Raised on the scene's signals as a jump's slow motion starts and once
+    // the game is back to speed; the HUD hides for the jump, then comes back
+    // and pays the reward, saying so.
+    struct JumpStarted {};
+    struct JumpLanded {
+        std::int32_t RewardCash;
+        mutable bool paid = false;
+    };
 
     void OnTriggerEnter(engine::GameObject& other) override;
     void OnTriggerStay(engine::GameObject& other) override;
@@ -33,7 +39,6 @@ class QuickTimeRampEvent : public engine::Component {
     bool jumping() const { return jumps_ > 0; }
 
   protected:
-    void OnStart() override;
     void OnFixedStep() override;
     void OnDisable() override;
 

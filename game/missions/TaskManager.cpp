@@ -3,7 +3,6 @@
 #include "game/GameManager.h"
 #include "game/PoolManager.h"
 #include "game/missions/TimeCountDownManager.h"
-#include "game/ui/UiManager.h"
 #include "game/world/TrafficBikeRider.h"
 #include "game/world/TrafficInteractionManager.h"
 #include "game/world/WaterRespawner.h"
@@ -86,7 +85,7 @@ void TaskManager::StopMissionTimer() {
 }
 
 void TaskManager::GiveInstructions(const std::string& Msg) {
-    if (UiManager* hud = UiManager::Instance()) hud->GiveInstruction(Msg);
+    gameObject().engine().Service<engine::Signals>().Emit(InstructionGiven{Msg});
 }
 
 void TaskManager::GetOutFromVehicle() {

@@ -15,7 +15,12 @@
 // object that fell into the water comes back at the spawn point.
 class TaskManager : public engine::Component {
   public:
-    static inline engine::Ref<TaskManager> instance;
+    // Raised on the scene's signals by GiveInstructions; the HUD shows the
+    // instruction box with the text.
+    struct InstructionGiven {
+        const std::string& Msg;
+    };
+
     static TaskManager* Instance();
 
     engine::Ref<engine::GameObject> SpawnPosition;
@@ -35,6 +40,7 @@ class TaskManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    static inline engine::Ref<TaskManager> instance;
     engine::Routine RespawnPlayer(engine::Ref<engine::GameObject> target);
     engine::Routine ReturnWreck(engine::Ref<engine::GameObject> vehicle,
                                 engine::Ref<engine::GameObject> wreck, bool isBike);

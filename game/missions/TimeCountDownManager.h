@@ -13,7 +13,6 @@
 // it reaches zero.
 class TimeCountDownManager : public engine::Component {
   public:
-    static inline engine::Ref<TimeCountDownManager> instance;
     static TimeCountDownManager* Instance();
 
     engine::Ref<ui::Text> timerText;
@@ -34,5 +33,6 @@ class TimeCountDownManager : public engine::Component {
     void OnFrame() override;
 
   private:
+    static inline engine::Ref<TimeCountDownManager> instance;
     void timerComplete();
 };

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "game/AddsCalling.h"
 #include "game/RemoteValues.h"
 #include "game/missions/TimelineController.h"
-#include "game/ui/AddsCalling.h"
-#include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 
 using engine::Log;
 
@@ -38,7 +38,7 @@ void TimelineManager::OnCreate() {
 
 void TimelineManager::TimeLine(bool Status) {
     if (engine::GameObject* bars = CinematicBars.get()) bars->SetActive(Status);
-    if (UiManager* hud = UiManager::Instance()) hud->Focus(Status);
+    gameObject().engine().Service<engine::Signals>().Emit(CutsceneShown{Status});
     if (Status) {
         Show(SkipButton, !RemoteValues::SkipCutSceneOnRV);
         Show(SkipButtonWithAd, RemoteValues::SkipCutSceneOnRV);

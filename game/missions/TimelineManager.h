@@ -15,7 +15,12 @@ namespace QZ {
 // video, as the remote value says).
 class TimelineManager : public engine::Component {
   public:
-    static inline engine::Ref<TimelineManager> instance;
+    // Raised on the scene's signals as a cutscene's presentation comes on
+    // (true) or goes (false); the HUD and touch controls hide for it.
+    struct CutsceneShown {
+        bool Status;
+    };
+
     static TimelineManager* Instance();
 
     engine::Ref<ui::Button> SkipButton;
@@ -32,6 +37,9 @@ class TimelineManager : public engine::Component {
 
   protected:
     void OnCreate() override;
+
+  private:
+    static inline engine::Ref<TimelineManager> instance;
 };
 
 }  // namespace QZ

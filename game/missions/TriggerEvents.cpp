@@ -1,7 +1,6 @@
 #include "game/missions/TriggerEvents.h"
 
 #include "game/missions/ButtonAssignEvent.h"
-#include "game/ui/UiManager.h"
 #include "platform/engine/GameObject.h"
 
 bool TagCounts(const std::vector<std::string>& tags, const engine::GameObject& other) {
@@ -12,9 +11,8 @@ bool TagCounts(const std::vector<std::string>& tags, const engine::GameObject& o
 }
 
 namespace {
-void ShowActionButton(bool on) {
-    UiManager* hud = UiManager::Instance();
-    if (ui::Button* button = hud ? hud->ActionButton.get() : nullptr) {
+void ShowActionButton(engine::Engine& engine, bool on) {
+    if (ui::Button* button = ButtonAssignEvent::HudActionButton(engine)) {
         button->gameObject().SetActive(on);
     }
 }
@@ -24,13 +22,13 @@ void TriggerEvents::OnTriggerEnter(engine::GameObject& other) {
     if (!TagCounts(Tags, other)) return;
     if (auto* assign = GetComponent<ButtonAssignEvent>()) {
         assign->AssignEvent();
-        ShowActionButton(true);
+        ShowActionButton(gameObject().engine(), true);
     }
     OnTrigger_Enter.Invoke();
 }
 
 void TriggerEvents::OnTriggerExit(engine::GameObject& other) {
     if (!TagCounts(Tags, other)) return;
-    if (GetComponent<ButtonAssignEvent>()) ShowActionButton(false);
+    if (GetComponent<ButtonAssignEvent>()) ShowActionButton(gameObject().engine(), false);
     OnTrigger_Exit.Invoke();
 }

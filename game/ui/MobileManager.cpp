@@ -1,6 +1,6 @@
 #include "game/ui/MobileManager.h"
 
-#include "game/ui/AddsCalling.h"
+#include "game/AddsCalling.h"
 #include "game/ui/UiManager.h"
 #include "game/world/PoliceManager.h"
 #include "platform/engine/Engine.h"

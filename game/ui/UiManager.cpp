@@ -3,16 +3,26 @@
 #include <string>
 #include <utility>
 
+#include "game/AddsCalling.h"
 #include "game/BGMusicManager.h"
 #include "game/GameData.h"
 #include "game/Loading.h"
 #include "game/RemoteValues.h"
+#include "game/missions/Activity.h"
 #include "game/missions/ActivityManager.h"
-#include "game/ui/AddsCalling.h"
+#include "game/missions/ButtonAssignEvent.h"
+#include "game/missions/CashPickUp.h"
+#include "game/missions/CheckPoints.h"
+#include "game/missions/QuickTimeRampEvent.h"
+#include "game/missions/TaskManager.h"
+#include "game/missions/TimelineManager.h"
+#include "game/world/PoliceManager.h"
+#include "game/world/PoliceVehicleCatchManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 #include "platform/engine/TimeScaleHolds.h"
 #include "platform/tween/Factories.h"
 #include "platform/tween/TweenAnimation.h"
@@ -39,6 +49,16 @@ void SetText(const engine::Ref<ui::Text>& text, std::string value) {
     if (ui::Text* t = text.get()) t->SetText(std::move(value));
 }
 
+// What the missions and the police raise for the HUD: of several HUDs only
+// the registered one answers, the one the look-up reaches.
+template <class E, class Act>
+void Hear(UiManager& hud, Act act) {
+    hud.gameObject().engine().Service<engine::Signals>().Connect<E>(
+        hud, [&hud, act](const E& event) {
+            if (UiManager::Instance() == &hud) act(hud, event);
+        });
+}
+
 }  // namespace
 
 void UiManager::HoldScale(const engine::Ref<engine::GameObject>& panel, float scale) {
@@ -55,6 +75,47 @@ UiManager* UiManager::Instance() {
 
 void UiManager::OnCreate() {
     engine::ClaimInstance(instance, this);
+    using Offered = ActivityManager::MissionOffered;
+    Hear<Offered>(*this, [](UiManager& hud, const Offered& e) {
+        e.asked = true;
+        hud.AskForMission(e.offer, e.position);
+    });
+    Hear<Activity::Completed>(
+        *this, [](UiManager& hud, const auto& e) { hud.MissionComplete(e.RewardCash); });
+    Hear<Activity::Failed>(*this,
+                           [](UiManager& hud, const auto& e) { hud.MissionFailed(e.FailReason); });
+    Hear<TaskManager::InstructionGiven>(
+        *this, [](UiManager& hud, const auto& e) { hud.GiveInstruction(e.Msg); });
+    Hear<CashPickUp::PickedUp>(*this, [](UiManager& hud, const auto& e) {
+        hud.CashPickUp(e.value, e.WithAd, &e.Collectable);
+    });
+    Hear<CheckPoints::CourseShown>(*this, [](UiManager& hud, const auto& e) {
+        hud.EnableCheckPointsScreen(e.Status, e.totalCheckPointsNumber);
+    });
+    Hear<CheckPoints::PointCollected>(
+        *this, [](UiManager& hud, const auto& e) { hud.checkPointCollected(e.CollectedNumbers); });
+    Hear<QuickTimeRampEvent::JumpStarted>(*this,
+                                          [](UiManager& hud, const auto&) { hud.Focus(true); });
+    using Landed = QuickTimeRampEvent::JumpLanded;
+    Hear<Landed>(*this, [](UiManager& hud, const Landed& e) {
+        e.paid = true;
+        hud.Focus(false);
+        hud.GiveStuntReward(e.RewardCash);
+    });
+    Hear<QZ::TimelineManager::CutsceneShown>(
+        *this, [](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
+    using Wanted = ButtonAssignEvent::ActionButtonWanted;
+    Hear<Wanted>(*this, [](UiManager& hud, const Wanted& e) { e.button = hud.ActionButton; });
+    Hear<PoliceManager::StarsChanged>(
+        *this, [](UiManager& hud, const auto& e) { hud.ActivePoliceStars(e.level - 1); });
+    // The busted slider reports to the HUD on its own object, registered or not.
+    using Caught = PoliceVehicleCatchManager::PlayerCaught;
+    gameObject().engine().Service<engine::Signals>().Connect<Caught>(
+        *this, [this](const Caught& e) {
+            if (e.where.GetComponent<UiManager>() != this) return;
+            e.reported = true;
+            CaughtPlayer();
+        });
 }
 
 void UiManager::OnStart() {

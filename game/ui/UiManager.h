@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/missions/ActivityManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -20,14 +21,6 @@
 
 class BGMusicManager;
 
-// A mission as the HUD's offer and objective panels show it.
-struct MissionOffer {
-    engine::Ref<engine::GameObject> object;
-    std::string LevelName;
-    std::string LevelObjective;
-    std::function<void()> OnObjectiveAccept;  // empty: none
-};
-
 // The gameplay HUD: coin displays, the fades around every full-screen panel,
 // the mission panels, the end of a run (busted, dead, the fail panel), pause,
 // tutorial, instructions, the checkpoint counter, the stunt reward and the
@@ -35,7 +28,6 @@ struct MissionOffer {
 // that closes them restores it.
 class UiManager : public engine::Component {
   public:
-    static inline engine::Ref<UiManager> instance;
     static UiManager* Instance();
 
     engine::Ref<engine::GameObject> TutorialScreen;
@@ -142,6 +134,7 @@ class UiManager : public engine::Component {
     void OnStart() override;
 
   private:
+    static inline engine::Ref<UiManager> instance;
     engine::Routine ShowfailPanel();
     engine::Routine PauseAds();
     engine::Routine StuntReward();

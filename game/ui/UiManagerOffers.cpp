@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/AddsCalling.h"
 #include "game/BGMusicManager.h"
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
-#include "game/ui/AddsCalling.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

@@ -44,7 +44,6 @@ class DriveVehicle : public engine::Component {
         engine::Ref<packages::ShooterMeleeInput> m_CharacterInput;
     };
 
-    static inline engine::Ref<DriveVehicle> instance;
     static DriveVehicle* Instance();
 
     engine::Ref<engine::GameObject> getInVehicle;
@@ -82,6 +81,7 @@ class DriveVehicle : public engine::Component {
     void OnFrame() override;
 
   private:
+    static inline engine::Ref<DriveVehicle> instance;
     bool KeyPressedThisFrame();
     void TryGetIn();
     void PlayDrive(const char* state);

@@ -5,12 +5,12 @@
 
 #include "game/GameManager.h"
 #include "game/RemoteValues.h"
-#include "game/ui/UiManager.h"
 #include "game/world/DestroyGameObject.h"
 #include "game/world/WorldQueries.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 #include "platform/packages/Health.h"
 
 using engine::Log;
@@ -91,7 +91,7 @@ void PoliceManager::IncreaseAlertLevel(int amount) {
 }
 
 void PoliceManager::ShowStars() const {
-    if (UiManager* ui = UiManager::Instance()) ui->ActivePoliceStars(currentAlertLevel - 1);
+    gameObject().engine().Service<engine::Signals>().Emit(StarsChanged{currentAlertLevel});
 }
 
 void PoliceManager::OnFrame() {

@@ -24,7 +24,12 @@ class PoliceManager : public engine::Component {
   public:
     using UnitList = std::vector<engine::Ref<engine::GameObject>>;
 
-    static inline engine::Ref<PoliceManager> instance;
+    // Raised on the scene's signals at every change of the level; the HUD
+    // shows `level` stars, none at 0.
+    struct StarsChanged {
+        int level;
+    };
+
     static PoliceManager* Instance();
 
     engine::Ref<media::AudioSource> Source;
@@ -69,6 +74,7 @@ class PoliceManager : public engine::Component {
     void OnFrame() override;
 
   private:
+    static inline engine::Ref<PoliceManager> instance;
     void IncreaseAlertLevel(int amount);
     void UpdateAlertLevel();
     void ShowStars() const;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/RemoteValues.h"
-#include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 
 PoliceVehicleCatchManager* PoliceVehicleCatchManager::Instance() {
     return engine::FindInstance(instance);
@@ -17,7 +17,6 @@ void PoliceVehicleCatchManager::OnCreate() {
 }
 
 void PoliceVehicleCatchManager::OnStart() {
-    uiManager = GetComponent<UiManager>();
     incrementDuration = RemoteValues::EasyMode ? 30.f : 8.f;
 }
 
@@ -107,9 +106,9 @@ engine::Routine PoliceVehicleCatchManager::DecreaseSliderValue() {
 
 void PoliceVehicleCatchManager::OnSliderFull() {
     ShowSlider(false);
-    if (UiManager* ui = uiManager.get()) {
-        ui->CaughtPlayer();
-    } else {
+    PlayerCaught caught{gameObject()};
+    gameObject().engine().Service<engine::Signals>().Emit(caught);
+    if (!caught.reported) {
         engine::Log::Debug("PoliceVehicleCatchManager: no HUD to report the catch to");
     }
 }

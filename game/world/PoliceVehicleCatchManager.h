@@ -1,20 +1,24 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Slider.h"
-
-class UiManager;
 
 // Turns police coming near the player into the busted slider: a short entry
 // delay, then a fill; police leaving drain it. A full slider is the catch.
 class PoliceVehicleCatchManager : public engine::Component {
   public:
-    static inline engine::Ref<PoliceVehicleCatchManager> instance;
+    // Raised on the scene's signals when the slider fills: the HUD on the
+    // manager's own object shows the busted panel and says it took the catch.
+    struct PlayerCaught {
+        engine::GameObject& where;
+        mutable bool reported = false;
+    };
+
     static PoliceVehicleCatchManager* Instance();
 
-    engine::Ref<UiManager> uiManager;
     engine::Ref<ui::Slider> policeVehicleSlider;
     float incrementDuration = 5.f;
     float decrementDuration = 5.f;
@@ -35,6 +39,7 @@ class PoliceVehicleCatchManager : public engine::Component {
     void OnFrame() override;
 
   private:
+    static inline engine::Ref<PoliceVehicleCatchManager> instance;
     void StartPoliceEnterLogic();
     engine::Routine IncreaseSliderValue();
     engine::Routine DecreaseSliderValue();

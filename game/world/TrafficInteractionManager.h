@@ -16,7 +16,6 @@
 // vehicle's health) and the player is put in; getting out swaps back.
 class TrafficInteractionManager : public engine::Component {
   public:
-    static inline engine::Ref<TrafficInteractionManager> instance;
     static TrafficInteractionManager* Instance();
 
     engine::Ref<packages::BikeCamera> m_BikeCamera;
@@ -37,6 +36,7 @@ class TrafficInteractionManager : public engine::Component {
     void OnCreate() override;
 
   private:
+    static inline engine::Ref<TrafficInteractionManager> instance;
     packages::EnterExitVehicle* TwinOf(const TrafficVehicleInteraction& v) const;
     void GetIn(TrafficVehicleInteraction& v, packages::EnterExitVehicle& twin);
     void GetOut(TrafficVehicleInteraction& v, packages::EnterExitVehicle& twin);

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "game/ui/AddsCalling.h"
+#include "game/AddsCalling.h"
 #include "sdk/Tallyra.h"
 
 // An ad facade of the test's own, put in the scene where the game's facade

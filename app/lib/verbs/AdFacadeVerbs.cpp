@@ -11,7 +11,7 @@
 
 #include "app/lib/Registrations.h"
 #include "app/lib/ScenarioVerbs.h"
-#include "game/ui/AddsCalling.h"
+#include "game/AddsCalling.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "sdk/Tallyra.h"

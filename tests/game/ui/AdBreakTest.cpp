@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/AddsCalling.h"
 #include "game/RemoteValues.h"
 #include "game/ui/AdBreak.h"
-#include "game/ui/AddsCalling.h"
 #include "platform/ui/Text.h"
 #include "sdk/ads/AdManagersFixture.h"
 

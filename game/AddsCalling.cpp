@@ -1,4 +1,4 @@
-#include "game/ui/AddsCalling.h"
+#include "game/AddsCalling.h"
 
 #include <utility>
 
