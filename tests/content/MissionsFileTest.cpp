@@ -1,12 +1,20 @@
 #include "content/MissionsFile.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "content/Assets.h"
+#include "content/Missions.h"
+#include "platform/engine/InputFile.h"
 #include "platform/media/TimelineAsset.h"
+#include "support/EngineTest.h"
 
 namespace {
 
@@ -239,6 +247,47 @@ TEST(MissionsFileTest, ListsAreTakenUpToTheirLongestAndHeadingsMustBeNumbers) {
         EXPECT_NE(problem.find(std::string(c.field) + " must be a number"), std::string::npos)
             << problem;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class MissionsFileSizeTest : public EngineTest {};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// The missions file is read up to the size of any input: a file of exactly
+// that size builds the missions, one byte more is refused as too large, the
+// log naming the file, and the city is left without missions.
+TEST_F(MissionsFileSizeTest, AFileOfTheLargestInputSizeBuildsAndOneByteMoreIsRefused) {
+    std::ifstream shipped(content::AssetPath("missions.json"), std::ios::binary);
+    std::ostringstream text;
+    text << shipped.rdbuf();
+    std::string padded = text.str();
+    ASSERT_LT(padded.size(), engine::kMaxInputBytes);
+    padded.append(engine::kMaxInputBytes - padded.size(), ' ');
+    const std::string path = ::testing::TempDir() + "/missions_at_the_limit.json";
+    std::ofstream(path, std::ios::binary) << padded;
+    ASSERT_EQ(std::filesystem::file_size(path), engine::kMaxInputBytes);
+    const std::string refused = "Missions: " + path + " is larger than " +
+                                std::to_string(engine::kMaxInputBytes) + " bytes";
+
+    content::BuildMissionsFrom(*eng, nullptr, path);
+    EXPECT_FALSE(log.ContainsSubstring("Missions: ")) << Joined(log.Texts());
+    EXPECT_NE(eng->Objects().Find("ActivityManager"), nullptr);
+
+    std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
+    ASSERT_EQ(std::filesystem::file_size(path), engine::kMaxInputBytes + 1);
+    eng = std::make_unique<engine::Engine>(engine::Engine::Options{1.0 / 60.0, 1234, 0.5});
+    content::BuildMissionsFrom(*eng, nullptr, path);
+    EXPECT_TRUE(Logged(refused + "; the city has no missions")) << Joined(log.Texts());
+    EXPECT_EQ(eng->Objects().Find("ActivityManager"), nullptr);
+    std::remove(path.c_str());
 }
 
 }  // namespace
