@@ -1,11 +1,14 @@
 // The report's "ui" object: the panels on screen at the end of the run that
 // hold the game's time scale, each with the scale it sets when it opens, and
 // what the player reads on screen then: every text shown, in the order the
-// objects were made, and the toasts not yet gone.
+// objects were made, and the toasts not yet gone; and every address the game
+// asked the system to open, in order (the HUD's rate button asks for an empty
+// one, which a tester sees as "").
 //   "ui": {"openPanels": [{"panel": "PausePanel", "timeScale": 0.0001}],
 //          "texts": [{"object": "CoinsText", "path": "Enviorment/HUDCanvas/HudGroup/CoinsText",
 //                     "text": "120"}],
-//          "toasts": ["Rewarded Videos are Not Available. ..."]}
+//          "toasts": ["Rewarded Videos are Not Available. ..."],
+//          "openedUrls": ["https://store.example/app"]}
 // A run with none of them open must end at a time scale of 1; with one open,
 // at the scale of one of them (the last to open wins). A stunt ramp's slow
 // motion eases in and out, so it is listed with "easing": true and the scale
@@ -22,6 +25,7 @@
 #include "game/missions/QuickTimeRampEvent.h"
 #include "game/ui/MobileManager.h"
 #include "game/ui/UiManager.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
 #include "platform/ui/Screen.h"
@@ -99,5 +103,8 @@ json app::UiSection(engine::Engine& engine) {
         texts.push_back({{"object", text->name()}, {"path", path}, {"text", text->text()}});
     }
     json toasts = engine.Service<ui::Screen>().ToastsOnScreen();
-    return {{"openPanels", std::move(open)}, {"texts", std::move(texts)}, {"toasts", toasts}};
+    return {{"openPanels", std::move(open)},
+            {"texts", std::move(texts)},
+            {"toasts", toasts},
+            {"openedUrls", engine.app().openedUrls()}};
 }
