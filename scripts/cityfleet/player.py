@@ -30,7 +30,7 @@ class CityrunRefused(Exception):
     the same way, so the fleet stops at once with cityrun's own message."""
 
 
-# cityrun's exit code for a run that did not start (README, "Exit codes").
+# cityrun's exit code for a run that did not start (docs/cli.md, "Exit codes").
 REFUSED = 2
 
 

@@ -37,6 +37,25 @@ class SqlitePreferenceStoreTest : public ::testing::Test {
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), {}};
     }
+    // The store's file and folder read-only to everyone, and the folders
+    // above it open to others, so a child running as nobody can read it
+    // (root ignores the permissions).
+    void MakeReadOnly() {
+        const fs::path folder = fs::path(path_).parent_path();
+        fs::permissions(path_,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+        for (fs::path up = folder.parent_path(); up != dir_.parent_path(); up = up.parent_path()) {
+            fs::permissions(up, fs::perms::others_exec | fs::perms::others_read,
+                            fs::perm_options::add);
+        }
+    }
+    void MakeWritable() {
+        fs::permissions(fs::path(path_).parent_path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    }
     // Builds a database by hand, as another program (or an older build) would.
     void MakeDatabase(const std::string& sql) {
         fs::create_directories(fs::path(path_).parent_path());
@@ -301,14 +320,7 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreIsReadAndLeftAsItIs) {
         store.Set("Coins", 1234);
         store.Set("Name", std::string("Vinnie"));
     }
-    const fs::path folder = fs::path(path_).parent_path();
-    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
-    for (fs::path up = folder.parent_path(); up != dir_.parent_path(); up = up.parent_path()) {
-        fs::permissions(up, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
-    }
+    MakeReadOnly();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -329,8 +341,7 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreIsReadAndLeftAsItIs) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    MakeWritable();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
@@ -355,14 +366,7 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValue
     ASSERT_TRUE(fs::exists(path_ + "-wal"));
     fs::remove(path_ + "-shm");
 
-    const fs::path folder = fs::path(path_).parent_path();
-    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
-    for (fs::path up = folder.parent_path(); up != dir_.parent_path(); up = up.parent_path()) {
-        fs::permissions(up, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
-    }
+    MakeReadOnly();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -380,8 +384,7 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValue
         _exit(failures);
     }
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+    MakeWritable();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Nothing was lost: writable again, the log is read.
