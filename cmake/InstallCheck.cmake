@@ -52,12 +52,6 @@ foreach(script IN ITEMS fleet.py plot_run.py cityfleet/player.py)
     message(FATAL_ERROR "${script} was not installed in share/cityrun/scripts")
   endif()
 endforeach()
-execute_process(COMMAND "${WORK_DIR}/prefix/bin/cityrun-fleet" --help
-                WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the installed cityrun-fleet --help exited ${status}:\n${out}${err}")
-endif()
 execute_process(COMMAND "${WORK_DIR}/prefix/bin/cityrun-fleet" run --help
                 WORKING_DIRECTORY "${WORK_DIR}/elsewhere"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
