@@ -201,6 +201,7 @@ def run_local(jobs, workers, on_rows):
             queue = list(pending.items())
             futures = {}
             waiting = set()
+            lost = set()
 
             def hand_out():
                 while queue and len(waiting) < workers and not STOP.signal:
@@ -219,6 +220,7 @@ def run_local(jobs, workers, on_rows):
                         rows = future.result()
                     except concurrent.futures.process.BrokenProcessPool:
                         broken = True
+                        lost.add(index)
                         continue
                     except players.CityrunRefused:
                         local_pool.stop(pool)
@@ -228,7 +230,9 @@ def run_local(jobs, workers, on_rows):
                 if not broken:
                     hand_out()
         if broken:
-            for i in pending:
+            # Only the players the broken pool held count a try: the ones it
+            # was never handed lost nothing.
+            for i in lost:
                 tries[i] += 1
                 if tries[i] > RETRIES:
                     raise RuntimeError(f"player {i} lost its worker {tries[i]} times")
@@ -236,6 +240,7 @@ def run_local(jobs, workers, on_rows):
 
 def run_dask(jobs, scheduler, local_workers, on_rows):
     from dask.distributed import Client, LocalCluster, as_completed
+    from distributed import KilledWorker
 
     cluster = None
     if scheduler:
@@ -271,7 +276,12 @@ def run_dask(jobs, scheduler, local_workers, on_rows):
             for future in as_completed(futures):
                 if future.cancelled():
                     continue
-                on_rows(futures[future], future.result())
+                try:
+                    result = future.result()
+                except KilledWorker:
+                    raise RuntimeError(f"player {futures[future]} lost its worker "
+                                       f"{RETRIES + 1} times")
+                on_rows(futures[future], result)
         except players.CityrunRefused:
             client.cancel(list(futures))
             raise

@@ -184,6 +184,10 @@ def load(path, devices_dir):
         fail("design", f"must be one of {', '.join(DESIGNS)}")
     response = read_response(fail, doc.get("response", {}))
     sweep = read_sweep(fail, doc.get("sweep"))
+    if sweep and not response["enabled"]:
+        # Every point would play the same experiment and name the same winner.
+        fail("sweep.parameter", f"sweeps response.{sweep['parameter']}, but response.enabled "
+             "is false, so no value of it is played")
     seed = doc.get("seed", 0)
     if not isinstance(seed, int) or isinstance(seed, bool) or not 0 <= seed < 2**63:
         fail("seed", "must be a whole number from 0 to 2^63-1")
@@ -276,6 +280,9 @@ def read_sweep(fail, section):
     checked = [chance(fail, f"sweep.values[{i}]", v) for i, v in enumerate(values)]
     if checked != sorted(set(checked)):
         fail("sweep.values", "must rise, each value once")
+    if len({f"{v:g}" for v in checked}) != len(checked):
+        # Each value's results go to a folder named by it, to 6 figures.
+        fail("sweep.values", "must differ within 6 significant figures")
     return {"parameter": parameter, "values": checked}
 
 

@@ -3,16 +3,31 @@ parameter, the winner on revenue per player by the last day at each, and
 the value where the winner changes."""
 import math
 
+from . import stats
 from .summary import percent, signed
 
 
 def winner(made):
-    """The arm with the most revenue per player by the last day, and its
-    lead over the runner-up (an estimate), from a summary."""
+    """The arm with the most revenue per player by the last day, and the
+    arms ranked, from a summary. An arm with no figure (every player of it
+    failed) is not ranked: it cannot win."""
     days = made["days"]
     key = f"rev{days}"
-    ranked = sorted(made["arms"], key=lambda a: -a["estimates"][key]["value"])
-    return ranked[0]["arm"], ranked
+    known = [a for a in made["arms"] if not math.isnan(a["estimates"][key]["value"])]
+    ranked = sorted(known, key=lambda a: -a["estimates"][key]["value"])
+    return (ranked[0]["arm"] if ranked else "no arm"), ranked
+
+
+def told_apart(made):
+    """Whether the winner's lead is clear: its difference from the first arm,
+    or, when the first arm wins, the runner-up's difference from it, has an
+    interval that leaves out zero."""
+    name, ranked = winner(made)
+    if len(ranked) < 2:
+        return False
+    against = lead(made)
+    other = name if name in against else ranked[1]["arm"]
+    return other in against and stats.clear(against[other][0])
 
 
 def lead(made):
@@ -38,14 +53,17 @@ def turning_point(experiment, parameter, points):
             d0 = _gap(points, v0, w0, w1)
             d1 = _gap(points, v1, w0, w1)
             changes.append((v0, v1, w0, w1, crossing(v0, d0, v1, d1)))
+    unclear = sum(not told_apart(made) for _, made in points)
+    caveat = (f" (the lead is not told apart from no difference at {unclear} of "
+              f"{len(points)} values)" if unclear else "")
     if not changes:
         return (f"{winners[0][1]} wins on revenue per player at every {parameter} from "
-                f"{winners[0][0]:g} to {winners[-1][0]:g}")
+                f"{winners[0][0]:g} to {winners[-1][0]:g}" + caveat)
     parts = []
     for v0, v1, w0, w1, at in changes:
         parts.append(f"{w0} wins while {parameter} is below about {at:.3g} (between {v0:g} and "
                      f"{v1:g}), {w1} from there")
-    return "; ".join(parts)
+    return "; ".join(parts) + caveat
 
 
 def _gap(points, value, a, b):
@@ -74,7 +92,8 @@ def markdown(experiment, parameter, points):
         for n in others:
             diff, rel = against[n]
             cells.append(f"{signed(diff, 'usd')} USD, {percent(rel)}")
-        out.append(f"| {value:g} | {winner(made)[0]} | " + " | ".join(cells) +
+        name = winner(made)[0] + ("" if told_apart(made) else " (not told apart)")
+        out.append(f"| {value:g} | {name} | " + " | ".join(cells) +
                    f" | {len(made['failed'])} |")
     out += ["", "![Revenue per player by the last day](sweep.png)", ""]
     return "\n".join(out)

@@ -24,6 +24,7 @@ CITYRUN = os.environ.get("CITYRUN_BIN")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 
 from cityfleet import experiment as experiments  # noqa: E402
+from cityfleet import results  # noqa: E402
 from cityfleet import stats  # noqa: E402
 from cityfleet import summary  # noqa: E402
 from cityfleet import sweep  # noqa: E402
@@ -106,6 +107,11 @@ class BadExperimentTest(FleetFixture):
              "name = \"a\"\n", "sweep.parameter"),
             ("[population]\n[sweep]\nparameter = \"ad_fatigue\"\nvalues = [0.2, 0.1]\n"
              "[[arm]]\nname = \"a\"\n", "sweep.values: must rise"),
+            ("[population]\n[sweep]\nparameter = \"ad_fatigue\"\nvalues = [0.1234561, "
+             "0.1234562]\n[[arm]]\nname = \"a\"\n", "sweep.values: must differ"),
+            ("[population]\n[response]\nenabled = false\n[sweep]\nparameter = \"ad_fatigue\"\n"
+             "values = [0, 1]\n[[arm]]\nname = \"a\"\n",
+             "sweep.parameter: sweeps response.ad_fatigue, but response.enabled is false"),
         ]
         for text, key in cases:
             with self.subTest(key=key):
@@ -273,8 +279,10 @@ class StatisticsTest(unittest.TestCase):
                     row("more", 0, 1, revenue=0.05 + lead), row("more", 1, 1, revenue=0.06 + lead)]
             points.append((value, summary.summarise(rows, exp, [])))
         said = sweep.turning_point(exp, "leave_after_ad", points)
+        # Two players an arm tell no lead apart from none, and the sentence says so.
         self.assertEqual(said, "more wins while leave_after_ad is below about 0.15 (between 0.1 "
-                               "and 0.2), base from there")
+                               "and 0.2), base from there (the lead is not told apart from no "
+                               "difference at 3 of 3 values)")
 
 
 def row(arm, player, day, revenue=0.0, **extra):
@@ -583,8 +591,16 @@ class SweepTest(FleetFixture):
         text = pathlib.Path(out, "sweep.md").read_text()
         table = [line for line in text.splitlines() if re.match(r"\| (0|1) \|", line)]
         self.assertEqual(len(table), 2, text)
-        for line in table:
-            self.assertRegex(line, r"\| (0|1) \| break-(20|90) \|")
+        exp = experiments.load(path, pathlib.Path(ROOT, "assets", "devices"))
+        for value, line in zip(("0", "1"), table):
+            # The winner named is the one the point's own rows give.
+            folder = os.path.join(out, f"leave_after_ad-{value}")
+            db = sqlite3.connect(os.path.join(folder, "sessions.sqlite"))
+            made = summary.summarise(results.all_rows(db), exp, [])
+            db.close()
+            name = sweep.winner(made)[0]
+            self.assertRegex(line, rf"\| {value} \| {name}( \(not told apart\))? \|")
+            self.assertEqual("(not told apart)" in line, not sweep.told_apart(made))
         self.assertTrue(os.path.exists(os.path.join(out, "sweep.png")))
         # A value is an experiment of its own: leaving at the first ad cuts sessions short.
         short = column(os.path.join(out, "leave_after_ad-1"), "SUM(left_after_ad)")
