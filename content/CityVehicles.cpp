@@ -4,6 +4,7 @@
 
 #include "content/AudioClips.h"
 #include "content/CityData.h"
+#include "game/GameData.h"
 #include "game/PoolManager.h"
 #include "game/world/BikeComponents.h"
 #include "game/world/CarComponents.h"
@@ -168,6 +169,9 @@ engine::GameObject* Vehicle(engine::Engine& e, engine::GameObject* parent, const
     engine::Ref<DestroyGameObject> retRef = ret;
     engine::Ref<engine::GameObject> self = root;
     hp->onDeath.Subscribe([ramRef, retRef, aiRef, self, bike] {
+        // Counted once here, whichever road the wreck takes below: the run's
+        // summary tells every vehicle wrecked.
+        ++GameData::VehiclesWrecked;
         // The vehicle the player drives ends the run with him; any other
         // leaves its wreck, raises the alert and goes back to the pool, or
         // (a mission's) stays with its mission.

@@ -4,8 +4,9 @@
 // its design names these as statics: the remote values in force
 // (RemoteValues), the reminder set up once a process
 // (DailyNotification::isOnceDone), the coins counted for the report
-// (GameData::CoinsEarned, CoinsSpent) and the gun's price of the last
-// gameplay scene (GameData::GunPickCoinAmmount).
+// (GameData::CoinsEarned, CoinsSpent), the kills it counts
+// (GameData::PedestriansKilled, PoliceKilled, VehiclesWrecked) and the gun's
+// price of the last gameplay scene (GameData::GunPickCoinAmmount).
 //
 // A run stands for one start of the app, so app::Run resets them before it
 // builds anything: the tenth run in a process starts from the same values as

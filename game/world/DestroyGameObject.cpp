@@ -138,7 +138,6 @@ void DestroyGameObject::ReturnVehicleToPool(bool isDestroyed) {
         }
         if (pools) GiveVehicleBack(*pools);
         if (wreck) wreck->SetActive(true);
-        ++GameData::VehiclesWrecked;
         IncreasePoliceAlert(10);
     } else if (pools) {
         GiveVehicleBack(*pools);

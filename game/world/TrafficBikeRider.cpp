@@ -1,4 +1,5 @@
 #include "game/world/TrafficBikeRider.h"
+#include "game/GameData.h"
 
 #include "game/PoolManager.h"
 #include "game/ReturnToPool.h"
@@ -21,6 +22,9 @@ void TrafficBikeRider::OnCreate() {
     v->OnActivated.Add(seat);
     v->OnDeactivated.Add(seat);
     v->onDead.Subscribe([](packages::TrafficVehicle& dead) {
+        // A street car or bike wrecked counts in the run's summary whether or
+        // not a task manager takes its wreck.
+        ++GameData::VehiclesWrecked;
         auto& signals = dead.gameObject().engine().Service<engine::Signals>();
         if (!signals.Emit(VehicleDied{dead.gameObject(), dead.IsBike})) {
             engine::Log::Debug("TrafficVehicle: no task manager for the wreck of " +

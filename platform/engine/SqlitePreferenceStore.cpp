@@ -68,9 +68,11 @@ std::string DiskTrouble(sqlite3* db, const std::string& path) {
     const int system = sqlite3_system_errno(db);
     const bool disk = code == SQLITE_IOERR || code == SQLITE_CANTOPEN;
     std::string words;
-    if (code == SQLITE_FULL || system == ENOSPC || (disk && DiskFull(path))) {
+    // The system's error is the connection's last, which may be an older
+    // call's: it speaks only for a failure of the disk itself.
+    if (code == SQLITE_FULL || (disk && (system == ENOSPC || DiskFull(path)))) {
         words = "the disk is full";
-    } else if (system == EDQUOT) {
+    } else if (disk && system == EDQUOT) {
         words = "the disk quota is used up";
     } else if (code == SQLITE_IOERR) {
         words = "the disk failed to read or write";

@@ -193,3 +193,30 @@ TEST(WorldVerbs, AVerbWithNothingToDoLeavesTheOneUnderWay) {
     EXPECT_EQ(log.find("Pilot: the target is down"), std::string::npos) << log;
     EXPECT_NE(log.find("Pilot: Pedestrian is down"), std::string::npos) << log;
 }
+
+// Every vehicle wrecked is counted once, whichever road its wreck takes: a
+// parked car standing empty (back to its pool) and the car the player sits in
+// (the run ends with him).
+TEST(WorldVerbs, EveryWreckedVehicleIsCountedOnce) {
+    struct Case {
+        const char* what;
+        std::string script;
+        long long wrecked;
+        bool driving;
+    };
+    const Case cases[] = {
+        {"none", "", 0, false},
+        {"a parked car, empty", "at 3 hurt ParkedCar24 1000000\n", 1, false},
+        {"the car the player drives",
+         "at 3 walk 598 652\nat 7 enter car\nat 12 hurt ParkedCar24 1000000\n", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string log, errors;
+        app::RunResult result = PlayInTheCity(dir, c.script, 16, log, errors);
+        EXPECT_EQ(log.find("Pilot: in ParkedCar24") != std::string::npos, c.driving) << log;
+        EXPECT_EQ(result.report["game"]["kills"]["vehiclesWrecked"].get<long long>(), c.wrecked)
+            << errors;
+    }
+}
