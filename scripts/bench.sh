@@ -68,12 +68,24 @@ def median(runs, name):
     def named(b):
         return b.get("run_name", b.get("name", "")).split("/iterations:")[0] == name
     for b in runs:
+        # A benchmark that skipped with an error has no figures: printed, its
+        # zeros would read as the best result there is.
+        if named(b) and b.get("error_occurred"):
+            sys.exit("bench: {} failed: {}".format(name, b.get("error_message", "?")))
+    for b in runs:
         if named(b) and b.get("aggregate_name") == "median":
             return b
     for b in runs:
         if named(b) and b.get("run_type") != "aggregate":
             return b
     sys.exit("bench: no result for " + name)
+
+def counter(b, key):
+    # A counter a benchmark no longer reports stops the table, naming it.
+    try:
+        return b[key]
+    except KeyError:
+        sys.exit("bench: {} reports no counter {}".format(b.get("name", "?"), key))
 
 def us(b):
     scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
@@ -91,25 +103,26 @@ with open(os.path.join(out, "cityrun.json")) as f:
 rows = [
     ("`BM_CityFrame`: steady \"GamePlay\" frame, five stars", "{:.1f} µs".format(us(frame)),
      "{:.0f} pedestrians, {:.0f} police, {:.0f} vehicles ({:.0f} asleep)".format(
-         frame.get("pedestrians", 0), frame.get("police", 0), frame.get("vehicles", 0),
-         frame.get("vehicles_asleep", 0))),
+         counter(frame, "pedestrians"), counter(frame, "police"), counter(frame, "vehicles"),
+         counter(frame, "vehicles_asleep"))),
     ("`BM_PlainVirtualLoop/10000`, same run", "{:.1f} µs".format(us(plain)),
      "`BM_CityFrame` / it: {:.2f}×".format(us(frame) / us(plain))),
     ("`BM_CityFrameQuiet`: the same city, no one after the player",
      "{:.1f} µs".format(us(quiet)),
      "five-star frame / quiet frame: {:.2f}×".format(us(frame) / us(quiet))),
     ("`BM_CityPhysicsStep`: one 0.02 s physics step of that city",
-     "{:.1f} µs".format(us(step)), "{:.0f} bodies".format(step.get("bodies", 0))),
+     "{:.1f} µs".format(us(step)), "{:.0f} bodies".format(counter(step, "bodies"))),
     ("`cityrun --seconds 600 --quiet`", "{:.2f} s CPU".format(run["cpu_s"]),
      "{:.0f} simulated s a CPU second; {:,} KB resident at most".format(
          600.0 / run["cpu_s"], run["max_rss_kb"])),
     ("`BM_TenHoursInTheCity` resident memory", "{:+.0f} KB over hours 1–10".format(
-        hours.get("rss_growth_hours_1_to_10_KB", 0)),
+        counter(hours, "rss_growth_hours_1_to_10_KB")),
      "{:+.0f} KB in the first hour; {:.3f} allocations a frame over hours 1–10".format(
-         hours.get("rss_growth_hour_0_to_1_KB", 0),
-         hours.get("allocs_per_frame_hours_1_to_10", 0))),
+         counter(hours, "rss_growth_hour_0_to_1_KB"),
+         counter(hours, "allocs_per_frame_hours_1_to_10"))),
 ]
-print("CPU time, medians of {} repetitions (`bash scripts/bench.sh`):".format(reps))
+print("CPU time; `world_bench` rows medians of {} repetitions, the other two one run each "
+      "(`bash scripts/bench.sh`):".format(reps))
 print()
 print("| benchmark | figure | note |")
 print("|---|---|---|")

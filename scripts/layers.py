@@ -72,9 +72,17 @@ def main():
                                          "else this script's repository's)")
     args = parser.parse_args()
     root = pathlib.Path(args.root)
-    table = pathlib.Path(args.table) if args.table else root / "cmake" / "layers.txt"
-    if not table.is_file():
-        table = HERE / "cmake" / "layers.txt"
+    if args.table:
+        table = pathlib.Path(args.table)
+        if not table.is_file():
+            print(f"layers.py: --table {table}: no such table", file=sys.stderr)
+            return 1
+    else:
+        # A tree without its own table (a test's scratch tree) is checked
+        # against this repository's.
+        table = root / "cmake" / "layers.txt"
+        if not table.is_file():
+            table = HERE / "cmake" / "layers.txt"
     rows = read_table(table)
     layers = [folder for _, folder, _ in rows]
     allowed = reachable(rows)

@@ -71,5 +71,14 @@ class LayersTest(unittest.TestCase):
             self.assertIn("platform/events: a folder that is in no layer", r.stderr)
 
 
+    def test_a_table_that_is_not_there_is_refused(self):
+        with tempfile.TemporaryDirectory() as root:
+            r = subprocess.run([sys.executable, LAYERS, "--root", root, "--table",
+                                os.path.join(root, "layers.txt")],
+                               capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 1, r.stdout)
+            self.assertIn("no such table", r.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()
