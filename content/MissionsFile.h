@@ -37,7 +37,8 @@ struct Mission {
     // Given when the objective is accepted; none, no instruction.
     std::optional<std::string> instruction;
     // Played as the objective is accepted (checkpoints) or the car is taken
-    // (cartheft); empty or unknown, none.
+    // (cartheft); left out, none. A name no cutscene has, the empty one
+    // included, refuses the file.
     std::string cutscene;
     int reward = 0;
     // The clock, in seconds: by kind, 120 checkpoints, 150 shipment, 60
