@@ -46,7 +46,7 @@ engine::GameObject* ButtonTo(engine::Engine& e, const char* name, engine::GameOb
 // the player stands by a vehicle's door.
 void AddControls(engine::Engine& e, engine::GameObject* canvas, UiManager* hud) {
     engine::GameObject* controls = e.CreateObject("Controls", canvas);
-    hud->Controls = controls->AddComponent<ui::CanvasGroup>();
+    hud->screen.Controls = controls->AddComponent<ui::CanvasGroup>();
     engine::GameObject* onFoot = e.CreateObject("CharacterControls", controls);
     onFoot->AddComponent<ui::CanvasGroup>();
     engine::GameObject* driving = e.CreateObject("VehicleControls", controls);
@@ -70,7 +70,7 @@ void AddPoliceStars(engine::Engine& e, engine::GameObject* hudGroup, UiManager* 
             engine::Transform& t = self.gameObject().transform();
             return tween::LocalJump(t, t.localPosition(), 8.f, 1, 0.35f).SetUpdate(true);
         };
-        hud->PoliceStars.emplace_back(star);
+        hud->screen.PoliceStars.emplace_back(star);
     }
 }
 
@@ -80,30 +80,30 @@ void AddPoliceStars(engine::Engine& e, engine::GameObject* hudGroup, UiManager* 
 ui::Slider* AddHudGroup(engine::Engine& e, engine::GameObject* canvas, UiManager* hud,
                         const engine::Ref<UiManager>& ref) {
     engine::GameObject* hudGroup = e.CreateObject("HudGroup", canvas);
-    hud->HudGroup = hudGroup->AddComponent<ui::CanvasGroup>();
+    hud->screen.HudGroup = hudGroup->AddComponent<ui::CanvasGroup>();
 
-    hud->TotalCoinsTexts.emplace_back(Label(e, "CoinsText", hudGroup));
+    hud->screen.TotalCoinsTexts.emplace_back(Label(e, "CoinsText", hudGroup));
     ButtonTo(e, "PauseButton", hudGroup, ref, &UiManager::Pause);
     ButtonTo(e, "RateUsButton", hudGroup, ref, &UiManager::RateUs);
     engine::GameObject* action = e.CreateObject("ActionButton", hudGroup);
-    hud->ActionButton = action->AddComponent<ui::Button>();
+    hud->screen.ActionButton = action->AddComponent<ui::Button>();
     action->SetActive(false);
 
     AddPoliceStars(e, hudGroup, hud);
 
     ui::Text* stunt = Label(e, "StuntRewardText", hudGroup);
     stunt->gameObject().SetActive(false);
-    hud->StuntrewardText = stunt;
+    hud->screen.StuntrewardText = stunt;
 
     engine::GameObject* checkpoints = Panel(e, "CheckPointScreen", hudGroup);
-    hud->CheckPointScreen = checkpoints;
-    hud->CheckPointText = Label(e, "CheckPointText", checkpoints);
+    hud->checkPoints.CheckPointScreen = checkpoints;
+    hud->checkPoints.CheckPointText = Label(e, "CheckPointText", checkpoints);
 
     engine::GameObject* instruction = Panel(e, "InstructionPanel", hudGroup);
-    hud->InstructionPanel = instruction;
+    hud->instructions.InstructionPanel = instruction;
     engine::GameObject* textArea = e.CreateObject("InstructionTextArea", instruction);
-    hud->InstructionPanelTextArea = textArea;
-    hud->InstructionText = Label(e, "InstructionText", textArea);
+    hud->instructions.InstructionPanelTextArea = textArea;
+    hud->instructions.InstructionText = Label(e, "InstructionText", textArea);
     ButtonTo(e, "InstructionToggleButton", instruction, ref, &UiManager::OnOffInstructions);
 
     engine::GameObject* sliderObject = Panel(e, "BustedSlider", hudGroup);
@@ -114,20 +114,20 @@ ui::Slider* AddHudGroup(engine::Engine& e, engine::GameObject* canvas, UiManager
 void AddPlayPanels(engine::Engine& e, engine::GameObject* canvas, UiManager* hud,
                    const engine::Ref<UiManager>& ref) {
     engine::GameObject* tutorial = Panel(e, "TutorialScreen", canvas);
-    hud->TutorialScreen = tutorial;
+    hud->playPanels.TutorialScreen = tutorial;
     ButtonTo(e, "CloseTutorialButton", tutorial, ref, &UiManager::CloseTutorialPanel);
 
-    hud->BustedPanel = Panel(e, "BustedPanel", canvas);
-    Label(e, "BustedText", hud->BustedPanel.get())->SetText("BUSTED");
-    hud->DeadPanel = Panel(e, "DeadPanel", canvas);
-    Label(e, "DeadText", hud->DeadPanel.get())->SetText("WASTED");
+    hud->runEnd.BustedPanel = Panel(e, "BustedPanel", canvas);
+    Label(e, "BustedText", hud->runEnd.BustedPanel.get())->SetText("BUSTED");
+    hud->runEnd.DeadPanel = Panel(e, "DeadPanel", canvas);
+    Label(e, "DeadText", hud->runEnd.DeadPanel.get())->SetText("WASTED");
     engine::GameObject* fail = Panel(e, "LevelFailPanel", canvas);
-    hud->LevelFailPanel = fail;
+    hud->runEnd.LevelFailPanel = fail;
     ButtonTo(e, "FailRestartButton", fail, ref, &UiManager::Restart);
     ButtonTo(e, "FailHomeButton", fail, ref, &UiManager::Home);
 
     engine::GameObject* pause = Panel(e, "PausePanel", canvas);
-    hud->PausePanel = pause;
+    hud->playPanels.PausePanel = pause;
     ButtonTo(e, "ResumeButton", pause, ref, &UiManager::Resume);
     ButtonTo(e, "PauseRestartButton", pause, ref, &UiManager::Restart);
     ButtonTo(e, "PauseHomeButton", pause, ref, &UiManager::Home);
@@ -137,37 +137,39 @@ void AddPlayPanels(engine::Engine& e, engine::GameObject* canvas, UiManager* hud
 void AddMissionPanels(engine::Engine& e, engine::GameObject* canvas, UiManager* hud,
                       const engine::Ref<UiManager>& ref) {
     engine::GameObject* ask = Panel(e, "AskMissionPanel", canvas);
-    hud->AskMissionPanel = ask;
+    hud->missionPanels.AskMissionPanel = ask;
     ButtonTo(e, "AcceptMissionButton", ask, ref, &UiManager::AcceptMission);
     ButtonTo(e, "RejectMissionButton", ask, ref, &UiManager::RejectMission);
 
     engine::GameObject* objective = Panel(e, "MissionObjectivePanel", canvas);
-    hud->MissionObjectivePanel = objective;
-    hud->ObjectiveText = Label(e, "ObjectiveText", objective);
-    hud->MissionName = Label(e, "MissionNameText", objective);
+    hud->missionPanels.MissionObjectivePanel = objective;
+    hud->missionPanels.ObjectiveText = Label(e, "ObjectiveText", objective);
+    hud->missionPanels.MissionName = Label(e, "MissionNameText", objective);
     ButtonTo(e, "ContinueObjectiveButton", objective, ref, &UiManager::ContinueFromObjectivePanel);
 
     engine::GameObject* complete = Panel(e, "MissionCompletePanel", canvas);
-    hud->MissionCompletePanel = complete;
-    hud->Rewardtext = Label(e, "RewardText", complete);
-    hud->DoubleRewardBtn = ButtonTo(e, "DoubleRewardButton", complete, ref,
-                                    &UiManager::DoubleMissionCompleteRewardCoins);
-    hud->Nothanksbtn = ButtonTo(e, "NoThanksButton", complete, ref, &UiManager::OffCompletePanel);
-    hud->ContinueBtn = ButtonTo(e, "ContinueButton", complete, ref, &UiManager::OffCompletePanel);
+    hud->missionPanels.MissionCompletePanel = complete;
+    hud->missionPanels.Rewardtext = Label(e, "RewardText", complete);
+    hud->missionPanels.DoubleRewardBtn = ButtonTo(e, "DoubleRewardButton", complete, ref,
+                                                  &UiManager::DoubleMissionCompleteRewardCoins);
+    hud->missionPanels.Nothanksbtn =
+        ButtonTo(e, "NoThanksButton", complete, ref, &UiManager::OffCompletePanel);
+    hud->missionPanels.ContinueBtn =
+        ButtonTo(e, "ContinueButton", complete, ref, &UiManager::OffCompletePanel);
 
     engine::GameObject* missionFail = Panel(e, "MissionFailPanel", canvas);
-    hud->MissionFailPanel = missionFail;
-    hud->FailReasonText = Label(e, "FailReasonText", missionFail);
+    hud->missionPanels.MissionFailPanel = missionFail;
+    hud->missionPanels.FailReasonText = Label(e, "FailReasonText", missionFail);
     ButtonTo(e, "MissionFailOkButton", missionFail, ref, &UiManager::OffFailPanel);
 }
 
 // The pickup offers' panels; their buttons belong to the offers.
 void AddPickupPanels(engine::Engine& e, engine::GameObject* canvas, UiManager* hud) {
-    hud->GetCashAdPanel = Panel(e, "GetCashAdPanel", canvas);
-    hud->GetHealthPanel = Panel(e, "GetHealthPanel", canvas);
+    hud->cashOffer.GetCashAdPanel = Panel(e, "GetCashAdPanel", canvas);
+    hud->healthOffer.GetHealthPanel = Panel(e, "GetHealthPanel", canvas);
     engine::GameObject* gun = Panel(e, "PickGunAdPanel", canvas);
-    hud->PickGunAdPanel = gun;
-    hud->PickGunCoinsText = Label(e, "PickGunCoinsText", gun);
+    hud->gunOffer.PickGunAdPanel = gun;
+    hud->gunOffer.PickGunCoinsText = Label(e, "PickGunCoinsText", gun);
 }
 
 }  // namespace
@@ -188,8 +190,8 @@ UiManager* BuildHud(engine::Engine& e) {
     AddMissionPanels(e, canvas, hud, ref);
     AddPickupPanels(e, canvas, hud);
 
-    hud->FailSound = Clip("mission_failed");
-    hud->CompelteSound = Clip("mission_complete");
+    hud->sounds.FailSound = Clip("mission_failed");
+    hud->sounds.CompelteSound = Clip("mission_complete");
 
     auto* catcher = hudObject->AddComponent<PoliceVehicleCatchManager>();
     catcher->policeVehicleSlider = slider;

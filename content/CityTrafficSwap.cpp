@@ -81,7 +81,8 @@ void BuildTrafficSwaps(engine::Engine& e, engine::GameObject* root, const CityDa
     wiring->swap = swap;
     wiring->manager = manager;
     if (hud) {
-        engine::GameObject* controls = hud->Controls ? &hud->Controls->gameObject() : nullptr;
+        engine::GameObject* controls =
+            hud->screen.Controls ? &hud->screen.Controls->gameObject() : nullptr;
         if (controls) {
             for (engine::GameObject* c : controls->transform().children()) {
                 if (c->name() == "CharacterControls") swap->PlayerControls = c;

@@ -53,24 +53,26 @@ void OfferButtons(engine::Engine& e, UiManager* hud) {
             if (UiManager* h = ref.get()) (h->*op)();
         });
     };
-    wire(hud->GetCashAdPanel, "GetCashButton", &UiManager::GetCashwithAD);
-    wire(hud->GetCashAdPanel, "AvoidCashButton", &UiManager::AvoidGetCash);
-    wire(hud->GetHealthPanel, "HealthAdButton", &UiManager::GethealthWithAd);
-    wire(hud->GetHealthPanel, "HealthCoinsButton", &UiManager::GethealthWithCoins);
-    wire(hud->GetHealthPanel, "AvoidHealthButton", &UiManager::AvoidGetHealth);
-    wire(hud->PickGunAdPanel, "GunAdButton", &UiManager::WatchadToGetGun);
-    wire(hud->PickGunAdPanel, "GunCoinsButton", &UiManager::PickGunWithCoins);
-    wire(hud->PickGunAdPanel, "AvoidGunButton", &UiManager::AvoidWatchAdToGetGun);
+    wire(hud->cashOffer.GetCashAdPanel, "GetCashButton", &UiManager::GetCashwithAD);
+    wire(hud->cashOffer.GetCashAdPanel, "AvoidCashButton", &UiManager::AvoidGetCash);
+    wire(hud->healthOffer.GetHealthPanel, "HealthAdButton", &UiManager::GethealthWithAd);
+    wire(hud->healthOffer.GetHealthPanel, "HealthCoinsButton", &UiManager::GethealthWithCoins);
+    wire(hud->healthOffer.GetHealthPanel, "AvoidHealthButton", &UiManager::AvoidGetHealth);
+    wire(hud->gunOffer.PickGunAdPanel, "GunAdButton", &UiManager::WatchadToGetGun);
+    wire(hud->gunOffer.PickGunAdPanel, "GunCoinsButton", &UiManager::PickGunWithCoins);
+    wire(hud->gunOffer.PickGunAdPanel, "AvoidGunButton", &UiManager::AvoidWatchAdToGetGun);
 }
 
 void OfferParticles(engine::Engine& e, UiManager* hud) {
-    if (!hud->CashPickUpParticles) {
-        hud->CashPickUpParticles = e.CreateObject("CashPickUpParticles", &hud->gameObject())
-                                       ->AddComponent<media::ParticleSystem>();
+    if (!hud->cashOffer.CashPickUpParticles) {
+        hud->cashOffer.CashPickUpParticles =
+            e.CreateObject("CashPickUpParticles", &hud->gameObject())
+                ->AddComponent<media::ParticleSystem>();
     }
-    if (!hud->AddHealthParticles) {
-        hud->AddHealthParticles = e.CreateObject("AddHealthParticles", &hud->gameObject())
-                                      ->AddComponent<media::ParticleSystem>();
+    if (!hud->healthOffer.AddHealthParticles) {
+        hud->healthOffer.AddHealthParticles =
+            e.CreateObject("AddHealthParticles", &hud->gameObject())
+                ->AddComponent<media::ParticleSystem>();
     }
 }
 
@@ -80,12 +82,13 @@ void PlayerLinks(UiManager* hud) {
     GameManager* game = GameManager::Instance();
     GameObject* player = game ? game->Player.get() : nullptr;
     if (!player) return;
-    if (!hud->PlayerHealthController) {
-        hud->PlayerHealthController = player->GetComponent<packages::Health>();
+    if (!hud->healthOffer.PlayerHealthController) {
+        hud->healthOffer.PlayerHealthController = player->GetComponent<packages::Health>();
     }
-    if (!hud->Genericaction) {
+    if (!hud->gunOffer.Genericaction) {
         auto* action = player->GetComponent<packages::GenericAction>();
-        hud->Genericaction = action ? action : player->AddComponent<packages::GenericAction>();
+        hud->gunOffer.Genericaction =
+            action ? action : player->AddComponent<packages::GenericAction>();
     }
     if (MobileManager* phone = MobileManager::Instance()) {
         engine::Ref<packages::ThirdPersonController> motor =

@@ -47,15 +47,15 @@ GameSummary GameSummary::Of(engine::Engine& engine) {
         // In the order a player meets them: what ended the play first, the
         // panel that follows it, then those that only stop it.
         const std::pair<const engine::Ref<engine::GameObject>*, const char*> panels[] = {
-            {&hud->BustedPanel, "busted"},
-            {&hud->DeadPanel, "dead"},
-            {&hud->LevelFailPanel, "failed"},
-            {&hud->MissionFailPanel, "mission failed"},
-            {&hud->MissionCompletePanel, "mission complete"},
-            {&hud->AskMissionPanel, "mission offered"},
-            {&hud->MissionObjectivePanel, "mission objective"},
-            {&hud->PausePanel, "paused"},
-            {&hud->TutorialScreen, "tutorial"},
+            {&hud->runEnd.BustedPanel, "busted"},
+            {&hud->runEnd.DeadPanel, "dead"},
+            {&hud->runEnd.LevelFailPanel, "failed"},
+            {&hud->missionPanels.MissionFailPanel, "mission failed"},
+            {&hud->missionPanels.MissionCompletePanel, "mission complete"},
+            {&hud->missionPanels.AskMissionPanel, "mission offered"},
+            {&hud->missionPanels.MissionObjectivePanel, "mission objective"},
+            {&hud->playPanels.PausePanel, "paused"},
+            {&hud->playPanels.TutorialScreen, "tutorial"},
         };
         for (const auto& [panel, name] : panels) {
             if (Shown(*panel)) g.onScreen.push_back(name);

@@ -70,14 +70,14 @@ void AddIfShown(json& out, const engine::Ref<engine::GameObject>& panel, float s
 json app::UiSection(engine::Engine& engine) {
     json open = json::array();
     if (UiManager* hud = engine.Objects().FindFirst<UiManager>()) {
-        AddIfShown(open, hud->MissionObjectivePanel, kMissionObjective);
-        AddIfShown(open, hud->MissionCompletePanel, kMissionComplete);
-        AddIfShown(open, hud->LevelFailPanel, kLevelFail);
-        AddIfShown(open, hud->PausePanel, kPause);
-        AddIfShown(open, hud->TutorialScreen, kTutorial);
-        AddIfShown(open, hud->GetCashAdPanel, kOffer);
-        AddIfShown(open, hud->GetHealthPanel, kOffer);
-        AddIfShown(open, hud->PickGunAdPanel, kGunOffer);
+        AddIfShown(open, hud->missionPanels.MissionObjectivePanel, kMissionObjective);
+        AddIfShown(open, hud->missionPanels.MissionCompletePanel, kMissionComplete);
+        AddIfShown(open, hud->runEnd.LevelFailPanel, kLevelFail);
+        AddIfShown(open, hud->playPanels.PausePanel, kPause);
+        AddIfShown(open, hud->playPanels.TutorialScreen, kTutorial);
+        AddIfShown(open, hud->cashOffer.GetCashAdPanel, kOffer);
+        AddIfShown(open, hud->healthOffer.GetHealthPanel, kOffer);
+        AddIfShown(open, hud->gunOffer.PickGunAdPanel, kGunOffer);
     }
     if (MobileManager* phone = engine.Objects().FindFirst<MobileManager>()) {
         AddIfShown(open, phone->MobilePanel, kPhone);

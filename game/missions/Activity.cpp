@@ -1,6 +1,5 @@
 #include "game/missions/Activity.h"
 
-#include "game/missions/ActivityManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Signals.h"
@@ -11,7 +10,7 @@ void Activity::OnCreate() {
 }
 
 void Activity::OnEnable() {
-    if (ActivityManager* missions = ActivityManager::Instance()) missions->RecordAccepted(*this);
+    gameObject().engine().Service<engine::Signals>().Emit(Accepted{*this});
     In_It.Invoke();
 }
 

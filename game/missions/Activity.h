@@ -19,6 +19,11 @@ class Activity : public engine::Component {
     struct Failed {
         const std::string& FailReason;
     };
+    // Raised as the mission's object comes on (the player took the offer),
+    // before its In_It event; the mission sequence records it.
+    struct Accepted {
+        const Activity& mission;
+    };
 
     std::int32_t RewardCash = 0;
     std::string LevelName;

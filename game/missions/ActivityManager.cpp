@@ -3,6 +3,7 @@
 #include "game/BGMusicManager.h"
 #include "game/GameData.h"
 #include "game/RemoteValues.h"
+#include "game/missions/ShipmentShutDown.h"
 #include "game/missions/TimeCountDownManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -39,6 +40,20 @@ void ActivityManager::OnCreate() {
     // left behind, unless a dialog kept across loads still holds the game.
     gameObject().engine().Service<engine::TimeScaleHolds>().LeaveScene();
     engine::ClaimInstance(instance, this);
+    // What the missions' parts tell the sequence; of several managers only
+    // the registered one acts, the one the look-up reaches.
+    auto& signals = gameObject().engine().Service<engine::Signals>();
+    signals.Connect<Activity::Accepted>(*this, [this](const Activity::Accepted& e) {
+        if (Instance() == this) RecordAccepted(e.mission);
+    });
+    signals.Connect<TimeCountDownManager::TimeUp>(*this, [this](const auto&) {
+        if (Instance() == this) CurrentActivityFailed("OUT OF TIME", 0, false);
+    });
+    signals.Connect<ShipmentShutDown::VanLost>(*this, [this](const ShipmentShutDown::VanLost& e) {
+        if (Instance() != this) return;
+        e.failed = true;
+        CurrentActivityFailed("You Lost The Van", 0, false);
+    });
 }
 
 void ActivityManager::OnDestroy() {

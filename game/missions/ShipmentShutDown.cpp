@@ -1,7 +1,8 @@
 #include "game/missions/ShipmentShutDown.h"
 
-#include "game/missions/ActivityManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 
 namespace {
 constexpr float kVanSpeed = 8.f;
@@ -20,9 +21,7 @@ void ShipmentShutDown::SetCartSpeed(bool Status) {
 }
 
 void ShipmentShutDown::MissionFailed() {
-    if (ActivityManager* missions = ActivityManager::Instance()) {
-        missions->CurrentActivityFailed("You Lost The Van", 0, false);
-    } else {
-        engine::Log::Error("ShipmentShutDown: no mission manager to fail");
-    }
+    VanLost lost;
+    gameObject().engine().Service<engine::Signals>().Emit(lost);
+    if (!lost.failed) engine::Log::Error("ShipmentShutDown: no mission manager to fail");
 }

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "game/BGMusicManager.h"
-#include "game/missions/ActivityManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 
 namespace {
 // Hundreds of float frame deltas drift a little below the exact sum; without
@@ -73,8 +73,6 @@ void TimeCountDownManager::timerComplete() {
     remainingTime = 0.f;
     UpdateTimerText(0);
     onTimeEnd.Invoke();
-    if (ActivityManager* missions = ActivityManager::Instance()) {
-        missions->CurrentActivityFailed("OUT OF TIME", 0, false);
-    }
+    gameObject().engine().Service<engine::Signals>().Emit(TimeUp{});
     hasTriggeredFifteenSecondEvent = false;
 }

@@ -13,6 +13,11 @@
 // it reaches zero.
 class TimeCountDownManager : public engine::Component {
   public:
+    // Raised on the scene's signals when the countdown reaches zero, after
+    // its own onTimeEnd event; the mission sequence fails the running
+    // mission "OUT OF TIME".
+    struct TimeUp {};
+
     static TimeCountDownManager* Instance();
 
     engine::Ref<ui::Text> timerText;

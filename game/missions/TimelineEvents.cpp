@@ -1,15 +1,16 @@
 #include "game/missions/TimelineEvents.h"
 
-#include "game/missions/TimelineManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Signals.h"
 
 void TimelineEvents::OnEnable() {
     if (engine::GameObject* cams = AllCameras.get()) cams->SetActive(true);
     On_TimeLineStart.Invoke();
-    if (QZ::TimelineManager* manager = QZ::TimelineManager::Instance()) manager->TimeLine(true);
+    gameObject().engine().Service<engine::Signals>().Emit(Playing{true});
 }
 
 void TimelineEvents::OnDisable() {
-    if (QZ::TimelineManager* manager = QZ::TimelineManager::Instance()) manager->TimeLine(false);
+    gameObject().engine().Service<engine::Signals>().Emit(Playing{false});
     if (engine::GameObject* cams = AllCameras.get()) cams->SetActive(false);
     On_TimeLineEnd.Invoke();
 }

@@ -10,6 +10,14 @@
 // the object is.
 class TimelineEvents : public engine::Component {
   public:
+    // Raised on the scene's signals as the cutscene object comes on (true,
+    // after its On_TimeLineStart event) and goes off (false, before its
+    // cameras and On_TimeLineEnd); the cutscene manager shows or hides the
+    // cinematic presentation.
+    struct Playing {
+        bool Status;
+    };
+
     engine::Ref<engine::GameObject> AllCameras;
     engine::SceneEvent On_TimeLineStart;
     engine::SceneEvent On_TimeLineEnd;

@@ -5,6 +5,7 @@
 #include "game/AddsCalling.h"
 #include "game/RemoteValues.h"
 #include "game/missions/TimelineController.h"
+#include "game/missions/TimelineEvents.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
@@ -34,6 +35,11 @@ TimelineManager* TimelineManager::Instance() {
 
 void TimelineManager::OnCreate() {
     if (!instance) instance = this;
+    // Of several managers only the registered one presents a cutscene.
+    gameObject().engine().Service<engine::Signals>().Connect<TimelineEvents::Playing>(
+        *this, [this](const TimelineEvents::Playing& e) {
+            if (Instance() == this) TimeLine(e.Status);
+        });
 }
 
 void TimelineManager::TimeLine(bool Status) {

@@ -1,12 +1,12 @@
 #include "game/ui/MobileManager.h"
 
 #include "game/AddsCalling.h"
-#include "game/ui/UiManager.h"
 #include "game/world/PoliceManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 #include "platform/engine/TimeScaleHolds.h"
 #include "platform/tween/Factories.h"
 
@@ -41,14 +41,14 @@ void MobileManager::OnDestroy() {
 
 void MobileManager::OpenMobilePanel() {
     Show(MobilePanel, true);
-    if (UiManager* hud = UiManager::Instance()) hud->Focus(true);
+    gameObject().engine().Service<engine::Signals>().Emit(PanelShown{true});
     engine::TimeScaleHolds::Current().Hold(MobilePanel.get(), 0.f);
     if (!engine::Prefs::HasKey("MobileTurorial")) ShowTutorial(0);
 }
 
 void MobileManager::CloseMobilePanel(bool CanShowAdd) {
     Show(MobilePanel, false);
-    if (UiManager* hud = UiManager::Instance()) hud->Focus(false);
+    gameObject().engine().Service<engine::Signals>().Emit(PanelShown{false});
     engine::TimeScaleHolds::Current().Release(MobilePanel.get());
     AddsCalling* ads = AddsCalling::Instance();
     if (CanShowAdd && ads) {

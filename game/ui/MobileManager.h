@@ -35,6 +35,12 @@ struct StickyNotes {
 // vehicle at the spawn point. The phone pauses the game while it is open.
 class MobileManager : public engine::Component {
   public:
+    // Raised on the scene's signals as the phone opens (true) and closes
+    // (false); the HUD hides its controls behind it and shows them again.
+    struct PanelShown {
+        bool Status;
+    };
+
     static MobileManager* Instance();
 
     // The player's motor, as the character package lets the game change it.

@@ -16,6 +16,7 @@
 #include "game/missions/QuickTimeRampEvent.h"
 #include "game/missions/TaskManager.h"
 #include "game/missions/TimelineManager.h"
+#include "game/ui/MobileManager.h"
 #include "game/world/PoliceManager.h"
 #include "game/world/PoliceVehicleCatchManager.h"
 #include "platform/engine/Engine.h"
@@ -104,8 +105,11 @@ void UiManager::OnCreate() {
     });
     Hear<QZ::TimelineManager::CutsceneShown>(
         *this, [](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
+    Hear<MobileManager::PanelShown>(*this,
+                                    [](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
     using Wanted = ButtonAssignEvent::ActionButtonWanted;
-    Hear<Wanted>(*this, [](UiManager& hud, const Wanted& e) { e.button = hud.ActionButton; });
+    Hear<Wanted>(*this,
+                 [](UiManager& hud, const Wanted& e) { e.button = hud.screen.ActionButton; });
     Hear<PoliceManager::StarsChanged>(
         *this, [](UiManager& hud, const auto& e) { hud.ActivePoliceStars(e.level - 1); });
     // The busted slider reports to the HUD on its own object, registered or not.
@@ -134,7 +138,7 @@ void UiManager::PlayLoud(const media::AudioClipRef& clip) {
 
 void UiManager::UpdateTotalCoins() {
     std::string target = Prefixed("$", GameData::PlayerCoins());
-    for (auto& ref : TotalCoinsTexts) {
+    for (auto& ref : screen.TotalCoinsTexts) {
         if (ui::Text* text = ref.get()) tween::TextTo(text, target, 0.25f, true).SetUpdate(true);
     }
 }
@@ -144,8 +148,8 @@ void UiManager::Focus(bool Status) {
     // and switch the controls off under a visible HUD.
     controlsFade_.Kill();
     hudFade_.Kill();
-    ui::CanvasGroup* controls = Controls.get();
-    ui::CanvasGroup* hud = HudGroup.get();
+    ui::CanvasGroup* controls = screen.Controls.get();
+    ui::CanvasGroup* hud = screen.HudGroup.get();
     if (Status) {
         if (controls) {
             engine::Ref<ui::CanvasGroup> ref = controls;
@@ -166,41 +170,43 @@ void UiManager::Focus(bool Status) {
 }
 
 void UiManager::AskForMission(MissionOffer CurrentMission, std::int32_t MissionIndex) {
-    ActivityIndex = MissionIndex;
-    CurrentActivity = std::move(CurrentMission);
-    Show(AskMissionPanel, true);
+    missionPanels.ActivityIndex = MissionIndex;
+    missionPanels.CurrentActivity = std::move(CurrentMission);
+    Show(missionPanels.AskMissionPanel, true);
 }
 
 void UiManager::AcceptMission() {
     PlayButton();
-    Show(AskMissionPanel, false);
-    if (ui::Text* text = ObjectiveText.get()) {
-        tween::TextTo(text, CurrentActivity.LevelObjective, 2.f, false).SetUpdate(true);
+    Show(missionPanels.AskMissionPanel, false);
+    if (ui::Text* text = missionPanels.ObjectiveText.get()) {
+        tween::TextTo(text, missionPanels.CurrentActivity.LevelObjective, 2.f, false)
+            .SetUpdate(true);
     }
-    Show(CurrentActivity.object, true);
-    SetText(MissionName, CurrentActivity.LevelName);
-    Show(MissionObjectivePanel, true);
-    HoldScale(MissionObjectivePanel, 1e-5f);
+    Show(missionPanels.CurrentActivity.object, true);
+    SetText(missionPanels.MissionName, missionPanels.CurrentActivity.LevelName);
+    Show(missionPanels.MissionObjectivePanel, true);
+    HoldScale(missionPanels.MissionObjectivePanel, 1e-5f);
     Focus(true);
     if (Tallyra* sdk = Tallyra::Instance()) {
         sdk->logLevelProgression(FirebaseManager::LevelStatus::LevelStart,
-                                 FirebaseManager::LevelType::Classic, ActivityIndex,
+                                 FirebaseManager::LevelType::Classic, missionPanels.ActivityIndex,
                                  FirebaseManager::LevelFailReason::NotApplicable);
     }
 }
 
 void UiManager::ContinueFromObjectivePanel() {
     PlayButton();
-    Show(MissionObjectivePanel, false);
-    ReleaseScale(MissionObjectivePanel);
+    Show(missionPanels.MissionObjectivePanel, false);
+    ReleaseScale(missionPanels.MissionObjectivePanel);
     Focus(false);
-    Show(CurrentActivity.object, true);
-    if (CurrentActivity.OnObjectiveAccept) CurrentActivity.OnObjectiveAccept();
+    Show(missionPanels.CurrentActivity.object, true);
+    if (missionPanels.CurrentActivity.OnObjectiveAccept)
+        missionPanels.CurrentActivity.OnObjectiveAccept();
 }
 
 void UiManager::RejectMission() {
     PlayButton();
-    Show(AskMissionPanel, false);
+    Show(missionPanels.AskMissionPanel, false);
     if (ActivityManager* missions = ActivityManager::Instance()) {
         if (Activity* offered = missions->CurrentActivity.get()) missions->RecordRejected(*offered);
         missions->Start_Activity();
@@ -210,16 +216,16 @@ void UiManager::RejectMission() {
 }
 
 void UiManager::MissionComplete(std::int32_t reward) {
-    PlayLoud(CompelteSound);
-    HoldScale(MissionCompletePanel, 1e-6f);
-    Show(ContinueBtn, false);
-    Show(Nothanksbtn, true);
-    CurrentMissionReward = reward;
-    SetText(Rewardtext, std::to_string(reward));
-    Show(DoubleRewardBtn, true);
+    PlayLoud(sounds.CompelteSound);
+    HoldScale(missionPanels.MissionCompletePanel, 1e-6f);
+    Show(missionPanels.ContinueBtn, false);
+    Show(missionPanels.Nothanksbtn, true);
+    missionPanels.CurrentMissionReward = reward;
+    SetText(missionPanels.Rewardtext, std::to_string(reward));
+    Show(missionPanels.DoubleRewardBtn, true);
     GameData::AddPlayerCoins(reward);
     UpdateTotalCoins();
-    Show(MissionCompletePanel, true);
+    Show(missionPanels.MissionCompletePanel, true);
     Focus(true);
     EndInstructions();
 }
@@ -242,20 +248,20 @@ void UiManager::DoubleMissionCompleteRewardCoins() {
 }
 
 void UiManager::DoubleReward() {
-    Show(DoubleRewardBtn, false);
-    GameData::AddPlayerCoins(CurrentMissionReward);
-    SetText(Rewardtext, Prefixed("$", 2LL * CurrentMissionReward));
+    Show(missionPanels.DoubleRewardBtn, false);
+    GameData::AddPlayerCoins(missionPanels.CurrentMissionReward);
+    SetText(missionPanels.Rewardtext, Prefixed("$", 2LL * missionPanels.CurrentMissionReward));
     UpdateTotalCoins();
-    Show(ContinueBtn, true);
-    Show(Nothanksbtn, false);
+    Show(missionPanels.ContinueBtn, true);
+    Show(missionPanels.Nothanksbtn, false);
 }
 
 void UiManager::OffCompletePanel() {
     UpdateTotalCoins();
-    ReleaseScale(MissionCompletePanel);
+    ReleaseScale(missionPanels.MissionCompletePanel);
     EndInstructions();
     Focus(false);
-    Show(MissionCompletePanel, false);
+    Show(missionPanels.MissionCompletePanel, false);
     if (ActivityManager* missions = ActivityManager::Instance()) {
         if (Activity* mission = missions->CurrentActivity.get())
             mission->gameObject().SetActive(false);
@@ -266,17 +272,17 @@ void UiManager::OffCompletePanel() {
 }
 
 void UiManager::MissionFailed(const std::string& FailReason) {
-    SetText(FailReasonText, FailReason);
+    SetText(missionPanels.FailReasonText, FailReason);
     Focus(true);
-    Show(MissionFailPanel, true);
-    PlayLoud(FailSound);
+    Show(missionPanels.MissionFailPanel, true);
+    PlayLoud(sounds.FailSound);
     EndInstructions();
 }
 
 void UiManager::OffFailPanel() {
     EndInstructions();
     Focus(false);
-    Show(MissionFailPanel, false);
+    Show(missionPanels.MissionFailPanel, false);
     if (AddsCalling* ads = AddsCalling::Instance()) {
         ads->ShowInterestitial(Tallyra::Placeholders::LevelFailed, "LevelFail_Okay_Btn", {});
     }
@@ -287,25 +293,25 @@ void UiManager::EndOfRun(const char* reason, int code, engine::GameObject* panel
     if (missions && missions->IsInMission) missions->CurrentActivityFailed(reason, code, true);
     Focus(true);
     if (panel) panel->SetActive(true);
-    PlayLoud(FailSound);
+    PlayLoud(sounds.FailSound);
     StartRoutine(ShowfailPanel());
     EndInstructions();
 }
 
 void UiManager::CaughtPlayer() {
     Log::Debug("UiManager: busted");
-    EndOfRun("Busted", 2, BustedPanel.get());
+    EndOfRun("Busted", 2, runEnd.BustedPanel.get());
 }
 
 void UiManager::LevelFailed() {
     Log::Debug("UiManager: player dead");
-    EndOfRun("You Are Out Of Health", 1, DeadPanel.get());
+    EndOfRun("You Are Out Of Health", 1, runEnd.DeadPanel.get());
 }
 
 engine::Routine UiManager::ShowfailPanel() {
     co_await engine::WaitRealSeconds{2.25};
-    HoldScale(LevelFailPanel, 0.f);
-    Show(LevelFailPanel, true);
+    HoldScale(runEnd.LevelFailPanel, 0.f);
+    Show(runEnd.LevelFailPanel, true);
     if (AddsCalling* ads = AddsCalling::Instance()) {
         ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Fail_Panel_Inter", {});
     }
@@ -314,8 +320,8 @@ engine::Routine UiManager::ShowfailPanel() {
 void UiManager::Pause() {
     PlayButton();
     Focus(true);
-    HoldScale(PausePanel, 1e-4f);
-    Show(PausePanel, true);
+    HoldScale(playPanels.PausePanel, 1e-4f);
+    Show(playPanels.PausePanel, true);
     StartRoutine(PauseAds());
 }
 
@@ -328,9 +334,9 @@ engine::Routine UiManager::PauseAds() {
 }
 
 void UiManager::Resume() {
-    ReleaseScale(PausePanel);
+    ReleaseScale(playPanels.PausePanel);
     Focus(false);
-    Show(PausePanel, false);
+    Show(playPanels.PausePanel, false);
     PlayButton();
     if (AddsCalling* ads = AddsCalling::Instance()) ads->HideBigBanner();
 }
@@ -361,69 +367,70 @@ void UiManager::RateUs() {
 }
 
 void UiManager::GiveStuntReward(std::int32_t Cash) {
-    SetText(StuntrewardText, Prefixed("STUNT REWARD:   +$", Cash));
+    SetText(screen.StuntrewardText, Prefixed("STUNT REWARD:   +$", Cash));
     GameData::AddPlayerCoins(Cash);
     StartRoutine(StuntReward());
 }
 
 engine::Routine UiManager::StuntReward() {
-    ui::Text* text = StuntrewardText.get();
+    ui::Text* text = screen.StuntrewardText.get();
     if (text) text->gameObject().SetActive(true);
     co_await engine::WaitSeconds{2.5};
-    if (ui::Text* t = StuntrewardText.get()) t->gameObject().SetActive(false);
+    if (ui::Text* t = screen.StuntrewardText.get()) t->gameObject().SetActive(false);
     UpdateTotalCoins();
 }
 
 void UiManager::ShowTutorial() {
     if (engine::Prefs::HasKey("TutorialShown")) return;
-    Show(TutorialScreen, true);
+    Show(playPanels.TutorialScreen, true);
     engine::Prefs::SetInt("TutorialShown", 1);
-    HoldScale(TutorialScreen, 0.f);
+    HoldScale(playPanels.TutorialScreen, 0.f);
 }
 
 void UiManager::CloseTutorialPanel() {
-    ReleaseScale(TutorialScreen);
-    Show(TutorialScreen, false);
+    ReleaseScale(playPanels.TutorialScreen);
+    Show(playPanels.TutorialScreen, false);
 }
 
 void UiManager::GiveInstruction(const std::string& msg) {
-    SetText(InstructionText, msg);
-    isOn = true;
-    Show(InstructionPanel, true);
-    Show(InstructionPanelTextArea, true);
+    SetText(instructions.InstructionText, msg);
+    instructions.isOn = true;
+    Show(instructions.InstructionPanel, true);
+    Show(instructions.InstructionPanelTextArea, true);
 }
 
 void UiManager::OnOffInstructions() {
-    Show(InstructionPanelTextArea, !isOn);
-    isOn = !isOn;
+    Show(instructions.InstructionPanelTextArea, !instructions.isOn);
+    instructions.isOn = !instructions.isOn;
 }
 
 void UiManager::EndInstructions() {
-    Show(InstructionPanel, false);
+    Show(instructions.InstructionPanel, false);
 }
 
 void UiManager::EnableCheckPointsScreen(bool Status, std::int32_t totalCheckPointsNumber) {
-    TotalCheckPintNum = totalCheckPointsNumber;
-    SetText(CheckPointText, Prefixed("0/", totalCheckPointsNumber));
-    Show(CheckPointScreen, Status);
+    checkPoints.TotalCheckPintNum = totalCheckPointsNumber;
+    SetText(checkPoints.CheckPointText, Prefixed("0/", totalCheckPointsNumber));
+    Show(checkPoints.CheckPointScreen, Status);
 }
 
 void UiManager::checkPointCollected(std::int32_t CollectedNumbers) {
-    SetText(CheckPointText,
-            std::to_string(CollectedNumbers) + "/" + std::to_string(TotalCheckPintNum));
+    SetText(checkPoints.CheckPointText,
+            std::to_string(CollectedNumbers) + "/" + std::to_string(checkPoints.TotalCheckPintNum));
 }
 
 void UiManager::ActivePoliceStars(std::int32_t Count) {
-    for (auto& star : PoliceStars) Show(star, false);
+    for (auto& star : screen.PoliceStars) Show(star, false);
     if (Count < 0) return;
     int last = static_cast<int>(Count);
-    if (last >= static_cast<int>(PoliceStars.size())) {
+    if (last >= static_cast<int>(screen.PoliceStars.size())) {
         Log::Debug("UiManager: " + std::to_string(Count + 1) +
-                   " police stars asked for, the HUD has " + std::to_string(PoliceStars.size()));
-        last = static_cast<int>(PoliceStars.size()) - 1;
+                   " police stars asked for, the HUD has " +
+                   std::to_string(screen.PoliceStars.size()));
+        last = static_cast<int>(screen.PoliceStars.size()) - 1;
     }
     for (int i = 0; i <= last; ++i) {
-        engine::GameObject* star = PoliceStars[static_cast<std::size_t>(i)].get();
+        engine::GameObject* star = screen.PoliceStars[static_cast<std::size_t>(i)].get();
         if (!star) continue;
         star->SetActive(true);
         if (auto* animation = star->GetComponent<tween::TweenAnimation>()) animation->DORestart();

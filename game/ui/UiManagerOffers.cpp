@@ -42,21 +42,21 @@ std::int32_t UiManager::GunPriceFromRemote(std::int64_t value) {
 // ---- cash
 
 void UiManager::CashPickUp(std::int32_t value, bool WithAd, engine::GameObject* Collectable) {
-    CashValue = value;
-    CashCollectable = Collectable;
+    cashOffer.CashValue = value;
+    cashOffer.CashCollectable = Collectable;
     if (!WithAd) {
         addCash(Collectable);
         return;
     }
-    Show(GetCashAdPanel, true);
+    Show(cashOffer.GetCashAdPanel, true);
     Focus(true);
-    HoldScale(GetCashAdPanel, kOfferTimeScale);
+    HoldScale(cashOffer.GetCashAdPanel, kOfferTimeScale);
 }
 
 void UiManager::addCash(engine::GameObject* Colectable) {
     if (BGMusicManager* music = BGMusicManager::Instance.get()) music->PlayCoinSound();
-    if (media::ParticleSystem* fx = CashPickUpParticles.get()) fx->Play();
-    GameData::AddPlayerCoins(CashValue);
+    if (media::ParticleSystem* fx = cashOffer.CashPickUpParticles.get()) fx->Play();
+    GameData::AddPlayerCoins(cashOffer.CashValue);
     UpdateTotalCoins();
     if (Colectable) Colectable->SetActive(false);
 }
@@ -72,7 +72,7 @@ void UiManager::GetCashwithAD() {
                                  // Taken: switched off where it lies. It is no pooled drop, so
                                  // it stays out of the drops' pool rather than coming back as
                                  // one.
-                                 hud->addCash(hud->CashCollectable.get());
+                                 hud->addCash(hud->cashOffer.CashCollectable.get());
                                  hud->CloseGetcashPanel();
                              },
                              {});
@@ -86,18 +86,18 @@ void UiManager::AvoidGetCash() {
 }
 
 void UiManager::CloseGetcashPanel() {
-    Show(GetCashAdPanel, false);
-    ReleaseScale(GetCashAdPanel);
+    Show(cashOffer.GetCashAdPanel, false);
+    ReleaseScale(cashOffer.GetCashAdPanel);
     Focus(false);
 }
 
 // ---- health
 
 void UiManager::EnableGetHealthPanel(engine::GameObject* collectableObject) {
-    CollectableObject = collectableObject;
-    Show(GetHealthPanel, true);
+    healthOffer.CollectableObject = collectableObject;
+    Show(healthOffer.GetHealthPanel, true);
     Focus(true);
-    HoldScale(GetHealthPanel, kOfferTimeScale);
+    HoldScale(healthOffer.GetHealthPanel, kOfferTimeScale);
 }
 
 void UiManager::GethealthWithAd() {
@@ -120,11 +120,11 @@ void UiManager::GethealthWithCoins() {
 
 void UiManager::CollectHealth() {
     OffGetHealthPanel();
-    if (packages::Health* health = PlayerHealthController.get()) {
+    if (packages::Health* health = healthOffer.PlayerHealthController.get()) {
         health->SetHealth(health->maxHealth());
     }
-    Show(CollectableObject, false);
-    if (media::ParticleSystem* fx = AddHealthParticles.get()) fx->Play();
+    Show(healthOffer.CollectableObject, false);
+    if (media::ParticleSystem* fx = healthOffer.AddHealthParticles.get()) fx->Play();
 }
 
 void UiManager::AvoidGetHealth() {
@@ -135,39 +135,39 @@ void UiManager::AvoidGetHealth() {
 }
 
 void UiManager::OffGetHealthPanel() {
-    Show(GetHealthPanel, false);
+    Show(healthOffer.GetHealthPanel, false);
     Focus(false);
-    ReleaseScale(GetHealthPanel);
+    ReleaseScale(healthOffer.GetHealthPanel);
 }
 
 // ---- guns
 
 void UiManager::PickGunTrigger() {
     ButtonClickSound();
-    packages::GenericAction* action = Genericaction.get();
+    packages::GenericAction* action = gunOffer.Genericaction.get();
     packages::GenericActionTrigger* pickup = action ? action->currentTrigger() : nullptr;
     if (!pickup || !pickup->WithAd) {
         PickGun();
         return;
     }
     OnOffPickGunAddPanel(true);
-    if (ui::Text* price = PickGunCoinsText.get()) {
+    if (ui::Text* price = gunOffer.PickGunCoinsText.get()) {
         price->SetText(std::to_string(GameData::GunPickCoinAmmount));
     }
 }
 
 void UiManager::OnOffPickGunAddPanel(bool status) {
-    Show(PickGunAdPanel, status);
+    Show(gunOffer.PickGunAdPanel, status);
     Focus(status);
     if (status) {
-        HoldScale(PickGunAdPanel, kGunOfferTimeScale);
+        HoldScale(gunOffer.PickGunAdPanel, kGunOfferTimeScale);
     } else {
-        ReleaseScale(PickGunAdPanel);
+        ReleaseScale(gunOffer.PickGunAdPanel);
     }
 }
 
 void UiManager::PickGun() {
-    packages::GenericAction* action = Genericaction.get();
+    packages::GenericAction* action = gunOffer.Genericaction.get();
     if (!action) {
         Log::Error("UiManager: no generic action to give the gun");
         return;

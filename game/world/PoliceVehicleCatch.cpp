@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "game/world/PoliceVehicleCatchManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Signals.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -11,7 +13,7 @@ void PoliceVehicleCatch::OnFrame() {
 }
 
 void PoliceVehicleCatch::CheckVehiclesInSphere() {
-    PoliceVehicleCatchManager* manager = PoliceVehicleCatchManager::Instance();
+    auto& signals = gameObject().engine().Service<engine::Signals>();
     seen_.clear();
     physics::PhysicsWorld::Current().OverlapSphere(transform().position(), detectionRadius, near_,
                                                    PoliceLayer);
@@ -19,7 +21,7 @@ void PoliceVehicleCatch::CheckVehiclesInSphere() {
         const std::string& tag = c->gameObject().tag();
         if (std::find(vehicleTags.begin(), vehicleTags.end(), tag) == vehicleTags.end()) continue;
         seen_.push_back(c);
-        if (vehiclesInSphere.insert(c).second && manager) manager->PoliceEnteringTrigger();
+        if (vehiclesInSphere.insert(c).second) signals.Emit(PoliceEntered{});
     }
     bool emptied = false;
     for (auto it = vehiclesInSphere.begin(); it != vehiclesInSphere.end();) {
@@ -30,5 +32,5 @@ void PoliceVehicleCatch::CheckVehiclesInSphere() {
             ++it;
         }
     }
-    if (emptied && manager) manager->PoliceExitingTrigger();
+    if (emptied) signals.Emit(PoliceLeft{});
 }

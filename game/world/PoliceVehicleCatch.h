@@ -12,6 +12,11 @@
 // (once per collider that enters) and when the last one is gone.
 class PoliceVehicleCatch : public engine::Component {
   public:
+    // Raised on the scene's signals at the two edges: a police collider newly
+    // in range, and the last one gone. The busted slider's manager hears them.
+    struct PoliceEntered {};
+    struct PoliceLeft {};
+
     std::vector<std::string> vehicleTags;
     float detectionRadius = 10.f;
     physics::LayerMask PoliceLayer = 0;

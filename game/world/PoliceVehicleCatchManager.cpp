@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/RemoteValues.h"
+#include "game/world/PoliceVehicleCatch.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
@@ -14,6 +15,14 @@ PoliceVehicleCatchManager* PoliceVehicleCatchManager::Instance() {
 
 void PoliceVehicleCatchManager::OnCreate() {
     if (!instance) instance = this;
+    // The sensor's edges; of several managers only the registered one fills.
+    auto& signals = gameObject().engine().Service<engine::Signals>();
+    signals.Connect<PoliceVehicleCatch::PoliceEntered>(*this, [this](const auto&) {
+        if (Instance() == this) PoliceEnteringTrigger();
+    });
+    signals.Connect<PoliceVehicleCatch::PoliceLeft>(*this, [this](const auto&) {
+        if (Instance() == this) PoliceExitingTrigger();
+    });
 }
 
 void PoliceVehicleCatchManager::OnStart() {

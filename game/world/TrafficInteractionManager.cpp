@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneInstance.h"
+#include "platform/engine/Signals.h"
 #include "platform/packages/Health.h"
 #include "platform/packages/traffic/TrafficSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -36,6 +37,15 @@ TrafficInteractionManager* TrafficInteractionManager::Instance() {
 
 void TrafficInteractionManager::OnCreate() {
     if (!instance) instance = this;
+    // Of several managers only the registered one swaps.
+    auto& signals = gameObject().engine().Service<engine::Signals>();
+    using Entered = TrafficVehicleInteraction::PlayerEntered;
+    signals.Connect<Entered>(*this, [this](const Entered& e) {
+        if (Instance() == this) IsPlayerInTrigger(&e.vehicle);
+    });
+    signals.Connect<TrafficVehicleInteraction::PlayerLeft>(*this, [this](const auto&) {
+        if (Instance() == this) PlayerExitFromTrigger();
+    });
 }
 
 packages::EnterExitVehicle* TrafficInteractionManager::TwinOf(

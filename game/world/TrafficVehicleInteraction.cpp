@@ -1,7 +1,8 @@
 #include "game/world/TrafficVehicleInteraction.h"
 
-#include "game/world/TrafficInteractionManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Signals.h"
 
 engine::GameObject* TrafficVehicleInteraction::StreetVehicle() const {
     if (packages::TrafficVehicle* t = TrafficVehicle.get()) return &t->gameObject();
@@ -12,12 +13,10 @@ engine::GameObject* TrafficVehicleInteraction::StreetVehicle() const {
 
 void TrafficVehicleInteraction::OnTriggerEnter(engine::GameObject& other) {
     if (other.tag() != "Player") return;
-    if (TrafficInteractionManager* m = TrafficInteractionManager::Instance())
-        m->IsPlayerInTrigger(this);
+    gameObject().engine().Service<engine::Signals>().Emit(PlayerEntered{*this});
 }
 
 void TrafficVehicleInteraction::OnTriggerExit(engine::GameObject& other) {
     if (other.tag() != "Player") return;
-    if (TrafficInteractionManager* m = TrafficInteractionManager::Instance())
-        m->PlayerExitFromTrigger();
+    gameObject().engine().Service<engine::Signals>().Emit(PlayerLeft{});
 }

@@ -9,6 +9,13 @@
 // which vehicle the player stands beside.
 class TrafficVehicleInteraction : public engine::Component {
   public:
+    // Raised on the scene's signals as the player steps into the trigger and
+    // out of it; the swap manager offers this vehicle, then withdraws it.
+    struct PlayerEntered {
+        TrafficVehicleInteraction& vehicle;
+    };
+    struct PlayerLeft {};
+
     bool isBike = false;
     int VehicleIndex = 0;
     bool IsTrafficVehicle = true;

@@ -96,7 +96,7 @@ class MissionVehiclesTest : public MissionTest {
         GameObject* o = eng->Objects().Find(name);
         return o && o->activeInHierarchy();
     }
-    std::string Instruction() const { return hud->InstructionText->text(); }
+    std::string Instruction() const { return hud->instructions.InstructionText->text(); }
 
     PoliceManager* police = nullptr;
     GameObject* player = nullptr;
@@ -165,7 +165,7 @@ TEST_F(MissionVehiclesTest, AWreckedMissionVehicleStaysWithItsMission) {
     // The bike's loss fails its mission; the next attempt has it back, whole
     // and on its place.
     EXPECT_TRUE(Shown("MissionFailPanel"));
-    EXPECT_EQ(hud->FailReasonText->text(), "Bike Destroyed");
+    EXPECT_EQ(hud->missionPanels.FailReasonText->text(), "Bike Destroyed");
     hud->OffFailPanel();
     ASSERT_TRUE(StepUntil([this] { return Shown("AskMissionPanel"); }, 5.0));
     hud->AcceptMission();

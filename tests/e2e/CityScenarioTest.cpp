@@ -52,9 +52,9 @@ TEST_F(CityScenario, KillsTakesACarRamsReachesThreeStarsThatFallAgainAndIsBusted
     env.atEnd = [&](engine::Engine&) {
         UiManager* hud = UiManager::Instance();
         ASSERT_NE(hud, nullptr);
-        busted = hud->BustedPanel->activeSelf();
-        failPanel = hud->LevelFailPanel->activeSelf();
-        offerShown = hud->AskMissionPanel->activeSelf();
+        busted = hud->runEnd.BustedPanel->activeSelf();
+        failPanel = hud->runEnd.LevelFailPanel->activeSelf();
+        offerShown = hud->missionPanels.AskMissionPanel->activeSelf();
         // The traffic that is taken by a swap is there with its twins.
         TrafficInteractionManager* swaps = TrafficInteractionManager::Instance();
         ASSERT_NE(swaps, nullptr);

@@ -84,38 +84,39 @@ class MissionTest : public EngineTest {
     void BuildHud() {
         hudObject = eng->CreateObject("HUD");
         hud = hudObject->AddComponent<UiManager>();
-        hud->AskMissionPanel = Panel("AskMissionPanel");
-        hud->MissionObjectivePanel = Panel("MissionObjectivePanel");
-        hud->MissionCompletePanel = Panel("MissionCompletePanel");
-        hud->MissionFailPanel = Panel("MissionFailPanel");
-        hud->DoubleRewardBtn = Panel("DoubleRewardBtn");
-        hud->Nothanksbtn = Panel("Nothanksbtn");
-        hud->ContinueBtn = Panel("ContinueBtn");
-        hud->BustedPanel = Panel("BustedPanel");
-        hud->DeadPanel = Panel("DeadPanel");
-        hud->LevelFailPanel = Panel("LevelFailPanel");
-        hud->InstructionPanel = Panel("InstructionPanel");
-        hud->InstructionPanelTextArea = Panel("InstructionPanelTextArea");
-        hud->CheckPointScreen = Panel("CheckPointScreen");
-        hud->GetCashAdPanel = Panel("GetCashAdPanel");
-        hud->GetHealthPanel = Panel("GetHealthPanel");
-        hud->PickGunAdPanel = Panel("PickGunAdPanel");
-        hud->FailReasonText = TextOf("FailReasonText");
-        hud->Rewardtext = TextOf("Rewardtext");
-        hud->ObjectiveText = TextOf("ObjectiveText");
-        hud->MissionName = TextOf("MissionName");
-        hud->InstructionText = TextOf("InstructionText");
-        hud->CheckPointText = TextOf("CheckPointText");
-        hud->StuntrewardText = TextOf("StuntrewardText");
-        hud->StuntrewardText->gameObject().SetActive(false);
-        hud->PickGunCoinsText = TextOf("PickGunCoinsText");
-        hud->TotalCoinsTexts.push_back(TextOf("Coins"));
+        hud->missionPanels.AskMissionPanel = Panel("AskMissionPanel");
+        hud->missionPanels.MissionObjectivePanel = Panel("MissionObjectivePanel");
+        hud->missionPanels.MissionCompletePanel = Panel("MissionCompletePanel");
+        hud->missionPanels.MissionFailPanel = Panel("MissionFailPanel");
+        hud->missionPanels.DoubleRewardBtn = Panel("DoubleRewardBtn");
+        hud->missionPanels.Nothanksbtn = Panel("Nothanksbtn");
+        hud->missionPanels.ContinueBtn = Panel("ContinueBtn");
+        hud->runEnd.BustedPanel = Panel("BustedPanel");
+        hud->runEnd.DeadPanel = Panel("DeadPanel");
+        hud->runEnd.LevelFailPanel = Panel("LevelFailPanel");
+        hud->instructions.InstructionPanel = Panel("InstructionPanel");
+        hud->instructions.InstructionPanelTextArea = Panel("InstructionPanelTextArea");
+        hud->checkPoints.CheckPointScreen = Panel("CheckPointScreen");
+        hud->cashOffer.GetCashAdPanel = Panel("GetCashAdPanel");
+        hud->healthOffer.GetHealthPanel = Panel("GetHealthPanel");
+        hud->gunOffer.PickGunAdPanel = Panel("PickGunAdPanel");
+        hud->missionPanels.FailReasonText = TextOf("FailReasonText");
+        hud->missionPanels.Rewardtext = TextOf("Rewardtext");
+        hud->missionPanels.ObjectiveText = TextOf("ObjectiveText");
+        hud->missionPanels.MissionName = TextOf("MissionName");
+        hud->instructions.InstructionText = TextOf("InstructionText");
+        hud->checkPoints.CheckPointText = TextOf("CheckPointText");
+        hud->screen.StuntrewardText = TextOf("StuntrewardText");
+        hud->screen.StuntrewardText->gameObject().SetActive(false);
+        hud->gunOffer.PickGunCoinsText = TextOf("PickGunCoinsText");
+        hud->screen.TotalCoinsTexts.push_back(TextOf("Coins"));
         controls = eng->CreateObject("Controls", hudObject)->AddComponent<ui::CanvasGroup>();
-        hud->Controls = controls;
-        hud->HudGroup = eng->CreateObject("HudGroup", hudObject)->AddComponent<ui::CanvasGroup>();
-        hud->ActionButton =
+        hud->screen.Controls = controls;
+        hud->screen.HudGroup =
+            eng->CreateObject("HudGroup", hudObject)->AddComponent<ui::CanvasGroup>();
+        hud->screen.ActionButton =
             eng->CreateObject("ActionButton", hudObject)->AddComponent<ui::Button>();
-        hud->ActionButton->gameObject().SetActive(false);
+        hud->screen.ActionButton->gameObject().SetActive(false);
     }
 
     // A manager with `count` missions, rewards 100, 200, ...; Index = position.

@@ -107,26 +107,27 @@ ScenarioAction ParseMission(const std::vector<std::string>& args, std::string& p
             return o && o->activeInHierarchy();
         };
         if (what == "accept" || what == "reject") {
-            if (!shown(hud->AskMissionPanel)) {
+            if (!shown(hud->missionPanels.AskMissionPanel)) {
                 step.Fail("no mission is offered");
                 return;
             }
             what == "accept" ? hud->AcceptMission() : hud->RejectMission();
         } else if (what == "continue") {
-            if (!shown(hud->MissionObjectivePanel)) {
+            if (!shown(hud->missionPanels.MissionObjectivePanel)) {
                 step.Fail("no objective is shown");
                 return;
             }
             hud->ContinueFromObjectivePanel();
         } else if (what == "double") {
-            if (!shown(hud->DoubleRewardBtn) || !shown(hud->MissionCompletePanel)) {
+            if (!shown(hud->missionPanels.DoubleRewardBtn) ||
+                !shown(hud->missionPanels.MissionCompletePanel)) {
                 step.Fail("no reward to double");
                 return;
             }
             hud->DoubleMissionCompleteRewardCoins();
-        } else if (shown(hud->MissionCompletePanel)) {
+        } else if (shown(hud->missionPanels.MissionCompletePanel)) {
             hud->OffCompletePanel();
-        } else if (shown(hud->MissionFailPanel)) {
+        } else if (shown(hud->missionPanels.MissionFailPanel)) {
             hud->OffFailPanel();
         } else {
             step.Fail("no mission panel to close");

@@ -24,7 +24,7 @@ using app::ScenarioStep;
 
 void CloseIfShown(const std::string& where) {
     UiManager* hud = UiManager::Instance();
-    engine::GameObject* screen = hud ? hud->TutorialScreen.get() : nullptr;
+    engine::GameObject* screen = hud ? hud->playPanels.TutorialScreen.get() : nullptr;
     if (!screen || !screen->activeInHierarchy()) return;
     for (ui::Button* button : screen->GetComponentsInChildren<ui::Button>()) {
         if (button->CanClick()) {

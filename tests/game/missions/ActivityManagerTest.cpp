@@ -20,8 +20,8 @@ TEST_F(ActivityManagerTest, OffersTheSavedMissionAfterTheAskTime) {
     EXPECT_TRUE(Shown("AskMissionPanel"));
     EXPECT_TRUE(missions->IsInMission);
     EXPECT_EQ(missions->CurrentActivity.get(), missions->Activites[1].activity.get());
-    EXPECT_EQ(hud->ActivityIndex, 1);
-    EXPECT_EQ(hud->CurrentActivity.LevelName, "Mission 1");
+    EXPECT_EQ(hud->missionPanels.ActivityIndex, 1);
+    EXPECT_EQ(hud->missionPanels.CurrentActivity.LevelName, "Mission 1");
 }
 
 TEST_F(ActivityManagerTest, TheAskTimeIsTheRemoteValue) {
@@ -62,7 +62,7 @@ TEST_F(ActivityManagerTest, CompletionPaysSavesAndOffersTheNextAfterTheDelay) {
     EXPECT_EQ(GameData::CurrentActivity(), 1);
     EXPECT_EQ(GameData::PlayerCoins(), 150);
     EXPECT_TRUE(Shown("MissionCompletePanel"));
-    EXPECT_EQ(hud->Rewardtext->text(), "100");
+    EXPECT_EQ(hud->missionPanels.Rewardtext->text(), "100");
     EXPECT_FALSE(missions->IsInMission);
 
     // The doubled reward for a watched video.
@@ -71,7 +71,7 @@ TEST_F(ActivityManagerTest, CompletionPaysSavesAndOffersTheNextAfterTheDelay) {
     EXPECT_EQ(LastAd()->sub, "Double_TaskReward");
     LastAd()->complete();
     EXPECT_EQ(GameData::PlayerCoins(), 250);
-    EXPECT_EQ(hud->Rewardtext->text(), "$200");
+    EXPECT_EQ(hud->missionPanels.Rewardtext->text(), "$200");
     hud->OffCompletePanel();
     EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     EXPECT_FALSE(missions->Activites[0].activity->gameObject().activeSelf());
@@ -80,7 +80,7 @@ TEST_F(ActivityManagerTest, CompletionPaysSavesAndOffersTheNextAfterTheDelay) {
     EXPECT_FALSE(Shown("AskMissionPanel"));
     StepSeconds(0.1);
     EXPECT_TRUE(Shown("AskMissionPanel"));
-    EXPECT_EQ(hud->CurrentActivity.LevelName, "Mission 1");
+    EXPECT_EQ(hud->missionPanels.CurrentActivity.LevelName, "Mission 1");
 }
 
 TEST_F(ActivityManagerTest, CompletingTheLastMissionNeverPicksTheLastAgain) {
@@ -96,7 +96,7 @@ TEST_F(ActivityManagerTest, CompletingTheLastMissionNeverPicksTheLastAgain) {
         }
         BuildMissions(3)->InIt();
         StepSeconds(30);
-        ASSERT_EQ(hud->CurrentActivity.LevelName, "Mission 2");
+        ASSERT_EQ(hud->missionPanels.CurrentActivity.LevelName, "Mission 2");
         hud->AcceptMission();
         hud->ContinueFromObjectivePanel();
         missions->CurrentActivityComplete();
@@ -175,7 +175,7 @@ TEST_F(ActivityManagerTest, EachFailureCodeIsReportedAndTheSameMissionComesBack)
         EXPECT_EQ(failures, 1);
         EXPECT_FALSE(missions->IsInMission);
         EXPECT_TRUE(Shown("MissionFailPanel"));
-        EXPECT_EQ(hud->FailReasonText->text(), "You Lost The Van");
+        EXPECT_EQ(hud->missionPanels.FailReasonText->text(), "You Lost The Van");
         EXPECT_EQ(GameData::CurrentActivity(), 1);
         hud->OffFailPanel();
     }
@@ -222,7 +222,7 @@ TEST_F(ActivityManagerTest, RejectingOffersTheSameMissionAfterAnotherFullDelay) 
     EXPECT_FALSE(Shown("AskMissionPanel"));
     StepSeconds(0.1);
     EXPECT_TRUE(Shown("AskMissionPanel"));
-    EXPECT_EQ(hud->CurrentActivity.LevelName, "Mission 0");
+    EXPECT_EQ(hud->missionPanels.CurrentActivity.LevelName, "Mission 0");
 }
 
 }  // namespace

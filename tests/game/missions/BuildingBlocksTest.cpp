@@ -24,7 +24,7 @@ class BuildingBlocksTest : public MissionTest {
         player->SetTag("Player");
         stranger = eng->CreateObject("Pedestrian");
         stranger->SetTag("NPC");
-        hud->ActionButton->gameObject().AddComponent<ui::Image>();
+        hud->screen.ActionButton->gameObject().AddComponent<ui::Image>();
         StepFrames(1);
     }
     ~BuildingBlocksTest() override { eng.reset(); }
@@ -63,7 +63,7 @@ TEST_F(BuildingBlocksTest, TheZoneEnteredLastOwnsTheActionButton) {
     int first = 0, second = 0;
     engine::GameObject* a = Zone("Garage", "icon_garage", first);
     engine::GameObject* b = Zone("Van", "icon_van", second);
-    ui::Button* button = hud->ActionButton.get();
+    ui::Button* button = hud->screen.ActionButton.get();
     a->GetComponent<TriggerEvents>()->OnTriggerEnter(*player);
     EXPECT_TRUE(button->gameObject().activeSelf());
     EXPECT_EQ(button->GetComponent<ui::Image>()->sprite(), "icon_garage");
@@ -137,12 +137,12 @@ TEST_F(BuildingBlocksTest, ACheckpointCourseShowsOnePointAtATimeAndCounts) {
     std::string shownAtTheEnd;
     course->LastPoint_Reached.Add([&] {
         ++finished;
-        shownAtTheEnd = hud->CheckPointText->text();
+        shownAtTheEnd = hud->checkPoints.CheckPointText->text();
     });
     StepFrames(1);
     course->StartCheckPoints();
     EXPECT_TRUE(Shown("CheckPointScreen"));
-    EXPECT_EQ(hud->CheckPointText->text(), "0/3");
+    EXPECT_EQ(hud->checkPoints.CheckPointText->text(), "0/3");
     auto on = [&] {
         std::string s;
         for (auto& p : course->Points) s += p->activeSelf() ? '1' : '0';
@@ -151,7 +151,7 @@ TEST_F(BuildingBlocksTest, ACheckpointCourseShowsOnePointAtATimeAndCounts) {
     EXPECT_EQ(on(), "100");
     course->PointReached();
     EXPECT_EQ(on(), "010");
-    EXPECT_EQ(hud->CheckPointText->text(), "1/3");
+    EXPECT_EQ(hud->checkPoints.CheckPointText->text(), "1/3");
     course->PointReached();
     course->PointReached();
     EXPECT_EQ(on(), "000");
@@ -258,7 +258,7 @@ TEST_F(BuildingBlocksTest, TheShipmentVanRestartsAtEightAndItsLossFailsTheMissio
     EXPECT_NEAR(van->transform().position().z, 8.f, 1e-3);
     shipment->MissionFailed();
     EXPECT_TRUE(Logged(Progression("LevelFailed:Classic:0: OutOfTime")));
-    EXPECT_EQ(hud->FailReasonText->text(), "You Lost The Van");
+    EXPECT_EQ(hud->missionPanels.FailReasonText->text(), "You Lost The Van");
 }
 
 class CashPickUpTest : public BuildingBlocksTest {

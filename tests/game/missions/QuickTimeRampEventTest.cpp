@@ -58,13 +58,13 @@ TEST_F(QuickTimeRampEventTest, AJumpRunsInSlowMotionAndPaysWhenBackToSpeed) {
     StepSeconds(0.5);
     EXPECT_FALSE(camera->gameObject().activeSelf());
     EXPECT_EQ(GameData::PlayerCoins(), 70);
-    EXPECT_TRUE(hud->StuntrewardText->gameObject().activeSelf());
-    EXPECT_EQ(hud->StuntrewardText->text(), "STUNT REWARD:   +$20");
+    EXPECT_TRUE(hud->screen.StuntrewardText->gameObject().activeSelf());
+    EXPECT_EQ(hud->screen.StuntrewardText->text(), "STUNT REWARD:   +$20");
     StepSeconds(0.3);
     EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     StepSeconds(2.5);
-    EXPECT_FALSE(hud->StuntrewardText->gameObject().activeSelf());
-    EXPECT_EQ(hud->TotalCoinsTexts[0]->text(), "$70");
+    EXPECT_FALSE(hud->screen.StuntrewardText->gameObject().activeSelf());
+    EXPECT_EQ(hud->screen.TotalCoinsTexts[0]->text(), "$70");
 }
 
 TEST_F(QuickTimeRampEventTest, AReentryDuringTheSlowMotionIsAJumpOfItsOwn) {
@@ -119,14 +119,14 @@ TEST_F(QuickTimeRampEventTest, NoSlowMotionStillShowsTheJumpAndPays) {
     EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     StepSeconds(2.1);
     EXPECT_EQ(GameData::PlayerCoins(), 85);
-    EXPECT_EQ(hud->StuntrewardText->text(), "STUNT REWARD:   +$35");
+    EXPECT_EQ(hud->screen.StuntrewardText->text(), "STUNT REWARD:   +$35");
 }
 
 // The jump's easing runs on real time, beneath the panels: a pause taken
 // while it eases in or back keeps the game still, and closing the pause
 // comes back to the jump's speed of that moment.
 TEST_F(QuickTimeRampEventTest, APauseDuringTheEasingHoldsTheGameStill) {
-    hud->PausePanel = Panel("PausePanel");
+    hud->playPanels.PausePanel = Panel("PausePanel");
     struct Case {
         const char* when;
         bool easingBack;

@@ -124,7 +124,7 @@ TEST_F(TaskManagerTest, StartsAndStopsTheCountdownAndGivesInstructions) {
     EXPECT_FALSE(countdown->isRunning);
     tasks->GiveInstructions("Reach the docks");
     EXPECT_TRUE(Shown("InstructionPanel"));
-    EXPECT_EQ(hud->InstructionText->text(), "Reach the docks");
+    EXPECT_EQ(hud->instructions.InstructionText->text(), "Reach the docks");
 }
 
 // A mission step takes the player out of a vehicle he took through the swap

@@ -88,7 +88,7 @@ TEST_F(TimeCountDownManagerTest, ReachingZeroFailsTheMissionOutOfTime) {
     EXPECT_FALSE(timer->isPlaying());
     EXPECT_TRUE(Logged(Progression("LevelFailed:Classic:0: OutOfTime")));
     EXPECT_TRUE(Shown("MissionFailPanel"));
-    EXPECT_EQ(hud->FailReasonText->text(), "OUT OF TIME");
+    EXPECT_EQ(hud->missionPanels.FailReasonText->text(), "OUT OF TIME");
     StepSeconds(30);
     EXPECT_TRUE(Shown("AskMissionPanel"));
 }

@@ -19,9 +19,9 @@ class UiManagerOffersTest : public MissionTest {
         engine::GameObject* player = eng->CreateObject("Player");
         player->SetTag("Player");
         playerHealth = player->AddComponent<packages::Health>();
-        hud->PlayerHealthController = playerHealth;
+        hud->healthOffer.PlayerHealthController = playerHealth;
         action = player->AddComponent<packages::GenericAction>();
-        hud->Genericaction = action;
+        hud->gunOffer.Genericaction = action;
         gun = eng->CreateObject("GunPickUp")->AddComponent<packages::GenericActionTrigger>();
         gun->WithAd = true;
         gun->OnDoAction.Add([this] { ++gunsGiven; });
@@ -38,8 +38,8 @@ class UiManagerOffersTest : public MissionTest {
         eng->Objects().BeginBuild();
         BuildHud();
         eng->Objects().EndBuild();
-        hud->PlayerHealthController = playerHealth;
-        hud->Genericaction = action;
+        hud->healthOffer.PlayerHealthController = playerHealth;
+        hud->gunOffer.Genericaction = action;
         StepFrames(1);
     }
 
@@ -102,14 +102,14 @@ TEST_F(UiManagerOffersTest, GunsForCoinsGetDearerAndTheRestartResetsThePrice) {
     hud->PickGunTrigger();
     EXPECT_TRUE(Shown("PickGunAdPanel"));
     EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1e-4f);
-    EXPECT_EQ(hud->PickGunCoinsText->text(), "100");
+    EXPECT_EQ(hud->gunOffer.PickGunCoinsText->text(), "100");
     hud->PickGunWithCoins();
     EXPECT_EQ(GameData::PlayerCoins(), 400);
     EXPECT_EQ(gunsGiven, 1);
     EXPECT_FALSE(Shown("PickGunAdPanel"));
     EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
     hud->PickGunTrigger();
-    EXPECT_EQ(hud->PickGunCoinsText->text(), "120");
+    EXPECT_EQ(hud->gunOffer.PickGunCoinsText->text(), "120");
     hud->PickGunWithCoins();
     EXPECT_EQ(GameData::PlayerCoins(), 280);
     EXPECT_EQ(GameData::GunPickCoinAmmount, 140);
@@ -176,12 +176,12 @@ TEST_F(UiManagerOffersTest, RemotePricesAreCutTo32Bits) {
         NewHud();  // the next gameplay scene takes the price
         GameData::SetPlayerCoins(1000);
         hud->PickGunTrigger();
-        EXPECT_EQ(hud->PickGunCoinsText->text(), c.shown);
+        EXPECT_EQ(hud->gunOffer.PickGunCoinsText->text(), c.shown);
         hud->PickGunWithCoins();
         EXPECT_EQ(GameData::PlayerCoins(), c.coinsAfter);
         hud->AvoidWatchAdToGetGun();
         hud->PickGunTrigger();
-        EXPECT_EQ(hud->PickGunCoinsText->text(), c.next);
+        EXPECT_EQ(hud->gunOffer.PickGunCoinsText->text(), c.next);
         hud->AvoidWatchAdToGetGun();
     }
 }

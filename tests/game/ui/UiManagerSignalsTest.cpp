@@ -34,7 +34,7 @@ bool On(const engine::Ref<engine::GameObject>& object) {
 
 int Stars(const UiManager& hud) {
     int n = 0;
-    for (auto& star : hud.PoliceStars) n += On(star) ? 1 : 0;
+    for (auto& star : hud.screen.PoliceStars) n += On(star) ? 1 : 0;
     return n;
 }
 
@@ -59,7 +59,8 @@ const std::vector<Told>& Cases() {
              e.StepSeconds(1.2);
          },
          [](const UiManager& hud) {
-             return On(hud.AskMissionPanel) && hud.CurrentActivity.LevelName == "Van Chase";
+             return On(hud.missionPanels.AskMissionPanel) &&
+                    hud.missionPanels.CurrentActivity.LevelName == "Van Chase";
          }},
         {"MissionCompleted",
          [](engine::Engine& e) {
@@ -68,14 +69,16 @@ const std::vector<Told>& Cases() {
              mission->LevelComplete();
          },
          [](const UiManager& hud) {
-             return On(hud.MissionCompletePanel) && TextOf(hud.Rewardtext) == "250";
+             return On(hud.missionPanels.MissionCompletePanel) &&
+                    TextOf(hud.missionPanels.Rewardtext) == "250";
          }},
         {"MissionFailed",
          [](engine::Engine& e) {
              e.CreateObject("Mission")->AddComponent<Activity>()->LevelFailed("You Lost The Van");
          },
          [](const UiManager& hud) {
-             return On(hud.MissionFailPanel) && TextOf(hud.FailReasonText) == "You Lost The Van";
+             return On(hud.missionPanels.MissionFailPanel) &&
+                    TextOf(hud.missionPanels.FailReasonText) == "You Lost The Van";
          }},
         {"InstructionGiven",
          [](engine::Engine& e) {
@@ -83,7 +86,8 @@ const std::vector<Told>& Cases() {
                  "Follow the van");
          },
          [](const UiManager& hud) {
-             return On(hud.InstructionPanel) && TextOf(hud.InstructionText) == "Follow the van";
+             return On(hud.instructions.InstructionPanel) &&
+                    TextOf(hud.instructions.InstructionText) == "Follow the van";
          }},
         {"PointCollected",
          [](engine::Engine& e) {
@@ -93,7 +97,8 @@ const std::vector<Told>& Cases() {
              course->PointReached();
          },
          [](const UiManager& hud) {
-             return On(hud.CheckPointScreen) && TextOf(hud.CheckPointText) == "1/3";
+             return On(hud.checkPoints.CheckPointScreen) &&
+                    TextOf(hud.checkPoints.CheckPointText) == "1/3";
          }},
         {"StarsChanged",
          [](engine::Engine& e) {
@@ -106,7 +111,7 @@ const std::vector<Told>& Cases() {
              e.StepSeconds(0.6);
          },
          [](const UiManager& hud) {
-             return hud.Controls && !hud.Controls->gameObject().activeSelf();
+             return hud.screen.Controls && !hud.screen.Controls->gameObject().activeSelf();
          }},
         {"ActionButtonWanted",
          [](engine::Engine& e) {
@@ -117,7 +122,7 @@ const std::vector<Told>& Cases() {
              zone->AddComponent<TriggerEvents>()->OnTriggerEnter(*player);
          },
          [](const UiManager& hud) {
-             return hud.ActionButton && hud.ActionButton->gameObject().activeSelf();
+             return hud.screen.ActionButton && hud.screen.ActionButton->gameObject().activeSelf();
          }},
     };
     return cases;
@@ -204,12 +209,12 @@ TEST_F(NoHudSignalsTest, TheCatchGoesToTheHudOnTheSlidersObjectOnly) {
     stray->PoliceEnteringTrigger();
     StepSeconds(1.0 + stray->incrementDuration + 0.5);
     EXPECT_TRUE(Logged("PoliceVehicleCatchManager: no HUD to report the catch to"));
-    EXPECT_FALSE(On(hud->BustedPanel));
+    EXPECT_FALSE(On(hud->runEnd.BustedPanel));
 
     auto* own = hud->gameObject().GetComponent<PoliceVehicleCatchManager>();
     ASSERT_NE(own, nullptr);
     own->PoliceEnteringTrigger();
     StepSeconds(1.0 + own->incrementDuration + 0.5);
-    EXPECT_TRUE(On(hud->BustedPanel));
+    EXPECT_TRUE(On(hud->runEnd.BustedPanel));
     EXPECT_EQ(LoggedCount("PoliceVehicleCatchManager: no HUD to report the catch to"), 1);
 }

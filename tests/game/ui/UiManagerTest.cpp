@@ -124,18 +124,18 @@ TEST_F(UiManagerTest, FocusFadesTheControlsAndHudAndAQuickReturnKeepsThemOn) {
     hud->Focus(true);
     StepSeconds(0.6);
     EXPECT_FALSE(Shown("Controls"));
-    EXPECT_FLOAT_EQ(hud->HudGroup->alpha(), 0.f);
+    EXPECT_FLOAT_EQ(hud->screen.HudGroup->alpha(), 0.f);
     hud->Focus(false);
     StepSeconds(0.6);
     EXPECT_TRUE(Shown("Controls"));
-    EXPECT_FLOAT_EQ(hud->Controls->alpha(), 1.f);
+    EXPECT_FLOAT_EQ(hud->screen.Controls->alpha(), 1.f);
     // Hiding and showing within one fade: the hiding fade must not finish last.
     hud->Focus(true);
     StepSeconds(0.1);
     hud->Focus(false);
     StepSeconds(1.0);
     EXPECT_TRUE(Shown("Controls"));
-    EXPECT_FLOAT_EQ(hud->Controls->alpha(), 1.f);
+    EXPECT_FLOAT_EQ(hud->screen.Controls->alpha(), 1.f);
 }
 
 TEST_F(UiManagerTest, PoliceStarsShowCountPlusOne) {

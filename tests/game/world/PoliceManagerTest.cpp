@@ -37,7 +37,7 @@ class PoliceManagerTest : public EngineTest {
 
     int Stars() const {
         int n = 0;
-        for (auto& s : hud->PoliceStars) n += s->activeSelf() ? 1 : 0;
+        for (auto& s : hud->screen.PoliceStars) n += s->activeSelf() ? 1 : 0;
         return n;
     }
     int Counts(const PoliceManager::UnitList& list) const { return static_cast<int>(list.size()); }

@@ -22,7 +22,7 @@ class PoliceVehicleCatchManagerTest : public EngineTest,
         slider = catcher->policeVehicleSlider.get();
     }
 
-    bool Busted() const { return hud->BustedPanel->activeSelf(); }
+    bool Busted() const { return hud->runEnd.BustedPanel->activeSelf(); }
     bool SliderShown() const { return slider->gameObject().activeSelf(); }
 
     UiManager* hud = nullptr;
