@@ -38,28 +38,20 @@ GameObject* Panel(engine::Engine& e, const std::string& name, GameObject* parent
     return o;
 }
 
-std::function<void()> Complete() {
-    return [] {
-        if (ActivityManager* m = ActivityManager::Instance()) m->CurrentActivityComplete();
-    };
+std::function<void()> Complete(const MissionManagers& to) {
+    return On(to.missions.get(), [](ActivityManager& m) { m.CurrentActivityComplete(); });
 }
 
-std::function<void()> Instruct(std::string text) {
-    return [text] {
-        if (TaskManager* t = TaskManager::Instance()) t->GiveInstructions(text);
-    };
+std::function<void()> Instruct(const MissionManagers& to, std::string text) {
+    return On(to.tasks.get(), [text](TaskManager& t) { t.GiveInstructions(text); });
 }
 
-std::function<void()> StartTimer(int seconds) {
-    return [seconds] {
-        if (TaskManager* t = TaskManager::Instance()) t->StartMissionTimer(seconds);
-    };
+std::function<void()> StartTimer(const MissionManagers& to, int seconds) {
+    return On(to.tasks.get(), [seconds](TaskManager& t) { t.StartMissionTimer(seconds); });
 }
 
-std::function<void()> StopTimer() {
-    return [] {
-        if (TaskManager* t = TaskManager::Instance()) t->StopMissionTimer();
-    };
+std::function<void()> StopTimer(const MissionManagers& to) {
+    return On(to.tasks.get(), [](TaskManager& t) { t.StopMissionTimer(); });
 }
 
 }  // namespace content

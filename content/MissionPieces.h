@@ -14,6 +14,8 @@ class GameObject;
 namespace ui {
 class Button;
 }
+class ActivityManager;
+class TaskManager;
 
 namespace content {
 
@@ -40,11 +42,18 @@ ui::Button* Button(engine::Engine& e, const std::string& name, engine::GameObjec
 // An object made inactive, shown when its owner opens it.
 engine::GameObject* Panel(engine::Engine& e, const std::string& name, engine::GameObject* parent);
 
-// Calls into the mission loop, bound as scene events: each finds its
-// manager when it runs, and does nothing without one.
-std::function<void()> Complete();
-std::function<void()> Instruct(std::string text);
-std::function<void()> StartTimer(int seconds);
-std::function<void()> StopTimer();
+// The scene's mission managers, wired into the missions' steps as they are
+// built.
+struct MissionManagers {
+    engine::Ref<TaskManager> tasks;
+    engine::Ref<ActivityManager> missions;
+};
+
+// Calls into the mission loop, bound as scene events; each does nothing once
+// its manager is gone.
+std::function<void()> Complete(const MissionManagers& to);
+std::function<void()> Instruct(const MissionManagers& to, std::string text);
+std::function<void()> StartTimer(const MissionManagers& to, int seconds);
+std::function<void()> StopTimer(const MissionManagers& to);
 
 }  // namespace content

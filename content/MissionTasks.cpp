@@ -60,13 +60,14 @@ class BikeMounting : public engine::Component {
     bool riding_ = false;
 };
 
-Activity* MissionRoot(engine::Engine& e, GameObject* parent, const Mission& m) {
+Activity* MissionRoot(engine::Engine& e, GameObject* parent, const Mission& m,
+                      const MissionManagers& to) {
     GameObject* o = e.CreateObject("Mission_" + m.name.value_or("?"), parent);
     auto* a = o->AddComponent<Activity>();
     a->RewardCash = m.reward;
     a->LevelName = m.name.value_or("");
     a->LevelObjective = m.objective;
-    if (m.instruction) a->OnObjectiveAccept.Add(Instruct(*m.instruction));
+    if (m.instruction) a->OnObjectiveAccept.Add(Instruct(to, *m.instruction));
     return a;
 }
 
@@ -94,15 +95,16 @@ void CashAlong(engine::Engine& e, GameObject* root, const std::vector<glm::vec3>
     }
 }
 
-void BuildCheckpointMission(engine::Engine& e, Activity* a, const Mission& m, Cutscenes& built) {
+void BuildCheckpointMission(engine::Engine& e, Activity* a, const Mission& m, Cutscenes& built,
+                            const MissionManagers& to) {
     GameObject* root = &a->gameObject();
     CheckPoints* course = Course(e, root, m.points);
     CashAlong(e, root, m.cash);
     if (auto play = PlayCutscene(built, m.cutscene)) a->OnObjectiveAccept.Add(play);
     a->OnObjectiveAccept.Add(On(course, [](CheckPoints& c) { c.StartCheckPoints(); }));
-    a->OnObjectiveAccept.Add(StartTimer(m.time));
-    course->LastPoint_Reached.Add(StopTimer());
-    course->LastPoint_Reached.Add(Complete());
+    a->OnObjectiveAccept.Add(StartTimer(to, m.time));
+    course->LastPoint_Reached.Add(StopTimer(to));
+    course->LastPoint_Reached.Add(Complete(to));
     a->Level_Failed.Add(On(course, [](CheckPoints& c) { c.ResetCheckPoints(); }));
 }
 
@@ -126,7 +128,8 @@ bool Running(const engine::Ref<GameObject>& mission) {
     return mission && mission->activeInHierarchy();
 }
 
-void BuildBikeMission(engine::Engine& e, Activity* a, const Mission& m, GameObject* world) {
+void BuildBikeMission(engine::Engine& e, Activity* a, const Mission& m, GameObject* world,
+                      const MissionManagers& to) {
     GameObject* root = &a->gameObject();
     auto* mission = root->AddComponent<BikeStuntMission>();
     CheckPoints* course = Course(e, root, m.points, {"Player", "Bike"});
@@ -137,7 +140,7 @@ void BuildBikeMission(engine::Engine& e, Activity* a, const Mission& m, GameObje
     place->transform().SetEulerAngles(glm::vec3(0.f, heading, 0.f));
     mission->BikePos = place;
     mission->GetOnBike.Add(On(course, [](CheckPoints& c) { c.StartCheckPoints(); }));
-    mission->GetOnBike.Add(Instruct("Jump the ramp, then ride the course."));
+    mission->GetOnBike.Add(Instruct(to, "Jump the ramp, then ride the course."));
     const CityValues* values = CityValuesOrError("stunt bike");
     if (values) {
         GameObject* bike = BuildBike(e, MissionVehicles(e, world), "StuntBike", at, heading,
@@ -153,11 +156,10 @@ void BuildBikeMission(engine::Engine& e, Activity* a, const Mission& m, GameObje
         a->In_It.Add([bikeRef = engine::Ref<GameObject>(bike)] {
             if (bikeRef) bikeRef->SetActive(true);
         });
-        health->OnDead.Add([missionRef = engine::Ref<GameObject>(root)] {
+        health->OnDead.Add([missionRef = engine::Ref<GameObject>(root), missions = to.missions] {
             if (!Running(missionRef)) return;
-            if (ActivityManager* m = ActivityManager::Instance()) {
+            if (ActivityManager* m = missions.get())
                 m->CurrentActivityFailed("Bike Destroyed", 1, false);
-            }
         });
     }
     a->In_It.Add(On(mission, [](BikeStuntMission& b) { b.ResetMission(); }));
@@ -178,7 +180,7 @@ void BuildBikeMission(engine::Engine& e, Activity* a, const Mission& m, GameObje
 
     // A moment to land before the pay-out.
     auto* finish = root->AddComponent<DelayTriggerEvents>();
-    finish->Delay_Event.Add(Complete());
+    finish->Delay_Event.Add(Complete(to));
     const float delay = m.finishDelay;
     course->LastPoint_Reached.Add(
         On(finish, [delay](DelayTriggerEvents& d) { d.TriggerEvent(delay); }));
@@ -205,7 +207,7 @@ std::vector<engine::Ref<GameObject>> Guards(engine::Engine& e, GameObject* root,
 }
 
 void BuildCarTheftMission(engine::Engine& e, Activity* a, const Mission& m, Cutscenes& built,
-                          GameObject* world) {
+                          GameObject* world, const MissionManagers& to) {
     GameObject* root = &a->gameObject();
     auto* theft = root->AddComponent<CarTheftChallenge>();
     GameObject* start = Zone(e, "TheftStart", root, m.start, glm::vec3(20.f));
@@ -217,7 +219,7 @@ void BuildCarTheftMission(engine::Engine& e, Activity* a, const Mission& m, Cuts
         if (startRef) startRef->SetActive(true);
     });
     auto* yard = start->AddComponent<TriggerEvents>();
-    yard->OnTrigger_Enter.Add(Instruct("Take the sports car."));
+    yard->OnTrigger_Enter.Add(Instruct(to, "Take the sports car."));
     // Taking the car is getting into it; once per life of the mission object
     // the getaway cutscene rolls.
     auto* once = root->AddComponent<OneTimeEventTrigger>();
@@ -246,19 +248,21 @@ void BuildCarTheftMission(engine::Engine& e, Activity* a, const Mission& m, Cuts
         seats->GettingInCar.Add([missionRef, endRef = engine::Ref<GameObject>(end)] {
             if (Running(missionRef) && endRef) endRef->SetActive(true);
         });
-        seats->GettingInCar.Add([missionRef, instruct = Instruct("Bring the car to the garage.")] {
-            if (Running(missionRef)) instruct();
-        });
+        seats->GettingInCar.Add(
+            [missionRef, instruct = Instruct(to, "Bring the car to the garage.")] {
+                if (Running(missionRef)) instruct();
+            });
     }
     a->In_It.Add(On(theft, [](CarTheftChallenge& t) { t.OnMissionStart(); }));
     auto* garage = end->AddComponent<TriggerEvents>();
     garage->Tags = {"Player", "Vehicle"};
-    garage->OnTrigger_Enter.Add(Complete());
+    garage->OnTrigger_Enter.Add(Complete(to));
     start->SetActive(false);
     end->SetActive(false);
 }
 
-void BuildShipmentMission(engine::Engine& e, Activity* a, const Mission& m) {
+void BuildShipmentMission(engine::Engine& e, Activity* a, const Mission& m,
+                          const MissionManagers& to) {
     GameObject* root = &a->gameObject();
     auto* shipment = root->AddComponent<ShipmentShutDown>();
     GameObject* van = Zone(e, "ShipmentVan", root, glm::vec3(0.f), glm::vec3(2.5f, 2.5f, 5.f));
@@ -274,17 +278,18 @@ void BuildShipmentMission(engine::Engine& e, Activity* a, const Mission& m) {
         s.SetCartSpeed(false);  // it leaves once the objective is read
     }));
     a->OnObjectiveAccept.Add(On(shipment, [](ShipmentShutDown& s) { s.SetCartSpeed(true); }));
-    a->OnObjectiveAccept.Add(StartTimer(m.time));
-    health->OnDead.Add(On(shipment, [](ShipmentShutDown& s) {
+    a->OnObjectiveAccept.Add(StartTimer(to, m.time));
+    health->OnDead.Add(On(shipment, [tasks = to.tasks](ShipmentShutDown& s) {
         s.SetCartSpeed(false);
-        if (TaskManager* t = TaskManager::Instance()) t->StopMissionTimer();
+        if (TaskManager* t = tasks.get()) t->StopMissionTimer();
         s.MissionFailed();
     }));
-    cart->reachedEnd.Add(StopTimer());
-    cart->reachedEnd.Add(Complete());
+    cart->reachedEnd.Add(StopTimer(to));
+    cart->reachedEnd.Add(Complete(to));
 }
 
-void BuildPoliceEscapeMission(engine::Engine& e, Activity* a, const Mission& m) {
+void BuildPoliceEscapeMission(engine::Engine& e, Activity* a, const Mission& m,
+                              const MissionManagers& to) {
     GameObject* root = &a->gameObject();
     auto* escape = root->AddComponent<PoliceEscapeMission>();
     escape->Enemies = Guards(e, root, m.police, "Chaser", "Police", escape->EnemiesPositions);
@@ -296,30 +301,30 @@ void BuildPoliceEscapeMission(engine::Engine& e, Activity* a, const Mission& m) 
             police->IncreaseAlert(1);
         }
     });
-    a->OnObjectiveAccept.Add(StartTimer(m.time));
+    a->OnObjectiveAccept.Add(StartTimer(to, m.time));
     GameObject* safehouse = Zone(e, "SafeHouse", root, m.safehouse, glm::vec3(10.f));
     auto* door = safehouse->AddComponent<TriggerEvents>();
     door->Tags = {"Player", "Vehicle"};
-    door->OnTrigger_Enter.Add(StopTimer());
-    door->OnTrigger_Enter.Add(Complete());
+    door->OnTrigger_Enter.Add(StopTimer(to));
+    door->OnTrigger_Enter.Add(Complete(to));
 }
 
 }  // namespace
 
-Activity* BuildMission(engine::Engine& e, GameObject* world, const Mission& m,
-                       Cutscenes& cutscenes) {
+Activity* BuildMission(engine::Engine& e, GameObject* world, const Mission& m, Cutscenes& cutscenes,
+                       const MissionManagers& to) {
     const std::string& kind = m.kind;
-    Activity* a = MissionRoot(e, world, m);
+    Activity* a = MissionRoot(e, world, m, to);
     if (kind == "checkpoints") {
-        BuildCheckpointMission(e, a, m, cutscenes);
+        BuildCheckpointMission(e, a, m, cutscenes, to);
     } else if (kind == "bikestunt") {
-        BuildBikeMission(e, a, m, world);
+        BuildBikeMission(e, a, m, world, to);
     } else if (kind == "cartheft") {
-        BuildCarTheftMission(e, a, m, cutscenes, world);
+        BuildCarTheftMission(e, a, m, cutscenes, world, to);
     } else if (kind == "shipment") {
-        BuildShipmentMission(e, a, m);
+        BuildShipmentMission(e, a, m, to);
     } else if (kind == "policeescape") {
-        BuildPoliceEscapeMission(e, a, m);
+        BuildPoliceEscapeMission(e, a, m, to);
     } else {
         Log::Error("Missions: mission \"" + a->LevelName + "\" has an unknown kind \"" + kind +
                    "\"");

@@ -58,8 +58,9 @@ void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const Missio
 
     GameObject* managerObject = e.CreateObject("ActivityManager", world);
     auto* missions = managerObject->AddComponent<ActivityManager>();
+    const MissionManagers managers{tasks, missions};
     for (const Mission& m : file.missions) {
-        Activity* a = BuildMission(e, world, m, cutscenes);
+        Activity* a = BuildMission(e, world, m, cutscenes, managers);
         missions->Activites.push_back({m.index, a});
     }
 

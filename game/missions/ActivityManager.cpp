@@ -44,13 +44,13 @@ void ActivityManager::OnCreate() {
     // the registered one acts, the one the look-up reaches.
     auto& signals = gameObject().engine().Service<engine::Signals>();
     signals.Connect<Activity::Accepted>(*this, [this](const Activity::Accepted& e) {
-        if (Instance() == this) RecordAccepted(e.mission);
+        if (engine::IsRegistered(instance, this)) RecordAccepted(e.mission);
     });
     signals.Connect<TimeCountDownManager::TimeUp>(*this, [this](const auto&) {
-        if (Instance() == this) CurrentActivityFailed("OUT OF TIME", 0, false);
+        if (engine::IsRegistered(instance, this)) CurrentActivityFailed("OUT OF TIME", 0, false);
     });
     signals.Connect<ShipmentShutDown::VanLost>(*this, [this](const ShipmentShutDown::VanLost& e) {
-        if (Instance() != this) return;
+        if (!engine::IsRegistered(instance, this)) return;
         e.failed = true;
         CurrentActivityFailed("You Lost The Van", 0, false);
     });

@@ -32,10 +32,10 @@ void TaskManager::OnCreate() {
     // The city's calls go to the one task manager, whichever of several hears them.
     auto& signals = gameObject().engine().Service<engine::Signals>();
     signals.Connect<WaterRespawner::ObjectFellIn>(*this, [this](const auto& fell) {
-        if (Instance() == this) RespawnObject(fell.Obj);
+        if (engine::IsRegistered(instance, this)) RespawnObject(fell.Obj);
     });
     signals.Connect<TrafficBikeRider::VehicleDied>(*this, [this](const auto& died) {
-        if (Instance() == this) OnVehicleHealthEnd(&died.vehicle, died.isBike);
+        if (engine::IsRegistered(instance, this)) OnVehicleHealthEnd(&died.vehicle, died.isBike);
     });
 }
 

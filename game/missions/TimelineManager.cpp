@@ -38,7 +38,7 @@ void TimelineManager::OnCreate() {
     // Of several managers only the registered one presents a cutscene.
     gameObject().engine().Service<engine::Signals>().Connect<TimelineEvents::Playing>(
         *this, [this](const TimelineEvents::Playing& e) {
-            if (Instance() == this) TimeLine(e.Status);
+            if (engine::IsRegistered(instance, this)) TimeLine(e.Status);
         });
 }
 

@@ -8,9 +8,9 @@
 #include "game/GameManager.h"
 #include "game/world/AIContoller.h"
 #include "game/world/CarComponents.h"
-#include "game/world/PoliceManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/Factories.h"
 
@@ -75,9 +75,9 @@ void DestroyGameObject::ReturnPoliceUnit(bool isDead) {
 }
 
 void DestroyGameObject::IncreasePoliceAlert(int amount) {
-    if (PoliceManager* police = PoliceManager::Instance()) {
-        police->AddToAlert(static_cast<float>(amount));
-    } else {
+    CrimeSeen crime{static_cast<float>(amount)};
+    gameObject().engine().Service<engine::Signals>().Emit(crime);
+    if (!crime.heard) {
         engine::Log::Debug("DestroyGameObject: no police manager for an alert of " +
                            std::to_string(amount));
     }
@@ -111,9 +111,9 @@ engine::Routine DestroyGameObject::ReturnNPC(float delay) {
 
 engine::Routine DestroyGameObject::ReturnPolice(float delay) {
     co_await engine::WaitSeconds{delay};
-    if (PoliceManager* police = PoliceManager::Instance()) {
-        police->RemoveUnitFromList(this);
-    } else {
+    PoliceUnitBack back{*this};
+    gameObject().engine().Service<engine::Signals>().Emit(back);
+    if (!back.heard) {
         engine::Log::Debug("DestroyGameObject: no police manager to take back " +
                            gameObject().name());
     }

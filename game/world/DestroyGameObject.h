@@ -14,6 +14,18 @@ class BGMusicManager;
 // (delayed return, police alert, hurt sound, dropped cash, wrecks).
 class DestroyGameObject : public engine::Component {
   public:
+    // Raised on the scene's signals: a crime of `alert` points for the wanted
+    // level, and a police unit back in its pool, for the police to take off
+    // their lists. Each says whether the police heard it.
+    struct CrimeSeen {
+        float alert;
+        mutable bool heard = false;
+    };
+    struct PoliceUnitBack {
+        DestroyGameObject& unit;
+        mutable bool heard = false;
+    };
+
     PoolManager::PoolKey m_PoolKey = PoolManager::PoolKey::NPC;
     engine::Ref<packages::Health> m_HealthController;
     engine::Ref<packages::CharacterBrain> m_ControlAI;

@@ -6,6 +6,8 @@
 #include "game/GameManager.h"
 #include "game/RemoteValues.h"
 #include "game/world/DestroyGameObject.h"
+#include "game/world/TrafficBikeRider.h"
+#include "game/world/VehicleCrew.h"
 #include "game/world/WorldQueries.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -22,6 +24,27 @@ PoliceManager* PoliceManager::Instance() {
 
 void PoliceManager::OnCreate() {
     if (!instance) instance = this;
+    // The crimes of the world and the units coming back; of several managers
+    // only the registered one keeps the level.
+    auto& signals = gameObject().engine().Service<engine::Signals>();
+    signals.Connect<TrafficBikeRider::RiderThrownOff>(*this, [this](const auto& e) {
+        if (engine::IsRegistered(instance, this)) AddToAlert(e.alert);
+    });
+    signals.Connect<VehicleCrew::DriverThrownOut>(*this, [this](const auto& e) {
+        if (engine::IsRegistered(instance, this)) AddToAlert(e.alert);
+    });
+    using Crime = DestroyGameObject::CrimeSeen;
+    signals.Connect<Crime>(*this, [this](const Crime& e) {
+        if (!engine::IsRegistered(instance, this)) return;
+        e.heard = true;
+        AddToAlert(e.alert);
+    });
+    using Back = DestroyGameObject::PoliceUnitBack;
+    signals.Connect<Back>(*this, [this](const Back& e) {
+        if (!engine::IsRegistered(instance, this)) return;
+        e.heard = true;
+        RemoveUnitFromList(&e.unit);
+    });
 }
 
 void PoliceManager::OnStart() {

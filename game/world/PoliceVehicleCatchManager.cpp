@@ -18,10 +18,10 @@ void PoliceVehicleCatchManager::OnCreate() {
     // The sensor's edges; of several managers only the registered one fills.
     auto& signals = gameObject().engine().Service<engine::Signals>();
     signals.Connect<PoliceVehicleCatch::PoliceEntered>(*this, [this](const auto&) {
-        if (Instance() == this) PoliceEnteringTrigger();
+        if (engine::IsRegistered(instance, this)) PoliceEnteringTrigger();
     });
     signals.Connect<PoliceVehicleCatch::PoliceLeft>(*this, [this](const auto&) {
-        if (Instance() == this) PoliceExitingTrigger();
+        if (engine::IsRegistered(instance, this)) PoliceExitingTrigger();
     });
 }
 

@@ -3,8 +3,8 @@
 
 #include "game/PoolManager.h"
 #include "game/ReturnToPool.h"
-#include "game/world/PoliceManager.h"
 #include "game/world/SeatedBody.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Signals.h"
@@ -51,7 +51,7 @@ void TrafficBikeRider::ThrowOffRider() {
     packages::TrafficVehicle* v = vehicle.get();
     engine::GameObject* rider = v ? v->Biker.get() : nullptr;
     if (!rider) return;
-    if (PoliceManager* police = PoliceManager::Instance()) police->AddToAlert(5);
+    gameObject().engine().Service<engine::Signals>().Emit(RiderThrownOff{5.f});
     rider->transform().SetParent(nullptr);
     if (engine::GameObject* off = v->BikerOffPosition.get())
         rider->transform().SetPosition(off->transform().position());

@@ -15,6 +15,11 @@ class TrafficBikeRider : public engine::Component {
         engine::GameObject& vehicle;
         bool isBike;
     };
+    // Raised when the rider is thrown off the bike, a crime of `alert`
+    // points for the wanted level.
+    struct RiderThrownOff {
+        float alert;
+    };
 
     engine::Ref<packages::TrafficVehicle> vehicle;
 

@@ -41,10 +41,10 @@ void TrafficInteractionManager::OnCreate() {
     auto& signals = gameObject().engine().Service<engine::Signals>();
     using Entered = TrafficVehicleInteraction::PlayerEntered;
     signals.Connect<Entered>(*this, [this](const Entered& e) {
-        if (Instance() == this) IsPlayerInTrigger(&e.vehicle);
+        if (engine::IsRegistered(instance, this)) IsPlayerInTrigger(&e.vehicle);
     });
     signals.Connect<TrafficVehicleInteraction::PlayerLeft>(*this, [this](const auto&) {
-        if (Instance() == this) PlayerExitFromTrigger();
+        if (engine::IsRegistered(instance, this)) PlayerExitFromTrigger();
     });
 }
 

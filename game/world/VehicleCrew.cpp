@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "game/world/PoliceManager.h"
 #include "game/world/SeatedBody.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Signals.h"
 
 void VehicleCrew::Seat() {
     if (driver) return;
@@ -22,7 +23,7 @@ void VehicleCrew::ThrowOut(bool isDestroyed) {
     // its return delay) is thrown again, with its alert and a second return.
     engine::GameObject* body = driver.get();
     if (!body) return;
-    if (PoliceManager* police = PoliceManager::Instance()) police->AddToAlert(5);
+    gameObject().engine().Service<engine::Signals>().Emit(DriverThrownOut{5.f});
     if (engine::GameObject* spot = handleTrigger.get())
         body->transform().SetPosition(spot->transform().position());
     SeatedBody::Ragdoll(*body);

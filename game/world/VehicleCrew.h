@@ -16,6 +16,12 @@
 // its own and thrown out when the player takes the vehicle.
 class VehicleCrew : public engine::Component {
   public:
+    // Raised on the scene's signals when the driver is thrown out, a crime of
+    // `alert` points for the wanted level.
+    struct DriverThrownOut {
+        float alert;
+    };
+
     engine::Ref<engine::GameObject> handleTrigger;
     engine::Ref<engine::GameObject> sitPoint;
     engine::Ref<engine::GameObject> driver;

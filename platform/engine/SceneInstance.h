@@ -20,6 +20,13 @@ T* FindInstance(Ref<T>& cache) {
     return found;
 }
 
+// Whether `self` is the one the look-up reaches now: of several of a kind,
+// only that one answers what the scene's signals carry to the kind.
+template <class T>
+bool IsRegistered(Ref<T>& cache, T* self) {
+    return FindInstance(cache) == self;
+}
+
 // From OnCreate: the first of its kind to wake registers; a later one leaves
 // the registered one in place. True when `self` is the registered one.
 template <class T>
