@@ -191,11 +191,11 @@ MiniMapCamera* BuildSky(engine::Engine& e, engine::GameObject* root, const CityD
 
 }  // namespace
 
-void BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
+UiManager* BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
     const CityData* city = DefaultCity();
     if (!city) {
         engine::Log::Error("GamePlay: no city to build");
-        return;
+        return nullptr;
     }
     engine::GameObject* root = cityRoot;
     e.Service<nav::NavMeshService>().SetMesh(CityNavMesh(*city));
@@ -219,6 +219,7 @@ void BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
         respawn->point = city->water.front().respawn;
         respawn->heading = city->water.front().respawnHeading;
     }
+    return hud;
 }
 
 void BuildCityController(engine::Engine& e, engine::GameObject* player) {

@@ -15,9 +15,9 @@ constexpr int kAdBreakCountdown = 3;
 
 }  // namespace
 
-void BuildGamePlayAds(engine::Engine& engine) {
+AddsCalling* BuildGamePlayAds(engine::Engine& engine) {
     engine::GameObject* ads = engine.CreateObject("Ads");
-    ads->AddComponent<AddsCalling>();
+    auto* facade = ads->AddComponent<AddsCalling>();
 
     // The panel sits on its own canvas: the ad break switches it on and off,
     // and its own loop lives on the Ads object, which stays on.
@@ -33,6 +33,7 @@ void BuildGamePlayAds(engine::Engine& engine) {
     adBreak->AdBreakPanel = panel;
     adBreak->AdbreakText = label;
     adBreak->time = kAdBreakCountdown;
+    return facade;
 }
 
 }  // namespace content

@@ -2,6 +2,7 @@
 #include "content/GamePlayAds.h"
 #include "content/Missions.h"
 #include "content/Scenes.h"
+#include "game/AddsCalling.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/Fader.h"
 #include "game/ui/UiManager.h"
@@ -22,7 +23,7 @@ void BuildGamePlay(engine::Engine& engine) {
         engine.CreateObject(district, city);
     }
     city->SetActive(false);
-    BuildCityWorld(engine, city);
+    UiManager* hud = BuildCityWorld(engine, city);
 
     engine::GameObject* manager = engine.CreateObject("EnviormentSceneLoadManager");
     auto* load = manager->AddComponent<EnviormentSceneLoadManager>();
@@ -45,7 +46,8 @@ void BuildGamePlay(engine::Engine& engine) {
     group->SetBlocksRaycasts(false);
     fadeCanvas->AddComponent<Fader>()->FadeImage = group;
 
-    BuildGamePlayAds(engine);
+    AddsCalling* facade = BuildGamePlayAds(engine);
+    if (hud) hud->links.ads = facade;
 }
 
 }  // namespace content

@@ -108,14 +108,15 @@ void PlayerLinks(UiManager* hud) {
 
 }  // namespace
 
-void WireHudOffers(engine::Engine& e) {
+UiManager* WireHudOffers(engine::Engine& e) {
     TimerWarningClip();
     UiManager* hud = FindOrBuildHud(e);
-    if (!hud) return;
-    if (hud->gameObject().transform().root()->transform().Find("GetCashButton")) return;
+    if (!hud) return nullptr;
+    if (hud->gameObject().transform().root()->transform().Find("GetCashButton")) return hud;
     OfferButtons(e, hud);
     OfferParticles(e, hud);
     PlayerLinks(hud);
+    return hud;
 }
 
 }  // namespace content

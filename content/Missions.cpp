@@ -18,6 +18,7 @@
 #include "game/missions/TaskManager.h"
 #include "game/missions/TimeCountDownManager.h"
 #include "game/missions/TimeDisplay.h"
+#include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputFile.h"
 #include "platform/engine/Log.h"
@@ -70,7 +71,10 @@ void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const Missio
 
     if (load) {
         engine::Engine* engine = &e;
-        load->In_IT.Add([engine] { WireHudOffers(*engine); });
+        engine::Ref<ActivityManager> sequence = missions;
+        load->In_IT.Add([engine, sequence] {
+            if (UiManager* hud = WireHudOffers(*engine)) hud->links.missions = sequence;
+        });
         load->In_IT.Add(On(missions, [](ActivityManager& m) { m.InIt(); }));
     }
 }

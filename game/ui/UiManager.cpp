@@ -74,6 +74,16 @@ UiManager* UiManager::Instance() {
     return engine::FindInstance(instance);
 }
 
+AddsCalling* UiManager::Ads() const {
+    if (AddsCalling* wired = links.ads.get()) return wired;
+    return AddsCalling::Instance();
+}
+
+ActivityManager* UiManager::Missions() const {
+    if (ActivityManager* wired = links.missions.get()) return wired;
+    return ActivityManager::Instance();
+}
+
 void UiManager::OnCreate() {
     engine::ClaimInstance(instance, this);
     using Offered = ActivityManager::MissionOffered;
@@ -207,7 +217,7 @@ void UiManager::ContinueFromObjectivePanel() {
 void UiManager::RejectMission() {
     PlayButton();
     Show(missionPanels.AskMissionPanel, false);
-    if (ActivityManager* missions = ActivityManager::Instance()) {
+    if (ActivityManager* missions = Missions()) {
         if (Activity* offered = missions->CurrentActivity.get()) missions->RecordRejected(*offered);
         missions->Start_Activity();
     } else {
@@ -231,7 +241,7 @@ void UiManager::MissionComplete(std::int32_t reward) {
 }
 
 void UiManager::DoubleMissionCompleteRewardCoins() {
-    AddsCalling* ads = AddsCalling::Instance();
+    AddsCalling* ads = Ads();
     if (!ads) {
         Log::Debug("UiManager: no ad facade for the doubled reward");
         return;
@@ -262,11 +272,11 @@ void UiManager::OffCompletePanel() {
     EndInstructions();
     Focus(false);
     Show(missionPanels.MissionCompletePanel, false);
-    if (ActivityManager* missions = ActivityManager::Instance()) {
+    if (ActivityManager* missions = Missions()) {
         if (Activity* mission = missions->CurrentActivity.get())
             mission->gameObject().SetActive(false);
     }
-    if (AddsCalling* ads = AddsCalling::Instance()) {
+    if (AddsCalling* ads = Ads()) {
         ads->ShowInterestitial(Tallyra::Placeholders::LevelComplete, "LevelComplete_Okay_Btn", {});
     }
 }
@@ -283,13 +293,13 @@ void UiManager::OffFailPanel() {
     EndInstructions();
     Focus(false);
     Show(missionPanels.MissionFailPanel, false);
-    if (AddsCalling* ads = AddsCalling::Instance()) {
+    if (AddsCalling* ads = Ads()) {
         ads->ShowInterestitial(Tallyra::Placeholders::LevelFailed, "LevelFail_Okay_Btn", {});
     }
 }
 
 void UiManager::EndOfRun(const char* reason, int code, engine::GameObject* panel) {
-    ActivityManager* missions = ActivityManager::Instance();
+    ActivityManager* missions = Missions();
     if (missions && missions->IsInMission) missions->CurrentActivityFailed(reason, code, true);
     Focus(true);
     if (panel) panel->SetActive(true);
@@ -312,7 +322,7 @@ engine::Routine UiManager::ShowfailPanel() {
     co_await engine::WaitRealSeconds{2.25};
     HoldScale(runEnd.LevelFailPanel, 0.f);
     Show(runEnd.LevelFailPanel, true);
-    if (AddsCalling* ads = AddsCalling::Instance()) {
+    if (AddsCalling* ads = Ads()) {
         ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Fail_Panel_Inter", {});
     }
 }
@@ -327,7 +337,7 @@ void UiManager::Pause() {
 
 engine::Routine UiManager::PauseAds() {
     co_await engine::WaitRealSeconds{1.0};
-    if (AddsCalling* ads = AddsCalling::Instance()) {
+    if (AddsCalling* ads = Ads()) {
         ads->ShowBigBanner("Pause_Panel_BB");
         ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Pause_Panel_Inter", {});
     }
@@ -338,14 +348,14 @@ void UiManager::Resume() {
     Focus(false);
     Show(playPanels.PausePanel, false);
     PlayButton();
-    if (AddsCalling* ads = AddsCalling::Instance()) ads->HideBigBanner();
+    if (AddsCalling* ads = Ads()) ads->HideBigBanner();
 }
 
 void UiManager::LoadThroughLoadingScreen(const std::string& scene) {
     // The next scene starts at full speed, whatever this one had open.
     engine::TimeScaleHolds::Current().LeaveScene();
     PlayButton();
-    if (AddsCalling* ads = AddsCalling::Instance()) ads->HideBigBanner();
+    if (AddsCalling* ads = Ads()) ads->HideBigBanner();
     if (Loading* loading = Loading::Instance()) {
         loading->LoadScene(scene);
     } else {

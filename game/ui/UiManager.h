@@ -19,6 +19,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 
+class AddsCalling;
 class BGMusicManager;
 
 // The gameplay HUD: coin displays, the fades around every full-screen panel,
@@ -108,7 +109,15 @@ class UiManager : public engine::Component {
         engine::Ref<packages::GenericAction> Genericaction;
     };
 
+    // What the HUD asks to act, wired by the scene that builds it; one left
+    // unwired (or gone) is found through its own look-up when needed.
+    struct Links {
+        engine::Ref<AddsCalling> ads;
+        engine::Ref<ActivityManager> missions;
+    };
+
     // Filled by the scene that builds the HUD.
+    Links links;
     Screen screen;
     CheckPointCounter checkPoints;
     InstructionBox instructions;
@@ -178,6 +187,8 @@ class UiManager : public engine::Component {
     void PlayButton();
     void PlayLoud(const media::AudioClipRef& clip);
     void LoadThroughLoadingScreen(const std::string& scene);
+    AddsCalling* Ads() const;
+    ActivityManager* Missions() const;
     // ---- pickup offers (UiManagerOffers.cpp)
     void addCash(engine::GameObject* Colectable);
     void CloseGetcashPanel();

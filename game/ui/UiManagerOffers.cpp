@@ -62,7 +62,7 @@ void UiManager::addCash(engine::GameObject* Colectable) {
 }
 
 void UiManager::GetCashwithAD() {
-    AddsCalling* ads = AddsCalling::Instance();
+    AddsCalling* ads = Ads();
     if (!ads) return;
     engine::Ref<UiManager> self = this;
     ads->ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "FreeCash_RV",
@@ -79,7 +79,7 @@ void UiManager::GetCashwithAD() {
 }
 
 void UiManager::AvoidGetCash() {
-    if (AddsCalling* ads = AddsCalling::Instance()) {
+    if (AddsCalling* ads = Ads()) {
         ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Cancel_FreeCash_Inter", {});
     }
     CloseGetcashPanel();
@@ -101,7 +101,7 @@ void UiManager::EnableGetHealthPanel(engine::GameObject* collectableObject) {
 }
 
 void UiManager::GethealthWithAd() {
-    AddsCalling* ads = AddsCalling::Instance();
+    AddsCalling* ads = Ads();
     if (!ads) return;
     engine::Ref<UiManager> self = this;
     ads->ShowRewardedVideoAd(Tallyra::Placeholders::Reward, "Get_Health_RV",
@@ -128,7 +128,7 @@ void UiManager::CollectHealth() {
 }
 
 void UiManager::AvoidGetHealth() {
-    if (AddsCalling* ads = AddsCalling::Instance()) {
+    if (AddsCalling* ads = Ads()) {
         ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Cancel_GetHealth_Inter", {});
     }
     OffGetHealthPanel();
@@ -179,7 +179,7 @@ void UiManager::PickGun() {
 
 void UiManager::WatchadToGetGun() {
     ButtonClickSound();
-    AddsCalling* ads = AddsCalling::Instance();
+    AddsCalling* ads = Ads();
     if (!ads) return;
     engine::Ref<UiManager> self = this;
     ads->ShowRewardedVideoAd(
@@ -208,7 +208,7 @@ void UiManager::PickGunWithCoins() {
 
 void UiManager::AvoidWatchAdToGetGun() {
     ButtonClickSound();
-    if (AddsCalling* ads = AddsCalling::Instance()) {
+    if (AddsCalling* ads = Ads()) {
         ads->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Avoid_Gun_Reward", {});
     }
     OnOffPickGunAddPanel(false);
