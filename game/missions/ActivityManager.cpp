@@ -153,11 +153,7 @@ void ActivityManager::CurrentActivityFailed(const std::string& FailReason,
     history_.push_back({mission ? mission->LevelName : "", level, "failed", FailReason});
     if (isLevelFail) {
         ended_ = true;
-        // Its end would fail the mission a second time over the busted or
-        // dead panel.
-        if (TimeCountDownManager* countdown = TimeCountDownManager::Instance()) {
-            if (countdown->isRunning) countdown->StopTimer();
-        }
+        gameObject().engine().Service<engine::Signals>().Emit(RunEnded{});
         return;
     }
     Start_Activity();

@@ -33,6 +33,10 @@ class ActivityManager : public engine::Component {
         std::int32_t position;
         mutable bool asked = false;
     };
+    // Raised when a failure ends the run (busted or dead): a running
+    // countdown stops, so that its end does not fail the mission a second
+    // time over the busted or dead panel.
+    struct RunEnded {};
 
     static ActivityManager* Instance();
 

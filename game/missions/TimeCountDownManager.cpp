@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/BGMusicManager.h"
+#include "game/missions/ActivityManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneInstance.h"
 #include "platform/engine/Signals.h"
@@ -21,6 +22,10 @@ TimeCountDownManager* TimeCountDownManager::Instance() {
 
 void TimeCountDownManager::OnCreate() {
     if (!instance) instance = this;
+    gameObject().engine().Service<engine::Signals>().Connect<ActivityManager::RunEnded>(
+        *this, [this](const auto&) {
+            if (engine::IsRegistered(instance, this) && isRunning) StopTimer();
+        });
 }
 
 void TimeCountDownManager::StartAITimer(std::int32_t timeInSeconds) {

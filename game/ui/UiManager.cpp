@@ -50,16 +50,6 @@ void SetText(const engine::Ref<ui::Text>& text, std::string value) {
     if (ui::Text* t = text.get()) t->SetText(std::move(value));
 }
 
-// What the missions and the police raise for the HUD: of several HUDs only
-// the registered one answers, the one the look-up reaches.
-template <class E, class Act>
-void Hear(UiManager& hud, Act act) {
-    hud.gameObject().engine().Service<engine::Signals>().Connect<E>(
-        hud, [&hud, act](const E& event) {
-            if (UiManager::Instance() == &hud) act(hud, event);
-        });
-}
-
 }  // namespace
 
 void UiManager::HoldScale(const engine::Ref<engine::GameObject>& panel, float scale) {
@@ -72,6 +62,15 @@ void UiManager::ReleaseScale(const engine::Ref<engine::GameObject>& panel) {
 
 UiManager* UiManager::Instance() {
     return engine::FindInstance(instance);
+}
+
+// What the missions and the police raise for the HUD: of several HUDs only
+// the registered one answers, the one the look-up reaches.
+template <class E, class Act>
+void UiManager::Hear(Act act) {
+    gameObject().engine().Service<engine::Signals>().Connect<E>(*this, [this, act](const E& e) {
+        if (engine::IsRegistered(instance, this)) act(*this, e);
+    });
 }
 
 AddsCalling* UiManager::Ads() const {
@@ -87,41 +86,36 @@ ActivityManager* UiManager::Missions() const {
 void UiManager::OnCreate() {
     engine::ClaimInstance(instance, this);
     using Offered = ActivityManager::MissionOffered;
-    Hear<Offered>(*this, [](UiManager& hud, const Offered& e) {
+    Hear<Offered>([](UiManager& hud, const Offered& e) {
         e.asked = true;
         hud.AskForMission(e.offer, e.position);
     });
     Hear<Activity::Completed>(
-        *this, [](UiManager& hud, const auto& e) { hud.MissionComplete(e.RewardCash); });
-    Hear<Activity::Failed>(*this,
-                           [](UiManager& hud, const auto& e) { hud.MissionFailed(e.FailReason); });
+        [](UiManager& hud, const auto& e) { hud.MissionComplete(e.RewardCash); });
+    Hear<Activity::Failed>([](UiManager& hud, const auto& e) { hud.MissionFailed(e.FailReason); });
     Hear<TaskManager::InstructionGiven>(
-        *this, [](UiManager& hud, const auto& e) { hud.GiveInstruction(e.Msg); });
-    Hear<CashPickUp::PickedUp>(*this, [](UiManager& hud, const auto& e) {
-        hud.CashPickUp(e.value, e.WithAd, &e.Collectable);
-    });
-    Hear<CheckPoints::CourseShown>(*this, [](UiManager& hud, const auto& e) {
+        [](UiManager& hud, const auto& e) { hud.GiveInstruction(e.Msg); });
+    Hear<CashPickUp::PickedUp>(
+        [](UiManager& hud, const auto& e) { hud.CashPickUp(e.value, e.WithAd, &e.Collectable); });
+    Hear<CheckPoints::CourseShown>([](UiManager& hud, const auto& e) {
         hud.EnableCheckPointsScreen(e.Status, e.totalCheckPointsNumber);
     });
     Hear<CheckPoints::PointCollected>(
-        *this, [](UiManager& hud, const auto& e) { hud.checkPointCollected(e.CollectedNumbers); });
-    Hear<QuickTimeRampEvent::JumpStarted>(*this,
-                                          [](UiManager& hud, const auto&) { hud.Focus(true); });
+        [](UiManager& hud, const auto& e) { hud.checkPointCollected(e.CollectedNumbers); });
+    Hear<QuickTimeRampEvent::JumpStarted>([](UiManager& hud, const auto&) { hud.Focus(true); });
     using Landed = QuickTimeRampEvent::JumpLanded;
-    Hear<Landed>(*this, [](UiManager& hud, const Landed& e) {
+    Hear<Landed>([](UiManager& hud, const Landed& e) {
         e.paid = true;
         hud.Focus(false);
         hud.GiveStuntReward(e.RewardCash);
     });
     Hear<QZ::TimelineManager::CutsceneShown>(
-        *this, [](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
-    Hear<MobileManager::PanelShown>(*this,
-                                    [](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
+        [](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
+    Hear<MobileManager::PanelShown>([](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
     using Wanted = ButtonAssignEvent::ActionButtonWanted;
-    Hear<Wanted>(*this,
-                 [](UiManager& hud, const Wanted& e) { e.button = hud.screen.ActionButton; });
+    Hear<Wanted>([](UiManager& hud, const Wanted& e) { e.button = hud.screen.ActionButton; });
     Hear<PoliceManager::StarsChanged>(
-        *this, [](UiManager& hud, const auto& e) { hud.ActivePoliceStars(e.level - 1); });
+        [](UiManager& hud, const auto& e) { hud.ActivePoliceStars(e.level - 1); });
     // The busted slider reports to the HUD on its own object, registered or not.
     using Caught = PoliceVehicleCatchManager::PlayerCaught;
     gameObject().engine().Service<engine::Signals>().Connect<Caught>(
