@@ -14,10 +14,12 @@
 #include "game/missions/TaskManager.h"
 #include "game/missions/TimelineManager.h"
 #include "game/missions/TriggerEvents.h"
+#include "game/ui/MobileManager.h"
 #include "game/ui/UiManager.h"
 #include "game/world/PoliceManager.h"
 #include "game/world/PoliceVehicleCatchManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Prefs.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "support/EngineTest.h"
@@ -108,6 +110,17 @@ const std::vector<Told>& Cases() {
         {"CutsceneShown",
          [](engine::Engine& e) {
              e.CreateObject("Cutscenes")->AddComponent<QZ::TimelineManager>()->TimeLine(true);
+             e.StepSeconds(0.6);
+         },
+         [](const UiManager& hud) {
+             return hud.screen.Controls && !hud.screen.Controls->gameObject().activeSelf();
+         }},
+        {"PanelShown",
+         [](engine::Engine& e) {
+             auto* phone = e.CreateObject("Phone")->AddComponent<MobileManager>();
+             phone->MobilePanel = e.CreateObject("MobilePanel");
+             engine::Prefs::SetInt("MobileTurorial", 1);
+             phone->OpenMobilePanel();
              e.StepSeconds(0.6);
          },
          [](const UiManager& hud) {
