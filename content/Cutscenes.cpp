@@ -23,13 +23,14 @@ namespace {
 // watched (it has jumped to its last half second) or not.
 class SkipPanelResume : public engine::Component {
   public:
+    engine::Ref<QZ::TimelineManager> manager;
     bool waiting = false;
 
   protected:
     void OnFocus(bool focused) override {
         if (!focused || !waiting) return;
         waiting = false;
-        if (QZ::TimelineManager* m = QZ::TimelineManager::Instance()) m->SkipTimelinePanel(false);
+        if (QZ::TimelineManager* m = manager.get()) m->SkipTimelinePanel(false);
     }
 };
 
@@ -89,6 +90,7 @@ void BuildCutsceneUi(engine::Engine& e, GameObject* canvas) {
         if (TimelineController* current = ref->CurrentTimeline.get()) current->SkipTimeline();
     });
     auto* resume = root->AddComponent<SkipPanelResume>();
+    resume->manager = manager;
     engine::Ref<SkipPanelResume> resumeRef = resume;
     manager->SkipButtonWithAd = Button(e, "SkipButtonWithAd", root, [ref, resumeRef] {
         if (!ref || !ref->CurrentTimeline) return;

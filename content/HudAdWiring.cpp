@@ -78,7 +78,7 @@ void OfferParticles(engine::Engine& e, UiManager* hud) {
 
 // The offers act on the player's health and action, the phone's cheats on
 // his motor.
-void PlayerLinks(UiManager* hud) {
+void PlayerLinks(UiManager* hud, MobileManager* phone) {
     GameManager* game = GameManager::Instance();
     GameObject* player = game ? game->Player.get() : nullptr;
     if (!player) return;
@@ -90,7 +90,7 @@ void PlayerLinks(UiManager* hud) {
         hud->gunOffer.Genericaction =
             action ? action : player->AddComponent<packages::GenericAction>();
     }
-    if (MobileManager* phone = MobileManager::Instance()) {
+    if (phone) {
         engine::Ref<packages::ThirdPersonController> motor =
             player->GetComponent<packages::ThirdPersonController>();
         // The package has a walking and a running pace and one jump height;
@@ -108,14 +108,14 @@ void PlayerLinks(UiManager* hud) {
 
 }  // namespace
 
-UiManager* WireHudOffers(engine::Engine& e) {
+UiManager* WireHudOffers(engine::Engine& e, MobileManager* phone) {
     TimerWarningClip();
     UiManager* hud = FindOrBuildHud(e);
     if (!hud) return nullptr;
     if (hud->gameObject().transform().root()->transform().Find("GetCashButton")) return hud;
     OfferButtons(e, hud);
     OfferParticles(e, hud);
-    PlayerLinks(hud);
+    PlayerLinks(hud, phone);
     return hud;
 }
 

@@ -18,6 +18,7 @@
 #include "game/missions/TaskManager.h"
 #include "game/missions/TimeCountDownManager.h"
 #include "game/missions/TimeDisplay.h"
+#include "game/ui/MobileManager.h"
 #include "game/ui/UiManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputFile.h"
@@ -31,8 +32,9 @@ using engine::Log;
 namespace content {
 namespace {
 
-// The mission countdown's panel and the clock of the day on the canvas.
-void BuildClocks(engine::Engine& e, GameObject* canvas) {
+// The mission countdown's panel and the clock of the day on the canvas;
+// returns the countdown.
+TimeCountDownManager* BuildClocks(engine::Engine& e, GameObject* canvas) {
     GameObject* countdownObject = e.CreateObject("TimeCountDownManager", canvas);
     auto* countdown = countdownObject->AddComponent<TimeCountDownManager>();
     countdown->CountDownPanel = Panel(e, "CountDownPanel", canvas);
@@ -40,6 +42,7 @@ void BuildClocks(engine::Engine& e, GameObject* canvas) {
         e.CreateObject("TimerText", countdown->CountDownPanel.get())->AddComponent<ui::Text>();
     auto* clock = e.CreateObject("Clock", canvas)->AddComponent<TimeDisplay>();
     clock->timeDisplay = e.CreateObject("ClockText", canvas)->AddComponent<ui::Text>();
+    return countdown;
 }
 
 void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const MissionsFile& file) {
@@ -50,7 +53,7 @@ void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const Missio
     GameObject* tasksObject = e.CreateObject("TaskManager", world);
     auto* tasks = tasksObject->AddComponent<TaskManager>();
     tasks->SpawnPosition = Place(e, "SpawnPosition", world, file.spawn);
-    BuildClocks(e, canvas);
+    tasks->countdown = BuildClocks(e, canvas);
 
     BuildCutsceneUi(e, canvas);
     Cutscenes cutscenes;
@@ -65,15 +68,16 @@ void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const Missio
         missions->Activites.push_back({m.index, a});
     }
 
-    BuildPhone(e, canvas, world, file.phone);
+    engine::Ref<MobileManager> phone = BuildPhone(e, canvas, world, file.phone);
     BuildPickups(e, world, file.pickups);
     BuildRamps(e, world, file.ramps);
 
     if (load) {
         engine::Engine* engine = &e;
         engine::Ref<ActivityManager> sequence = missions;
-        load->In_IT.Add([engine, sequence] {
-            if (UiManager* hud = WireHudOffers(*engine)) hud->links.missions = sequence;
+        load->In_IT.Add([engine, sequence, phone] {
+            if (UiManager* hud = WireHudOffers(*engine, phone.get()))
+                hud->links.missions = sequence;
         });
         load->In_IT.Add(On(missions, [](ActivityManager& m) { m.InIt(); }));
     }

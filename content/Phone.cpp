@@ -131,13 +131,14 @@ void CheatWorld(engine::Engine& e, GameObject* world, MobileManager* phone,
 
 }  // namespace
 
-void BuildPhone(engine::Engine& e, GameObject* canvas, GameObject* world,
-                const MissionPhone& setup) {
+MobileManager* BuildPhone(engine::Engine& e, GameObject* canvas, GameObject* world,
+                          const MissionPhone& setup) {
     MobileManager* phone = PhonePanels(e, canvas);
     PhoneButtons(e, canvas, phone);
     PhoneTutorial(e, phone, setup.tutorialPages);
     StickyNotesOf(e, phone, setup.notes);
     CheatWorld(e, world, phone, setup);
+    return phone;
 }
 
 }  // namespace content

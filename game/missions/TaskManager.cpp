@@ -72,16 +72,21 @@ void TaskManager::RespawnObject(engine::Transform& Obj) {
     CopyPose(Obj, place->transform());
 }
 
+TimeCountDownManager* TaskManager::Countdown() const {
+    if (TimeCountDownManager* wired = countdown.get()) return wired;
+    return TimeCountDownManager::Instance();
+}
+
 void TaskManager::StartMissionTimer(std::int32_t time) {
-    if (TimeCountDownManager* countdown = TimeCountDownManager::Instance()) {
-        countdown->StartAITimer(time);
+    if (TimeCountDownManager* clock = Countdown()) {
+        clock->StartAITimer(time);
     } else {
         Log::Error("TaskManager: no countdown in the scene");
     }
 }
 
 void TaskManager::StopMissionTimer() {
-    if (TimeCountDownManager* countdown = TimeCountDownManager::Instance()) countdown->StopTimer();
+    if (TimeCountDownManager* clock = Countdown()) clock->StopTimer();
 }
 
 void TaskManager::GiveInstructions(const std::string& Msg) {

@@ -13,6 +13,8 @@
 // the countdown, an instruction, out of the vehicle), and two services of the
 // city: a wreck stands in for a destroyed traffic vehicle for 30 s, and an
 // object that fell into the water comes back at the spawn point.
+class TimeCountDownManager;
+
 class TaskManager : public engine::Component {
   public:
     // Raised on the scene's signals by GiveInstructions; the HUD shows the
@@ -24,6 +26,9 @@ class TaskManager : public engine::Component {
     static TaskManager* Instance();
 
     engine::Ref<engine::GameObject> SpawnPosition;
+    // The mission countdown, wired by the scene; unwired (or gone), the
+    // scene's registered one.
+    engine::Ref<TimeCountDownManager> countdown;
 
     // The player is put there after half a second of game time.
     void SetPlayerPostion();
@@ -41,6 +46,7 @@ class TaskManager : public engine::Component {
 
   private:
     static inline engine::Ref<TaskManager> instance;
+    TimeCountDownManager* Countdown() const;
     engine::Routine RespawnPlayer(engine::Ref<engine::GameObject> target);
     engine::Routine ReturnWreck(engine::Ref<engine::GameObject> vehicle,
                                 engine::Ref<engine::GameObject> wreck, bool isBike);

@@ -29,6 +29,13 @@ std::optional<Tallyra::Placeholders> PlacementNamed(const std::string& name) {
     return std::nullopt;
 }
 
+// The loaded scenes' facade; none fails the step.
+AddsCalling* FacadeOrFail(const ScenarioStep& step) {
+    AddsCalling* facade = AddsCalling::Instance();
+    if (!facade) step.Fail("there is no ad facade in the loaded scenes");
+    return facade;
+}
+
 ScenarioAction ParseFacade(const std::vector<std::string>& args, std::string& problem) {
     if (args.size() != 3) {
         problem = "takes inter|rv PLACEMENT SUBPLACEMENT";
@@ -42,21 +49,15 @@ ScenarioAction ParseFacade(const std::vector<std::string>& args, std::string& pr
     const std::string sub = args[2];
     if (args[0] == "inter") {
         return [placement = *placement, sub](const ScenarioStep& step) {
-            AddsCalling* facade = AddsCalling::Instance();
-            if (!facade) {
-                step.Fail("there is no ad facade in the loaded scenes");
-                return;
-            }
+            AddsCalling* facade = FacadeOrFail(step);
+            if (!facade) return;
             facade->ShowInterestitial(placement, sub, {});
         };
     }
     if (args[0] == "rv") {
         return [placement = *placement, sub](const ScenarioStep& step) {
-            AddsCalling* facade = AddsCalling::Instance();
-            if (!facade) {
-                step.Fail("there is no ad facade in the loaded scenes");
-                return;
-            }
+            AddsCalling* facade = FacadeOrFail(step);
+            if (!facade) return;
             facade->ShowRewardedVideoAd(
                 placement, sub,
                 [sub] { engine::Log::Debug("AdFacade: rewarded video " + sub + " completed"); },
