@@ -7,10 +7,11 @@
 #include "platform/engine/Ref.h"
 #include "sdk/Tallyra.h"
 
-// The game's one door to the SDK's full-screen ads: the HUD, the phone, the
-// cutscenes and the pickup offers find it with Instance() and ask here for
-// interstitials and rewarded videos, and the request goes to the SDK
-// unchanged; without one in the scene they ask for nothing. The banner,
+// The game's one door to the SDK's full-screen ads: the HUD and its pickup
+// offers (wired to it by the scene), the phone and the cutscenes (through the
+// look-up below) ask here for interstitials and rewarded videos, and the
+// request goes to the SDK unchanged; without one in the scene they ask for
+// nothing. The banner,
 // big-banner, rewarded-interstitial and logging entries are kept for callers
 // that still use them; they do nothing. The requests are virtual so that a
 // harness can put a facade of its own in the scene that decides how each ad
