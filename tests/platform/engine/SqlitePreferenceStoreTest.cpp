@@ -391,6 +391,41 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValue
     EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(2));
 }
 
+// The same fall-back forced by a full disk, in a folder that may be written:
+// the line blames the disk, in its own words, and not a read-only folder.
+TEST_F(SqlitePreferenceStoreTest, AFullDiskThatKeepsTheLogFromBeingReadIsNamedNotTheFolder) {
+    SqlitePreferenceStore(path_).Set("Coins", 1);
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        auto* store = new SqlitePreferenceStore(path_);
+        store->Set("Coins", 2);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(fs::exists(path_ + "-wal"));
+    fs::remove(path_ + "-shm");
+
+    failing_disk::Install();
+    {
+        failing_disk::Scope full(failing_disk::Failure::FullIndexToo);
+        LogCapture capture;
+        SqlitePreferenceStore store(path_);
+        EXPECT_EQ(store.Get("Coins"), std::optional<PrefValue>(1));
+        EXPECT_TRUE(capture.Contains(
+            "Preferences file '" + path_ + "': its write-ahead log '" + path_ +
+            "-wal' was not read (it needs a shared-memory index '" + path_ +
+            "-shm', which cannot be made: the disk is full); the values used are those of the "
+            "main file and may be a session old"))
+            << ::testing::PrintToString(capture.Texts());
+        EXPECT_FALSE(capture.ContainsSubstring("read-only"))
+            << ::testing::PrintToString(capture.Texts());
+    }
+    // Nothing was lost: with room again, the log is read.
+    EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(2));
+}
+
 TEST_F(SqlitePreferenceStoreTest, SetsGoThroughTheWriteAheadLog) {
     SqlitePreferenceStore store(path_);
     EXPECT_TRUE(store.JournalIsWriteAheadLog());
