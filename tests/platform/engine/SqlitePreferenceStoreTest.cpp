@@ -37,6 +37,22 @@ class SqlitePreferenceStoreTest : public ::testing::Test {
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), {}};
     }
+    // Coins 1 in the main file and 2 only in the write-ahead log of a
+    // session killed before it closed, with no shared-memory index left.
+    void LeaveTheLogOfAKilledSession() {
+        SqlitePreferenceStore(path_).Set("Coins", 1);
+        const pid_t killed = fork();
+        ASSERT_GE(killed, 0);
+        if (killed == 0) {
+            auto* store = new SqlitePreferenceStore(path_);
+            store->Set("Coins", 2);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(killed, &status, 0), killed);
+        ASSERT_TRUE(fs::exists(path_ + "-wal"));
+        fs::remove(path_ + "-shm");
+    }
     // The store's file and folder read-only to everyone, and the folders
     // above it open to others, so a child running as nobody can read it
     // (root ignores the permissions).
@@ -353,20 +369,10 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreIsReadAndLeftAsItIs) {
 // shared-memory index, only the main file can be read, and a line says the
 // values may be a session old.
 TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValuesMayBeOld) {
-    SqlitePreferenceStore(path_).Set("Coins", 1);
-    const pid_t killed = fork();
-    ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        auto* store = new SqlitePreferenceStore(path_);
-        store->Set("Coins", 2);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(killed, &status, 0), killed);
-    ASSERT_TRUE(fs::exists(path_ + "-wal"));
-    fs::remove(path_ + "-shm");
+    ASSERT_NO_FATAL_FAILURE(LeaveTheLogOfAKilledSession());
 
     MakeReadOnly();
+    int status = 0;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -394,18 +400,7 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValue
 // The same fall-back forced by a full disk, in a folder that may be written:
 // the line blames the disk, in its own words, and not a read-only folder.
 TEST_F(SqlitePreferenceStoreTest, AFullDiskThatKeepsTheLogFromBeingReadIsNamedNotTheFolder) {
-    SqlitePreferenceStore(path_).Set("Coins", 1);
-    const pid_t killed = fork();
-    ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        auto* store = new SqlitePreferenceStore(path_);
-        store->Set("Coins", 2);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(killed, &status, 0), killed);
-    ASSERT_TRUE(fs::exists(path_ + "-wal"));
-    fs::remove(path_ + "-shm");
+    ASSERT_NO_FATAL_FAILURE(LeaveTheLogOfAKilledSession());
 
     failing_disk::Install();
     {
