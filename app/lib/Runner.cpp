@@ -445,9 +445,10 @@ RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink&
 
 nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const RunEnvironment& env,
                               const RunSummary& s, const GameSummary& game,
-                              const std::string& clockStart) {
+                              const ScriptAccount& account, const std::string& clockStart) {
     nlohmann::json report = BuildReport(s, session.store);
     report["game"] = game.ToJson();
+    report["scenario"] = account.ToJson();
     // The one field that differs between runs of the same inputs; a run with
     // a pinned clock is made to be compared byte for byte.
     if (!o.startDate.empty()) report.erase("wall_seconds");
@@ -541,11 +542,11 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
 
     result.summary = Summarize(e, o, session.sink, session.store, start, played);
     if (env.atEnd) env.atEnd(e);
-    // Taken once, so the summary's "game:" lines and the report's "game"
-    // object are one reading of the game.
+    // Each taken once, so the printed summary and the report's "game" and
+    // "scenario" objects are one reading of the game and of the scenario.
     const GameSummary game = GameSummary::Of(e);
-    result.report = BuildRunReport(session, o, env, result.summary, game, clockStart);
     const ScriptAccount account = ScriptAccount::Of(e);
+    result.report = BuildRunReport(session, o, env, result.summary, game, account, clockStart);
     out << FormatSummary(result.summary) << game.Format() << FormatAdsSummary(e)
         << account.Format();
     out.flush();
