@@ -46,6 +46,26 @@ SDKAdBreakTimer = 90
 """
 
 
+def changed(text, pattern, replacement, source):
+    """`text` with the line matching `pattern` replaced; an error naming the
+    line and `source` when no line matches, so a reworded example never
+    times the configuration it was, under the name of the one it was to be."""
+    made, count = re.subn(pattern, replacement, text, flags=re.M)
+    if count == 0:
+        sys.exit(f"fleet_bench.py: {source} has no line {pattern.strip('^$')!r} to change")
+    return made
+
+
+def with_design(text, design, source):
+    return changed(text, r'^design = .*$', f'design = "{design}"', source)
+
+
+def big(text, source):
+    """The example at 1,000 players for 7 days."""
+    return changed(changed(text, r'^players = 40$', "players = 1000", source),
+                   r'^days = 2$', "days = 7", source)
+
+
 def uptime():
     return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
 
@@ -89,8 +109,7 @@ def main():
     try:
         for design in ("split", "paired"):
             path = work / f"{design}.toml"
-            path.write_text(re.sub(r'^design = .*$', f'design = "{design}"',
-                                   EXAMPLE.read_text(), flags=re.M))
+            path.write_text(with_design(EXAMPLE.read_text(), design, EXAMPLE.name))
             wall, sessions = fleet(args, path, work / design, "--workers", w)
             print(f"example, {design}: {sessions} sessions in {wall:.1f} s on {w} workers, "
                   f"{sessions / (wall * args.workers / 60):.1f} player-sessions a core-minute; "
@@ -103,8 +122,7 @@ def main():
               f"LocalCluster of {w} {dask:.1f} s ({100 * (dask / local - 1):+.0f}%)")
         if args.big:
             path = work / "big.toml"
-            text = EXAMPLE.read_text().replace("players = 40", "players = 1000")
-            path.write_text(text.replace("days = 2", "days = 7"))
+            path.write_text(big(EXAMPLE.read_text(), EXAMPLE.name))
             wall, sessions = fleet(args, path, work / "big", "--workers", w)
             print(f"1,000 players, 7 days, responses on: {sessions} sessions in {wall:.0f} s on "
                   f"{w} workers; {answer(path, work / 'big')}")

@@ -4,8 +4,6 @@
 #include <optional>
 
 #include "content/Assets.h"
-#include "content/CityData.h"
-#include "content/Missions.h"
 #include "content/sdk/SdkSettings.h"
 #include "platform/engine/InputFile.h"
 #include "sdk/config/Root.h"
@@ -41,9 +39,9 @@ std::string NavMeshProblem() {
 
 }  // namespace
 
-std::string AssetsProblem() {
-    for (auto check : {DefaultCityProblem, MissionsProblem, sdk::SdkSettingsProblem,
-                       AdsConfigProblem, NavMeshProblem}) {
+std::string AssetsProblem(RunAssets& read) {
+    if (std::string problem = read.Read(); !problem.empty()) return problem;
+    for (auto check : {sdk::SdkSettingsProblem, AdsConfigProblem, NavMeshProblem}) {
         if (std::string problem = check(); !problem.empty()) return problem;
     }
     return {};

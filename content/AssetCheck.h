@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/RunAssets.h"
+
 namespace content {
 
 // The assets every run reads, each through the reader the game itself uses
@@ -10,6 +12,7 @@ namespace content {
 // message the game would log when it met it ("city: PATH: values.pools[0].size
 // (100000000) must be between 0 and 1024"). Empty when all of them read. A
 // baked nav mesh that is stale or damaged is no problem: it is baked again.
-std::string AssetsProblem();
+// The city and the missions are kept in `read`, for the run to build from.
+std::string AssetsProblem(RunAssets& read);
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -258,10 +259,12 @@ namespace {
 struct Read {
     std::string path;
     std::string text;
-    CityData city;
+    std::shared_ptr<const CityData> city;
 };
 
-const CityData* ReadDefaultCity(std::string& problem) {
+}  // namespace
+
+std::shared_ptr<const CityData> ReadDefaultCity(std::string& problem) {
     static std::optional<Read> kept;
     const std::string path = AssetPath("city.json");
     std::string why;
@@ -271,31 +274,23 @@ const CityData* ReadDefaultCity(std::string& problem) {
         problem = "city: " + path + " " + why;
         return nullptr;
     }
-    if (kept && kept->path == path && kept->text == *text) return &kept->city;
+    if (kept && kept->path == path && kept->text == *text) return kept->city;
     kept.reset();
     std::optional<CityData> loaded = LoadCityText(*text, path, &problem);
     if (!loaded) {
         problem = "city: " + problem;
         return nullptr;
     }
-    kept = Read{path, std::move(*text), std::move(*loaded)};
-    return &kept->city;
+    kept = Read{path, std::move(*text), std::make_shared<const CityData>(std::move(*loaded))};
+    return kept->city;
 }
-
-}  // namespace
 
 const CityData* DefaultCity() {
     std::string problem;
-    const CityData* city = ReadDefaultCity(problem);
+    const std::shared_ptr<const CityData> city = ReadDefaultCity(problem);
     // Each scene that asks for a refused city tells why.
     if (!city) engine::Log::Error(problem);
-    return city;
-}
-
-std::string DefaultCityProblem() {
-    std::string problem;
-    ReadDefaultCity(problem);
-    return problem;
+    return city.get();
 }
 
 }  // namespace content

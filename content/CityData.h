@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,11 +144,11 @@ std::optional<CityData> LoadCityText(std::string_view text, const std::string& p
 
 // The city of assets/city.json, shared while the file is unchanged: read
 // again only when its path or its text differ from the last good read. Null,
-// with the problem in the log, when the file is refused.
+// with why in `problem` ("city: PATH: field ..."), when the file is refused;
+// logs nothing. A run reads it once, before its first frame (RunAssets).
+std::shared_ptr<const CityData> ReadDefaultCity(std::string& problem);
+// The same, read now, for a caller outside a run (a tool, a test): null, with
+// the problem in the log, when the file is refused.
 const CityData* DefaultCity();
-// Why DefaultCity() is null, as its log line says it ("city: PATH: field
-// ..."); empty when the city reads. Logs nothing: a run checks its assets
-// with it before it starts.
-std::string DefaultCityProblem();
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include "content/AudioClips.h"
 #include "content/CityData.h"
 #include "content/CityScene.h"
+#include "content/RunAssets.h"
 #include "game/PoolManager.h"
 #include "game/ReturnToPool.h"
 #include "game/missions/CashPickUp.h"
@@ -109,7 +110,7 @@ engine::Template ThingTemplate(const std::string& name, Key key, const CityValue
 }  // namespace
 
 void BuildCityPools(engine::Engine& e) {
-    const CityData* city = DefaultCity();
+    const CityData* city = RunAssets::City(e);
     if (!city) return;
     const CityValues& v = city->values;
     engine::GameObject* root = e.CreateObject("PoolManager");

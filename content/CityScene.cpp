@@ -8,6 +8,7 @@
 #include "content/CityGeometry.h"
 #include "content/CityHud.h"
 #include "content/CityVehicles.h"
+#include "content/RunAssets.h"
 #include "game/GameManager.h"
 #include "game/missions/TaskManager.h"
 #include "game/ui/UiManager.h"
@@ -192,7 +193,7 @@ MiniMapCamera* BuildSky(engine::Engine& e, engine::GameObject* root, const CityD
 }  // namespace
 
 UiManager* BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
-    const CityData* city = DefaultCity();
+    const CityData* city = RunAssets::City(e);
     if (!city) {
         engine::Log::Error("GamePlay: no city to build");
         return nullptr;
@@ -224,7 +225,7 @@ UiManager* BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
 
 void BuildCityController(engine::Engine& e, engine::GameObject* player) {
     BuildCityPools(e);
-    const CityData* city = DefaultCity();
+    const CityData* city = RunAssets::City(e);
     if (!city || !player) return;
     const CityValues& v = city->values;
     player->SetLayer(v.Layer("Player"));

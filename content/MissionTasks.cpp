@@ -7,6 +7,7 @@
 #include "content/CityVehicles.h"
 #include "content/Cutscenes.h"
 #include "content/MissionPieces.h"
+#include "content/RunAssets.h"
 #include "game/missions/Activity.h"
 #include "game/missions/ActivityManager.h"
 #include "game/missions/BikeStuntMission.h"
@@ -117,8 +118,8 @@ GameObject* MissionVehicles(engine::Engine& e, GameObject* world) {
     return e.CreateObject("MissionVehicles", world);
 }
 
-const CityValues* CityValuesOrError(const char* what) {
-    const CityData* city = DefaultCity();
+const CityValues* CityValuesOrError(engine::Engine& e, const char* what) {
+    const CityData* city = RunAssets::City(e);
     if (!city) Log::Error(std::string("Missions: no city to build the ") + what + " in");
     return city ? &city->values : nullptr;
 }
@@ -141,7 +142,7 @@ void BuildBikeMission(engine::Engine& e, Activity* a, const Mission& m, GameObje
     mission->BikePos = place;
     mission->GetOnBike.Add(On(course, [](CheckPoints& c) { c.StartCheckPoints(); }));
     mission->GetOnBike.Add(Instruct(to, "Jump the ramp, then ride the course."));
-    const CityValues* values = CityValuesOrError("stunt bike");
+    const CityValues* values = CityValuesOrError(e, "stunt bike");
     if (values) {
         GameObject* bike = BuildBike(e, MissionVehicles(e, world), "StuntBike", at, heading,
                                      *values, false, VehicleOwner::Mission);
@@ -224,7 +225,7 @@ void BuildCarTheftMission(engine::Engine& e, Activity* a, const Mission& m, Cuts
     // the getaway cutscene rolls.
     auto* once = root->AddComponent<OneTimeEventTrigger>();
     if (auto play = PlayCutscene(built, m.cutscene)) once->OnAction.Add(play);
-    const CityValues* values = CityValuesOrError("sports car");
+    const CityValues* values = CityValuesOrError(e, "sports car");
     if (values) {
         const glm::vec3 at = m.car;
         const float heading = m.carHeading;

@@ -1,5 +1,6 @@
 #include "content/Missions.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "content/Phone.h"
 #include "content/Pickups.h"
 #include "content/Ramps.h"
+#include "content/RunAssets.h"
 #include "game/EnviormentSceneLoadManager.h"
 #include "game/missions/Activity.h"
 #include "game/missions/ActivityManager.h"
@@ -85,43 +87,38 @@ void BuildFrom(engine::Engine& e, EnviormentSceneLoadManager* load, const Missio
 
 }  // namespace
 
-namespace {
-
-// The missions file read whole; none, with "Missions: PATH ..." in
-// `problem`.
-std::optional<MissionsFile> ReadMissions(const std::string& path, std::string& problem) {
+std::shared_ptr<const MissionsFile> ReadMissions(const std::string& path, std::string& problem) {
     std::string why;
     const std::optional<std::string> text = engine::ReadInputFile(path, &why);
     if (!text) {
         problem = "Missions: " + path + " " + why;
-        return std::nullopt;
+        return nullptr;
     }
     std::optional<MissionsFile> file = MissionsFile::Parse(*text, &why);
-    if (!file) problem = "Missions: " + path + ": " + why;
-    return file;
-}
-
-}  // namespace
-
-std::string MissionsProblem() {
-    std::string problem;
-    ReadMissions(AssetPath("missions.json"), problem);
-    return problem;
+    if (!file) {
+        problem = "Missions: " + path + ": " + why;
+        return nullptr;
+    }
+    return std::make_shared<const MissionsFile>(std::move(*file));
 }
 
 void BuildMissionsFrom(engine::Engine& engine, EnviormentSceneLoadManager* load,
                        const std::string& path) {
     std::string problem;
-    const std::optional<MissionsFile> file = ReadMissions(path, problem);
-    if (!file) {
+    if (const std::shared_ptr<const MissionsFile> file = ReadMissions(path, problem)) {
+        BuildFrom(engine, load, *file);
+    } else {
         Log::Error(problem + "; the city has no missions");
-        return;
     }
-    BuildFrom(engine, load, *file);
 }
 
 void BuildMissions(engine::Engine& engine, EnviormentSceneLoadManager& load) {
-    BuildMissionsFrom(engine, &load, AssetPath("missions.json"));
+    std::string problem;
+    if (const MissionsFile* file = RunAssets::Missions(engine, problem)) {
+        BuildFrom(engine, &load, *file);
+    } else {
+        Log::Error(problem + "; the city has no missions");
+    }
 }
 
 }  // namespace content

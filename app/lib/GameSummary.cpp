@@ -149,10 +149,6 @@ std::string GameSummary::Format() const {
     return out.str();
 }
 
-nlohmann::json GameSection(engine::Engine& engine) {
-    return GameSummary::Of(engine).ToJson();
-}
-
 std::string StartGameLedger(engine::Engine& engine, const RunOptions&) {
     return StartGameLedger(engine);
 }

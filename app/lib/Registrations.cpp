@@ -25,10 +25,8 @@ void RegisterSetupHooks(std::vector<SetupHooks::Entry>& hooks) {
 
 void RegisterReportSections(std::vector<ReportSections::Entry>& sections) {
     sections.push_back({"ads", AdsSection});
-    sections.push_back({"game", GameSection});
     sections.push_back({"missions", MissionsSection});
     sections.push_back({"notifications", NotificationsSection});
-    sections.push_back({"scenario", ScenarioSection});
     sections.push_back({"ui", UiSection});
     sections.push_back({"world", WorldSection});
 }

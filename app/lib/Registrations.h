@@ -44,10 +44,8 @@ std::string PointTextResourcesAtAssets(engine::Engine& engine, const RunOptions&
 
 // ---- report sections
 nlohmann::json AdsSection(engine::Engine& engine);
-nlohmann::json GameSection(engine::Engine& engine);
 nlohmann::json MissionsSection(engine::Engine& engine);
 nlohmann::json NotificationsSection(engine::Engine& engine);
-nlohmann::json ScenarioSection(engine::Engine& engine);
 nlohmann::json UiSection(engine::Engine& engine);
 nlohmann::json WorldSection(engine::Engine& engine);
 

@@ -295,6 +295,7 @@ double RoundMillis(double seconds) {
 struct RunInputs {
     engine::Device device;
     std::optional<Scenario> scenario;
+    content::RunAssets assets;  // the city and the missions the scenes build from
 };
 
 // Everything that can be checked is checked before the run touches the data
@@ -314,7 +315,7 @@ std::string ReadInputs(const RunOptions& o, RunInputs& in) {
     }
     // The assets are inputs too: a city that will not load is not found out
     // when the game enters it, in a run that then ends as if all were well.
-    return content::AssetsProblem();
+    return content::AssetsProblem(in.assets);
 }
 
 // What a run holds from its start to its end, declared in the order of
@@ -342,7 +343,8 @@ struct RunSession {
     std::unique_ptr<engine::Engine> engine;
 };
 
-void StartEngine(RunSession& session, const RunOptions& o, const engine::Device& device) {
+void StartEngine(RunSession& session, const RunOptions& o, const RunInputs& in) {
+    const engine::Device& device = in.device;
     session.engine = std::make_unique<engine::Engine>(
         engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
     engine::Engine& e = *session.engine;
@@ -355,6 +357,7 @@ void StartEngine(RunSession& session, const RunOptions& o, const engine::Device&
         if (*file) e.Service<RunOutputs>().Add(&**file);
     }
     session.store.SetTime(&e.Time());
+    in.assets.HandTo(e);
 }
 
 // The scenes, the scene to start on and the setup hooks; empty, or why the
@@ -441,8 +444,11 @@ RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink&
 }
 
 nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const RunEnvironment& env,
-                              const RunSummary& s, const std::string& clockStart) {
+                              const RunSummary& s, const GameSummary& game,
+                              const ScriptAccount& account, const std::string& clockStart) {
     nlohmann::json report = BuildReport(s, session.store);
+    report["game"] = game.ToJson();
+    report["scenario"] = account.ToJson();
     // The one field that differs between runs of the same inputs; a run with
     // a pinned clock is made to be compared byte for byte.
     if (!o.startDate.empty()) report.erase("wall_seconds");
@@ -510,7 +516,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     if (std::string problem = ReadInputs(o, in); !problem.empty()) return refuse(problem);
 
     RunSession session(o, env, out, err);
-    StartEngine(session, o, in.device);
+    StartEngine(session, o, in);
     engine::Engine& e = *session.engine;
     std::string start;
     if (std::string problem = SetUpScenes(e, o, env, start); !problem.empty()) {
@@ -536,9 +542,12 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
 
     result.summary = Summarize(e, o, session.sink, session.store, start, played);
     if (env.atEnd) env.atEnd(e);
-    result.report = BuildRunReport(session, o, env, result.summary, clockStart);
+    // Each taken once, so the printed summary and the report's "game" and
+    // "scenario" objects are one reading of the game and of the scenario.
+    const GameSummary game = GameSummary::Of(e);
     const ScriptAccount account = ScriptAccount::Of(e);
-    out << FormatSummary(result.summary) << GameSummary::Of(e).Format() << FormatAdsSummary(e)
+    result.report = BuildRunReport(session, o, env, result.summary, game, account, clockStart);
+    out << FormatSummary(result.summary) << game.Format() << FormatAdsSummary(e)
         << account.Format();
     out.flush();
     if (env.tellLines) err << account.Tell(result.summary.simSeconds);

@@ -77,8 +77,10 @@ struct RunResult {
 // sink that was installed before, such as a test's capture). A run is one
 // start of the app: it begins by resetting what the game keeps for a process
 // (ProcessState), so a run is the same whatever ran before it in the process.
-// The verb, hook and section tables never change once made, and the city and
-// its nav mesh are shared only as read from unchanged files.
+// The verb, hook and section tables never change once made; the city and the
+// missions are read once for the run, before its first frame, and its scenes
+// build from that read (content::RunAssets); the parsed city and its nav mesh
+// are shared between runs only as read from unchanged files.
 RunResult Run(const RunOptions& options, const RunEnvironment& environment = {});
 
 // cityrun's main: the command line, then Run.

@@ -9,8 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/lib/Registrations.h"
-#include "app/lib/ReportSections.h"
 #include "platform/engine/Text.h"
 
 namespace app {
@@ -49,10 +47,6 @@ nlohmann::json Scripted(const ScriptAccount::Line& line) {
 }
 
 }  // namespace
-
-nlohmann::json ScenarioSection(engine::Engine& engine) {
-    return ScriptAccount::Of(engine).ToJson();
-}
 
 void ScenarioFailures::Add(std::string where, std::string text, std::string problem) {
     entries_.push_back(

@@ -91,6 +91,18 @@ constexpr SdkKey kSdkKeys[] = {
     {"applovin", "rewardedVideo", &Tallyra::ApplovoinRewardedVideoUnitID},
 };
 
+// Where each key of the resource's "links" goes on the menu's links.
+struct LinkKey {
+    const char* key;
+    std::string MenuLinks::*field;
+};
+
+constexpr LinkKey kLinkKeys[] = {
+    {"store", &MenuLinks::StoreLink},
+    {"privacyPolicy", &MenuLinks::PrivacyPolicyLink},
+    {"moreGames", &MenuLinks::MoreGamesLink},
+};
+
 }  // namespace
 
 void ApplySdkSettings(Tallyra& sdk) {
@@ -103,9 +115,7 @@ MenuLinks LoadMenuLinks() {
     MenuLinks out;
     auto doc = SettingsDocument();
     if (!doc) return out;
-    Read(*doc, "links", "store", out.StoreLink);
-    Read(*doc, "links", "privacyPolicy", out.PrivacyPolicyLink);
-    Read(*doc, "links", "moreGames", out.MoreGamesLink);
+    for (const LinkKey& k : kLinkKeys) Read(*doc, "links", k.key, out.*k.field);
     return out;
 }
 
@@ -118,8 +128,8 @@ std::string SdkSettingsProblem() {
         if (std::string bad = Read(*doc, k.section, k.key, ignored, false); !bad.empty())
             return bad;
     }
-    for (const char* key : {"store", "privacyPolicy", "moreGames"}) {
-        if (std::string bad = Read(*doc, "links", key, ignored, false); !bad.empty()) return bad;
+    for (const LinkKey& k : kLinkKeys) {
+        if (std::string bad = Read(*doc, "links", k.key, ignored, false); !bad.empty()) return bad;
     }
     return Read(*doc, "admob", "native", ignored, false);
 }

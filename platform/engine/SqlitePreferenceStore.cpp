@@ -122,10 +122,17 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, int busyMillis)
             Log::Error(prefix + "cannot be written (" + problem +
                        "); its saved values are used, but changes will not be saved");
             if (logSkipped_) {
+                // The disk's own words when the disk kept the index from
+                // being made, not a folder's permissions it never lacked.
+                const std::string index =
+                    unsavable_.empty()
+                        ? std::string("which this read-only folder cannot hold")
+                        : "which cannot be made: " + unsavable_.substr(0, unsavable_.find("; "));
                 Log::Error("Preferences file '" + path_ + "': its write-ahead log '" + path_ +
                            "-wal' was not read (it needs a shared-memory index '" + path_ +
-                           "-shm', which this read-only folder cannot hold); the values used are "
-                           "those of the main file and may be a session old");
+                           "-shm', " + index +
+                           "); the values used are those of the main file and may be a session "
+                           "old");
             }
             LogUnreadable();
             return;

@@ -43,7 +43,7 @@ TEST(AdMarketOption, ABadProfileStopsTheRunBeforeTheDataFolderIsMade) {
     };
     const std::string deep = std::string(150, '[') + std::string(150, ']');
     const Case cases[] = {
-        {nullptr, "cannot be read"},
+        {nullptr, "does not exist"},
         {"{\"max\": {\"banner\": {\"fillRate\": 2}}}", "max.banner.fillRate"},
         {"{\"max\": ", "not valid JSON"},
         {deep.c_str(), "nested deeper"},

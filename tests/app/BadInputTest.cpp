@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +31,29 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Points the program at another assets folder ($CITYRUN_ASSETS) and puts
+// back what was there once the test is done.
+class AssetsAt {
+  public:
+    AssetsAt() {
+        const char* before = std::getenv("CITYRUN_ASSETS");
+        if (before) saved_ = before;
+    }
+    ~AssetsAt() {
+        if (saved_) {
+            setenv("CITYRUN_ASSETS", saved_->c_str(), 1);
+        } else {
+            unsetenv("CITYRUN_ASSETS");
+        }
+    }
+    AssetsAt(const AssetsAt&) = delete;
+    AssetsAt& operator=(const AssetsAt&) = delete;
+    void Point(const std::string& folder) { setenv("CITYRUN_ASSETS", folder.c_str(), 1); }
+
+  private:
+    std::optional<std::string> saved_;
+};
 
 struct Outcome {
     int exitCode = 0;
@@ -341,15 +365,9 @@ TEST_F(BadInput, APreferenceFileLockedByAnotherProgramIsRefusedWithFive) {
 // the user never gave.
 TEST_F(BadInput, AMovedAssetsFolderIsNamedNotAnOptionNeverGiven) {
     const std::string moved = Folder("moved");
-    const char* before = std::getenv("CITYRUN_ASSETS");
-    const std::string saved = before ? before : "";
-    setenv("CITYRUN_ASSETS", moved.c_str(), 1);
+    AssetsAt assetsAt;
+    assetsAt.Point(moved);
     Outcome o = Cityrun({});
-    if (before) {
-        setenv("CITYRUN_ASSETS", saved.c_str(), 1);
-    } else {
-        unsetenv("CITYRUN_ASSETS");
-    }
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.err.find("the assets folder " + moved + " (CITYRUN_ASSETS): device.json: "),
               std::string::npos)
@@ -437,8 +455,7 @@ TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
          [](const fs::path& a) { fs::create_directories(a.parent_path() / "city.navmesh"); },
          "NavMesh: baked file {assets}/../city.navmesh is a folder, not a file"},
     };
-    const char* before = std::getenv("CITYRUN_ASSETS");
-    const std::string saved = before ? before : "";
+    AssetsAt assetsAt;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path root = dir / ("assets-" + std::to_string(&c - cases));
@@ -446,7 +463,7 @@ TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
         fs::create_directories(root);
         fs::copy(CITYRUN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
         c.spoil(assets);
-        setenv("CITYRUN_ASSETS", assets.c_str(), 1);
+        assetsAt.Point(assets);
         fs::remove_all(dataDir());
         Outcome o = Cityrun({"--seconds", "1"});
         if (!c.says) {
@@ -465,11 +482,48 @@ TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
         EXPECT_EQ(o.out, "");  // no frame, no summary
         EXPECT_FALSE(fs::exists(dataDir()));
     }
-    if (before) {
-        setenv("CITYRUN_ASSETS", saved.c_str(), 1);
-    } else {
-        unsetenv("CITYRUN_ASSETS");
-    }
+}
+
+// The city and the missions a run plays are those it checked before its
+// first frame: files spoiled once the check has passed (a build writing the
+// assets, an editor saving half a file) reach the next run, which refuses
+// them, not the one already under way, which would otherwise pass its check
+// and then play a city without streets or missions.
+TEST_F(BadInput, AnAssetSpoiledAfterTheCheckReachesOnlyTheNextRun) {
+    const fs::path root = dir / "spoiled";
+    const fs::path assets = root / "assets";
+    fs::create_directories(root);
+    fs::copy(CITYRUN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+    AssetsAt assetsAt;
+    assetsAt.Point(assets);
+
+    app::RunOptions options = app::DefaultRunOptions();
+    options.dataDir = dataDir();
+    options.scenario = Write("play.txt", "at 0 tutorial close\nat 10 tap PlayButton\n");
+    options.seconds = 30;
+    options.quiet = true;
+    std::ostringstream out, err;
+    app::RunEnvironment env;
+    env.out = &out;
+    env.err = &err;
+    env.setupHooks.push_back([&assets](engine::Engine&, const app::RunOptions&) {
+        std::ofstream(assets / "city.json", std::ios::trunc) << "{";
+        std::ofstream(assets / "missions.json", std::ios::trunc) << R"({"missions": 3})";
+        return std::string();
+    });
+    const app::RunResult first = app::Run(options, env);
+
+    env.setupHooks.clear();
+    fs::remove_all(dataDir());
+    const app::RunResult next = app::Run(options, env);
+
+    EXPECT_EQ(first.exitCode, 0) << first.problem;
+    EXPECT_EQ(first.report["error_lines"], nlohmann::json::array()) << first.report["error_lines"];
+    EXPECT_FALSE(first.report["game"]["player"].is_null());
+    EXPECT_FALSE(first.report["game"]["missions"].is_null());
+    EXPECT_EQ(next.exitCode, 2);
+    EXPECT_EQ(next.problem.rfind("city: " + (assets / "city.json").string() + ": ", 0), 0)
+        << next.problem;
 }
 
 }  // namespace

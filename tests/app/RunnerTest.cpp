@@ -278,8 +278,9 @@ TEST(ReportSectionsTest, ASectionIsBuiltFromTheFinishedRunUnderItsName) {
 
 // A run is one start of the app, however many came before it in the process:
 // a first run that tunes the remote values, turns easy mode off, earns coins
-// and sets up the reminder leaves nothing for the second, whose report and
-// events are those of the same scenario played by a fresh cityrun process.
+// and sets up the reminder leaves nothing for the second, whose report,
+// events, trace, printed summary and error output are those of the same
+// scenario played by a fresh cityrun process.
 TEST(RunStateTest, ASecondRunInTheProcessPlaysAsAFreshProcessPlaysIt) {
     TempDir dir;
     auto write = [&dir](const std::string& name, const std::string& text) {
@@ -298,8 +299,11 @@ TEST(RunStateTest, ASecondRunInTheProcessPlaysAsAFreshProcessPlaysIt) {
                                     "at 14 zone enter HealthPickUp2\n"
                                     "at 70 offer health decline\n"
                                     "at 71 zone enter CashPickUp0\n");
-    // The mission is offered MissionAskTime (30 s) after the city opens.
+    // The mission is offered MissionAskTime (30 s) after the city opens. The
+    // remote values never come, so the values in force are those the run
+    // started with: a tune the first run left behind would show.
     const std::string second = write("second.txt",
+                                     "at 0 firebase dependencies disabled\n"
                                      "at 0 tutorial close\n"
                                      "at 10 tap PlayButton\n");
     auto args = [&dir](const std::string& name, const std::string& scenario, const char* seconds) {
@@ -314,6 +318,8 @@ TEST(RunStateTest, ASecondRunInTheProcessPlaysAsAFreshProcessPlaysIt) {
                                         dir / (name + ".json"),
                                         "--events",
                                         dir / (name + ".jsonl"),
+                                        "--trace",
+                                        dir / (name + ".trace.jsonl"),
                                         "--start-date",
                                         "2027-01-04T09:00:00+00:00"};
     };
@@ -337,4 +343,19 @@ TEST(RunStateTest, ASecondRunInTheProcessPlaysAsAFreshProcessPlaysIt) {
     EXPECT_EQ(fresh["missions"]["coinsEarned"], 0);
     EXPECT_EQ(report("b"), fresh) << report("b").dump(1) << "\n" << fresh.dump(1);
     EXPECT_EQ(ReadFile(dir / "b.jsonl"), ReadFile(dir / "fresh.jsonl"));
+    EXPECT_EQ(ReadFile(dir / "b.trace.jsonl"), ReadFile(dir / "fresh.trace.jsonl"));
+    // The printed summary, but for the one line that differs between any two
+    // runs: the wall time.
+    auto summary = [](const std::string& printed) {
+        std::istringstream lines(printed);
+        std::string kept, line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("wall s:", 0) != 0) kept += line + "\n";
+        }
+        return kept;
+    };
+    const std::string freshSummary = summary(ReadFile(dir / "fresh.out"));
+    EXPECT_NE(freshSummary.find("game:\n"), std::string::npos) << freshSummary;
+    EXPECT_EQ(summary(b.out), freshSummary);
+    EXPECT_EQ(b.err, ReadFile(dir / "fresh.err"));
 }

@@ -10,12 +10,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include <sqlite3.h>
 
 namespace failing_disk {
 
-enum class Failure { None, Full, IoErrorEio };
+enum class Failure { None, Full, FullIndexToo, IoErrorEio };
 
 inline std::atomic<Failure>& Current() {
     static std::atomic<Failure> failure{Failure::None};
@@ -27,6 +30,7 @@ namespace detail {
 struct File {
     sqlite3_file base;
     sqlite3_file* real;  // the system layer's file, allocated after this one
+    const char* name;    // as SQLite opened it, valid until it is closed
 };
 
 inline sqlite3_vfs*& Real() {
@@ -43,6 +47,7 @@ inline sqlite3_file* RealOf(sqlite3_file* f) {
 inline int WriteFailure() {
     switch (Current().load()) {
         case Failure::Full:
+        case Failure::FullIndexToo:
             errno = ENOSPC;
             return SQLITE_FULL;
         case Failure::IoErrorEio:
@@ -94,6 +99,15 @@ inline int DeviceCharacteristics(sqlite3_file* f) {
     return RealOf(f)->pMethods->xDeviceCharacteristics(RealOf(f));
 }
 inline int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    // Growing the index takes room a full disk does not have.
+    const char* name = reinterpret_cast<File*>(f)->name;
+    std::error_code missing;
+    if (Current().load() == Failure::FullIndexToo && extend && name &&
+        std::filesystem::file_size(std::string(name) + "-shm", missing) <
+            static_cast<std::uintmax_t>(region + 1) * static_cast<std::uintmax_t>(size)) {
+        errno = ENOSPC;
+        return SQLITE_IOERR_SHMOPEN;
+    }
     return RealOf(f)->pMethods->xShmMap(RealOf(f), region, size, extend, out);
 }
 inline int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -135,6 +149,7 @@ inline sqlite3_io_methods& Methods() {
 inline int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->name = name;
     std::memset(file->real, 0, static_cast<std::size_t>(Real()->szOsFile));
     const int rc = Real()->xOpen(Real(), name, file->real, flags, outFlags);
     // A file the system layer could not open has no methods, nor has ours.
@@ -164,6 +179,7 @@ inline int CurrentTime(sqlite3_vfs*, double* out) {
 inline int GetLastError(sqlite3_vfs*, int n, char* out) {
     switch (Current().load()) {
         case Failure::Full:
+        case Failure::FullIndexToo:
             return ENOSPC;
         case Failure::IoErrorEio:
             return EIO;

@@ -6,6 +6,7 @@
 #include "app/lib/pilot/PathWalker.h"
 #include "app/lib/pilot/PilotControls.h"
 #include "content/CityData.h"
+#include "content/RunAssets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Text.h"
 #include "platform/nav/NavMeshService.h"
@@ -29,7 +30,7 @@ std::string Metres(float m) {
 }  // namespace
 
 std::string Reachability::OutsideTheCity(glm::vec3 goal) const {
-    const content::CityData* city = content::DefaultCity();
+    const content::CityData* city = content::RunAssets::City(engine_);
     if (!city) return {};
     const glm::vec3 lo = city->boundsMin - glm::vec3(kGroundMargin);
     const glm::vec3 hi = city->boundsMax + glm::vec3(kGroundMargin);
@@ -47,7 +48,7 @@ std::string Reachability::OnFoot(glm::vec3 goal) const {
     // The nearest walkable point at all, however far: what the message
     // offers instead.
     std::string nearest;
-    const content::CityData* city = content::DefaultCity();
+    const content::CityData* city = content::RunAssets::City(engine_);
     float reach = 1e5f;
     if (city) {
         const glm::vec3 far =

@@ -137,8 +137,10 @@ void WorldPilot::Tick() {
     if (!player) return;
     current_->Step(*player);
     if (line_ != 0 && current_->ThereAlready(*player)) {
-        // Told once: the line is done, whatever the activity still does.
+        // Told once: the line is done, whatever the activity still does, and
+        // nothing of the activity's end is news to it.
         engine_.Service<ScenarioLines>().Arrived(line_);
+        line_ = 0;
     }
     if (!current_->Done()) return;
     // Kept until it has finished: what it runs on arrival may start the next.

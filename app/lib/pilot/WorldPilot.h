@@ -69,7 +69,7 @@ class WorldPilot : public engine::EngineService {
     std::uint64_t hook_ = 0;
     PilotControls controls_;
     std::unique_ptr<PilotActivity> current_;
-    int line_ = 0;  // the move's line of the activity under way
+    int line_ = 0;  // the move's line of the activity under way, until it arrives
 };
 
 }  // namespace app

@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/InputFile.h"
 #include "platform/engine/JsonDocument.h"
 
 namespace vendors::market {
@@ -195,26 +194,23 @@ std::optional<MarketProfile> MarketProfile::Parse(std::string_view text, const s
 }
 
 std::optional<MarketProfile> MarketProfile::Load(const std::string& path, std::string* error) {
+    // A pipe or a device would give its bytes to the first read alone, and a
+    // run reads the profile twice: when its options are checked and when its
+    // market starts. A folder is told apart by the common reader.
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        if (error) *error = path + ": is not a file";
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        if (error) *error = path + ": is not a regular file";
         return std::nullopt;
     }
-    // Refused before it is read, so a wrong path to a huge file costs nothing.
-    if (!ec && std::filesystem::exists(status) &&
-        std::filesystem::file_size(path, ec) > kMaxProfileBytes) {
-        if (error) *error = path + ": larger than a profile can be (1 MB)";
+    std::string problem;
+    const std::optional<std::string> text = engine::ReadInputFile(path, &problem, kMaxProfileBytes);
+    if (!text) {
+        if (error) *error = path + ": " + problem;
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    return Parse(*text, path, error);
 }
 
 }  // namespace vendors::market

@@ -92,6 +92,10 @@ struct MarketProfile {
     // `source`. Nothing is changed on a refusal.
     static std::optional<MarketProfile> Parse(std::string_view text, const std::string& source,
                                               std::string* error);
+    // The same from a file, read by engine::ReadInputFile under
+    // kMaxProfileBytes ("PATH: does not exist", "PATH: is empty", "PATH: is
+    // larger than 1048576 bytes", ...); it must be a regular file or the
+    // folder message, since a run reads it twice.
     static std::optional<MarketProfile> Load(const std::string& path, std::string* error);
 };
 

@@ -37,6 +37,22 @@ class SqlitePreferenceStoreTest : public ::testing::Test {
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), {}};
     }
+    // Coins 1 in the main file and 2 only in the write-ahead log of a
+    // session killed before it closed, with no shared-memory index left.
+    void LeaveTheLogOfAKilledSession() {
+        SqlitePreferenceStore(path_).Set("Coins", 1);
+        const pid_t killed = fork();
+        ASSERT_GE(killed, 0);
+        if (killed == 0) {
+            auto* store = new SqlitePreferenceStore(path_);
+            store->Set("Coins", 2);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(killed, &status, 0), killed);
+        ASSERT_TRUE(fs::exists(path_ + "-wal"));
+        fs::remove(path_ + "-shm");
+    }
     // The store's file and folder read-only to everyone, and the folders
     // above it open to others, so a child running as nobody can read it
     // (root ignores the permissions).
@@ -353,20 +369,10 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreIsReadAndLeftAsItIs) {
 // shared-memory index, only the main file can be read, and a line says the
 // values may be a session old.
 TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValuesMayBeOld) {
-    SqlitePreferenceStore(path_).Set("Coins", 1);
-    const pid_t killed = fork();
-    ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        auto* store = new SqlitePreferenceStore(path_);
-        store->Set("Coins", 2);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(killed, &status, 0), killed);
-    ASSERT_TRUE(fs::exists(path_ + "-wal"));
-    fs::remove(path_ + "-shm");
+    ASSERT_NO_FATAL_FAILURE(LeaveTheLogOfAKilledSession());
 
     MakeReadOnly();
+    int status = 0;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -388,6 +394,30 @@ TEST_F(SqlitePreferenceStoreTest, AReadOnlyStoreWhoseLogCannotBeReadSaysItsValue
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Nothing was lost: writable again, the log is read.
+    EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(2));
+}
+
+// The same fall-back forced by a full disk, in a folder that may be written:
+// the line blames the disk, in its own words, and not a read-only folder.
+TEST_F(SqlitePreferenceStoreTest, AFullDiskThatKeepsTheLogFromBeingReadIsNamedNotTheFolder) {
+    ASSERT_NO_FATAL_FAILURE(LeaveTheLogOfAKilledSession());
+
+    failing_disk::Install();
+    {
+        failing_disk::Scope full(failing_disk::Failure::FullIndexToo);
+        LogCapture capture;
+        SqlitePreferenceStore store(path_);
+        EXPECT_EQ(store.Get("Coins"), std::optional<PrefValue>(1));
+        EXPECT_TRUE(capture.Contains(
+            "Preferences file '" + path_ + "': its write-ahead log '" + path_ +
+            "-wal' was not read (it needs a shared-memory index '" + path_ +
+            "-shm', which cannot be made: the disk is full); the values used are those of the "
+            "main file and may be a session old"))
+            << ::testing::PrintToString(capture.Texts());
+        EXPECT_FALSE(capture.ContainsSubstring("read-only"))
+            << ::testing::PrintToString(capture.Texts());
+    }
+    // Nothing was lost: with room again, the log is read.
     EXPECT_EQ(SqlitePreferenceStore(path_).Get("Coins"), PrefValue(2));
 }
 

@@ -1,8 +1,11 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/TempDir.h"
 #include "platform/vendors/market/MarketProfile.h"
 
 namespace {
@@ -125,12 +128,49 @@ TEST(MarketProfile, TheShippedProfileIsUsable) {
     EXPECT_GT(p->Get(Network::Max, Format::Banner).refreshSeconds, 0);
 }
 
-TEST(MarketProfile, AMissingFileOrAFolderIsNamed) {
-    std::string error;
-    EXPECT_FALSE(MarketProfile::Load("/nonexistent/market.json", &error));
-    EXPECT_EQ(error, "/nonexistent/market.json: cannot be read");
-    EXPECT_FALSE(MarketProfile::Load(CITYRUN_SOURCE_ASSETS, &error));
-    EXPECT_EQ(error, std::string(CITYRUN_SOURCE_ASSETS) + ": is not a file");
+// Read by the common reader of inputs, so each refusal names the file and
+// says what is wrong with it in the words every other input uses; what is
+// not a regular file is refused, since a run reads the profile twice.
+TEST(MarketProfile, AFileThatCannotBeAProfileIsNamedWithWhy) {
+    TempDir dir;
+    std::ofstream(dir / "empty.json").flush();
+    const std::string folder = CITYRUN_SOURCE_ASSETS;
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {"/nonexistent/market.json", "/nonexistent/market.json: does not exist"},
+        {folder, folder + ": is a folder, not a file"},
+        {dir / "empty.json", dir / "empty.json" + ": is empty"},
+        {"/dev/null", "/dev/null: is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(MarketProfile::Load(c.path, &error)) << c.path;
+        EXPECT_EQ(error, c.says);
+    }
+}
+
+// The limit at its edge: the largest profile is read, one byte more is
+// refused before anything of it is parsed.
+TEST(MarketProfile, TheLargestProfileIsReadAndOneByteMoreIsRefused) {
+    TempDir dir;
+    const std::string path = dir / "market.json";
+    const std::string head = "{\"admob\": {}";
+    for (const std::size_t bytes :
+         {vendors::market::kMaxProfileBytes, vendors::market::kMaxProfileBytes + 1}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << head << std::string(bytes - head.size() - 1, ' ') << "}";
+        ASSERT_EQ(std::filesystem::file_size(path), bytes);
+        std::string error;
+        const bool read = MarketProfile::Load(path, &error).has_value();
+        if (bytes == vendors::market::kMaxProfileBytes) {
+            EXPECT_TRUE(read) << error;
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, path + ": is larger than 1048576 bytes");
+        }
+    }
 }
 
 }  // namespace
