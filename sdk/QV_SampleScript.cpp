@@ -43,7 +43,7 @@ void QV_SampleScript::showBanner() {
     Tallyra* sdk = Tallyra::Instance();
     sdk->ShowBanner(Placeholders::LevelComplete, "GamePlay", vendors::admob::AdSize::Banner(),
                     vendors::admob::AdPosition::Top, vendors::max::BannerPosition::TopCenter,
-                    sdk->mBannerExpandable);
+                    sdk->banners.mBannerExpandable);
 }
 
 void QV_SampleScript::showBigBanner() {

@@ -20,7 +20,10 @@ engine::Clock::TimePoint UtcNowOrSystem() {
 
 }  // namespace
 
-Tallyra::Tallyra() : lastAdShownTime(UtcNowOrSystem()), SDKStartTime(lastAdShownTime) {}
+Tallyra::Tallyra() {
+    fullScreen.lastAdShownTime = UtcNowOrSystem();
+    session.SDKStartTime = fullScreen.lastAdShownTime;
+}
 
 Tallyra::~Tallyra() = default;
 
@@ -34,11 +37,11 @@ Tallyra* Tallyra::Instance() {
 
 std::int32_t Tallyra::getSessionNumber() {
     Tallyra* sdk = Instance();
-    return sdk ? sdk->SDKsessionNumber : 0;
+    return sdk ? sdk->session.SDKsessionNumber : 0;
 }
 
 void Tallyra::log(const std::string& text) {
-    if (EnableLogs) {
+    if (switches.EnableLogs) {
         engine::Log::Debug("Tallyra: " + text);
         return;
     }
@@ -57,7 +60,7 @@ void Tallyra::OnCreate() {
 
 void Tallyra::OnSceneLoaded(const std::string& /*scene*/, engine::LoadMode /*mode*/) {
     // The active scene, which after an additive load is not the one just loaded.
-    currentActiveSceneName = gameObject().engine().Scenes().activeSceneName();
+    session.currentActiveSceneName = gameObject().engine().Scenes().activeSceneName();
 }
 
 void Tallyra::OnDisable() {
@@ -106,7 +109,7 @@ void Tallyra::OnFocus(bool focus) {
         enableOpenAdsWhichWereTemporarilyPaused();
         return;
     }
-    if (!AdsSDKInitialized) return;
+    if (!session.AdsSDKInitialized) return;
     log("Show OpenAds on State Changed.");
     PlaceholderReader* reader = PlaceholderReader::Instance();
     auto section = reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
@@ -119,8 +122,8 @@ void Tallyra::OnFocus(bool focus) {
         return;
     }
     if (section->OpenAd.Network == AdType::NetworkAdmob) {
-        if (isBannerClicked) {
-            isBannerClicked = false;
+        if (banners.isBannerClicked) {
+            banners.isBannerClicked = false;
             enableOpenAdsWhichWereTemporarilyPaused();
         }
         CheckOpenAdsOnResume();
@@ -132,7 +135,7 @@ void Tallyra::OnFocus(bool focus) {
 
 engine::Routine Tallyra::OnResumeOpenAds() {
     co_await engine::WaitSeconds{1};
-    if (AdsSDKInitialized && !pauseOpenAds) CheckOpenAdsOnResume();
+    if (session.AdsSDKInitialized && !pauseOpenAds) CheckOpenAdsOnResume();
     CR_OnResumeOpenAds = {};
 }
 
@@ -211,7 +214,7 @@ engine::Routine Tallyra::CompleteFlexibleUpdate() {
 }
 
 void Tallyra::setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool runOnlyOnce) {
-    if (!EnableAdBreak) {
+    if (!switches.EnableAdBreak) {
         log("AdBreak is Disabled..Make sure it is enabled.");
         return;
     }
@@ -225,7 +228,7 @@ void Tallyra::setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool 
 }
 
 engine::Routine Tallyra::AdBreakCoroutine(bool runOnlyOnce) {
-    co_await engine::WaitSeconds{static_cast<double>(AdBreakTimer)};
+    co_await engine::WaitSeconds{static_cast<double>(switches.AdBreakTimer)};
     if (adBreakCallBack) adBreakCallBack();
     if (!runOnlyOnce) {
         adBreakCoroutine = StartRoutine(AdBreakCoroutine(false));

@@ -96,7 +96,7 @@ void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPo
                               bool CanBannerBeCollapseAble, bool CanBannerBeAdaptive) {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->bannerHideCallSent = false;
+    sdk->banners.bannerHideCallSent = false;
     CurrentSimpleBannerSize = adSize;
     CurrentSimpleBannerPosition = bannerPosition;
     if (CanBannerBeAdaptive) {
@@ -108,7 +108,7 @@ void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPo
     } else {
         log("Showing Custom Size Banner");
     }
-    ReplaceView(SimplebannerView, gameObject().engine(), sdk->AdmobBannerID,
+    ReplaceView(SimplebannerView, gameObject().engine(), sdk->keys.AdmobBannerID,
                 CurrentSimpleBannerSize, CurrentSimpleBannerPosition);
     SimpleBannerRequest = std::make_shared<vendors::admob::AdRequest>();
     if (CanBannerBeCollapseAble && AreExpandableBanner) {
@@ -122,15 +122,15 @@ void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPo
               &AdmobBanners::onBannerAdPaid});
     SimplebannerView->LoadAd(*SimpleBannerRequest);
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdRequest, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), nullptr);
+        firebase->logAdmobData(Status::AdRequest, Format::Banner, sdk->banners.Placeholder_Banner,
+                               sdk->banners.banner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::hideBanner() {
     Tallyra* sdk = Tallyra::Instance();
     if (sdk) {
-        sdk->bannerHideCallSent = true;
-        sdk->bannerBeingShown = false;
+        sdk->banners.bannerHideCallSent = true;
+        sdk->banners.bannerBeingShown = false;
     }
     if (!SimplebannerView) return;
     SimplebannerView->Destroy();
@@ -141,9 +141,9 @@ void AdmobBanners::hideBanner() {
 void AdmobBanners::showBigBanner(AdPosition bigBannerPosition) {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->bigBannerHideCallSent = false;
+    sdk->banners.bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
-    ReplaceView(BigBannerView, gameObject().engine(), sdk->AdmobBigBannerID,
+    ReplaceView(BigBannerView, gameObject().engine(), sdk->keys.AdmobBigBannerID,
                 vendors::admob::AdSize::MediumRectangle(), CurrentBigBannerPosition);
     BigBannerRequest = std::make_shared<vendors::admob::AdRequest>();
     HookView(*BigBannerView, this,
@@ -152,15 +152,16 @@ void AdmobBanners::showBigBanner(AdPosition bigBannerPosition) {
               &AdmobBanners::onBigBannerAdPaid});
     BigBannerView->LoadAd(*BigBannerRequest);
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdRequest, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), nullptr);
+        firebase->logAdmobData(Status::AdRequest, Format::MedRect,
+                               sdk->banners.Placeholder_BigBanner,
+                               sdk->banners.Bigbanner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::hideBigBanner() {
     Tallyra* sdk = Tallyra::Instance();
     if (sdk) {
-        sdk->bigBannerHideCallSent = true;
-        sdk->BigbannerBeingShown = false;
+        sdk->banners.bigBannerHideCallSent = true;
+        sdk->banners.BigbannerBeingShown = false;
     }
     if (!BigBannerView) return;
     BigBannerView->Destroy();
@@ -173,11 +174,11 @@ void AdmobBanners::hideBigBanner() {
 void AdmobBanners::SimpleHandleOnAdLoaded(const vendors::admob::BannerView* /*view*/) {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    if (sdk->bannerHideCallSent) {
+    if (sdk->banners.bannerHideCallSent) {
         hideBanner();
-        sdk->bannerHideCallSent = false;
+        sdk->banners.bannerHideCallSent = false;
     } else {
-        sdk->bannerBeingShown = true;
+        sdk->banners.bannerBeingShown = true;
     }
 }
 
@@ -190,10 +191,10 @@ void AdmobBanners::SimpleHandleOnAdOpened() {
     if (!sdk) return;
     log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
-    sdk->isBannerClicked = true;
+    sdk->banners.isBannerClicked = true;
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdClick, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), nullptr);
+        firebase->logAdmobData(Status::AdClick, Format::Banner, sdk->banners.Placeholder_Banner,
+                               sdk->banners.banner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::SimpleHandleOnAdClosed() {
@@ -206,8 +207,8 @@ void AdmobBanners::onBannerAdPaid(const vendors::admob::AdValue& value) {
     log("onBannerAdPaid " + Dollars(value) + " " + value.CurrencyCode);
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::Banner);
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdPaid, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), &value);
+        firebase->logAdmobData(Status::AdPaid, Format::Banner, sdk->banners.Placeholder_Banner,
+                               sdk->banners.banner_subPlaceholder, &value);
     log("BannerHandleAdLoaded event received Network: QZ");
 }
 
@@ -217,11 +218,11 @@ void AdmobBanners::BigHandleOnAdLoaded(const vendors::admob::BannerView* /*view*
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
     log("BigBannerHandleAdLoaded event received Network: QZ");
-    if (sdk->bigBannerHideCallSent) {
+    if (sdk->banners.bigBannerHideCallSent) {
         hideBigBanner();
-        sdk->bigBannerHideCallSent = false;
+        sdk->banners.bigBannerHideCallSent = false;
     } else {
-        sdk->BigbannerBeingShown = true;
+        sdk->banners.BigbannerBeingShown = true;
     }
 }
 
@@ -235,10 +236,10 @@ void AdmobBanners::BigHandleOnAdOpened() {
     log("BigBannerHandleAdOpened event received");
     log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
-    sdk->isBannerClicked = true;
+    sdk->banners.isBannerClicked = true;
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdClick, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), nullptr);
+        firebase->logAdmobData(Status::AdClick, Format::MedRect, sdk->banners.Placeholder_BigBanner,
+                               sdk->banners.Bigbanner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::BigHandleOnAdClosed() {
@@ -251,6 +252,6 @@ void AdmobBanners::onBigBannerAdPaid(const vendors::admob::AdValue& value) {
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::MedRect);
     log("onBigBannerAdPaid " + Dollars(value) + " " + value.CurrencyCode);
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdPaid, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), &value);
+        firebase->logAdmobData(Status::AdPaid, Format::MedRect, sdk->banners.Placeholder_BigBanner,
+                               sdk->banners.Bigbanner_subPlaceholder, &value);
 }

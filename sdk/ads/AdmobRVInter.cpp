@@ -21,8 +21,9 @@ void Report(Status status, const vendors::admob::AdValue* value) {
     Tallyra* sdk = Tallyra::Instance();
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (!sdk || !firebase) return;
-    firebase->logAdmobData(status, Format::RewardedInterestitial, sdk->Placeholder_RVInter,
-                           sdk->RVInter_subPlaceholder(), value);
+    firebase->logAdmobData(status, Format::RewardedInterestitial,
+                           sdk->fullScreen.Placeholder_RVInter,
+                           sdk->fullScreen.RVInter_subPlaceholder, value);
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ void AdmobRVInter::loadAdmobRVInter() {
     const std::uint64_t serial = ++loadSerial_;
     engine::Ref<AdmobRVInter> self(this);
     vendors::admob::RewardedInterstitialAd::Load(
-        gameObject().engine(), sdk->AdmobRVInterID, request,
+        gameObject().engine(), sdk->keys.AdmobRVInterID, request,
         [self, serial](std::shared_ptr<vendors::admob::RewardedInterstitialAd> ad,
                        const vendors::admob::LoadAdError* error) {
             AdmobRVInter* m = self.get();

@@ -72,8 +72,8 @@ void InterestitialsManager::OnFrame() {
 InterestitialsManager::MaxUnit InterestitialsManager::UnitOf(const std::string& adUnitId) const {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return MaxUnit::None;
-    if (adUnitId == sdk->ApplovoinInterestitialUnitID) return MaxUnit::First;
-    if (adUnitId == sdk->ApplovoinInterestitialUnitIDWithoutAdmob) return MaxUnit::Second;
+    if (adUnitId == sdk->keys.ApplovoinInterestitialUnitID) return MaxUnit::First;
+    if (adUnitId == sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob) return MaxUnit::Second;
     return MaxUnit::None;
 }
 
@@ -98,21 +98,24 @@ void InterestitialsManager::loadInterestitials() {
     }
 
     if (reader->areInterAdmob && !AdmobAdAvailable) {
-        firebase->logAdmobData(Status::AdRequest, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), nullptr);
+        firebase->logAdmobData(Status::AdRequest, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, nullptr);
         loadAdmobInterAd();
         log("Call Sent to Load Admob Inter 1");
     }
     if (reader->areInterMax && !MaxAdAvailable) {
-        Max().LoadInterstitial(sdk->ApplovoinInterestitialUnitID);
-        firebase->logMaxAdData(Status::AdRequest, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), nullptr);
+        Max().LoadInterstitial(sdk->keys.ApplovoinInterestitialUnitID);
+        firebase->logMaxAdData(Status::AdRequest, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, nullptr);
         log("Call Sent to Load Max Inter 1");
     }
     if (reader->DoubleAdsEnabled && !DoubleAdAvailable) {
-        Max().LoadInterstitial(sdk->ApplovoinInterestitialUnitIDWithoutAdmob);
-        firebase->logMaxAdData(Status::AdRequest, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), nullptr);
+        Max().LoadInterstitial(sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob);
+        firebase->logMaxAdData(Status::AdRequest, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, nullptr);
         log("Call Sent to Load Max Inter 2");
     }
 }
@@ -131,7 +134,7 @@ void InterestitialsManager::loadAdmobInterAd() {
     const std::uint64_t serial = ++admobLoadSerial_;
     engine::Ref<InterestitialsManager> self(this);
     vendors::admob::InterstitialAd::Load(
-        gameObject().engine(), sdk->AdmobInterID, request,
+        gameObject().engine(), sdk->keys.AdmobInterID, request,
         [self, serial](std::shared_ptr<vendors::admob::InterstitialAd> ad,
                        const vendors::admob::LoadAdError* error) {
             InterestitialsManager* m = self.get();
@@ -178,8 +181,9 @@ void InterestitialsManager::AttachAdmobHandlers(
         Tallyra* sdk = Tallyra::Instance();
         FirebaseManager* firebase = FirebaseManager::Instance();
         if (sdk && firebase)
-            firebase->logAdmobData(Status::AdClick, Format::Interestitial, sdk->Placeholder_Inter,
-                                   sdk->Inter_subPlaceholder(), nullptr);
+            firebase->logAdmobData(Status::AdClick, Format::Interestitial,
+                                   sdk->fullScreen.Placeholder_Inter,
+                                   sdk->fullScreen.Inter_subPlaceholder, nullptr);
     });
     ad->OnAdFullScreenContentFailed.Subscribe([self, raw](const vendors::admob::AdError& error) {
         if (auto* m = self.get()) m->OnAdmobFailedToShow(raw, error.GetMessage());
@@ -198,7 +202,7 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
     Tallyra* sdk = Tallyra::Instance();
     PlaceholderReader* reader = PlaceholderReader::Instance();
     if (!sdk || !reader) return false;
-    const Tallyra::Placeholders placement = sdk->Placeholder_Inter;
+    const Tallyra::Placeholders placement = sdk->fullScreen.Placeholder_Inter;
     interTemp = reader->getPlceHolderObj(placement);
     if (!interTemp) return false;
     const AdType& inter = interTemp->Inter;
@@ -206,9 +210,10 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
         log(std::string("Inter are Disabled from Json for Placeholder: ") + ToString(placement));
         return false;
     }
-    if (sdk->SDKsessionNumber < inter.StartFromSession) {
+    if (sdk->session.SDKsessionNumber < inter.StartFromSession) {
         log("Inters Cannot be Shown Due to Session Number. " +
-            std::to_string(inter.StartFromSession) + "/" + std::to_string(sdk->SDKsessionNumber));
+            std::to_string(inter.StartFromSession) + "/" +
+            std::to_string(sdk->session.SDKsessionNumber));
         return false;
     }
 
@@ -220,11 +225,11 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
 
     if (showDoubleAd || inter.Network == AdType::NetworkMaxSecondInter) {
         showDoubleAd = false;
-        if (Max().IsInterstitialReady(sdk->ApplovoinInterestitialUnitIDWithoutAdmob)) {
+        if (Max().IsInterstitialReady(sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob)) {
             log("Showing D Ad or Showing MID 3");
             sdk->pauseOpenAdsTemporarily();
             maxShowing_ = MaxUnit::Second;
-            Max().ShowInterstitial(sdk->ApplovoinInterestitialUnitIDWithoutAdmob);
+            Max().ShowInterstitial(sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob);
             return true;
         }
         log("Double Ad is Not Loaded.");
@@ -247,18 +252,18 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
         log("Admob Inter Ad Failed to Show.");
         if (firebase)
             firebase->logAdmobData(Status::AdFailedToShow, Format::Interestitial, placement,
-                                   sdk->Inter_subPlaceholder(), nullptr);
+                                   sdk->fullScreen.Inter_subPlaceholder, nullptr);
     } else {
-        if (Max().IsInterstitialReady(sdk->ApplovoinInterestitialUnitID)) {
+        if (Max().IsInterstitialReady(sdk->keys.ApplovoinInterestitialUnitID)) {
             sdk->pauseOpenAdsTemporarily();
             maxShowing_ = MaxUnit::First;
-            Max().ShowInterstitial(sdk->ApplovoinInterestitialUnitID);
+            Max().ShowInterstitial(sdk->keys.ApplovoinInterestitialUnitID);
             return true;
         }
         log("Max Inter Ad Failed to Show.");
         if (firebase)
             firebase->logMaxAdData(Status::AdFailedToShow, Format::Interestitial, placement,
-                                   sdk->Inter_subPlaceholder(), nullptr);
+                                   sdk->fullScreen.Inter_subPlaceholder, nullptr);
     }
     loadInterestitials();
     return Refuse(previous, stored);
@@ -276,9 +281,9 @@ bool InterestitialsManager::isInterestitialReadyToShow(Tallyra::Placeholders pla
     if (inter.Network == AdType::NetworkAdmob) {
         ready = AdmobReady();
     } else if (inter.Network == AdType::NetworkMaxSecondInter) {
-        ready = Max().IsInterstitialReady(sdk->ApplovoinInterestitialUnitIDWithoutAdmob);
+        ready = Max().IsInterstitialReady(sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob);
     } else {
-        ready = Max().IsInterstitialReady(sdk->ApplovoinInterestitialUnitID);
+        ready = Max().IsInterstitialReady(sdk->keys.ApplovoinInterestitialUnitID);
     }
     if (ready) return true;
     if (LoadNewInter) loadInterestitials();
@@ -294,12 +299,12 @@ void InterestitialsManager::OnAdmobClosed(const vendors::admob::InterstitialAd* 
     Tallyra* sdk = Tallyra::Instance();
     AdmobAdAvailable = false;
     log("AdmobInterHandleAdClosed event received");
-    if (sdk) sdk->lastAdShownTime = AdManagerRules::UtcNow();
+    if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     // The close belongs to the request that showed this ad, even if another
     // request comes before the next frame delivers it.
     admobClosedCallback_ = std::exchange(InterAdClosedCallBack, {});
     loadInterestitials();
-    if (sdk) sdk->AdShowingAtTheMoment = false;
+    if (sdk) sdk->fullScreen.AdShowingAtTheMoment = false;
     interAdClosed = true;
     if (sdk) sdk->enableOpenAdsWhichWereTemporarilyPaused();
 }
@@ -321,11 +326,12 @@ void InterestitialsManager::OnAdmobFailedToShow(const vendors::admob::Interstiti
 void InterestitialsManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->lastAdShownTime = AdManagerRules::UtcNow();
-    sdk->AdShowingAtTheMoment = true;
+    sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+    sdk->fullScreen.AdShowingAtTheMoment = true;
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdPaid, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), &value);
+        firebase->logAdmobData(Status::AdPaid, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, &value);
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::Interestitial);
 }
 
@@ -383,8 +389,9 @@ void InterestitialsManager::MaxOnInterstitialClickedEvent(const std::string& /*a
     Tallyra* sdk = Tallyra::Instance();
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (sdk && firebase)
-        firebase->logMaxAdData(Status::AdClick, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), &adInfo);
+        firebase->logMaxAdData(Status::AdClick, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, &adInfo);
 }
 
 void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string& adUnitId,
@@ -400,8 +407,8 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string& adUn
     Tallyra* sdk = Tallyra::Instance();
     log("InterHandleAdClosed event received");
     if (sdk) {
-        sdk->lastAdShownTime = AdManagerRules::UtcNow();
-        sdk->AdShowingAtTheMoment = false;
+        sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+        sdk->fullScreen.AdShowingAtTheMoment = false;
     }
     AdManagerRules::InvokeOnce(InterAdClosedCallBack);
     if (sdk) sdk->enableOpenAdsWhichWereTemporarilyPaused();
@@ -412,7 +419,7 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string& adUn
         return;
     }
     MaxAdAvailable = false;
-    const std::string placement = sdk ? ToString(sdk->Placeholder_Inter) : "Default";
+    const std::string placement = sdk ? ToString(sdk->fullScreen.Placeholder_Inter) : "Default";
     if (interTemp && interTemp->Inter.DoubleAds &&
         interTemp->Inter.Network != AdType::NetworkMaxSecondInter) {
         showDoubleAd = true;
@@ -447,10 +454,11 @@ void InterestitialsManager::MaxOnAdRevenuePaidEvent(const std::string& /*adUnitI
     AdManagerRules::LogMaxAdImpression(adInfo);
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->lastAdShownTime = AdManagerRules::UtcNow();
-    sdk->AdShowingAtTheMoment = true;
+    sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+    sdk->fullScreen.AdShowingAtTheMoment = true;
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdPaid, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), &adInfo);
+        firebase->logMaxAdData(Status::AdPaid, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, &adInfo);
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, Format::Interestitial);
 }

@@ -25,26 +25,26 @@ using AdManagerRules::Max;
 struct Slot {
     const char* name;  // as the log lines call it
     Format format;
-    bool Tallyra::*hideCallSent;
-    bool Tallyra::*beingShown;
-    Tallyra::Placeholders Tallyra::*placeholder;
-    const std::string& (Tallyra::*subPlaceholder)() const;
+    bool BannerState::*hideCallSent;
+    bool BannerState::*beingShown;
+    Tallyra::Placeholders BannerState::*placeholder;
+    std::string BannerState::*subPlaceholder;
     void (MaxBanners::*hide)();
 };
 
 const Slot kBanner{"Banner",
                    Format::Banner,
-                   &Tallyra::bannerHideCallSent,
-                   &Tallyra::bannerBeingShown,
-                   &Tallyra::Placeholder_Banner,
-                   &Tallyra::banner_subPlaceholder,
+                   &BannerState::bannerHideCallSent,
+                   &BannerState::bannerBeingShown,
+                   &BannerState::Placeholder_Banner,
+                   &BannerState::banner_subPlaceholder,
                    &MaxBanners::hideBanner};
 const Slot kBigBanner{"BigBanner",
                       Format::MedRect,
-                      &Tallyra::bigBannerHideCallSent,
-                      &Tallyra::BigbannerBeingShown,
-                      &Tallyra::Placeholder_BigBanner,
-                      &Tallyra::Bigbanner_subPlaceholder,
+                      &BannerState::bigBannerHideCallSent,
+                      &BannerState::BigbannerBeingShown,
+                      &BannerState::Placeholder_BigBanner,
+                      &BannerState::Bigbanner_subPlaceholder,
                       &MaxBanners::hideBigBanner};
 
 // A view whose hide call went out while it loaded is hidden as it arrives.
@@ -53,11 +53,11 @@ void AdLoaded(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo&
     if (!sdk) return;
     banners.log(std::string(slot.name) +
                 "HandleAdLoaded event received Network: " + adInfo.NetworkName);
-    if (sdk->*slot.hideCallSent) {
+    if (sdk->banners.*slot.hideCallSent) {
         (banners.*slot.hide)();
-        sdk->*slot.hideCallSent = false;
+        sdk->banners.*slot.hideCallSent = false;
     } else {
-        sdk->*slot.beingShown = true;
+        sdk->banners.*slot.beingShown = true;
     }
 }
 
@@ -65,7 +65,7 @@ void AdFailedToLoad(MaxBanners& banners, const Slot& slot,
                     const vendors::max::ErrorInfo& errorInfo) {
     banners.log(std::string(slot.name) +
                 "HandleFailedToReceiveAd event received with message: " + errorInfo.Message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->*slot.beingShown = false;
+    if (Tallyra* sdk = Tallyra::Instance()) sdk->banners.*slot.beingShown = false;
 }
 
 void AdRevenuePaid(const Slot& slot, const vendors::max::AdInfo& adInfo) {
@@ -73,8 +73,8 @@ void AdRevenuePaid(const Slot& slot, const vendors::max::AdInfo& adInfo) {
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (sdk && firebase && firebase->isFirebaseOkToUse()) {
         AdManagerRules::LogMaxAdImpression(adInfo);
-        firebase->logMaxAdData(Status::AdPaid, slot.format, sdk->*slot.placeholder,
-                               (sdk->*slot.subPlaceholder)(), &adInfo);
+        firebase->logMaxAdData(Status::AdPaid, slot.format, sdk->banners.*slot.placeholder,
+                               sdk->banners.*slot.subPlaceholder, &adInfo);
     }
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, slot.format);
 }
@@ -84,10 +84,10 @@ void AdClicked(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo
     if (!sdk) return;
     banners.log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
-    sdk->isBannerClicked = true;
+    sdk->banners.isBannerClicked = true;
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdClick, slot.format, sdk->*slot.placeholder,
-                               (sdk->*slot.subPlaceholder)(), &adInfo);
+        firebase->logMaxAdData(Status::AdClick, slot.format, sdk->banners.*slot.placeholder,
+                               sdk->banners.*slot.subPlaceholder, &adInfo);
 }
 
 }  // namespace
@@ -131,38 +131,39 @@ void MaxBanners::OnStart() {
 void MaxBanners::ShowBanner(vendors::max::BannerPosition bannerPosition, bool canBannerBeAdaptive) {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->bannerHideCallSent = false;
+    sdk->banners.bannerHideCallSent = false;
     CurrentSimpleBannerPosition = bannerPosition;
-    if (!sdk->AdsSDKInitialized) {
-        sdk->bannerCalledBeforeInit = true;
+    if (!sdk->session.AdsSDKInitialized) {
+        sdk->banners.bannerCalledBeforeInit = true;
         log(" Calling Show Banner SDK is not Initialized. Make sure you have "
             "called init funtion.");
         return;
     }
     auto& max = Max();
     if (canBannerBeAdaptive) {
-        max.CreateBanner(sdk->ApplovinBannerUnitID, bannerPosition);
-        max.SetBannerExtraParameter(sdk->ApplovinBannerUnitID, "adaptive_banner", "true");
+        max.CreateBanner(sdk->keys.ApplovinBannerUnitID, bannerPosition);
+        max.SetBannerExtraParameter(sdk->keys.ApplovinBannerUnitID, "adaptive_banner", "true");
         log("Showing Adaptive Banner");
     } else {
         log("Showing Banner: Size Banner");
-        max.CreateBanner(sdk->ApplovinBannerUnitID, bannerPosition);
-        max.SetBannerBackgroundColor(sdk->ApplovinBannerUnitID, vendors::max::Color{0, 0, 0, 1});
+        max.CreateBanner(sdk->keys.ApplovinBannerUnitID, bannerPosition);
+        max.SetBannerBackgroundColor(sdk->keys.ApplovinBannerUnitID,
+                                     vendors::max::Color{0, 0, 0, 1});
     }
-    max.ShowBanner(sdk->ApplovinBannerUnitID);
+    max.ShowBanner(sdk->keys.ApplovinBannerUnitID);
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdRequest, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), nullptr);
+        firebase->logMaxAdData(Status::AdRequest, Format::Banner, sdk->banners.Placeholder_Banner,
+                               sdk->banners.banner_subPlaceholder, nullptr);
 }
 
 void MaxBanners::hideBanner() {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->bannerHideCallSent = true;
-    sdk->bannerBeingShown = false;
+    sdk->banners.bannerHideCallSent = true;
+    sdk->banners.bannerBeingShown = false;
     log("Hiding BannerAds");
     try {
-        Max().DestroyBanner(sdk->ApplovinBannerUnitID);
+        Max().DestroyBanner(sdk->keys.ApplovinBannerUnitID);
     } catch (const std::exception& error) {
         log(std::string("Exception while Hiding Max Banner: ") + error.what());
     }
@@ -171,26 +172,27 @@ void MaxBanners::hideBanner() {
 void MaxBanners::showBigBanner(vendors::max::AdViewPosition bigBannerPosition) {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->bigBannerHideCallSent = false;
+    sdk->banners.bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
-    if (!sdk->AdsSDKInitialized) {
+    if (!sdk->session.AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
         return;
     }
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdRequest, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), nullptr);
-    Max().CreateMRec(sdk->ApplovinBigBannerUnitID, bigBannerPosition);
-    Max().ShowMRec(sdk->ApplovinBigBannerUnitID);
+        firebase->logMaxAdData(Status::AdRequest, Format::MedRect,
+                               sdk->banners.Placeholder_BigBanner,
+                               sdk->banners.Bigbanner_subPlaceholder, nullptr);
+    Max().CreateMRec(sdk->keys.ApplovinBigBannerUnitID, bigBannerPosition);
+    Max().ShowMRec(sdk->keys.ApplovinBigBannerUnitID);
 }
 
 void MaxBanners::hideBigBanner() {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->bigBannerHideCallSent = true;
-    sdk->BigbannerBeingShown = false;
+    sdk->banners.bigBannerHideCallSent = true;
+    sdk->banners.BigbannerBeingShown = false;
     log("Hiding BigBannerAds: ");
-    Max().DestroyMRec(sdk->ApplovinBigBannerUnitID);
+    Max().DestroyMRec(sdk->keys.ApplovinBigBannerUnitID);
 }
 
 void MaxBanners::SimpleHandleOnAdLoaded(const std::string&, const vendors::max::AdInfo& adInfo) {

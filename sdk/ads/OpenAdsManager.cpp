@@ -77,7 +77,7 @@ void OpenAdsManager::log(const std::string& msg) {
 
 bool OpenAdsManager::SplashShown() const {
     Tallyra* sdk = Tallyra::Instance();
-    return sdk && sdk->currentActiveSceneName == sdk->SplashSceneName;
+    return sdk && sdk->session.currentActiveSceneName == sdk->scene.SplashSceneName;
 }
 
 void OpenAdsManager::OnFrame() {
@@ -124,7 +124,7 @@ void OpenAdsManager::OnFrame() {
 
 engine::Routine OpenAdsManager::MaxWaitToSwitchScenes() {
     Tallyra* sdk = Tallyra::Instance();
-    float wait = sdk ? sdk->maxWaitToShowOpenAd : kBuiltInMaxWait;
+    float wait = sdk ? sdk->switches.maxWaitToShowOpenAd : kBuiltInMaxWait;
     co_await engine::WaitSeconds{wait};
     if (!SplashShown()) co_return;
     log("Scene Switched after Waiting for Ad. " + engine::ToText(wait) + "S");
@@ -146,7 +146,7 @@ void OpenAdsManager::SendStartTimeEvent() {
     if (logOnce) return;
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    const auto elapsed = UtcNow() - sdk->SDKStartTime;
+    const auto elapsed = UtcNow() - sdk->session.SDKStartTime;
     const auto seconds = static_cast<std::int32_t>(
         std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
     sdk->logEventWithIntValueParameter("SDKStartTime", "Seconds", seconds);
@@ -209,7 +209,7 @@ void OpenAdsManager::OnMaxSdkInitialized(const vendors::max::SdkConfiguration& /
     RegisterMaxAppOpenCallbacks();
 
     Tallyra* sdk = Tallyra::Instance();
-    if (sdk && sdk->isTestModeEnabled) {
+    if (sdk && sdk->switches.isTestModeEnabled) {
         max.ShowMediationDebugger();
     } else {
         max.SetCreativeDebuggerEnabled(false);
@@ -351,7 +351,7 @@ bool OpenAdsManager::OpenAdsOnMax() const {
 
 void OpenAdsManager::SetBackground(bool active) {
     Tallyra* sdk = Tallyra::Instance();
-    if (sdk && sdk->OpenAdBG) sdk->OpenAdBG->SetActive(active);
+    if (sdk && sdk->scene.OpenAdBG) sdk->scene.OpenAdBG->SetActive(active);
 }
 
 void OpenAdsManager::LeaveSplash(const char* reason) {
@@ -372,12 +372,12 @@ void OpenAdsManager::RetryPreload() {
 void OpenAdsManager::HideBannersForOpenAd() {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    if (sdk->bannerBeingShown) {
-        sdk->OpenAdCheck_BannerBeingShown = true;
+    if (sdk->banners.bannerBeingShown) {
+        sdk->banners.OpenAdCheck_BannerBeingShown = true;
         sdk->hideBanner();
     }
-    if (sdk->BigbannerBeingShown) {
-        sdk->OpenAdCheck_BigBannerBeingShown = true;
+    if (sdk->banners.BigbannerBeingShown) {
+        sdk->banners.OpenAdCheck_BigBannerBeingShown = true;
         sdk->hideBigBanner();
     }
 }
@@ -387,19 +387,19 @@ void OpenAdsManager::ShowBannersAfterOpenAd() {
     if (!sdk) return;
     AdmobBanners* admob = AdmobBanners::Instance();
     MaxBanners* max = MaxBanners::Instance();
-    if (sdk->OpenAdCheck_BannerBeingShown) {
-        sdk->OpenAdCheck_BannerBeingShown = false;
+    if (sdk->banners.OpenAdCheck_BannerBeingShown) {
+        sdk->banners.OpenAdCheck_BannerBeingShown = false;
         sdk->ShowBanner(
-            sdk->Placeholder_Banner, sdk->banner_subPlaceholder(),
+            sdk->banners.Placeholder_Banner, sdk->banners.banner_subPlaceholder,
             admob ? admob->CurrentSimpleBannerSize : vendors::admob::AdSize::Banner(),
             admob ? admob->CurrentSimpleBannerPosition : vendors::admob::AdPosition::Top,
             max ? max->CurrentSimpleBannerPosition : vendors::max::BannerPosition::TopCenter,
-            sdk->mBannerExpandable);
+            sdk->banners.mBannerExpandable);
     }
-    if (sdk->OpenAdCheck_BigBannerBeingShown) {
-        sdk->OpenAdCheck_BigBannerBeingShown = false;
+    if (sdk->banners.OpenAdCheck_BigBannerBeingShown) {
+        sdk->banners.OpenAdCheck_BigBannerBeingShown = false;
         sdk->showBigBanner(
-            sdk->Placeholder_BigBanner, sdk->Bigbanner_subPlaceholder(),
+            sdk->banners.Placeholder_BigBanner, sdk->banners.Bigbanner_subPlaceholder,
             admob ? admob->CurrentBigBannerPosition : vendors::admob::AdPosition::BottomLeft,
             max ? max->CurrentBigBannerPosition : vendors::max::AdViewPosition::BottomLeft);
     }
@@ -420,14 +420,15 @@ void OpenAdsManager::LoadOpenAds(bool isStartUpOpenAd) {
     if (!sdk) return;
     if (OpenAdsOnMax()) {
         log("Max OpenAd Logic Started.");
-        gameObject().engine().Service<vendors::max::MaxSdk>().LoadAppOpenAd(sdk->ApplovinOpenAdID);
+        gameObject().engine().Service<vendors::max::MaxSdk>().LoadAppOpenAd(
+            sdk->keys.ApplovinOpenAdID);
         return;
     }
     adRequest = std::make_shared<vendors::admob::AdRequest>();
     const std::uint64_t serial = ++admobLoadSerial_;
     engine::Ref<OpenAdsManager> self(this);
     vendors::admob::AppOpenAd::Load(
-        gameObject().engine(), sdk->AdmobOpenAdID, *adRequest,
+        gameObject().engine(), sdk->keys.AdmobOpenAdID, *adRequest,
         [self, serial](std::shared_ptr<vendors::admob::AppOpenAd> ad,
                        const vendors::admob::LoadAdError* error) {
             OpenAdsManager* m = self.get();
@@ -470,8 +471,8 @@ void OpenAdsManager::RegisterEventHandlers(const std::shared_ptr<vendors::admob:
         FirebaseManager* firebase = FirebaseManager::Instance();
         if (sdk && firebase)
             firebase->logAdmobData(FirebaseManager::AdStatus::AdClick,
-                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                   "OpenAd", nullptr);
+                                   FirebaseManager::AdFormats::OpenAd,
+                                   sdk->fullScreen.Placeholder_OpenAd, "OpenAd", nullptr);
     });
     ad->OnAdFullScreenContentOpened.Subscribe([self, raw] {
         if (auto* m = self.get()) m->OnAdmobOpened(raw);
@@ -497,7 +498,7 @@ void OpenAdsManager::showOpenAds() {
     if (!sdk) return;
     if (OpenAdsOnMax()) {
         auto& max = gameObject().engine().Service<vendors::max::MaxSdk>();
-        if (max.IsAppOpenAdReady(sdk->ApplovinOpenAdID)) {
+        if (max.IsAppOpenAdReady(sdk->keys.ApplovinOpenAdID)) {
             log("Open Ad Show call Started.");
             if (isShowingOpenAd) {
                 log("Open Ad Not Available, Already Showing. Returning.");
@@ -505,10 +506,10 @@ void OpenAdsManager::showOpenAds() {
             }
             if (firebase)
                 firebase->logMaxAdData(FirebaseManager::AdStatus::AdRequest,
-                                       FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                       "OpenAd", nullptr);
+                                       FirebaseManager::AdFormats::OpenAd,
+                                       sdk->fullScreen.Placeholder_OpenAd, "OpenAd", nullptr);
             HideBannersForOpenAd();
-            max.ShowAppOpenAd(sdk->ApplovinOpenAdID);
+            max.ShowAppOpenAd(sdk->keys.ApplovinOpenAdID);
             SetBackground(true);
             return;
         }
@@ -518,8 +519,8 @@ void OpenAdsManager::showOpenAds() {
     } else {
         if (firebase)
             firebase->logAdmobData(FirebaseManager::AdStatus::AdRequest,
-                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                   "OpenAd", nullptr);
+                                   FirebaseManager::AdFormats::OpenAd,
+                                   sdk->fullScreen.Placeholder_OpenAd, "OpenAd", nullptr);
         if (appOpenAd && appOpenAd->CanShowAd() && !isShowingOpenAd) {
             SetBackground(true);
             HideBannersForOpenAd();
@@ -547,7 +548,7 @@ void OpenAdsManager::OnAdmobClosed(const vendors::admob::AppOpenAd* ad) {
     log("Closed app open ad");
     SetBackground(false);
     isShowingOpenAd = false;
-    if (sdk) sdk->lastAdShownTime = UtcNow();
+    if (sdk) sdk->fullScreen.lastAdShownTime = UtcNow();
     ShowBannersAfterOpenAd();
     if (SplashShown()) {
         if (CR_MaxWaitToSwitchScenes) StopRoutine(CR_MaxWaitToSwitchScenes);
@@ -555,7 +556,9 @@ void OpenAdsManager::OnAdmobClosed(const vendors::admob::AppOpenAd* ad) {
         menuCallingPlace = "OnAdFullScreenContentClosed";
         shouldSetMainMenu = true;
         // The launch ad does not count towards the interstitial spacing.
-        if (sdk) sdk->lastAdShownTime = UtcNow() - std::chrono::seconds(sdk->adTimerInter);
+        if (sdk)
+            sdk->fullScreen.lastAdShownTime =
+                UtcNow() - std::chrono::seconds(sdk->switches.adTimerInter);
     }
     appOpenAd.reset();
     if (preLoadOpenAd) {
@@ -583,13 +586,14 @@ void OpenAdsManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
         Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, FirebaseManager::AdFormats::OpenAd);
         if (FirebaseManager* firebase = FirebaseManager::Instance())
             firebase->logAdmobData(FirebaseManager::AdStatus::AdPaid,
-                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                   "OpenAd", &value);
+                                   FirebaseManager::AdFormats::OpenAd,
+                                   sdk->fullScreen.Placeholder_OpenAd, "OpenAd", &value);
         return;
     }
-    sdk->setBufferDataObjs(AdData::ForAdmob(
-        FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
-        sdk->Placeholder_OpenAd, "OpenAd", std::make_shared<const vendors::admob::AdValue>(value)));
+    sdk->setBufferDataObjs(
+        AdData::ForAdmob(FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
+                         sdk->fullScreen.Placeholder_OpenAd, "OpenAd",
+                         std::make_shared<const vendors::admob::AdValue>(value)));
 }
 
 void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
@@ -597,8 +601,8 @@ void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
     if (focus && sdk->getShowMultipleOpenAds() && shouldShowOpenAdOnAppStateChanged() &&
-        !sdk->AdShowingAtTheMoment) {
-        sdk->Placeholder_OpenAd = Tallyra::Placeholders::Revive;
+        !sdk->fullScreen.AdShowingAtTheMoment) {
+        sdk->fullScreen.Placeholder_OpenAd = Tallyra::Placeholders::Revive;
         SetBackground(true);
         TimerOverForOpenAdToShow = false;
         if (preLoadOpenAd) {
@@ -612,14 +616,15 @@ void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
     const bool multiple = sdk->getShowMultipleOpenAds();
     const bool gate = shouldShowOpenAdOnAppStateChanged();
     log("Cannot Show Open Ads on State Changed." + engine::ToText(multiple) + " : " +
-        engine::ToText(gate) + " : " + engine::ToText(!sdk->AdShowingAtTheMoment));
+        engine::ToText(gate) + " : " + engine::ToText(!sdk->fullScreen.AdShowingAtTheMoment));
     SetBackground(false);
 }
 
 bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() const {
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return false;
-    const double since = std::chrono::duration<double>(UtcNow() - sdk->lastAdShownTime).count();
+    const double since =
+        std::chrono::duration<double>(UtcNow() - sdk->fullScreen.lastAdShownTime).count();
     const_cast<OpenAdsManager*>(this)->log(
         "Pause OpenAds Value is:" + engine::ToText(sdk->isOpenAdsPaused()) +
         " & LastAdShow Time: " + engine::ToText(since));
@@ -628,7 +633,7 @@ bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() const {
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     const std::int32_t resumeSession = openAds ? openAds->OpenAd.ResumeOpenAdSessionNumber : 0;
-    return sdk->SDKsessionNumber >= resumeSession;
+    return sdk->session.SDKsessionNumber >= resumeSession;
 }
 
 // ---- MAX app-open events
@@ -678,11 +683,13 @@ void OpenAdsManager::HandleAdDidDismissFullScreenContent(const std::string&,
     if (SplashShown()) {
         menuCallingPlace = "HandleAdDidDismissFullScreenContent";
         shouldSetMainMenu = true;
-        if (sdk) sdk->lastAdShownTime = UtcNow() - std::chrono::seconds(sdk->adTimerInter);
+        if (sdk)
+            sdk->fullScreen.lastAdShownTime =
+                UtcNow() - std::chrono::seconds(sdk->switches.adTimerInter);
         if (CR_MaxWaitToSwitchScenes) StopRoutine(CR_MaxWaitToSwitchScenes);
         CR_MaxWaitToSwitchScenes = {};
     } else {
-        if (sdk) sdk->lastAdShownTime = UtcNow();
+        if (sdk) sdk->fullScreen.lastAdShownTime = UtcNow();
         log("Setting LAST at HandleAdDidDismissFullScreenContent else ");
     }
     ShowBannersAfterOpenAd();
@@ -694,8 +701,8 @@ void OpenAdsManager::onClick(const std::string&, const vendors::max::AdInfo& adI
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (sdk && firebase)
         firebase->logMaxAdData(FirebaseManager::AdStatus::AdClick,
-                               FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                               "OpenAd", &adInfo);
+                               FirebaseManager::AdFormats::OpenAd,
+                               sdk->fullScreen.Placeholder_OpenAd, "OpenAd", &adInfo);
 }
 
 void OpenAdsManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
@@ -706,11 +713,12 @@ void OpenAdsManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max
         Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, FirebaseManager::AdFormats::OpenAd);
         if (FirebaseManager* firebase = FirebaseManager::Instance())
             firebase->logMaxAdData(FirebaseManager::AdStatus::AdPaid,
-                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                   "OpenAd", &adInfo);
+                                   FirebaseManager::AdFormats::OpenAd,
+                                   sdk->fullScreen.Placeholder_OpenAd, "OpenAd", &adInfo);
         return;
     }
-    sdk->setBufferDataObjs(AdData::ForMax(
-        FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
-        sdk->Placeholder_OpenAd, "OpenAd", std::make_shared<const vendors::max::AdInfo>(adInfo)));
+    sdk->setBufferDataObjs(AdData::ForMax(FirebaseManager::AdStatus::AdPaid,
+                                          FirebaseManager::AdFormats::OpenAd,
+                                          sdk->fullScreen.Placeholder_OpenAd, "OpenAd",
+                                          std::make_shared<const vendors::max::AdInfo>(adInfo)));
 }

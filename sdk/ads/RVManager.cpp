@@ -90,14 +90,16 @@ void RVManager::loadRewardedVideoAds() {
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (!reader || !sdk || !firebase) return;
     if (reader->areRewardedAdmob) {
-        firebase->logAdmobData(Status::AdRequest, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), nullptr);
+        firebase->logAdmobData(Status::AdRequest, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               nullptr);
         LoadAdmob();
     }
     if (reader->areRewardedMax) {
-        firebase->logMaxAdData(Status::AdRequest, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), nullptr);
-        Max().LoadRewardedAd(sdk->ApplovoinRewardedVideoUnitID);
+        firebase->logMaxAdData(Status::AdRequest, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               nullptr);
+        Max().LoadRewardedAd(sdk->keys.ApplovoinRewardedVideoUnitID);
     }
 }
 
@@ -118,7 +120,7 @@ void RVManager::LoadAdmob() {
     const std::uint64_t serial = ++admobLoadSerial_;
     engine::Ref<RVManager> self(this);
     vendors::admob::RewardedAd::Load(
-        gameObject().engine(), sdk->AdmobRVideoID, request,
+        gameObject().engine(), sdk->keys.AdmobRVideoID, request,
         [self, serial](std::shared_ptr<vendors::admob::RewardedAd> ad,
                        const vendors::admob::LoadAdError* error) {
             RVManager* m = self.get();
@@ -159,8 +161,9 @@ void RVManager::AttachAdmobHandlers(const std::shared_ptr<vendors::admob::Reward
         Tallyra* sdk = Tallyra::Instance();
         FirebaseManager* firebase = FirebaseManager::Instance();
         if (sdk && firebase)
-            firebase->logAdmobData(Status::AdClick, Format::RewardedVideo, sdk->Placeholder_RV,
-                                   sdk->RV_subPlaceholder(), nullptr);
+            firebase->logAdmobData(Status::AdClick, Format::RewardedVideo,
+                                   sdk->fullScreen.Placeholder_RV,
+                                   sdk->fullScreen.RV_subPlaceholder, nullptr);
     });
     ad->OnAdFullScreenContentFailed.Subscribe([self, raw](const vendors::admob::AdError& error) {
         if (auto* m = self.get()) m->OnAdmobFailedToShow(raw, error.GetMessage());
@@ -174,11 +177,11 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
                                      std::function<void()> rewardedFailedCallback) {
     Tallyra* sdk = Tallyra::Instance();
     PlaceholderReader* reader = PlaceholderReader::Instance();
-    if (!sdk || !sdk->AdsSDKInitialized) {
+    if (!sdk || !sdk->session.AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
         return false;
     }
-    const Tallyra::Placeholders placement = sdk->Placeholder_RV;
+    const Tallyra::Placeholders placement = sdk->fullScreen.Placeholder_RV;
     const std::optional<Placeholder> section =
         reader ? reader->getPlceHolderObj(placement) : std::nullopt;
     if (!section) {
@@ -205,11 +208,12 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
         });
         return true;
     }
-    if (!onAdmob && !maxOnScreen_ && Max().IsRewardedAdReady(sdk->ApplovoinRewardedVideoUnitID)) {
+    if (!onAdmob && !maxOnScreen_ &&
+        Max().IsRewardedAdReady(sdk->keys.ApplovoinRewardedVideoUnitID)) {
         sdk->pauseOpenAdsTemporarily();
         rewardedVideoAdisCompleted = false;
         maxOnScreen_ = true;
-        Max().ShowRewardedAd(sdk->ApplovoinRewardedVideoUnitID);
+        Max().ShowRewardedAd(sdk->keys.ApplovoinRewardedVideoUnitID);
         rewardedVideoAdCallbackAction = std::move(rewardedAdCompleted);
         return true;
     }
@@ -218,10 +222,10 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
     if (firebase) {
         if (onAdmob) {
             firebase->logAdmobData(Status::AdFailedToShow, Format::RewardedVideo, placement,
-                                   sdk->RV_subPlaceholder(), nullptr);
+                                   sdk->fullScreen.RV_subPlaceholder, nullptr);
         } else {
             firebase->logMaxAdData(Status::AdFailedToShow, Format::RewardedVideo, placement,
-                                   sdk->RV_subPlaceholder(), nullptr);
+                                   sdk->fullScreen.RV_subPlaceholder, nullptr);
         }
     }
     loadRewardedVideoAds();
@@ -247,7 +251,7 @@ bool RVManager::isRewardedVideoAdAvailable(Tallyra::Placeholders placeholer, boo
         log("Admob RewardedAd is Null");
         return false;
     }
-    if (Max().IsRewardedAdReady(sdk->ApplovoinRewardedVideoUnitID)) return true;
+    if (Max().IsRewardedAdReady(sdk->keys.ApplovoinRewardedVideoUnitID)) return true;
     if (loadNewRV) loadRewardedVideoAds();
     return false;
 }
@@ -259,10 +263,10 @@ void RVManager::OnAdmobClosed(const vendors::admob::RewardedAd* ad) {
     admobOnScreen_.reset();
     Tallyra* sdk = Tallyra::Instance();
     log("HandleRewardedVideoAdClosed event received");
-    if (sdk) sdk->lastAdShownTime = AdManagerRules::UtcNow();
+    if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     admobClosedCallback_ = std::exchange(rewardedVideoAdCallbackAction, {});
     loadRewardedVideoAds();
-    if (sdk) sdk->AdShowingAtTheMoment = false;
+    if (sdk) sdk->fullScreen.AdShowingAtTheMoment = false;
     rewardedVideoAdClosed = true;
     if (sdk) sdk->enableOpenAdsWhichWereTemporarilyPaused();
 }
@@ -281,11 +285,12 @@ void RVManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
     log("Admob Ad Paid.");
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->lastAdShownTime = AdManagerRules::UtcNow();
-    sdk->AdShowingAtTheMoment = true;
+    sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+    sdk->fullScreen.AdShowingAtTheMoment = true;
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdPaid, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), &value);
+        firebase->logAdmobData(Status::AdPaid, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               &value);
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::RewardedVideo);
 }
 
@@ -315,9 +320,9 @@ void RVManager::OnRewardedAdHiddenEvent(const std::string&, const vendors::max::
     maxOnScreen_ = false;
     Tallyra* sdk = Tallyra::Instance();
     log("HandleRewardedVideoAdClosed event received");
-    if (sdk) sdk->lastAdShownTime = AdManagerRules::UtcNow();
+    if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     loadRewardedVideoAds();
-    if (sdk) sdk->AdShowingAtTheMoment = false;
+    if (sdk) sdk->fullScreen.AdShowingAtTheMoment = false;
     if (rewardedVideoAdCallbackAction && rewardedVideoAdisCompleted) {
         rewardedVideoAdisCompleted = false;
         AdManagerRules::InvokeOnce(rewardedVideoAdCallbackAction);
@@ -345,18 +350,20 @@ void RVManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max::AdI
     AdManagerRules::LogMaxAdImpression(adInfo);
     Tallyra* sdk = Tallyra::Instance();
     if (!sdk) return;
-    sdk->lastAdShownTime = AdManagerRules::UtcNow();
-    sdk->AdShowingAtTheMoment = true;
+    sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+    sdk->fullScreen.AdShowingAtTheMoment = true;
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, Format::RewardedVideo);
     if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdPaid, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), &adInfo);
+        firebase->logMaxAdData(Status::AdPaid, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               &adInfo);
 }
 
 void RVManager::onAdClickedEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
     Tallyra* sdk = Tallyra::Instance();
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (sdk && firebase)
-        firebase->logMaxAdData(Status::AdClick, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), &adInfo);
+        firebase->logMaxAdData(Status::AdClick, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               &adInfo);
 }

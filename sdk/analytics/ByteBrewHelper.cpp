@@ -35,7 +35,7 @@ bool SendRevDataToBB() {
 
 std::string CurrentDay() {
     Tallyra* sdk = Tallyra::Instance();
-    return std::to_string(sdk ? sdk->UserDayPlayingTheGame : 0);
+    return std::to_string(sdk ? sdk->session.UserDayPlayingTheGame : 0);
 }
 
 engine::Clock::TimePoint LocalNow() {
@@ -49,7 +49,7 @@ ByteBrewHelper::ByteBrewHelper() : LevelStartTime(LocalNow()) {}
 
 bool ByteBrewHelper::Enabled() const {
     Tallyra* sdk = Tallyra::Instance();
-    return sdk && sdk->EnableByteBrew;
+    return sdk && sdk->scene.EnableByteBrew;
 }
 
 void ByteBrewHelper::log(const std::string& msg) {

@@ -32,12 +32,12 @@ vendors::firebase::Analytics& FirebaseAnalytics() {
 // the construction values apply.
 bool FirebaseLogsEnabled() {
     Tallyra* sdk = Tallyra::Instance();
-    return sdk ? sdk->enableFirebaseLogs : true;
+    return sdk ? sdk->switches.enableFirebaseLogs : true;
 }
 
 std::string CurrentDay() {
     Tallyra* sdk = Tallyra::Instance();
-    return std::to_string(sdk ? sdk->UserDayPlayingTheGame : 0);
+    return std::to_string(sdk ? sdk->session.UserDayPlayingTheGame : 0);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST_F(FirebaseEventsTest, MaxRequestsAndBannersAreFilteredUnlessSwitchedOn) {
 }
 
 TEST_F(FirebaseEventsTest, FirebaseLoggingSwitchDropsAllButPlainEvents) {
-    sdk->enableFirebaseLogs = false;
+    sdk->switches.enableFirebaseLogs = false;
     const auto paid = Paid(1000);
     const auto info = MaxInfo();
     firebase().logAdmobData(AdStatus::AdPaid, AdFormats::Banner, Placeholders::Menu, "s", &paid);
@@ -332,7 +332,7 @@ class RoutingTest : public AnalyticsTest {
         BringFirebaseUp();
         helper = ReadyByteBrew();
         ASSERT_TRUE(ByteBrewHelper::Instance);
-        sdk->LogAFExtraEvents = true;
+        sdk->switches.LogAFExtraEvents = true;
         ReadyAppsFlyer();
         analytics().ClearEvents();
     }
@@ -400,7 +400,7 @@ TEST_F(RoutingTest, ProgressionReportsAreCopiedToAppsFlyerAndByteBrew) {
 }
 
 TEST_F(RoutingTest, CopiesStillGoWhenFirebaseIsNotTakingEvents) {
-    sdk->enableFirebaseLogs = false;
+    sdk->switches.enableFirebaseLogs = false;
     firebase().logLevelProgression(LevelStatus::LevelComplete, LevelType::Classic, 2,
                                    LevelFailReason::NotApplicable);
     EXPECT_TRUE(analytics().events().empty());
@@ -458,7 +458,7 @@ TEST_F(AnalyticsTest, LaunchOpenAdFollowsTheSessionNumberAndShowOnLaunch) {
         doc["OpenAds"]["OpenAd"]["ShowOnLaunch"] = c.showOnLaunch;
         SetLocalAdsConfig(doc);
         ReadLocalAdsConfig();
-        sdk->SDKsessionNumber = c.session;
+        sdk->session.SDKsessionNumber = c.session;
         log.Clear();
         EXPECT_EQ(firebase().shouldShowOpenAdsOnStartUpBasedOnSessionNumber(), c.expected);
         EXPECT_TRUE(Logged(c.expected
@@ -470,7 +470,7 @@ TEST_F(AnalyticsTest, LaunchOpenAdFollowsTheSessionNumberAndShowOnLaunch) {
 TEST_F(AnalyticsTest, LaunchOpenAdIsRefusedWithoutAnyAdsConfiguration) {
     TextResources::Current()->SetMissing("AdsConfig");
     ReadLocalAdsConfig();
-    sdk->SDKsessionNumber = 10;
+    sdk->session.SDKsessionNumber = 10;
     EXPECT_FALSE(firebase().shouldShowOpenAdsOnStartUpBasedOnSessionNumber());
 }
 
