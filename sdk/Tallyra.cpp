@@ -74,7 +74,7 @@ void Tallyra::OnFrame() {
     // Three flags carry work from outside answers to this thread, in this order.
     if (StartFirebaseInitialization) {
         StartFirebaseInitialization = false;
-        FirebaseManager::Instance()->InitializeFirebase();
+        firebase_.get()->InitializeFirebase();
     }
     if (flg_openGoogleReviewDialog) {
         flg_openGoogleReviewDialog = false;
@@ -86,8 +86,7 @@ void Tallyra::OnFrame() {
 
 void Tallyra::OpenStoreReview() {
     // A scene without a review manager has no store review to open.
-    if (GooglePlayReviewManager* review = GooglePlayReviewManager::Instance())
-        review->ShowRateUsDialog();
+    if (GooglePlayReviewManager* review = review_.get()) review->ShowRateUsDialog();
 }
 
 void Tallyra::OnFocus(bool focus) {
@@ -111,7 +110,7 @@ void Tallyra::OnFocus(bool focus) {
     }
     if (!session.AdsSDKInitialized) return;
     log("Show OpenAds on State Changed.");
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     auto section = reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     if (!section) {
         log("OpenAds OnResume Json Object is Null. Check JSON");
@@ -158,7 +157,7 @@ engine::Routine Tallyra::pauseOpenAdTemp() {
 }
 
 bool Tallyra::getShowMultipleOpenAds() {
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     auto section = reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     if (!section) {
         log("OpenAd Json Object is Null. Check JSON");

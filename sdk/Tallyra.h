@@ -15,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneInstance.h"
 #include "sdk/AdSwitches.h"
 #include "sdk/BannerState.h"
 #include "sdk/FullScreenState.h"
@@ -42,6 +43,15 @@ class AppUpdateManager;
 struct AppUpdateInfo;
 struct AppUpdateOptions;
 }  // namespace vendors::play
+
+class PlaceholderReader;
+class AdmobBanners;
+class MaxBanners;
+class RVManager;
+class InterestitialsManager;
+class AdmobRVInter;
+class OpenAdsManager;
+class GooglePlayReviewManager;
 
 // The SDK object: the one place the game and every SDK class reach the SDK's
 // state through. It lives on the splash scene and is kept across loads, so one
@@ -302,6 +312,16 @@ class Tallyra : public engine::Component {
     void OnFocus(bool focus) override;
 
   private:
+    // The managers this one reaches, held instead of looked up in every method.
+    engine::HeldService<FirebaseManager> firebase_;
+    engine::HeldService<PlaceholderReader> reader_;
+    engine::HeldInstance<AdmobBanners> admobBanners_;
+    engine::HeldInstance<MaxBanners> maxBanners_;
+    engine::HeldInstance<RVManager> rewardedVideos_;
+    engine::HeldInstance<InterestitialsManager> interstitials_;
+    engine::HeldInstance<AdmobRVInter> rewardedInterstitials_;
+    engine::HeldInstance<OpenAdsManager> openAds_;
+    engine::HeldInstance<GooglePlayReviewManager> review_;
     struct PendingPayment {
         double value;
         std::string format;

@@ -93,8 +93,8 @@ void Tallyra::initTallyra(vendors::admob::AdPosition AdmobBannerPosition,
     engine::Log::Debug("SDK VERSION: " + sdkVersion);
     banners.currentMaxBannerPosition = bannerPosition;
     banners.currentAdmobBannerPosition = AdmobBannerPosition;
-    if (MaxBanners* max = MaxBanners::Instance()) max->CurrentSimpleBannerPosition = bannerPosition;
-    if (AdmobBanners* admob = AdmobBanners::Instance()) {
+    if (MaxBanners* max = maxBanners_.get()) max->CurrentSimpleBannerPosition = bannerPosition;
+    if (AdmobBanners* admob = admobBanners_.get()) {
         admob->CurrentSimpleBannerPosition = AdmobBannerPosition;
         admob->CurrentSimpleBannerSize = vendors::admob::AdSize::Banner();
     }
@@ -115,8 +115,7 @@ void Tallyra::initAdsSDKs() {
     }
 
     if (android && !PoorDeviceGateHolds(*this)) {
-        if (GooglePlayReviewManager* review = GooglePlayReviewManager::Instance())
-            review->loadData();
+        if (GooglePlayReviewManager* review = review_.get()) review->loadData();
     }
 
     runOnce = true;
@@ -135,8 +134,8 @@ void Tallyra::initAdsSDKs() {
     const bool askedBefore = registered && registered->banners.bannerCalledBeforeInit;
     if (scene.EnableBannerOnInit || askedBefore) {
         log("Show Banner Called Before Init.");
-        AdmobBanners* admob = AdmobBanners::Instance();
-        MaxBanners* max = MaxBanners::Instance();
+        AdmobBanners* admob = admobBanners_.get();
+        MaxBanners* max = maxBanners_.get();
         ShowBanner(banners.Placeholder_Banner, banner_subPlaceholder(),
                    admob ? admob->CurrentSimpleBannerSize : vendors::admob::AdSize::Banner(),
                    admob ? admob->CurrentSimpleBannerPosition : banners.currentAdmobBannerPosition,
@@ -243,12 +242,12 @@ void Tallyra::ShowBanner(Placeholders BannerAdPlaceholderName, const std::string
         });
         if (!banner) return;
         if (banner->bannerNetwork() == AdType::AdNetwork::AdMob) {
-            AdmobBanners* admob = AdmobBanners::Instance();
+            AdmobBanners* admob = admobBanners_.get();
             if (!admob) MissingManager("AdmobBanners");
             admob->ShowBanner(AdmobAdsize, AdmobAdPosition, isBannerExpandable, banner->Adaptive);
             return;
         }
-        MaxBanners* max = MaxBanners::Instance();
+        MaxBanners* max = maxBanners_.get();
         if (!max) MissingManager("MaxBanners");
         max->ShowBanner(bannerPosition, banner->Adaptive);
     } catch (const std::exception& error) {
@@ -266,12 +265,12 @@ void Tallyra::showBigBanner(Placeholders BannerAdPlaceholderName, const std::str
         });
         if (!medRect) return;
         if (medRect->bannerNetwork() == AdType::AdNetwork::AdMob) {
-            AdmobBanners* admob = AdmobBanners::Instance();
+            AdmobBanners* admob = admobBanners_.get();
             if (!admob) MissingManager("AdmobBanners");
             admob->showBigBanner(AdmobAdPosition);
             return;
         }
-        MaxBanners* max = MaxBanners::Instance();
+        MaxBanners* max = maxBanners_.get();
         if (!max) MissingManager("MaxBanners");
         max->showBigBanner(bannerPosition);
     } catch (const std::exception& error) {
@@ -294,7 +293,7 @@ bool Tallyra::ShowInterestitial(Placeholders placeHolderName, const std::string&
             QuitNotInitialized(*this);
             return false;
         }
-        InterestitialsManager* manager = InterestitialsManager::Instance();
+        InterestitialsManager* manager = interstitials_.get();
         if (!manager) MissingManager("InterestitialsManager");
         return manager->ShowInterestitial(std::move(interAdClosed));
     } catch (const std::exception& error) {
@@ -320,7 +319,7 @@ void Tallyra::showRewardedVideoAds(Placeholders placeHolderName, const std::stri
                 "Rewarded Videos are Not Available. Check your Internet Connection.");
             return;
         }
-        RVManager* manager = RVManager::Instance();
+        RVManager* manager = rewardedVideos_.get();
         if (!manager) {
             log("RV MANAGER IS NULL.");
             MissingManager("RVManager");
@@ -359,7 +358,7 @@ void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPl
             return;
         }
         if (rvInter.rvInterOnAdmob()) {
-            AdmobRVInter* manager = AdmobRVInter::Instance();
+            AdmobRVInter* manager = rewardedInterstitials_.get();
             if (!manager) MissingManager("AdmobRVInter");
             if (!manager->showAdmobRVInter(placeHolderName, std::move(rewardedAdCompleted),
                                            std::move(rewardedFailedCallback))) {
@@ -379,8 +378,8 @@ void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPl
 // hide and nothing available; that is said, not thrown at the caller.
 
 void Tallyra::hideBanner() {
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = admobBanners_.get();
+    MaxBanners* max = maxBanners_.get();
     // Like the other hide and availability calls, it catches nothing: a
     // missing manager is the caller's exception.
     if (!admob) MissingManager("AdmobBanners");
@@ -390,8 +389,8 @@ void Tallyra::hideBanner() {
 }
 
 void Tallyra::hideBigBanner() {
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = admobBanners_.get();
+    MaxBanners* max = maxBanners_.get();
     if (!admob) MissingManager("AdmobBanners");
     if (!max) MissingManager("MaxBanners");
     admob->hideBigBanner();
@@ -399,19 +398,19 @@ void Tallyra::hideBigBanner() {
 }
 
 bool Tallyra::isInterestitialAvailable(Placeholders placeholder, bool loadNewRV) {
-    InterestitialsManager* manager = InterestitialsManager::Instance();
+    InterestitialsManager* manager = interstitials_.get();
     if (!manager) MissingManager("InterestitialsManager");
     return manager->isInterestitialReadyToShow(placeholder, loadNewRV);
 }
 
 bool Tallyra::isRewardedVideoAvailable(Placeholders placeholder, bool loadNewInter) {
-    RVManager* manager = RVManager::Instance();
+    RVManager* manager = rewardedVideos_.get();
     if (!manager) MissingManager("RVManager");
     return manager->isRewardedVideoAdAvailable(placeholder, loadNewInter);
 }
 
 bool Tallyra::isRewardedInterestitialAvailble() {
-    AdmobRVInter* manager = AdmobRVInter::Instance();
+    AdmobRVInter* manager = rewardedInterstitials_.get();
     if (!manager) MissingManager("AdmobRVInter");
     return manager->isRewardedIntertitialAvailable();
 }
@@ -542,44 +541,42 @@ void Tallyra::openReviewDialogByGoogle() {
 // ---- forwards
 
 void Tallyra::logEvent(const std::string& eventName) {
-    FirebaseManager::Instance()->logEvent(eventName);
+    firebase_.get()->logEvent(eventName);
 }
 
 void Tallyra::logEventWithIntValueParameter(const std::string& eventName,
                                             const std::string& parameterName,
                                             std::int32_t parameterValue) {
-    FirebaseManager::Instance()->logEventWithIntValueParameter(eventName, parameterName,
-                                                               parameterValue);
+    firebase_.get()->logEventWithIntValueParameter(eventName, parameterName, parameterValue);
 }
 
 void Tallyra::logEventWithStringValueParameter(const std::string& eventName,
                                                const std::string& parameterName,
                                                const std::string& parameterValue) {
-    FirebaseManager::Instance()->LogEventWithStringValueParameter(eventName, parameterName,
-                                                                  parameterValue);
+    firebase_.get()->LogEventWithStringValueParameter(eventName, parameterName, parameterValue);
 }
 
 std::int64_t Tallyra::getRemoteLong(const std::string& key, std::int64_t DefaultValue) {
-    return FirebaseManager::Instance()->GetRemoteLong(key, DefaultValue);
+    return firebase_.get()->GetRemoteLong(key, DefaultValue);
 }
 
 bool Tallyra::getRemoteValuebool(const std::string& key, bool DefaultValue) {
-    return FirebaseManager::Instance()->GetRemoteValueBool(key, DefaultValue);
+    return firebase_.get()->GetRemoteValueBool(key, DefaultValue);
 }
 
 double Tallyra::getValueDouble(const std::string& key, double DefaultValue) {
-    return FirebaseManager::Instance()->GetRemoteValueDouble(key, DefaultValue);
+    return firebase_.get()->GetRemoteValueDouble(key, DefaultValue);
 }
 
 std::string Tallyra::getValueString(const std::string& key, const std::string& DefaultValue) {
-    return FirebaseManager::Instance()->GetRemoteValueString(key, DefaultValue);
+    return firebase_.get()->GetRemoteValueString(key, DefaultValue);
 }
 
 void Tallyra::setFirebaseRemoteFuntionsForGameLogic(
     std::function<void(vendors::firebase::DefaultsMap&)> _customRemoteValuesFuntion,
     std::function<void()> PullGameLogicRemoteFuntion) {
-    FirebaseManager::Instance()->setFirebaseRemoteValuesGameLogicFN(
-        std::move(_customRemoteValuesFuntion), std::move(PullGameLogicRemoteFuntion));
+    firebase_.get()->setFirebaseRemoteValuesGameLogicFN(std::move(_customRemoteValuesFuntion),
+                                                        std::move(PullGameLogicRemoteFuntion));
 }
 
 void Tallyra::setByteFuntionsForGameLogic(std::function<void()> PullGameLogicRemoteFuntion) {

@@ -34,7 +34,7 @@ void Tallyra::OnStart() {
     if (Instance() != this) return;
     LoadSceneForMainMenu();
     session.SDKStartTime = eng.clock().UtcNow();
-    PlaceholderReader::Instance()->getfromFile();
+    reader_.get()->getfromFile();
     log("Start Method Called.");
 
     float savedTotal = engine::Prefs::GetFloat("userLevelLTV", 0.f);
@@ -242,7 +242,7 @@ engine::Routine Tallyra::StartOpenAdLogic_cr(float delayInSeconds) {
 }
 
 void Tallyra::StartOpenAdLogic(const std::string& msg) {
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     if (firebase->canCallStartUpScene) {
         if (!RaiseOpenAdsStartFlag()) {
             // Kept on purpose: the splash is always left. Without an open-ad
@@ -273,12 +273,12 @@ void Tallyra::setMainmenuScene(const std::string& place) {
 }
 
 bool Tallyra::isSceneMainMenu() const {
-    OpenAdsManager* openAds = OpenAdsManager::Instance();
+    OpenAdsManager* openAds = openAds_.get();
     return openAds && openAds->mainMenuSet;
 }
 
 bool Tallyra::RaiseOpenAdsStartFlag() {
-    OpenAdsManager* openAds = OpenAdsManager::Instance();
+    OpenAdsManager* openAds = openAds_.get();
     if (!openAds) return false;
     openAds->StartOpenAdLogic = true;
     return true;
@@ -389,6 +389,5 @@ void Tallyra::DrainByteBrewBacklog() {
 }
 
 void Tallyra::CheckOpenAdsOnResume() {
-    if (OpenAdsManager* openAds = OpenAdsManager::Instance())
-        openAds->checkForOpenAdsOnStateChanged(true);
+    if (OpenAdsManager* openAds = openAds_.get()) openAds->checkForOpenAdsOnStateChanged(true);
 }

@@ -89,12 +89,12 @@ void AdmobBanners::OnDestroy() {
 }
 
 void AdmobBanners::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPosition,
                               bool CanBannerBeCollapseAble, bool CanBannerBeAdaptive) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->banners.bannerHideCallSent = false;
     CurrentSimpleBannerSize = adSize;
@@ -121,13 +121,13 @@ void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPo
               &AdmobBanners::SimpleHandleOnAdOpened, &AdmobBanners::SimpleHandleOnAdClosed,
               &AdmobBanners::onBannerAdPaid});
     SimplebannerView->LoadAd(*SimpleBannerRequest);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(Status::AdRequest, Format::Banner, sdk->banners.Placeholder_Banner,
                                sdk->banners.banner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::hideBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk) {
         sdk->banners.bannerHideCallSent = true;
         sdk->banners.bannerBeingShown = false;
@@ -139,7 +139,7 @@ void AdmobBanners::hideBanner() {
 }
 
 void AdmobBanners::showBigBanner(AdPosition bigBannerPosition) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->banners.bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
@@ -151,14 +151,14 @@ void AdmobBanners::showBigBanner(AdPosition bigBannerPosition) {
               &AdmobBanners::BigHandleOnAdOpened, &AdmobBanners::BigHandleOnAdClosed,
               &AdmobBanners::onBigBannerAdPaid});
     BigBannerView->LoadAd(*BigBannerRequest);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(Status::AdRequest, Format::MedRect,
                                sdk->banners.Placeholder_BigBanner,
                                sdk->banners.Bigbanner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::hideBigBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk) {
         sdk->banners.bigBannerHideCallSent = true;
         sdk->banners.BigbannerBeingShown = false;
@@ -172,7 +172,7 @@ void AdmobBanners::hideBigBanner() {
 // ---- banner events
 
 void AdmobBanners::SimpleHandleOnAdLoaded(const vendors::admob::BannerView* /*view*/) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (sdk->banners.bannerHideCallSent) {
         hideBanner();
@@ -187,12 +187,12 @@ void AdmobBanners::SimpleHandleOnAdFailedToLoad(const vendors::admob::AdError& e
 }
 
 void AdmobBanners::SimpleHandleOnAdOpened() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
     sdk->banners.isBannerClicked = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(Status::AdClick, Format::Banner, sdk->banners.Placeholder_Banner,
                                sdk->banners.banner_subPlaceholder, nullptr);
 }
@@ -202,11 +202,11 @@ void AdmobBanners::SimpleHandleOnAdClosed() {
 }
 
 void AdmobBanners::onBannerAdPaid(const vendors::admob::AdValue& value) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     log("onBannerAdPaid " + Dollars(value) + " " + value.CurrencyCode);
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::Banner);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(Status::AdPaid, Format::Banner, sdk->banners.Placeholder_Banner,
                                sdk->banners.banner_subPlaceholder, &value);
     log("BannerHandleAdLoaded event received Network: QZ");
@@ -215,7 +215,7 @@ void AdmobBanners::onBannerAdPaid(const vendors::admob::AdValue& value) {
 // ---- medium-rectangle events
 
 void AdmobBanners::BigHandleOnAdLoaded(const vendors::admob::BannerView* /*view*/) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     log("BigBannerHandleAdLoaded event received Network: QZ");
     if (sdk->banners.bigBannerHideCallSent) {
@@ -231,13 +231,13 @@ void AdmobBanners::BigHandleOnAdFailedToLoad(const vendors::admob::AdError& erro
 }
 
 void AdmobBanners::BigHandleOnAdOpened() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     log("BigBannerHandleAdOpened event received");
     log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
     sdk->banners.isBannerClicked = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(Status::AdClick, Format::MedRect, sdk->banners.Placeholder_BigBanner,
                                sdk->banners.Bigbanner_subPlaceholder, nullptr);
 }
@@ -247,11 +247,11 @@ void AdmobBanners::BigHandleOnAdClosed() {
 }
 
 void AdmobBanners::onBigBannerAdPaid(const vendors::admob::AdValue& value) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::MedRect);
     log("onBigBannerAdPaid " + Dollars(value) + " " + value.CurrencyCode);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(Status::AdPaid, Format::MedRect, sdk->banners.Placeholder_BigBanner,
                                sdk->banners.Bigbanner_subPlaceholder, &value);
 }

@@ -17,8 +17,7 @@ namespace {
 using Format = FirebaseManager::AdFormats;
 using Status = FirebaseManager::AdStatus;
 
-void Report(Status status, const vendors::admob::AdValue* value) {
-    Tallyra* sdk = Tallyra::Instance();
+void Report(Tallyra* sdk, Status status, const vendors::admob::AdValue* value) {
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (!sdk || !firebase) return;
     firebase->logAdmobData(status, Format::RewardedInterestitial,
@@ -43,7 +42,7 @@ void AdmobRVInter::OnDestroy() {
 }
 
 void AdmobRVInter::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 bool AdmobRVInter::isRewardedIntertitialAvailable() {
@@ -60,10 +59,10 @@ void AdmobRVInter::loadAdmobRVInter() {
     // A loaded ad that can still be shown is kept; one that expired is
     // replaced.
     if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd()) return;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     CurrentlyTheAdIsBeingLoaded = true;
-    Report(Status::AdRequest, nullptr);
+    Report(sdk, Status::AdRequest, nullptr);
     if (_rewardedInterstitialAd) {
         _rewardedInterstitialAd->Destroy();
         _rewardedInterstitialAd.reset();
@@ -116,7 +115,7 @@ bool AdmobRVInter::showAdmobRVInter(Tallyra::Placeholders /*placeHolderName*/,
         "Again.");
     EndRequest(false);
     invokeLoadCall = true;
-    Report(Status::AdFailedToShow, nullptr);
+    Report(sdk_.get(), Status::AdFailedToShow, nullptr);
     return false;
 }
 
@@ -153,7 +152,7 @@ void AdmobRVInter::RegisterEventHandlers(
         m->log("Rewarded interstitial ad paid " + std::to_string(value.Value / 1000000) + " " +
                value.CurrencyCode + ".");
         Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::RewardedInterestitial);
-        Report(Status::AdPaid, &value);
+        Report(m->sdk_.get(), Status::AdPaid, &value);
     });
     ad->OnAdImpressionRecorded.Subscribe([current] {
         if (AdmobRVInter* m = current())
@@ -163,18 +162,18 @@ void AdmobRVInter::RegisterEventHandlers(
         AdmobRVInter* m = current();
         if (!m) return;
         m->log("Rewarded interstitial ad was clicked.");
-        Report(Status::AdClick, nullptr);
+        Report(m->sdk_.get(), Status::AdClick, nullptr);
     });
     ad->OnAdFullScreenContentOpened.Subscribe([current] {
         AdmobRVInter* m = current();
         if (!m) return;
         m->CurrentlyTheAdIsBeingLoaded = false;
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->pauseOpenAdsTemporarily();
+        if (Tallyra* sdk = m->sdk_.get()) sdk->pauseOpenAdsTemporarily();
     });
     ad->OnAdFullScreenContentClosed.Subscribe([current] {
         AdmobRVInter* m = current();
         if (!m) return;
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+        if (Tallyra* sdk = m->sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
         m->log("Rewarded interstitial ad full screen content closed.");
         const bool rewarded = m->adRewarded;
         m->adRewarded = false;

@@ -38,7 +38,7 @@ void InterestitialsManager::OnDestroy() {
 }
 
 void InterestitialsManager::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 void InterestitialsManager::OnStart() {
@@ -70,7 +70,7 @@ void InterestitialsManager::OnFrame() {
 }
 
 InterestitialsManager::MaxUnit InterestitialsManager::UnitOf(const std::string& adUnitId) const {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return MaxUnit::None;
     if (adUnitId == sdk->keys.ApplovoinInterestitialUnitID) return MaxUnit::First;
     if (adUnitId == sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob) return MaxUnit::Second;
@@ -85,9 +85,9 @@ bool InterestitialsManager::AdmobReady() const {
 
 void InterestitialsManager::loadInterestitials() {
     if (AdManagerRules::PoorDeviceGateHolds()) return;
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    PlaceholderReader* reader = reader_.get();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (!reader || !sdk || !firebase) return;
 
     // A held ad past its time can never be shown; without this the flag
@@ -121,7 +121,7 @@ void InterestitialsManager::loadInterestitials() {
 }
 
 void InterestitialsManager::loadAdmobInterAd() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (AdmobInterestitialAd) {
         AdmobInterestitialAd->Destroy();
@@ -178,8 +178,8 @@ void InterestitialsManager::AttachAdmobHandlers(
         InterestitialsManager* m = self.get();
         if (!m) return;
         m->log("AdmobInterHandleAdClicked event received");
-        Tallyra* sdk = Tallyra::Instance();
-        FirebaseManager* firebase = FirebaseManager::Instance();
+        Tallyra* sdk = m->sdk_.get();
+        FirebaseManager* firebase = m->firebase_.get();
         if (sdk && firebase)
             firebase->logAdmobData(Status::AdClick, Format::Interestitial,
                                    sdk->fullScreen.Placeholder_Inter,
@@ -199,8 +199,8 @@ bool InterestitialsManager::Refuse(std::function<void()>& previous, bool stored)
 }
 
 bool InterestitialsManager::ShowInterestitial(std::function<void()> InterestitialAdClosedEvent) {
-    Tallyra* sdk = Tallyra::Instance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    Tallyra* sdk = sdk_.get();
+    PlaceholderReader* reader = reader_.get();
     if (!sdk || !reader) return false;
     const Tallyra::Placeholders placement = sdk->fullScreen.Placeholder_Inter;
     interTemp = reader->getPlceHolderObj(placement);
@@ -241,7 +241,7 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
         return Refuse(previous, stored);
     }
 
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     if (inter.Network == AdType::NetworkAdmob) {
         if (AdmobReady()) {
             sdk->pauseOpenAdsTemporarily();
@@ -271,8 +271,8 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
 
 bool InterestitialsManager::isInterestitialReadyToShow(Tallyra::Placeholders placeholer,
                                                        bool LoadNewInter) {
-    Tallyra* sdk = Tallyra::Instance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    Tallyra* sdk = sdk_.get();
+    PlaceholderReader* reader = reader_.get();
     if (!sdk || !reader) return false;
     interTemp = reader->getPlceHolderObj(placeholer);
     if (!interTemp) return false;
@@ -296,7 +296,7 @@ void InterestitialsManager::OnAdmobClosed(const vendors::admob::InterstitialAd* 
     // One close per show, whatever the network repeats.
     if (ad == admobAdEnded_) return;
     admobAdEnded_ = ad;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     AdmobAdAvailable = false;
     log("AdmobInterHandleAdClosed event received");
     if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
@@ -314,7 +314,7 @@ void InterestitialsManager::OnAdmobFailedToShow(const vendors::admob::Interstiti
     if (ad == admobAdEnded_) return;
     admobAdEnded_ = ad;
     log("AdmobInterHandleAdFailedToShowAd event received with error: " + message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Tallyra* sdk = sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
     // The ad that failed is spent: clearing the flag lets the next request
     // load another, instead of no AdMob interstitial for the rest of the run.
     AdmobAdAvailable = false;
@@ -324,11 +324,11 @@ void InterestitialsManager::OnAdmobFailedToShow(const vendors::admob::Interstiti
 }
 
 void InterestitialsManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     sdk->fullScreen.AdShowingAtTheMoment = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(Status::AdPaid, Format::Interestitial,
                                sdk->fullScreen.Placeholder_Inter,
                                sdk->fullScreen.Inter_subPlaceholder, &value);
@@ -386,8 +386,8 @@ void InterestitialsManager::MaxOnInterstitialDisplayedEvent(const std::string& /
 
 void InterestitialsManager::MaxOnInterstitialClickedEvent(const std::string& /*adUnitId*/,
                                                           const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (sdk && firebase)
         firebase->logMaxAdData(Status::AdClick, Format::Interestitial,
                                sdk->fullScreen.Placeholder_Inter,
@@ -404,7 +404,7 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string& adUn
         return;
     }
     maxShowing_ = MaxUnit::None;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("InterHandleAdClosed event received");
     if (sdk) {
         sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
@@ -440,7 +440,7 @@ void InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent(
     const MaxUnit unit = UnitOf(adUnitId);
     if (unit == MaxUnit::None || unit != maxShowing_) return;
     maxShowing_ = MaxUnit::None;
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Tallyra* sdk = sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
     if (unit == MaxUnit::First) MaxAdAvailable = false;
     if (unit == MaxUnit::Second) DoubleAdAvailable = false;
     // The request that asked for this ad ends as a refusal: its close action
@@ -452,11 +452,11 @@ void InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent(
 void InterestitialsManager::MaxOnAdRevenuePaidEvent(const std::string& /*adUnitId*/,
                                                     const vendors::max::AdInfo& adInfo) {
     AdManagerRules::LogMaxAdImpression(adInfo);
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     sdk->fullScreen.AdShowingAtTheMoment = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logMaxAdData(Status::AdPaid, Format::Interestitial,
                                sdk->fullScreen.Placeholder_Inter,
                                sdk->fullScreen.Inter_subPlaceholder, &adInfo);

@@ -48,8 +48,8 @@ const Slot kBigBanner{"BigBanner",
                       &MaxBanners::hideBigBanner};
 
 // A view whose hide call went out while it loaded is hidden as it arrives.
-void AdLoaded(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
+void AdLoaded(MaxBanners& banners, Tallyra* sdk, const Slot& slot,
+              const vendors::max::AdInfo& adInfo) {
     if (!sdk) return;
     banners.log(std::string(slot.name) +
                 "HandleAdLoaded event received Network: " + adInfo.NetworkName);
@@ -61,15 +61,14 @@ void AdLoaded(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo&
     }
 }
 
-void AdFailedToLoad(MaxBanners& banners, const Slot& slot,
+void AdFailedToLoad(MaxBanners& banners, Tallyra* sdk, const Slot& slot,
                     const vendors::max::ErrorInfo& errorInfo) {
     banners.log(std::string(slot.name) +
                 "HandleFailedToReceiveAd event received with message: " + errorInfo.Message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->banners.*slot.beingShown = false;
+    if (sdk) sdk->banners.*slot.beingShown = false;
 }
 
-void AdRevenuePaid(const Slot& slot, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
+void AdRevenuePaid(Tallyra* sdk, const Slot& slot, const vendors::max::AdInfo& adInfo) {
     FirebaseManager* firebase = FirebaseManager::Instance();
     if (sdk && firebase && firebase->isFirebaseOkToUse()) {
         AdManagerRules::LogMaxAdImpression(adInfo);
@@ -79,8 +78,8 @@ void AdRevenuePaid(const Slot& slot, const vendors::max::AdInfo& adInfo) {
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, slot.format);
 }
 
-void AdClicked(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
+void AdClicked(MaxBanners& banners, Tallyra* sdk, const Slot& slot,
+               const vendors::max::AdInfo& adInfo) {
     if (!sdk) return;
     banners.log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
@@ -107,7 +106,7 @@ void MaxBanners::OnDestroy() {
 }
 
 void MaxBanners::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 void MaxBanners::OnStart() {
@@ -129,7 +128,7 @@ void MaxBanners::OnStart() {
 }
 
 void MaxBanners::ShowBanner(vendors::max::BannerPosition bannerPosition, bool canBannerBeAdaptive) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->banners.bannerHideCallSent = false;
     CurrentSimpleBannerPosition = bannerPosition;
@@ -151,13 +150,13 @@ void MaxBanners::ShowBanner(vendors::max::BannerPosition bannerPosition, bool ca
                                      vendors::max::Color{0, 0, 0, 1});
     }
     max.ShowBanner(sdk->keys.ApplovinBannerUnitID);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logMaxAdData(Status::AdRequest, Format::Banner, sdk->banners.Placeholder_Banner,
                                sdk->banners.banner_subPlaceholder, nullptr);
 }
 
 void MaxBanners::hideBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->banners.bannerHideCallSent = true;
     sdk->banners.bannerBeingShown = false;
@@ -170,7 +169,7 @@ void MaxBanners::hideBanner() {
 }
 
 void MaxBanners::showBigBanner(vendors::max::AdViewPosition bigBannerPosition) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->banners.bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
@@ -178,7 +177,7 @@ void MaxBanners::showBigBanner(vendors::max::AdViewPosition bigBannerPosition) {
         log("SDK is not Initialized. Make sure you have called init function.");
         return;
     }
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logMaxAdData(Status::AdRequest, Format::MedRect,
                                sdk->banners.Placeholder_BigBanner,
                                sdk->banners.Bigbanner_subPlaceholder, nullptr);
@@ -187,7 +186,7 @@ void MaxBanners::showBigBanner(vendors::max::AdViewPosition bigBannerPosition) {
 }
 
 void MaxBanners::hideBigBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->banners.bigBannerHideCallSent = true;
     sdk->banners.BigbannerBeingShown = false;
@@ -196,37 +195,37 @@ void MaxBanners::hideBigBanner() {
 }
 
 void MaxBanners::SimpleHandleOnAdLoaded(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdLoaded(*this, kBanner, adInfo);
+    AdLoaded(*this, sdk_.get(), kBanner, adInfo);
 }
 
 void MaxBanners::SimpleHandleOnAdFailedToLoad(const std::string&,
                                               const vendors::max::ErrorInfo& errorInfo) {
-    AdFailedToLoad(*this, kBanner, errorInfo);
+    AdFailedToLoad(*this, sdk_.get(), kBanner, errorInfo);
 }
 
 void MaxBanners::OnAdRevenuePaidEventBanner(const std::string&,
                                             const vendors::max::AdInfo& adInfo) {
-    AdRevenuePaid(kBanner, adInfo);
+    AdRevenuePaid(sdk_.get(), kBanner, adInfo);
 }
 
 void MaxBanners::onBannerClicked(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdClicked(*this, kBanner, adInfo);
+    AdClicked(*this, sdk_.get(), kBanner, adInfo);
 }
 
 void MaxBanners::BigHandleOnAdLoaded(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdLoaded(*this, kBigBanner, adInfo);
+    AdLoaded(*this, sdk_.get(), kBigBanner, adInfo);
 }
 
 void MaxBanners::BigHandleOnAdFailedToLoad(const std::string&,
                                            const vendors::max::ErrorInfo& errorInfo) {
-    AdFailedToLoad(*this, kBigBanner, errorInfo);
+    AdFailedToLoad(*this, sdk_.get(), kBigBanner, errorInfo);
 }
 
 void MaxBanners::OnAdRevenuePaidEventBigBanner(const std::string&,
                                                const vendors::max::AdInfo& adInfo) {
-    AdRevenuePaid(kBigBanner, adInfo);
+    AdRevenuePaid(sdk_.get(), kBigBanner, adInfo);
 }
 
 void MaxBanners::onBigBannerClicked(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdClicked(*this, kBigBanner, adInfo);
+    AdClicked(*this, sdk_.get(), kBigBanner, adInfo);
 }

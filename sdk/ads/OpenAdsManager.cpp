@@ -72,16 +72,16 @@ void OpenAdsManager::OnDestroy() {
 }
 
 void OpenAdsManager::log(const std::string& msg) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log("OpenAdsManager: " + msg);
+    if (Tallyra* sdk = sdk_.get()) sdk->log("OpenAdsManager: " + msg);
 }
 
 bool OpenAdsManager::SplashShown() const {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     return sdk && sdk->session.currentActiveSceneName == sdk->scene.SplashSceneName;
 }
 
 void OpenAdsManager::OnFrame() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
 
     // 1. Hand-over from the SDK's start-up.
     if (StartOpenAdLogic) {
@@ -123,7 +123,7 @@ void OpenAdsManager::OnFrame() {
 }
 
 engine::Routine OpenAdsManager::MaxWaitToSwitchScenes() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     float wait = sdk ? sdk->switches.maxWaitToShowOpenAd : kBuiltInMaxWait;
     co_await engine::WaitSeconds{wait};
     if (!SplashShown()) co_return;
@@ -144,7 +144,7 @@ engine::Routine OpenAdsManager::DelayedLoadMenu() {
 
 void OpenAdsManager::SendStartTimeEvent() {
     if (logOnce) return;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     const auto elapsed = UtcNow() - sdk->session.SDKStartTime;
     const auto seconds = static_cast<std::int32_t>(
@@ -160,8 +160,8 @@ void OpenAdsManager::LeaveWithoutLaunchAd() {
 }
 
 void OpenAdsManager::InitMaxSDK() {
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    Tallyra* sdk = Tallyra::Instance();
+    PlaceholderReader* reader = reader_.get();
+    Tallyra* sdk = sdk_.get();
     if (reader && sdk && RVIntersOnAdmob(*reader)) sdk->enabelRVInterAds();
 
     if (!reader || !reader->isMaxEnabled || MaxSDKInitted) {
@@ -208,7 +208,7 @@ void OpenAdsManager::OnMaxSdkInitialized(const vendors::max::SdkConfiguration& /
     auto& max = e.Service<vendors::max::MaxSdk>();
     RegisterMaxAppOpenCallbacks();
 
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk && sdk->switches.isTestModeEnabled) {
         max.ShowMediationDebugger();
     } else {
@@ -216,7 +216,7 @@ void OpenAdsManager::OnMaxSdkInitialized(const vendors::max::SdkConfiguration& /
     }
     MaxSDKInitted = true;
 
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     if (openAds && openAds->OpenAd.Network == AdType::NetworkMax) {
@@ -245,7 +245,7 @@ void OpenAdsManager::InitAdmobSDK() {
         });
         return;
     }
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const bool admobEnabled = reader && reader->isAdmobEnabled;
     log("There is No Ad Enabled for Admob therefore not initializing Admob SDK." +
         engine::ToText(admobEnabled) + " " + engine::ToText(AdmobSDKInitted));
@@ -258,7 +258,7 @@ void OpenAdsManager::OnAdmobSdkInitialized(const vendors::admob::InitializationS
     }
     AdmobSDKInitted = true;
 
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     // AdMob carries app-open ads for every network code other than MAX's.
@@ -273,7 +273,7 @@ void OpenAdsManager::OnAdmobSdkInitialized(const vendors::admob::InitializationS
 }
 
 void OpenAdsManager::loadIntersAndRVs() {
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     if (!reader) return;
     // A scene without one of the managers loads what it has and says what
     // it lacks.
@@ -343,14 +343,14 @@ void OpenAdsManager::RegisterMaxAppOpenCallbacks() {
 // ---- app-open ads
 
 bool OpenAdsManager::OpenAdsOnMax() const {
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     return openAds && openAds->OpenAd.Network == AdType::NetworkMax;
 }
 
 void OpenAdsManager::SetBackground(bool active) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk && sdk->scene.OpenAdBG) sdk->scene.OpenAdBG->SetActive(active);
 }
 
@@ -370,7 +370,7 @@ void OpenAdsManager::RetryPreload() {
 }
 
 void OpenAdsManager::HideBannersForOpenAd() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (sdk->banners.bannerBeingShown) {
         sdk->banners.OpenAdCheck_BannerBeingShown = true;
@@ -383,7 +383,7 @@ void OpenAdsManager::HideBannersForOpenAd() {
 }
 
 void OpenAdsManager::ShowBannersAfterOpenAd() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     AdmobBanners* admob = AdmobBanners::Instance();
     MaxBanners* max = MaxBanners::Instance();
@@ -416,7 +416,7 @@ void OpenAdsManager::LoadOpenAds(bool isStartUpOpenAd) {
         }
         return;
     }
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (OpenAdsOnMax()) {
         log("Max OpenAd Logic Started.");
@@ -493,8 +493,8 @@ void OpenAdsManager::showOpenAds() {
         return;
     }
     if (AdManagerRules::PoorDeviceGateHolds()) return;
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (!sdk) return;
     if (OpenAdsOnMax()) {
         auto& max = gameObject().engine().Service<vendors::max::MaxSdk>();
@@ -544,7 +544,7 @@ void OpenAdsManager::OnAdmobClosed(const vendors::admob::AppOpenAd* ad) {
     // One close per show, whatever the network repeats.
     if (ad != admobShown_) return;
     admobShown_ = nullptr;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("Closed app open ad");
     SetBackground(false);
     isShowingOpenAd = false;
@@ -580,11 +580,11 @@ void OpenAdsManager::OnAdmobFailedToShow(const vendors::admob::AppOpenAd* ad,
 }
 
 void OpenAdsManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (sdk->isSceneMainMenu()) {
         Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, FirebaseManager::AdFormats::OpenAd);
-        if (FirebaseManager* firebase = FirebaseManager::Instance())
+        if (FirebaseManager* firebase = firebase_.get())
             firebase->logAdmobData(FirebaseManager::AdStatus::AdPaid,
                                    FirebaseManager::AdFormats::OpenAd,
                                    sdk->fullScreen.Placeholder_OpenAd, "OpenAd", &value);
@@ -598,7 +598,7 @@ void OpenAdsManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
 
 void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
     if (AdManagerRules::PoorDeviceGateHolds()) return;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (focus && sdk->getShowMultipleOpenAds() && shouldShowOpenAdOnAppStateChanged() &&
         !sdk->fullScreen.AdShowingAtTheMoment) {
@@ -621,7 +621,7 @@ void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
 }
 
 bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() const {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return false;
     const double since =
         std::chrono::duration<double>(UtcNow() - sdk->fullScreen.lastAdShownTime).count();
@@ -629,7 +629,7 @@ bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() const {
         "Pause OpenAds Value is:" + engine::ToText(sdk->isOpenAdsPaused()) +
         " & LastAdShow Time: " + engine::ToText(since));
     if (!(since > 30.0) || sdk->isOpenAdsPaused()) return false;
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     const std::int32_t resumeSession = openAds ? openAds->OpenAd.ResumeOpenAdSessionNumber : 0;
@@ -676,7 +676,7 @@ void OpenAdsManager::HandleAdDidDismissFullScreenContent(const std::string&,
                                                          const vendors::max::AdInfo&) {
     // A close of an ad that is not on screen is a repeated report.
     if (!isShowingOpenAd) return;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("Closed app open ad");
     SetBackground(false);
     isShowingOpenAd = false;
@@ -697,8 +697,8 @@ void OpenAdsManager::HandleAdDidDismissFullScreenContent(const std::string&,
 }
 
 void OpenAdsManager::onClick(const std::string&, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (sdk && firebase)
         firebase->logMaxAdData(FirebaseManager::AdStatus::AdClick,
                                FirebaseManager::AdFormats::OpenAd,
@@ -707,11 +707,11 @@ void OpenAdsManager::onClick(const std::string&, const vendors::max::AdInfo& adI
 
 void OpenAdsManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
     AdManagerRules::LogMaxAdImpression(adInfo);
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (sdk->isSceneMainMenu()) {
         Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, FirebaseManager::AdFormats::OpenAd);
-        if (FirebaseManager* firebase = FirebaseManager::Instance())
+        if (FirebaseManager* firebase = firebase_.get())
             firebase->logMaxAdData(FirebaseManager::AdStatus::AdPaid,
                                    FirebaseManager::AdFormats::OpenAd,
                                    sdk->fullScreen.Placeholder_OpenAd, "OpenAd", &adInfo);

@@ -38,7 +38,7 @@ void RVManager::OnDestroy() {
 }
 
 void RVManager::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 void RVManager::OnStart() {
@@ -85,9 +85,9 @@ bool RVManager::AdmobReady() const {
 void RVManager::loadRewardedVideoAds() {
     if (AdManagerRules::PoorDeviceGateHolds()) return;
     log("Loading Rewarded Ads.");
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    PlaceholderReader* reader = reader_.get();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (!reader || !sdk || !firebase) return;
     if (reader->areRewardedAdmob) {
         firebase->logAdmobData(Status::AdRequest, Format::RewardedVideo,
@@ -104,7 +104,7 @@ void RVManager::loadRewardedVideoAds() {
 }
 
 void RVManager::LoadAdmob() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     // The ad the player is watching stays until it closes; the load that its
     // close asks for brings the next one.
@@ -158,8 +158,8 @@ void RVManager::AttachAdmobHandlers(const std::shared_ptr<vendors::admob::Reward
         RVManager* m = self.get();
         if (!m) return;
         m->log("HandleRewardedVideoAdClicked event received");
-        Tallyra* sdk = Tallyra::Instance();
-        FirebaseManager* firebase = FirebaseManager::Instance();
+        Tallyra* sdk = m->sdk_.get();
+        FirebaseManager* firebase = m->firebase_.get();
         if (sdk && firebase)
             firebase->logAdmobData(Status::AdClick, Format::RewardedVideo,
                                    sdk->fullScreen.Placeholder_RV,
@@ -175,8 +175,8 @@ void RVManager::AttachAdmobHandlers(const std::shared_ptr<vendors::admob::Reward
 
 bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
                                      std::function<void()> rewardedFailedCallback) {
-    Tallyra* sdk = Tallyra::Instance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    Tallyra* sdk = sdk_.get();
+    PlaceholderReader* reader = reader_.get();
     if (!sdk || !sdk->session.AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
         return false;
@@ -218,7 +218,7 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
         return true;
     }
     if (rewardedFailedCallback) rewardedFailedCallback();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     if (firebase) {
         if (onAdmob) {
             firebase->logAdmobData(Status::AdFailedToShow, Format::RewardedVideo, placement,
@@ -233,8 +233,8 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
 }
 
 bool RVManager::isRewardedVideoAdAvailable(Tallyra::Placeholders placeholer, bool loadNewRV) {
-    Tallyra* sdk = Tallyra::Instance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    Tallyra* sdk = sdk_.get();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> section =
         reader ? reader->getPlceHolderObj(placeholer) : std::nullopt;
     if (!sdk || !section) {
@@ -261,7 +261,7 @@ bool RVManager::isRewardedVideoAdAvailable(Tallyra::Placeholders placeholer, boo
 void RVManager::OnAdmobClosed(const vendors::admob::RewardedAd* ad) {
     if (!admobOnScreen_ || admobOnScreen_.get() != ad) return;  // a repeated close
     admobOnScreen_.reset();
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("HandleRewardedVideoAdClosed event received");
     if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     admobClosedCallback_ = std::exchange(rewardedVideoAdCallbackAction, {});
@@ -278,16 +278,16 @@ void RVManager::OnAdmobFailedToShow(const vendors::admob::RewardedAd* ad,
     // The show ends here; its completion can never come.
     rewardedVideoAdCallbackAction = {};
     log("HandleRewardedAdFailedToShow event received with message: " + message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Tallyra* sdk = sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
 void RVManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
     log("Admob Ad Paid.");
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     sdk->fullScreen.AdShowingAtTheMoment = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(Status::AdPaid, Format::RewardedVideo,
                                sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
                                &value);
@@ -318,7 +318,7 @@ void RVManager::OnRewardedAdDisplayedEvent(const std::string&, const vendors::ma
 void RVManager::OnRewardedAdHiddenEvent(const std::string&, const vendors::max::AdInfo&) {
     if (!maxOnScreen_) return;  // a repeated close
     maxOnScreen_ = false;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("HandleRewardedVideoAdClosed event received");
     if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     loadRewardedVideoAds();
@@ -338,7 +338,7 @@ void RVManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const vendo
     if (!maxOnScreen_) return;
     maxOnScreen_ = false;
     rewardedVideoAdCallbackAction = {};
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Tallyra* sdk = sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
     log("OnRewardedAdFailedToDisplayEvent");
 }
 
@@ -348,20 +348,20 @@ void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const vendor
 
 void RVManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
     AdManagerRules::LogMaxAdImpression(adInfo);
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     sdk->fullScreen.AdShowingAtTheMoment = true;
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, Format::RewardedVideo);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logMaxAdData(Status::AdPaid, Format::RewardedVideo,
                                sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
                                &adInfo);
 }
 
 void RVManager::onAdClickedEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (sdk && firebase)
         firebase->logMaxAdData(Status::AdClick, Format::RewardedVideo,
                                sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,

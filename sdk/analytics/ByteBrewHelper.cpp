@@ -48,7 +48,7 @@ engine::Clock::TimePoint LocalNow() {
 ByteBrewHelper::ByteBrewHelper() : LevelStartTime(LocalNow()) {}
 
 bool ByteBrewHelper::Enabled() const {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     return sdk && sdk->scene.EnableByteBrew;
 }
 

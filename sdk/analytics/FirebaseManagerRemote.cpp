@@ -57,7 +57,7 @@ void FirebaseManager::InitializeFirebase() {
         return;
     }
     if (canCallStartUpScene) {
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->startFirebaseBackupCoroutine();
+        if (Tallyra* sdk = sdk_.get()) sdk->startFirebaseBackupCoroutine();
     }
     stage_ = Stage::CheckingDependencies;
     engine.Service<vendors::firebase::App>().CheckAndFixDependenciesAsync().OnCompletion(
@@ -99,7 +99,7 @@ void FirebaseManager::OnDependencyCheck(const Future<DependencyStatus>& task) {
         log(std::string("Could not resolve all Firebase dependencies: ") +
             vendors::firebase::ToString(status));
         HandOver("Call from Default");
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->checkForNoInternetDialog();
+        if (Tallyra* sdk = sdk_.get()) sdk->checkForNoInternetDialog();
         return;
     }
 
@@ -175,8 +175,8 @@ void FirebaseManager::FetchComplete(const Future<>& fetchTask) {
 
 bool FirebaseManager::setUpSDKAfterFBInit() {
     RemoteConfig& remote = RemoteConfig::DefaultInstance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    Tallyra* sdk = Tallyra::Instance();
+    PlaceholderReader* reader = reader_.get();
+    Tallyra* sdk = sdk_.get();
 
     AdsJson = remote.GetValue("AdsConfig").StringValue();
     if (CharacterCount(AdsJson) > kAdsConfigMinimumLength) {

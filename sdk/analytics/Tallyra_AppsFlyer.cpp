@@ -75,7 +75,7 @@ void Tallyra_AppsFlyer::OnFrame() {
 }
 
 void Tallyra_AppsFlyer::initAppsFlyer() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!ObjAddedToScene || !sdk || !sdk->scene.EnableAppsflyer) {
         SdkLog("AppsFlyer Obj is Not Added to Scene.");
         return;
