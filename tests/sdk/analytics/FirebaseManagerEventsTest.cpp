@@ -323,6 +323,47 @@ TEST_F(FirebaseNotReadyTest, ReportsAreDroppedWithTheirLinesAndNothingIsQueued) 
     EXPECT_EQ(Describe(analytics().events()[0].parameters[2].value), "int 4");
 }
 
+// The manager's lines go through whichever SDK object is registered at the
+// time: its log switch decides, and with none left the line is printed as is.
+TEST_F(FirebaseNotReadyTest, LinesFollowTheSdkObjectThroughItsReplacement) {
+    const std::string line = "Tallyra: [Firebase] Firebase is not ready for analytics logging.";
+    const std::string off = "Tallyra: All Logs are Disabled";
+    const auto makeSdk = [this](bool logs) {
+        eng->Objects().BeginBuild();
+        sdkObject = eng->CreateObject("Tallyra");
+        sdk = sdkObject->AddComponent<Tallyra>();
+        sdk->SetEnabled(false);
+        eng->Objects().EndBuild();
+        sdk->setEnableLogs(logs);
+    };
+    const auto destroySdk = [this] {
+        eng->Objects().Destroy(sdkObject);
+        StepFrames(1);
+        ASSERT_EQ(Tallyra::Instance(), nullptr);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int lines;     // "not ready" lines after the step's event
+        int disabled;  // "All Logs are Disabled" notices after it
+    };
+    const Step steps[] = {
+        {"the first object, logs on", [] {}, 1, 0},
+        {"its logs switched off", [this] { sdk->setEnableLogs(false); }, 1, 1},
+        {"no object left", destroySdk, 2, 1},
+        {"a new object, logs off", [&] { makeSdk(false); }, 2, 2},
+        {"the new object's logs on", [this] { sdk->setEnableLogs(true); }, 3, 2},
+        {"that one gone too", destroySdk, 4, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        firebase().logEvent("E");
+        EXPECT_EQ(LoggedCount(line), step.lines);
+        EXPECT_EQ(LoggedCount(off), step.disabled);
+    }
+}
+
 // ---- where each report goes besides Firebase
 
 class RoutingTest : public AnalyticsTest {
