@@ -278,14 +278,14 @@ void OpenAdsManager::loadIntersAndRVs() {
     // A scene without one of the managers loads what it has and says what
     // it lacks.
     auto loadInters = [this] {
-        if (InterestitialsManager* inters = InterestitialsManager::Instance()) {
+        if (InterestitialsManager* inters = interstitials_.get()) {
             inters->loadInterestitials();
         } else {
             log("INTER MANAGER IS NULL.");
         }
     };
     auto loadRVs = [this] {
-        if (RVManager* rvs = RVManager::Instance()) {
+        if (RVManager* rvs = rewardedVideos_.get()) {
             rvs->loadRewardedVideoAds();
         } else {
             log("RV MANAGER IS NULL.");
@@ -313,7 +313,7 @@ void OpenAdsManager::loadIntersAndRVs() {
         }
         if (RVIntersOnAdmob(*reader)) {
             log("Call sent to load Admob RV Inter");
-            if (AdmobRVInter* rvInter = AdmobRVInter::Instance()) {
+            if (AdmobRVInter* rvInter = rewardedInterstitials_.get()) {
                 rvInter->loadAdmobRVInter();
             } else {
                 log("RV INTER MANAGER IS NULL.");
@@ -385,8 +385,8 @@ void OpenAdsManager::HideBannersForOpenAd() {
 void OpenAdsManager::ShowBannersAfterOpenAd() {
     Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = admobBanners_.get();
+    MaxBanners* max = maxBanners_.get();
     if (sdk->banners.OpenAdCheck_BannerBeingShown) {
         sdk->banners.OpenAdCheck_BannerBeingShown = false;
         sdk->ShowBanner(

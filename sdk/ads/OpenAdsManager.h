@@ -28,6 +28,12 @@ class Tallyra;
 class FirebaseManager;
 class PlaceholderReader;
 
+class AdmobBanners;
+class MaxBanners;
+class RVManager;
+class InterestitialsManager;
+class AdmobRVInter;
+
 // Takes over from the SDK's start-up once the hand-over flag is set, and owns
 // the splash's three decisions: which ad networks to initialise, whether a
 // launch app-open ad is wanted, and when the splash may be left (exactly one
@@ -108,6 +114,12 @@ class OpenAdsManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<AdmobBanners> admobBanners_;
+    engine::HeldInstance<MaxBanners> maxBanners_;
+    engine::HeldInstance<RVManager> rewardedVideos_;
+    engine::HeldInstance<InterestitialsManager> interstitials_;
+    engine::HeldInstance<AdmobRVInter> rewardedInterstitials_;
     // The managers this one reaches, held instead of looked up in every method.
     engine::HeldService<FirebaseManager> firebase_;
     engine::HeldService<PlaceholderReader> reader_;

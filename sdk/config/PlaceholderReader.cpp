@@ -202,8 +202,8 @@ bool PlaceholderReader::CopySwitches(bool applyScreenSleep) {
     std::optional<Placeholder> configs = getPlceHolderObj(ConfigName);
     if (!configs || !configs->Carries(Placeholder::kConfig)) return false;
     const AdType& c = configs->Config;
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
 
     // Each target is filled only when its owner exists; a missing owner
