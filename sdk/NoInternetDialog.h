@@ -22,7 +22,7 @@ class NoInternetDialog : public engine::Component {
     void OnEnable() override;
 
   private:
-    // The SDK object, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     // Landscape-left only; every other orientation shows the portrait panel.
     engine::Ref<engine::GameObject>& Variant();

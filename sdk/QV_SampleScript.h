@@ -44,7 +44,7 @@ class QV_SampleScript : public engine::Component {
     void OnDisable() override;
 
   private:
-    // The SDK object, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     static void Log(const std::string& text);
     Tallyra::Placeholders CurrentPlaceholder = Tallyra::Placeholders::Default;

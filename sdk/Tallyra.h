@@ -312,7 +312,7 @@ class Tallyra : public engine::Component {
     void OnFocus(bool focus) override;
 
   private:
-    // The managers this one reaches, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldService<FirebaseManager> firebase_;
     engine::HeldService<PlaceholderReader> reader_;
     engine::HeldInstance<AdmobBanners> admobBanners_;

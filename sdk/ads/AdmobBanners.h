@@ -49,10 +49,8 @@ class AdmobBanners : public engine::Component {
     void OnDestroy() override;
 
   private:
-    // The managers this one reaches, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldService<FirebaseManager> firebase_;
-    engine::HeldService<PlaceholderReader> reader_;
-    // The SDK object, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     void SimpleHandleOnAdLoaded(const vendors::admob::BannerView* view);
     void SimpleHandleOnAdFailedToLoad(const vendors::admob::AdError& error);

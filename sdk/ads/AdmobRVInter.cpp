@@ -17,8 +17,8 @@ namespace {
 using Format = FirebaseManager::AdFormats;
 using Status = FirebaseManager::AdStatus;
 
-void Report(Tallyra* sdk, Status status, const vendors::admob::AdValue* value) {
-    FirebaseManager* firebase = FirebaseManager::Instance();
+void Report(Tallyra* sdk, FirebaseManager* firebase, Status status,
+            const vendors::admob::AdValue* value) {
     if (!sdk || !firebase) return;
     firebase->logAdmobData(status, Format::RewardedInterestitial,
                            sdk->fullScreen.Placeholder_RVInter,
@@ -62,7 +62,7 @@ void AdmobRVInter::loadAdmobRVInter() {
     Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     CurrentlyTheAdIsBeingLoaded = true;
-    Report(sdk, Status::AdRequest, nullptr);
+    Report(sdk, firebase_.get(), Status::AdRequest, nullptr);
     if (_rewardedInterstitialAd) {
         _rewardedInterstitialAd->Destroy();
         _rewardedInterstitialAd.reset();
@@ -115,7 +115,7 @@ bool AdmobRVInter::showAdmobRVInter(Tallyra::Placeholders /*placeHolderName*/,
         "Again.");
     EndRequest(false);
     invokeLoadCall = true;
-    Report(sdk_.get(), Status::AdFailedToShow, nullptr);
+    Report(sdk_.get(), firebase_.get(), Status::AdFailedToShow, nullptr);
     return false;
 }
 
@@ -152,7 +152,7 @@ void AdmobRVInter::RegisterEventHandlers(
         m->log("Rewarded interstitial ad paid " + std::to_string(value.Value / 1000000) + " " +
                value.CurrencyCode + ".");
         Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::RewardedInterestitial);
-        Report(m->sdk_.get(), Status::AdPaid, &value);
+        Report(m->sdk_.get(), m->firebase_.get(), Status::AdPaid, &value);
     });
     ad->OnAdImpressionRecorded.Subscribe([current] {
         if (AdmobRVInter* m = current())
@@ -162,7 +162,7 @@ void AdmobRVInter::RegisterEventHandlers(
         AdmobRVInter* m = current();
         if (!m) return;
         m->log("Rewarded interstitial ad was clicked.");
-        Report(m->sdk_.get(), Status::AdClick, nullptr);
+        Report(m->sdk_.get(), m->firebase_.get(), Status::AdClick, nullptr);
     });
     ad->OnAdFullScreenContentOpened.Subscribe([current] {
         AdmobRVInter* m = current();

@@ -46,10 +46,8 @@ class AdmobRVInter : public engine::Component {
     void OnDestroy() override;
 
   private:
-    // The managers this one reaches, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldService<FirebaseManager> firebase_;
-    engine::HeldService<PlaceholderReader> reader_;
-    // The SDK object, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     void RegisterEventHandlers(const std::shared_ptr<vendors::admob::RewardedInterstitialAd>& ad);
     // One outcome per show request: the first of close or failure decides,

@@ -73,10 +73,9 @@ class InterestitialsManager : public engine::Component {
     void OnDestroy() override;
 
   private:
-    // The managers this one reaches, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldService<FirebaseManager> firebase_;
     engine::HeldService<PlaceholderReader> reader_;
-    // The SDK object, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     enum class MaxUnit { None, First, Second };
     MaxUnit UnitOf(const std::string& adUnitId) const;

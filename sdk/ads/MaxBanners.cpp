@@ -68,8 +68,8 @@ void AdFailedToLoad(MaxBanners& banners, Tallyra* sdk, const Slot& slot,
     if (sdk) sdk->banners.*slot.beingShown = false;
 }
 
-void AdRevenuePaid(Tallyra* sdk, const Slot& slot, const vendors::max::AdInfo& adInfo) {
-    FirebaseManager* firebase = FirebaseManager::Instance();
+void AdRevenuePaid(Tallyra* sdk, FirebaseManager* firebase, const Slot& slot,
+                   const vendors::max::AdInfo& adInfo) {
     if (sdk && firebase && firebase->isFirebaseOkToUse()) {
         AdManagerRules::LogMaxAdImpression(adInfo);
         firebase->logMaxAdData(Status::AdPaid, slot.format, sdk->banners.*slot.placeholder,
@@ -78,13 +78,13 @@ void AdRevenuePaid(Tallyra* sdk, const Slot& slot, const vendors::max::AdInfo& a
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, slot.format);
 }
 
-void AdClicked(MaxBanners& banners, Tallyra* sdk, const Slot& slot,
+void AdClicked(MaxBanners& banners, Tallyra* sdk, FirebaseManager* firebase, const Slot& slot,
                const vendors::max::AdInfo& adInfo) {
     if (!sdk) return;
     banners.log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
     sdk->banners.isBannerClicked = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (firebase)
         firebase->logMaxAdData(Status::AdClick, slot.format, sdk->banners.*slot.placeholder,
                                sdk->banners.*slot.subPlaceholder, &adInfo);
 }
@@ -205,11 +205,11 @@ void MaxBanners::SimpleHandleOnAdFailedToLoad(const std::string&,
 
 void MaxBanners::OnAdRevenuePaidEventBanner(const std::string&,
                                             const vendors::max::AdInfo& adInfo) {
-    AdRevenuePaid(sdk_.get(), kBanner, adInfo);
+    AdRevenuePaid(sdk_.get(), firebase_.get(), kBanner, adInfo);
 }
 
 void MaxBanners::onBannerClicked(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdClicked(*this, sdk_.get(), kBanner, adInfo);
+    AdClicked(*this, sdk_.get(), firebase_.get(), kBanner, adInfo);
 }
 
 void MaxBanners::BigHandleOnAdLoaded(const std::string&, const vendors::max::AdInfo& adInfo) {
@@ -223,9 +223,9 @@ void MaxBanners::BigHandleOnAdFailedToLoad(const std::string&,
 
 void MaxBanners::OnAdRevenuePaidEventBigBanner(const std::string&,
                                                const vendors::max::AdInfo& adInfo) {
-    AdRevenuePaid(sdk_.get(), kBigBanner, adInfo);
+    AdRevenuePaid(sdk_.get(), firebase_.get(), kBigBanner, adInfo);
 }
 
 void MaxBanners::onBigBannerClicked(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdClicked(*this, sdk_.get(), kBigBanner, adInfo);
+    AdClicked(*this, sdk_.get(), firebase_.get(), kBigBanner, adInfo);
 }

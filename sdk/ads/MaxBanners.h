@@ -42,10 +42,8 @@ class MaxBanners : public engine::Component {
     void OnDestroy() override;
 
   private:
-    // The managers this one reaches, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldService<FirebaseManager> firebase_;
-    engine::HeldService<PlaceholderReader> reader_;
-    // The SDK object, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     void SimpleHandleOnAdLoaded(const std::string& adUnitId, const vendors::max::AdInfo& adInfo);
     void SimpleHandleOnAdFailedToLoad(const std::string& adUnitId,

@@ -120,10 +120,9 @@ class OpenAdsManager : public engine::Component {
     engine::HeldInstance<RVManager> rewardedVideos_;
     engine::HeldInstance<InterestitialsManager> interstitials_;
     engine::HeldInstance<AdmobRVInter> rewardedInterstitials_;
-    // The managers this one reaches, held instead of looked up in every method.
     engine::HeldService<FirebaseManager> firebase_;
     engine::HeldService<PlaceholderReader> reader_;
-    // The SDK object, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     // The seconds since the SDK started, sent at most once per run.
     void SendStartTimeEvent();

@@ -62,10 +62,9 @@ class RVManager : public engine::Component {
     void OnDestroy() override;
 
   private:
-    // The managers this one reaches, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldService<FirebaseManager> firebase_;
     engine::HeldService<PlaceholderReader> reader_;
-    // The SDK object, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     void LoadAdmob();
     void AttachAdmobHandlers(const std::shared_ptr<vendors::admob::RewardedAd>& ad);

@@ -64,8 +64,12 @@ class ByteBrewHelper : public engine::Component {
     void OnStart() override;
 
   private:
-    // The SDK object, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
+    void SdkLog(const std::string& text) const;
+    bool SendRevDataToBB() const;
+    std::string CurrentDay() const;
+    engine::HeldService<FirebaseManager> firebase_;
     bool Enabled() const;
     void OnRemoteValuesUpdated();
     void SendAdEvent(FirebaseManager::AdFormats adFormat, const std::string& placeholderName);

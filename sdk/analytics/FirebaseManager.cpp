@@ -28,19 +28,19 @@ vendors::firebase::Analytics& FirebaseAnalytics() {
     return engine::Engine::Current().Service<vendors::firebase::Analytics>();
 }
 
+}  // namespace
+
 // The SDK object's switches as this manager reads them; without an SDK object
 // the construction values apply.
-bool FirebaseLogsEnabled() {
-    Tallyra* sdk = Tallyra::Instance();
+bool FirebaseManager::FirebaseLogsEnabled() const {
+    Tallyra* sdk = sdk_.get();
     return sdk ? sdk->switches.enableFirebaseLogs : true;
 }
 
-std::string CurrentDay() {
-    Tallyra* sdk = Tallyra::Instance();
+std::string FirebaseManager::CurrentDay() const {
+    Tallyra* sdk = sdk_.get();
     return std::to_string(sdk ? sdk->session.UserDayPlayingTheGame : 0);
 }
-
-}  // namespace
 
 const char* const FirebaseManager::kDefaultLTVjson =
     R"({"ltvjson":{"AdLTV_OneDay_Top10Percent":0.035131999931763858,)"

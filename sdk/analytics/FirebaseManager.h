@@ -121,10 +121,11 @@ class FirebaseManager {
     bool shouldShowOpenAdsOnStartUpBasedOnSessionNumber();
 
   private:
-    // The managers this one reaches, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldService<PlaceholderReader> reader_;
-    // The SDK object, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
+    bool FirebaseLogsEnabled() const;
+    std::string CurrentDay() const;
     vendors::firebase::DefaultsMap defaults;
     DefaultsHook customRemoteValuesFuntion;
     std::function<void()> setGameLogicRemoteValuesFuntion;

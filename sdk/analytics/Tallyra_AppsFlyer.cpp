@@ -27,25 +27,25 @@ vendors::appsflyer::AppsFlyer& AF() {
     return engine::Engine::Current().Service<vendors::appsflyer::AppsFlyer>();
 }
 
-void SdkLog(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) {
-        sdk->log(text);
-        return;
-    }
-    engine::Log::Debug("Tallyra: " + text);
-}
-
-bool LogAFExtraEvents() {
-    Tallyra* sdk = Tallyra::Instance();
-    return sdk && sdk->switches.LogAFExtraEvents;
-}
-
 // A conversion value as text: strings as they are, anything else as JSON.
 std::string ValueText(const nlohmann::json& v) {
     return v.is_string() ? v.get<std::string>() : engine::DumpJson(v);
 }
 
 }  // namespace
+
+void Tallyra_AppsFlyer::SdkLog(const std::string& text) const {
+    if (Tallyra* sdk = sdk_.get()) {
+        sdk->log(text);
+        return;
+    }
+    engine::Log::Debug("Tallyra: " + text);
+}
+
+bool Tallyra_AppsFlyer::LogAFExtraEvents() const {
+    Tallyra* sdk = sdk_.get();
+    return sdk && sdk->switches.LogAFExtraEvents;
+}
 
 Tallyra_AppsFlyer* Tallyra_AppsFlyer::Instance() {
     if (Tallyra_AppsFlyer* registered = _Instance.get()) return registered;

@@ -50,8 +50,10 @@ class Tallyra_AppsFlyer : public engine::Component {
     void OnFrame() override;
 
   private:
-    // The SDK object, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
+    void SdkLog(const std::string& text) const;
+    bool LogAFExtraEvents() const;
     bool Ready();
     void SendAdView(FirebaseManager::AdFormats adFormat);
 

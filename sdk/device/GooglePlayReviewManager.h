@@ -39,7 +39,7 @@ class GooglePlayReviewManager : public engine::Component {
     void OnCreate() override;
 
   private:
-    // The SDK object, held instead of looked up in every method.
+    // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     engine::Routine RequestFlow();
     engine::Routine LaunchFlow();
