@@ -111,7 +111,7 @@ void BM_OneInterstitialInTheCityShowToClose(benchmark::State& state) {
                 return inters->isInterestitialReadyToShow(Tallyra::Placeholders::GamePlay, true);
             },
             120);
-        sdk->lastAdShownTime -= std::chrono::hours(1);
+        sdk->fullScreen.lastAdShownTime -= std::chrono::hours(1);
         state.ResumeTiming();
         sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Bench_Inter", {});
         // Show, payment, reports and close, with the frames of the whole game
@@ -139,7 +139,7 @@ void BM_OneInterstitialSdkSide(benchmark::State& state) {
         return;
     }
     vendors::max::AdInfo info;
-    info.AdUnitIdentifier = sdk->ApplovoinInterestitialUnitID;
+    info.AdUnitIdentifier = sdk->keys.ApplovoinInterestitialUnitID;
     info.AdFormat = "INTER";
     info.NetworkName = "AppLovin";
     info.Revenue = 0.004;
@@ -153,7 +153,7 @@ void BM_OneInterstitialSdkSide(benchmark::State& state) {
                        inters->isInterestitialReadyToShow(Tallyra::Placeholders::GamePlay, false);
             },
             120);
-        sdk->lastAdShownTime -= std::chrono::hours(1);
+        sdk->fullScreen.lastAdShownTime -= std::chrono::hours(1);
         state.ResumeTiming();
         sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Bench_Inter", {});
         inters->MaxOnAdRevenuePaidEvent(info.AdUnitIdentifier, info);

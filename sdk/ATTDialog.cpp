@@ -11,9 +11,9 @@ void ATTDialog::OnStart() {
 }
 
 void ATTDialog::OKClicked() {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log("Showing ATT Dialog.");
+    if (Tallyra* sdk = sdk_.get()) sdk->log("Showing ATT Dialog.");
 }
 
 void ATTDialog::AuthorizationTrackingReceived(std::int32_t status) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->ATTStatusRecieved(status);
+    if (Tallyra* sdk = sdk_.get()) sdk->ATTStatusRecieved(status);
 }

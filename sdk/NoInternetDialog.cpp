@@ -15,7 +15,7 @@ void NoInternetDialog::OnEnable() {
 }
 
 void NoInternetDialog::quite() {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->logEvent("AppQuitNoInternet");
+    if (Tallyra* sdk = sdk_.get()) sdk->logEvent("AppQuitNoInternet");
     gameObject().engine().app().Quit();
 }
 
@@ -23,10 +23,10 @@ void NoInternetDialog::retry() {
     engine::Engine& e = gameObject().engine();
     if (e.app().reachability() != engine::Reachability::None) {
         if (auto& variant = Variant()) variant->SetActive(false);
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->disableNoInternetDialog();
+        if (Tallyra* sdk = sdk_.get()) sdk->disableNoInternetDialog();
         return;
     }
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk) {
         sdk->logEvent("RetryInternetCheck");
         sdk->log("There is No Network Connection.");

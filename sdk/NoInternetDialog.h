@@ -3,6 +3,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
+
+class Tallyra;
 
 // The panel the SDK opens when a full-screen ad is asked for without a
 // network: the game crawls at a tenth of its speed until the player retries
@@ -19,6 +22,8 @@ class NoInternetDialog : public engine::Component {
     void OnEnable() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
     // Landscape-left only; every other orientation shows the portrait panel.
     engine::Ref<engine::GameObject>& Variant();
 };

@@ -30,34 +30,33 @@ void QV_SampleScript::OnDisable() {
 }
 
 void QV_SampleScript::initAds() {
-    Tallyra::Instance()->initTallyra(vendors::admob::AdPosition::Top,
-                                     vendors::max::BannerPosition::TopCenter, false);
+    sdk_.get()->initTallyra(vendors::admob::AdPosition::Top,
+                            vendors::max::BannerPosition::TopCenter, false);
 }
 
 void QV_SampleScript::showInter() {
-    Tallyra::Instance()->ShowInterestitial(CurrentPlaceholder, "Menu",
-                                           &QV_SampleScript::interAdClosed);
+    sdk_.get()->ShowInterestitial(CurrentPlaceholder, "Menu", &QV_SampleScript::interAdClosed);
 }
 
 void QV_SampleScript::showBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     sdk->ShowBanner(Placeholders::LevelComplete, "GamePlay", vendors::admob::AdSize::Banner(),
                     vendors::admob::AdPosition::Top, vendors::max::BannerPosition::TopCenter,
-                    sdk->mBannerExpandable);
+                    sdk->banners.mBannerExpandable);
 }
 
 void QV_SampleScript::showBigBanner() {
-    Tallyra::Instance()->showBigBanner(Placeholders::LevelFailed, "Pause",
-                                       vendors::admob::AdPosition::BottomLeft,
-                                       vendors::max::AdViewPosition::BottomLeft);
+    sdk_.get()->showBigBanner(Placeholders::LevelFailed, "Pause",
+                              vendors::admob::AdPosition::BottomLeft,
+                              vendors::max::AdViewPosition::BottomLeft);
 }
 
 void QV_SampleScript::hideBanner() {
-    Tallyra::Instance()->hideBanner();
+    sdk_.get()->hideBanner();
 }
 
 void QV_SampleScript::hideBigBanner() {
-    Tallyra::Instance()->hideBigBanner();
+    sdk_.get()->hideBigBanner();
 }
 
 void QV_SampleScript::changeScene() {
@@ -66,15 +65,15 @@ void QV_SampleScript::changeScene() {
 }
 
 void QV_SampleScript::showRewardedAd() {
-    Tallyra::Instance()->showRewardedVideoAds(CurrentPlaceholder, "Store",
-                                              &QV_SampleScript::RewardedVideoSuccessCallback,
-                                              &QV_SampleScript::RewardedVideoFailedCallback);
+    sdk_.get()->showRewardedVideoAds(CurrentPlaceholder, "Store",
+                                     &QV_SampleScript::RewardedVideoSuccessCallback,
+                                     &QV_SampleScript::RewardedVideoFailedCallback);
 }
 
 void QV_SampleScript::showRewardedInterestitial() {
-    Tallyra::Instance()->showRVInter(CurrentPlaceholder, "ShopScreen",
-                                     &QV_SampleScript::rewardedInterCompleted,
-                                     &QV_SampleScript::rewardedInterFailed);
+    sdk_.get()->showRVInter(CurrentPlaceholder, "ShopScreen",
+                            &QV_SampleScript::rewardedInterCompleted,
+                            &QV_SampleScript::rewardedInterFailed);
 }
 
 void QV_SampleScript::backtoMainScene() {
@@ -82,7 +81,7 @@ void QV_SampleScript::backtoMainScene() {
 }
 
 void QV_SampleScript::showRateUS() {
-    Tallyra::Instance()->ShowRateUsDialog(3);
+    sdk_.get()->ShowRateUsDialog(3);
     gameObject().engine().Service<vendors::max::MaxSdk>().ShowMediationDebugger();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Text.h"
 #include "sdk/Tallyra.h"
@@ -43,6 +44,8 @@ class QV_SampleScript : public engine::Component {
     void OnDisable() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
     static void Log(const std::string& text);
     Tallyra::Placeholders CurrentPlaceholder = Tallyra::Placeholders::Default;
     std::uint64_t dropdownToken_ = 0;

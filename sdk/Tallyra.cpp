@@ -20,7 +20,10 @@ engine::Clock::TimePoint UtcNowOrSystem() {
 
 }  // namespace
 
-Tallyra::Tallyra() : lastAdShownTime(UtcNowOrSystem()), SDKStartTime(lastAdShownTime) {}
+Tallyra::Tallyra() {
+    fullScreen.lastAdShownTime = UtcNowOrSystem();
+    session.SDKStartTime = fullScreen.lastAdShownTime;
+}
 
 Tallyra::~Tallyra() = default;
 
@@ -34,11 +37,11 @@ Tallyra* Tallyra::Instance() {
 
 std::int32_t Tallyra::getSessionNumber() {
     Tallyra* sdk = Instance();
-    return sdk ? sdk->SDKsessionNumber : 0;
+    return sdk ? sdk->session.SDKsessionNumber : 0;
 }
 
 void Tallyra::log(const std::string& text) {
-    if (EnableLogs) {
+    if (switches.EnableLogs) {
         engine::Log::Debug("Tallyra: " + text);
         return;
     }
@@ -57,7 +60,7 @@ void Tallyra::OnCreate() {
 
 void Tallyra::OnSceneLoaded(const std::string& /*scene*/, engine::LoadMode /*mode*/) {
     // The active scene, which after an additive load is not the one just loaded.
-    currentActiveSceneName = gameObject().engine().Scenes().activeSceneName();
+    session.currentActiveSceneName = gameObject().engine().Scenes().activeSceneName();
 }
 
 void Tallyra::OnDisable() {
@@ -71,7 +74,7 @@ void Tallyra::OnFrame() {
     // Three flags carry work from outside answers to this thread, in this order.
     if (StartFirebaseInitialization) {
         StartFirebaseInitialization = false;
-        FirebaseManager::Instance()->InitializeFirebase();
+        firebase_.get()->InitializeFirebase();
     }
     if (flg_openGoogleReviewDialog) {
         flg_openGoogleReviewDialog = false;
@@ -83,8 +86,7 @@ void Tallyra::OnFrame() {
 
 void Tallyra::OpenStoreReview() {
     // A scene without a review manager has no store review to open.
-    if (GooglePlayReviewManager* review = GooglePlayReviewManager::Instance())
-        review->ShowRateUsDialog();
+    if (GooglePlayReviewManager* review = review_.get()) review->ShowRateUsDialog();
 }
 
 void Tallyra::OnFocus(bool focus) {
@@ -106,9 +108,9 @@ void Tallyra::OnFocus(bool focus) {
         enableOpenAdsWhichWereTemporarilyPaused();
         return;
     }
-    if (!AdsSDKInitialized) return;
+    if (!session.AdsSDKInitialized) return;
     log("Show OpenAds on State Changed.");
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     auto section = reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     if (!section) {
         log("OpenAds OnResume Json Object is Null. Check JSON");
@@ -119,8 +121,8 @@ void Tallyra::OnFocus(bool focus) {
         return;
     }
     if (section->OpenAd.Network == AdType::NetworkAdmob) {
-        if (isBannerClicked) {
-            isBannerClicked = false;
+        if (banners.isBannerClicked) {
+            banners.isBannerClicked = false;
             enableOpenAdsWhichWereTemporarilyPaused();
         }
         CheckOpenAdsOnResume();
@@ -132,7 +134,7 @@ void Tallyra::OnFocus(bool focus) {
 
 engine::Routine Tallyra::OnResumeOpenAds() {
     co_await engine::WaitSeconds{1};
-    if (AdsSDKInitialized && !pauseOpenAds) CheckOpenAdsOnResume();
+    if (session.AdsSDKInitialized && !pauseOpenAds) CheckOpenAdsOnResume();
     CR_OnResumeOpenAds = {};
 }
 
@@ -155,7 +157,7 @@ engine::Routine Tallyra::pauseOpenAdTemp() {
 }
 
 bool Tallyra::getShowMultipleOpenAds() {
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     auto section = reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     if (!section) {
         log("OpenAd Json Object is Null. Check JSON");
@@ -211,7 +213,7 @@ engine::Routine Tallyra::CompleteFlexibleUpdate() {
 }
 
 void Tallyra::setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool runOnlyOnce) {
-    if (!EnableAdBreak) {
+    if (!switches.EnableAdBreak) {
         log("AdBreak is Disabled..Make sure it is enabled.");
         return;
     }
@@ -225,7 +227,7 @@ void Tallyra::setAdBreakCallBack(std::function<void()> YourAdBreakFuntion, bool 
 }
 
 engine::Routine Tallyra::AdBreakCoroutine(bool runOnlyOnce) {
-    co_await engine::WaitSeconds{static_cast<double>(AdBreakTimer)};
+    co_await engine::WaitSeconds{static_cast<double>(switches.AdBreakTimer)};
     if (adBreakCallBack) adBreakCallBack();
     if (!runOnlyOnce) {
         adBreakCoroutine = StartRoutine(AdBreakCoroutine(false));

@@ -15,6 +15,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneInstance.h"
+#include "sdk/AdSwitches.h"
+#include "sdk/BannerState.h"
+#include "sdk/FullScreenState.h"
+#include "sdk/SdkSceneValues.h"
+#include "sdk/SessionState.h"
+#include "sdk/TallyraPlaceholders.h"
+#include "sdk/VendorKeys.h"
 
 class AdData;
 class FirebaseManager;
@@ -36,6 +44,15 @@ struct AppUpdateInfo;
 struct AppUpdateOptions;
 }  // namespace vendors::play
 
+class PlaceholderReader;
+class AdmobBanners;
+class MaxBanners;
+class RVManager;
+class InterestitialsManager;
+class AdmobRVInter;
+class OpenAdsManager;
+class GooglePlayReviewManager;
+
 // The SDK object: the one place the game and every SDK class reach the SDK's
 // state through. It lives on the splash scene and is kept across loads, so one
 // object serves the whole run. The start-up sequence is in TallyraStartup.cpp,
@@ -43,21 +60,7 @@ struct AppUpdateOptions;
 // calls in TallyraAds.cpp.
 class Tallyra : public engine::Component {
   public:
-    enum class Placeholders {
-        Default = 0,
-        Menu = 1,
-        Selection = 2,
-        Selection1 = 3,
-        LevelComplete = 4,
-        LevelFailed = 5,
-        GamePlay = 6,
-        GamePlay1 = 7,
-        AdBreak = 8,
-        Revive = 9,
-        Reward = 10,
-        SkipLevel = 11,
-        Shop = 12
-    };
+    using Placeholders = TallyraPlaceholders;
 
     Tallyra();
     ~Tallyra() override;
@@ -71,172 +74,113 @@ class Tallyra : public engine::Component {
     // line suppressed while it is off prints "Tallyra: All Logs are Disabled".
     void log(const std::string& text);
 
-    // ---- scene values (set by the scene that builds the SDK object)
     const std::string sdkVersion = "Tallyra_4.9";
-    std::string SplashSceneName;
-    std::string MainMenuSceneName;
-    bool EnableByteBrew = false;
-    bool EnableAppsflyer = true;
-    std::string AppsFlyerID;  // a secret: never logged
-    std::string ItunesID;
 
-    // ---- switches of the ads configuration and shared runtime state. The ad
-    // format managers and the other SDK classes read and write these directly.
-    bool EnableLogs = true;
-    bool DoubleBannerAds = true;
-    bool EnableNoInternetCheck = false;
-    Placeholders Placeholder_Banner = Placeholders::Default;
-    Placeholders Placeholder_BigBanner = Placeholders::Default;
-    Placeholders Placeholder_RVInter = Placeholders::Default;
-    Placeholders Placeholder_Inter = Placeholders::Default;
-    Placeholders Placeholder_RV = Placeholders::Default;
-    Placeholders Placeholder_OpenAd = Placeholders::Default;
-
-    const std::string& banner_subPlaceholder() const { return banner_subPlaceholder_; }
-    void Setbanner_subPlaceholder(std::string v) { banner_subPlaceholder_ = std::move(v); }
-    const std::string& Bigbanner_subPlaceholder() const { return Bigbanner_subPlaceholder_; }
-    void SetBigbanner_subPlaceholder(std::string v) { Bigbanner_subPlaceholder_ = std::move(v); }
-    const std::string& Inter_subPlaceholder() const { return Inter_subPlaceholder_; }
-    void SetInter_subPlaceholder(std::string v) { Inter_subPlaceholder_ = std::move(v); }
-    const std::string& RV_subPlaceholder() const { return RV_subPlaceholder_; }
-    void SetRV_subPlaceholder(std::string v) { RV_subPlaceholder_ = std::move(v); }
-    const std::string& RVInter_subPlaceholder() const { return RVInter_subPlaceholder_; }
-    void SetRVInter_subPlaceholder(std::string v) { RVInter_subPlaceholder_ = std::move(v); }
-
-    std::int32_t UserDayPlayingTheGame = 0;
-    bool mBannerExpandable = false;
-    bool isBannerClicked = false;
-    bool EnableBannerOnInit = false;  // scene value
-    bool isChildDirected = false;     // scene value
-
-    // Ad unit identifiers: scene values read from the app's settings, never
-    // compiled in and never logged.
-    std::string AdmobOpenAdID;
-    std::string AdmobBannerID;
-    std::string AdmobBigBannerID;
-    std::string AdmobInterID;
-    std::string AdmobRVideoID;
-    std::string AdmobRVInterID;
-    std::string ApplovinOpenAdID;
-    std::string ApplovinBannerUnitID;
-    std::string ApplovinBigBannerUnitID;
-    std::string ApplovoinInterestitialUnitID;
-    std::string ApplovoinInterestitialUnitIDWithoutAdmob;
-    std::string ApplovoinRewardedVideoUnitID;
-
-    engine::Ref<engine::GameObject> ByteBrewHelperObj;
-    engine::Ref<engine::GameObject> AppsFlyerObj;
-    engine::Ref<engine::GameObject> OpenAdBG;
-    engine::Ref<engine::GameObject> RateUsDialog;
-    engine::Ref<engine::GameObject> NoInternetDialog;
-
-    bool AdShowingAtTheMoment = false;
-    bool EnableQualityControl = false;
-    std::string currentActiveSceneName;
-    engine::Clock::TimePoint lastAdShownTime;
-    std::int32_t adTimerInter = 0;
-    bool enableFirebaseLogs = true;
-    bool AdsSDKInitialized = false;
-    std::int32_t UserReviewLevelNo = 3;
-    bool bannerCalledBeforeInit = false;
-    bool bannerHideCallSent = false;
-    bool bigBannerHideCallSent = false;
-    bool bannerBeingShown = false;
-    bool BigbannerBeingShown = false;
-    float maxWaitToShowOpenAd = 10.f;
-    bool isTestModeEnabled = false;
-    bool OpenAdCheck_BannerBeingShown = false;
-    bool OpenAdCheck_BigBannerBeingShown = false;
-    bool EnableForceUpdate = true;
-    bool SDKInitCallSent = false;
-    std::int32_t SDKsessionNumber = 0;
-    bool EnableAdBreak = false;
-    std::int32_t AdBreakTimer = 60;
-    bool byPassCutomRateUsDialog = false;
-    bool LogAFExtraEvents = false;
-    bool LoadAdsCallNotSentAlready = false;
-    engine::Clock::TimePoint SDKStartTime;
-    engine::Ref<engine::GameObject> RVInterObj;  // scene value
+    // ---- the SDK's state, by concern. The SDK object owns these values; the
+    // ad format managers and the other SDK classes read and write them through
+    // the SDK object they hold (see engine::HeldInstance).
+    SdkSceneValues scene;        // set by the scene that builds the SDK object
+    AdSwitches switches;         // copied from the ads configuration
+    BannerState banners;         // the banner and medium rectangle
+    FullScreenState fullScreen;  // interstitials, rewarded videos and app-open ads
+    SessionState session;        // this launch: session, play day, initialisation
+    VendorKeys keys;             // secrets: never logged
 
     // ---- public settings interface: each reads or writes its field, nothing else
-    bool getEnableLogs() const { return EnableLogs; }
-    void setEnableLogs(bool v) { EnableLogs = v; }
-    bool getDoubleBannerAds() const { return DoubleBannerAds; }
-    bool canShowDoubleBanners() const { return DoubleBannerAds; }
-    void setDoubleBannerAds(bool v) { DoubleBannerAds = v; }
-    bool getEnableNoInternetCheck() const { return EnableNoInternetCheck; }
-    void setEnableNoInternetCheck(bool v) { EnableNoInternetCheck = v; }
-    Placeholders getPlaceholder_Banner() const { return Placeholder_Banner; }
-    void setPlaceholder_Banner(Placeholders v) { Placeholder_Banner = v; }
-    Placeholders getPlaceholder_BigBanner() const { return Placeholder_BigBanner; }
-    void setPlaceholder_BigBanner(Placeholders v) { Placeholder_BigBanner = v; }
-    bool getBannerExpandable() const { return mBannerExpandable; }
-    void setBannerExpandable(bool v) { mBannerExpandable = v; }
-    Placeholders getPlaceholder_RVInter() const { return Placeholder_RVInter; }
-    void setPlaceholder_RVInter(Placeholders v) { Placeholder_RVInter = v; }
-    Placeholders getPlaceholder_Inter() const { return Placeholder_Inter; }
-    void setPlaceholder_Inter(Placeholders v) { Placeholder_Inter = v; }
-    Placeholders getPlaceholder_RV() const { return Placeholder_RV; }
-    void setPlaceholder_RV(Placeholders v) { Placeholder_RV = v; }
-    Placeholders getPlaceholder_OpenAd() const { return Placeholder_OpenAd; }
-    void setPlaceholder_OpenAd(Placeholders v) { Placeholder_OpenAd = v; }
-    bool getisBannerClicked() const { return isBannerClicked; }
-    void setisBannerClicked(bool v) { isBannerClicked = v; }
-    bool getAdShowingAtTheMoment() const { return AdShowingAtTheMoment; }
-    void setAdShowingAtTheMoment(bool v) { AdShowingAtTheMoment = v; }
-    bool getEnableQualityControl() const { return EnableQualityControl; }
-    void setEnableQualityControl(bool v) { EnableQualityControl = v; }
-    const std::string& getcurrentActiveSceneName() const { return currentActiveSceneName; }
-    void setcurrentActiveSceneName(std::string v) { currentActiveSceneName = std::move(v); }
-    engine::Clock::TimePoint getlastAdShownTime() const { return lastAdShownTime; }
-    void setlastAdShownTime(engine::Clock::TimePoint v) { lastAdShownTime = v; }
-    std::int32_t getadTimerInter() const { return adTimerInter; }
-    void setadTimerInter(std::int32_t v) { adTimerInter = v; }
-    bool getenableFirebaseLogs() const { return enableFirebaseLogs; }
-    void setenableFirebaseLogs(bool v) { enableFirebaseLogs = v; }
-    bool getAdsSDKInitialized() const { return AdsSDKInitialized; }
-    bool isSDKInitialized() const { return AdsSDKInitialized; }
-    void setAdsSDKInitialized(bool v) { AdsSDKInitialized = v; }
-    std::int32_t getUserReviewLevelNo() const { return UserReviewLevelNo; }
-    void setUserReviewLevelNo(std::int32_t v) { UserReviewLevelNo = v; }
-    bool getbannerCalledBeforeInit() const { return bannerCalledBeforeInit; }
-    void setbannerCalledBeforeInit(bool v) { bannerCalledBeforeInit = v; }
-    bool getbannerHideCallSent() const { return bannerHideCallSent; }
-    void setbannerHideCallSent(bool v) { bannerHideCallSent = v; }
-    bool getbigBannerHideCallSent() const { return bigBannerHideCallSent; }
-    void setbigBannerHideCallSent(bool v) { bigBannerHideCallSent = v; }
-    bool getbannerBeingShown() const { return bannerBeingShown; }
-    void setbannerBeingShown(bool v) { bannerBeingShown = v; }
-    bool getBigbannerBeingShown() const { return BigbannerBeingShown; }
-    void setBigbannerBeingShown(bool v) { BigbannerBeingShown = v; }
-    float getmaxWaitToShowOpenAd() const { return maxWaitToShowOpenAd; }
-    void setmaxWaitToShowOpenAd(float v) { maxWaitToShowOpenAd = v; }
-    bool getisTestModeEnabled() const { return isTestModeEnabled; }
-    void setisTestModeEnabled(bool v) { isTestModeEnabled = v; }
-    bool getOpenAdCheck_BannerBeingShown() const { return OpenAdCheck_BannerBeingShown; }
-    void setOpenAdCheck_BannerBeingShown(bool v) { OpenAdCheck_BannerBeingShown = v; }
-    bool getOpenAdCheck_BigBannerBeingShown() const { return OpenAdCheck_BigBannerBeingShown; }
-    void setOpenAdCheck_BigBannerBeingShown(bool v) { OpenAdCheck_BigBannerBeingShown = v; }
-    bool getEnableForceUpdate() const { return EnableForceUpdate; }
-    void setEnableForceUpdate(bool v) { EnableForceUpdate = v; }
-    bool getSDKInitCallSent() const { return SDKInitCallSent; }
-    void setSDKInitCallSent(bool v) { SDKInitCallSent = v; }
-    std::int32_t getSDKsessionNumber() const { return SDKsessionNumber; }
+    bool getEnableLogs() const { return switches.EnableLogs; }
+    void setEnableLogs(bool v) { switches.EnableLogs = v; }
+    bool getDoubleBannerAds() const { return switches.DoubleBannerAds; }
+    bool canShowDoubleBanners() const { return switches.DoubleBannerAds; }
+    void setDoubleBannerAds(bool v) { switches.DoubleBannerAds = v; }
+    bool getEnableNoInternetCheck() const { return switches.EnableNoInternetCheck; }
+    void setEnableNoInternetCheck(bool v) { switches.EnableNoInternetCheck = v; }
+    const std::string& banner_subPlaceholder() const { return banners.banner_subPlaceholder; }
+    void Setbanner_subPlaceholder(std::string v) { banners.banner_subPlaceholder = std::move(v); }
+    const std::string& Bigbanner_subPlaceholder() const { return banners.Bigbanner_subPlaceholder; }
+    void SetBigbanner_subPlaceholder(std::string v) {
+        banners.Bigbanner_subPlaceholder = std::move(v);
+    }
+    const std::string& Inter_subPlaceholder() const { return fullScreen.Inter_subPlaceholder; }
+    void SetInter_subPlaceholder(std::string v) { fullScreen.Inter_subPlaceholder = std::move(v); }
+    const std::string& RV_subPlaceholder() const { return fullScreen.RV_subPlaceholder; }
+    void SetRV_subPlaceholder(std::string v) { fullScreen.RV_subPlaceholder = std::move(v); }
+    const std::string& RVInter_subPlaceholder() const { return fullScreen.RVInter_subPlaceholder; }
+    void SetRVInter_subPlaceholder(std::string v) {
+        fullScreen.RVInter_subPlaceholder = std::move(v);
+    }
+    Placeholders getPlaceholder_Banner() const { return banners.Placeholder_Banner; }
+    void setPlaceholder_Banner(Placeholders v) { banners.Placeholder_Banner = v; }
+    Placeholders getPlaceholder_BigBanner() const { return banners.Placeholder_BigBanner; }
+    void setPlaceholder_BigBanner(Placeholders v) { banners.Placeholder_BigBanner = v; }
+    bool getBannerExpandable() const { return banners.mBannerExpandable; }
+    void setBannerExpandable(bool v) { banners.mBannerExpandable = v; }
+    Placeholders getPlaceholder_RVInter() const { return fullScreen.Placeholder_RVInter; }
+    void setPlaceholder_RVInter(Placeholders v) { fullScreen.Placeholder_RVInter = v; }
+    Placeholders getPlaceholder_Inter() const { return fullScreen.Placeholder_Inter; }
+    void setPlaceholder_Inter(Placeholders v) { fullScreen.Placeholder_Inter = v; }
+    Placeholders getPlaceholder_RV() const { return fullScreen.Placeholder_RV; }
+    void setPlaceholder_RV(Placeholders v) { fullScreen.Placeholder_RV = v; }
+    Placeholders getPlaceholder_OpenAd() const { return fullScreen.Placeholder_OpenAd; }
+    void setPlaceholder_OpenAd(Placeholders v) { fullScreen.Placeholder_OpenAd = v; }
+    bool getisBannerClicked() const { return banners.isBannerClicked; }
+    void setisBannerClicked(bool v) { banners.isBannerClicked = v; }
+    bool getAdShowingAtTheMoment() const { return fullScreen.AdShowingAtTheMoment; }
+    void setAdShowingAtTheMoment(bool v) { fullScreen.AdShowingAtTheMoment = v; }
+    bool getEnableQualityControl() const { return switches.EnableQualityControl; }
+    void setEnableQualityControl(bool v) { switches.EnableQualityControl = v; }
+    const std::string& getcurrentActiveSceneName() const { return session.currentActiveSceneName; }
+    void setcurrentActiveSceneName(std::string v) { session.currentActiveSceneName = std::move(v); }
+    engine::Clock::TimePoint getlastAdShownTime() const { return fullScreen.lastAdShownTime; }
+    void setlastAdShownTime(engine::Clock::TimePoint v) { fullScreen.lastAdShownTime = v; }
+    std::int32_t getadTimerInter() const { return switches.adTimerInter; }
+    void setadTimerInter(std::int32_t v) { switches.adTimerInter = v; }
+    bool getenableFirebaseLogs() const { return switches.enableFirebaseLogs; }
+    void setenableFirebaseLogs(bool v) { switches.enableFirebaseLogs = v; }
+    bool getAdsSDKInitialized() const { return session.AdsSDKInitialized; }
+    bool isSDKInitialized() const { return session.AdsSDKInitialized; }
+    void setAdsSDKInitialized(bool v) { session.AdsSDKInitialized = v; }
+    std::int32_t getUserReviewLevelNo() const { return switches.UserReviewLevelNo; }
+    void setUserReviewLevelNo(std::int32_t v) { switches.UserReviewLevelNo = v; }
+    bool getbannerCalledBeforeInit() const { return banners.bannerCalledBeforeInit; }
+    void setbannerCalledBeforeInit(bool v) { banners.bannerCalledBeforeInit = v; }
+    bool getbannerHideCallSent() const { return banners.bannerHideCallSent; }
+    void setbannerHideCallSent(bool v) { banners.bannerHideCallSent = v; }
+    bool getbigBannerHideCallSent() const { return banners.bigBannerHideCallSent; }
+    void setbigBannerHideCallSent(bool v) { banners.bigBannerHideCallSent = v; }
+    bool getbannerBeingShown() const { return banners.bannerBeingShown; }
+    void setbannerBeingShown(bool v) { banners.bannerBeingShown = v; }
+    bool getBigbannerBeingShown() const { return banners.BigbannerBeingShown; }
+    void setBigbannerBeingShown(bool v) { banners.BigbannerBeingShown = v; }
+    float getmaxWaitToShowOpenAd() const { return switches.maxWaitToShowOpenAd; }
+    void setmaxWaitToShowOpenAd(float v) { switches.maxWaitToShowOpenAd = v; }
+    bool getisTestModeEnabled() const { return switches.isTestModeEnabled; }
+    void setisTestModeEnabled(bool v) { switches.isTestModeEnabled = v; }
+    bool getOpenAdCheck_BannerBeingShown() const { return banners.OpenAdCheck_BannerBeingShown; }
+    void setOpenAdCheck_BannerBeingShown(bool v) { banners.OpenAdCheck_BannerBeingShown = v; }
+    bool getOpenAdCheck_BigBannerBeingShown() const {
+        return banners.OpenAdCheck_BigBannerBeingShown;
+    }
+    void setOpenAdCheck_BigBannerBeingShown(bool v) { banners.OpenAdCheck_BigBannerBeingShown = v; }
+    bool getEnableForceUpdate() const { return switches.EnableForceUpdate; }
+    void setEnableForceUpdate(bool v) { switches.EnableForceUpdate = v; }
+    bool getSDKInitCallSent() const { return session.SDKInitCallSent; }
+    void setSDKInitCallSent(bool v) { session.SDKInitCallSent = v; }
+    std::int32_t getSDKsessionNumber() const { return session.SDKsessionNumber; }
     // The registered object's session number (0 when there is no SDK object).
     static std::int32_t getSessionNumber();
-    void setSDKsessionNumber(std::int32_t v) { SDKsessionNumber = v; }
-    bool getEnableAdBreak() const { return EnableAdBreak; }
-    void setEnableAdBreak(bool v) { EnableAdBreak = v; }
-    std::int32_t getAdBreakTimer() const { return AdBreakTimer; }
-    void setAdBreakTimer(std::int32_t v) { AdBreakTimer = v; }
-    bool getbyPassCutomRateUsDialog() const { return byPassCutomRateUsDialog; }
-    void setbyPassCutomRateUsDialog(bool v) { byPassCutomRateUsDialog = v; }
-    bool getLogAFExtraEvents() const { return LogAFExtraEvents; }
-    void setLogAFExtraEvents(bool v) { LogAFExtraEvents = v; }
-    bool getLoadAdsCallNotSentAlready() const { return LoadAdsCallNotSentAlready; }
-    void setLoadAdsCallNotSentAlready(bool v) { LoadAdsCallNotSentAlready = v; }
-    engine::Clock::TimePoint getSDKStartTime() const { return SDKStartTime; }
-    void setSDKStartTime(engine::Clock::TimePoint v) { SDKStartTime = v; }
+    void setSDKsessionNumber(std::int32_t v) { session.SDKsessionNumber = v; }
+    bool getEnableAdBreak() const { return switches.EnableAdBreak; }
+    void setEnableAdBreak(bool v) { switches.EnableAdBreak = v; }
+    std::int32_t getAdBreakTimer() const { return switches.AdBreakTimer; }
+    void setAdBreakTimer(std::int32_t v) { switches.AdBreakTimer = v; }
+    bool getbyPassCutomRateUsDialog() const { return switches.byPassCutomRateUsDialog; }
+    void setbyPassCutomRateUsDialog(bool v) { switches.byPassCutomRateUsDialog = v; }
+    bool getLogAFExtraEvents() const { return switches.LogAFExtraEvents; }
+    void setLogAFExtraEvents(bool v) { switches.LogAFExtraEvents = v; }
+    bool getLoadAdsCallNotSentAlready() const { return session.LoadAdsCallNotSentAlready; }
+    void setLoadAdsCallNotSentAlready(bool v) { session.LoadAdsCallNotSentAlready = v; }
+    engine::Clock::TimePoint getSDKStartTime() const { return session.SDKStartTime; }
+    void setSDKStartTime(engine::Clock::TimePoint v) { session.SDKStartTime = v; }
 
     // ---- scene hook
     // Every scene load: currentActiveSceneName = the engine's active scene.
@@ -358,11 +302,6 @@ class Tallyra : public engine::Component {
         std::function<void(vendors::firebase::DefaultsMap&)> _customRemoteValuesFuntion,
         std::function<void()> PullGameLogicRemoteFuntion);
     void setByteFuntionsForGameLogic(std::function<void()> PullGameLogicRemoteFuntion);
-    // The banner positions initialisation hands to the banner managers, kept
-    // here too so a scene without one of the managers still shows the banner
-    // at initialisation where the game asked for it.
-    vendors::admob::AdPosition currentAdmobBannerPosition{};
-    vendors::max::BannerPosition currentMaxBannerPosition{};
     // ---- end of initialisation and public ad calls
 
   protected:
@@ -373,16 +312,20 @@ class Tallyra : public engine::Component {
     void OnFocus(bool focus) override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldService<FirebaseManager> firebase_;
+    engine::HeldService<PlaceholderReader> reader_;
+    engine::HeldInstance<AdmobBanners> admobBanners_;
+    engine::HeldInstance<MaxBanners> maxBanners_;
+    engine::HeldInstance<RVManager> rewardedVideos_;
+    engine::HeldInstance<InterestitialsManager> interstitials_;
+    engine::HeldInstance<AdmobRVInter> rewardedInterstitials_;
+    engine::HeldInstance<OpenAdsManager> openAds_;
+    engine::HeldInstance<GooglePlayReviewManager> review_;
     struct PendingPayment {
         double value;
         std::string format;
     };
-
-    std::string banner_subPlaceholder_ = "Default";
-    std::string Bigbanner_subPlaceholder_ = "Default";
-    std::string Inter_subPlaceholder_ = "Default";
-    std::string RV_subPlaceholder_ = "Default";
-    std::string RVInter_subPlaceholder_ = "Default";
 
     static engine::Ref<Tallyra> _Instance;
     bool logOnce = true;

@@ -91,10 +91,10 @@ void Tallyra::initTallyra(vendors::admob::AdPosition AdmobBannerPosition,
                           bool /*isDefaultBannerAdaptive*/) {
     if (runOnce) return;
     engine::Log::Debug("SDK VERSION: " + sdkVersion);
-    currentMaxBannerPosition = bannerPosition;
-    currentAdmobBannerPosition = AdmobBannerPosition;
-    if (MaxBanners* max = MaxBanners::Instance()) max->CurrentSimpleBannerPosition = bannerPosition;
-    if (AdmobBanners* admob = AdmobBanners::Instance()) {
+    banners.currentMaxBannerPosition = bannerPosition;
+    banners.currentAdmobBannerPosition = AdmobBannerPosition;
+    if (MaxBanners* max = maxBanners_.get()) max->CurrentSimpleBannerPosition = bannerPosition;
+    if (AdmobBanners* admob = admobBanners_.get()) {
         admob->CurrentSimpleBannerPosition = AdmobBannerPosition;
         admob->CurrentSimpleBannerSize = vendors::admob::AdSize::Banner();
     }
@@ -105,7 +105,7 @@ void Tallyra::initAdsSDKs() {
     engine::Engine& e = gameObject().engine();
     const bool android = e.app().isAndroid();
 
-    if (EnableQualityControl) {
+    if (switches.EnableQualityControl) {
         // Initialisation catches nothing: a failing plugin reaches the caller,
         // and the ad side stays uninitialised.
         auto& bridge = e.Service<vendors::android::JavaBridge>();
@@ -115,40 +115,39 @@ void Tallyra::initAdsSDKs() {
     }
 
     if (android && !PoorDeviceGateHolds(*this)) {
-        if (GooglePlayReviewManager* review = GooglePlayReviewManager::Instance())
-            review->loadData();
+        if (GooglePlayReviewManager* review = review_.get()) review->loadData();
     }
 
     runOnce = true;
     logEventWithStringValueParameter("SDKInfo", "Version", sdkVersion);
 
-    if (!EnableForceUpdate) {
+    if (!switches.EnableForceUpdate) {
         log("App Update is Disabled.");
     } else if (android && !PoorDeviceGateHolds(*this)) {
         startCheckingForAnUpdate();
     }
 
-    SDKInitCallSent = true;
-    AdsSDKInitialized = true;
+    session.SDKInitCallSent = true;
+    session.AdsSDKInitialized = true;
 
     Tallyra* registered = Instance();
-    const bool askedBefore = registered && registered->bannerCalledBeforeInit;
-    if (EnableBannerOnInit || askedBefore) {
+    const bool askedBefore = registered && registered->banners.bannerCalledBeforeInit;
+    if (scene.EnableBannerOnInit || askedBefore) {
         log("Show Banner Called Before Init.");
-        AdmobBanners* admob = AdmobBanners::Instance();
-        MaxBanners* max = MaxBanners::Instance();
-        ShowBanner(Placeholder_Banner, banner_subPlaceholder(),
+        AdmobBanners* admob = admobBanners_.get();
+        MaxBanners* max = maxBanners_.get();
+        ShowBanner(banners.Placeholder_Banner, banner_subPlaceholder(),
                    admob ? admob->CurrentSimpleBannerSize : vendors::admob::AdSize::Banner(),
-                   admob ? admob->CurrentSimpleBannerPosition : currentAdmobBannerPosition,
-                   max ? max->CurrentSimpleBannerPosition : currentMaxBannerPosition,
-                   mBannerExpandable);
-        if (registered) registered->bannerCalledBeforeInit = false;
-        bannerCalledBeforeInit = false;
+                   admob ? admob->CurrentSimpleBannerPosition : banners.currentAdmobBannerPosition,
+                   max ? max->CurrentSimpleBannerPosition : banners.currentMaxBannerPosition,
+                   banners.mBannerExpandable);
+        if (registered) registered->banners.bannerCalledBeforeInit = false;
+        banners.bannerCalledBeforeInit = false;
         if (SDKInitSuccessCallback) SDKInitSuccessCallback();
     }
 
-    EnableNoInternetCheck = engine::Prefs::GetInt("EnableNoInternetCheck", 0) == 1;
-    log("Internet Check Value is " + engine::ToText(EnableNoInternetCheck));
+    switches.EnableNoInternetCheck = engine::Prefs::GetInt("EnableNoInternetCheck", 0) == 1;
+    log("Internet Check Value is " + engine::ToText(switches.EnableNoInternetCheck));
 }
 
 void Tallyra::setSDKInitCallback(std::function<void()> _sdkInitCallBack) {
@@ -208,7 +207,7 @@ std::optional<AdType> PassBannerGates(Tallyra& sdk, const BannerGates& gates,
     }
     if (PoorDeviceGateHolds(sdk)) return std::nullopt;
     record();
-    if (gates.needsInit && !sdk.AdsSDKInitialized) {
+    if (gates.needsInit && !sdk.session.AdsSDKInitialized) {
         QuitNotInitialized(sdk);
         return std::nullopt;
     }
@@ -222,8 +221,8 @@ std::optional<AdType> PassBannerGates(Tallyra& sdk, const BannerGates& gates,
         sdk.log(gates.disabled);
         return std::nullopt;
     }
-    if (sdk.SDKsessionNumber < format.StartFromSession) {
-        sdk.log(gates.tooEarly(format, sdk.SDKsessionNumber));
+    if (sdk.session.SDKsessionNumber < format.StartFromSession) {
+        sdk.log(gates.tooEarly(format, sdk.session.SDKsessionNumber));
         return std::nullopt;
     }
     return format;
@@ -237,18 +236,18 @@ void Tallyra::ShowBanner(Placeholders BannerAdPlaceholderName, const std::string
                          vendors::max::BannerPosition bannerPosition, bool isBannerExpandable) {
     try {
         const std::optional<AdType> banner = PassBannerGates(*this, kSimpleBannerGates, [&] {
-            Placeholder_Banner = BannerAdPlaceholderName;
+            banners.Placeholder_Banner = BannerAdPlaceholderName;
             Setbanner_subPlaceholder(subPlaceholder);
-            mBannerExpandable = isBannerExpandable;
+            banners.mBannerExpandable = isBannerExpandable;
         });
         if (!banner) return;
         if (banner->bannerNetwork() == AdType::AdNetwork::AdMob) {
-            AdmobBanners* admob = AdmobBanners::Instance();
+            AdmobBanners* admob = admobBanners_.get();
             if (!admob) MissingManager("AdmobBanners");
             admob->ShowBanner(AdmobAdsize, AdmobAdPosition, isBannerExpandable, banner->Adaptive);
             return;
         }
-        MaxBanners* max = MaxBanners::Instance();
+        MaxBanners* max = maxBanners_.get();
         if (!max) MissingManager("MaxBanners");
         max->ShowBanner(bannerPosition, banner->Adaptive);
     } catch (const std::exception& error) {
@@ -261,17 +260,17 @@ void Tallyra::showBigBanner(Placeholders BannerAdPlaceholderName, const std::str
                             vendors::max::AdViewPosition bannerPosition) {
     try {
         const std::optional<AdType> medRect = PassBannerGates(*this, kMedRectGates, [&] {
-            Placeholder_BigBanner = BannerAdPlaceholderName;
+            banners.Placeholder_BigBanner = BannerAdPlaceholderName;
             SetBigbanner_subPlaceholder(subPlaceholder);
         });
         if (!medRect) return;
         if (medRect->bannerNetwork() == AdType::AdNetwork::AdMob) {
-            AdmobBanners* admob = AdmobBanners::Instance();
+            AdmobBanners* admob = admobBanners_.get();
             if (!admob) MissingManager("AdmobBanners");
             admob->showBigBanner(AdmobAdPosition);
             return;
         }
-        MaxBanners* max = MaxBanners::Instance();
+        MaxBanners* max = maxBanners_.get();
         if (!max) MissingManager("MaxBanners");
         max->showBigBanner(bannerPosition);
     } catch (const std::exception& error) {
@@ -287,14 +286,14 @@ bool Tallyra::ShowInterestitial(Placeholders placeHolderName, const std::string&
             return false;
         }
         if (PoorDeviceGateHolds(*this)) return false;
-        Placeholder_Inter = placeHolderName;
+        fullScreen.Placeholder_Inter = placeHolderName;
         SetInter_subPlaceholder(subPlaceholder);
         log(std::string("Trying to show ad for ") + ToString(placeHolderName));
-        if (!AdsSDKInitialized) {
+        if (!session.AdsSDKInitialized) {
             QuitNotInitialized(*this);
             return false;
         }
-        InterestitialsManager* manager = InterestitialsManager::Instance();
+        InterestitialsManager* manager = interstitials_.get();
         if (!manager) MissingManager("InterestitialsManager");
         return manager->ShowInterestitial(std::move(interAdClosed));
     } catch (const std::exception& error) {
@@ -307,10 +306,10 @@ void Tallyra::showRewardedVideoAds(Placeholders placeHolderName, const std::stri
                                    std::function<void()> rewardedAdCompleted,
                                    std::function<void()> rewardedFailedCallback) {
     try {
-        Placeholder_RV = placeHolderName;
+        fullScreen.Placeholder_RV = placeHolderName;
         SetRV_subPlaceholder(subPlaceholder);
         log(std::string("Trying to show ad for ") + ToString(placeHolderName));
-        if (!SDKInitCallSent && !AdsSDKInitialized) {
+        if (!session.SDKInitCallSent && !session.AdsSDKInitialized) {
             QuitNotInitialized(*this);
             return;
         }
@@ -320,7 +319,7 @@ void Tallyra::showRewardedVideoAds(Placeholders placeHolderName, const std::stri
                 "Rewarded Videos are Not Available. Check your Internet Connection.");
             return;
         }
-        RVManager* manager = RVManager::Instance();
+        RVManager* manager = rewardedVideos_.get();
         if (!manager) {
             log("RV MANAGER IS NULL.");
             MissingManager("RVManager");
@@ -339,9 +338,9 @@ void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPl
                           std::function<void()> rewardedAdCompleted,
                           std::function<void()> rewardedFailedCallback) {
     try {
-        Placeholder_RVInter = placeHolderName;
+        fullScreen.Placeholder_RVInter = placeHolderName;
         SetRVInter_subPlaceholder(subPlaceholder);
-        if (!SDKInitCallSent && !AdsSDKInitialized) {
+        if (!session.SDKInitCallSent && !session.AdsSDKInitialized) {
             QuitNotInitialized(*this);
             return;
         }
@@ -359,7 +358,7 @@ void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPl
             return;
         }
         if (rvInter.rvInterOnAdmob()) {
-            AdmobRVInter* manager = AdmobRVInter::Instance();
+            AdmobRVInter* manager = rewardedInterstitials_.get();
             if (!manager) MissingManager("AdmobRVInter");
             if (!manager->showAdmobRVInter(placeHolderName, std::move(rewardedAdCompleted),
                                            std::move(rewardedFailedCallback))) {
@@ -379,8 +378,8 @@ void Tallyra::showRVInter(Placeholders placeHolderName, const std::string& subPl
 // hide and nothing available; that is said, not thrown at the caller.
 
 void Tallyra::hideBanner() {
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = admobBanners_.get();
+    MaxBanners* max = maxBanners_.get();
     // Like the other hide and availability calls, it catches nothing: a
     // missing manager is the caller's exception.
     if (!admob) MissingManager("AdmobBanners");
@@ -390,8 +389,8 @@ void Tallyra::hideBanner() {
 }
 
 void Tallyra::hideBigBanner() {
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
+    AdmobBanners* admob = admobBanners_.get();
+    MaxBanners* max = maxBanners_.get();
     if (!admob) MissingManager("AdmobBanners");
     if (!max) MissingManager("MaxBanners");
     admob->hideBigBanner();
@@ -399,30 +398,30 @@ void Tallyra::hideBigBanner() {
 }
 
 bool Tallyra::isInterestitialAvailable(Placeholders placeholder, bool loadNewRV) {
-    InterestitialsManager* manager = InterestitialsManager::Instance();
+    InterestitialsManager* manager = interstitials_.get();
     if (!manager) MissingManager("InterestitialsManager");
     return manager->isInterestitialReadyToShow(placeholder, loadNewRV);
 }
 
 bool Tallyra::isRewardedVideoAvailable(Placeholders placeholder, bool loadNewInter) {
-    RVManager* manager = RVManager::Instance();
+    RVManager* manager = rewardedVideos_.get();
     if (!manager) MissingManager("RVManager");
     return manager->isRewardedVideoAdAvailable(placeholder, loadNewInter);
 }
 
 bool Tallyra::isRewardedInterestitialAvailble() {
-    AdmobRVInter* manager = AdmobRVInter::Instance();
+    AdmobRVInter* manager = rewardedInterstitials_.get();
     if (!manager) MissingManager("AdmobRVInter");
     return manager->isRewardedIntertitialAvailable();
 }
 
 bool Tallyra::canShowInterBecauseOfTimeCheck() {
-    const double elapsed =
-        std::chrono::duration<double>(gameObject().engine().clock().UtcNow() - lastAdShownTime)
-            .count();
-    const bool result = elapsed > static_cast<double>(adTimerInter);
-    log("LastAdShow Time: " + engine::ToText(elapsed) + "/" + engine::ToText(adTimerInter) +
-        " So Returning: " + engine::ToText(result));
+    const double elapsed = std::chrono::duration<double>(gameObject().engine().clock().UtcNow() -
+                                                         fullScreen.lastAdShownTime)
+                               .count();
+    const bool result = elapsed > static_cast<double>(switches.adTimerInter);
+    log("LastAdShow Time: " + engine::ToText(elapsed) + "/" +
+        engine::ToText(switches.adTimerInter) + " So Returning: " + engine::ToText(result));
     return result;
 }
 
@@ -439,8 +438,8 @@ bool Tallyra::checkForNoInternetDialog() {
         logNoInternetOnceOnly = false;
         logEvent("NoInternetConnection");
     }
-    if (!EnableNoInternetCheck) return true;
-    if (!NoInternetDialog) {
+    if (!switches.EnableNoInternetCheck) return true;
+    if (!scene.NoInternetDialog) {
         // Slowing the game with no dialog to retry from would leave it
         // crawling for good; the request is refused at normal speed instead.
         engine::Log::Error("The no-internet dialog is missing; the request is refused.");
@@ -448,14 +447,15 @@ bool Tallyra::checkForNoInternetDialog() {
     }
     // The speed to go back to is that of the panels still open beneath the
     // dialog (a panel may have paused the game), never the dialog's own 0.1.
-    NoInternetDialog->SetActive(true);
-    gameObject().engine().Service<engine::TimeScaleHolds>().Hold(NoInternetDialog.get(), 0.1f);
+    scene.NoInternetDialog->SetActive(true);
+    gameObject().engine().Service<engine::TimeScaleHolds>().Hold(scene.NoInternetDialog.get(),
+                                                                 0.1f);
     return false;
 }
 
 void Tallyra::disableNoInternetDialog() {
-    gameObject().engine().Service<engine::TimeScaleHolds>().Release(NoInternetDialog.get());
-    if (NoInternetDialog) NoInternetDialog->SetActive(false);
+    gameObject().engine().Service<engine::TimeScaleHolds>().Release(scene.NoInternetDialog.get());
+    if (scene.NoInternetDialog) scene.NoInternetDialog->SetActive(false);
 }
 
 void Tallyra::_ShowAndroidToastMessage(const std::string& message) {
@@ -486,11 +486,11 @@ void Tallyra::LogException(const std::exception* e, const std::string& msg) {
 }
 
 void Tallyra::enabelRVInterAds() {
-    if (!RVInterObj) {
+    if (!scene.RVInterObj) {
         engine::Log::Error("RVInterObj is missing; rewarded interstitials cannot be enabled.");
         return;
     }
-    RVInterObj->SetActive(true);
+    scene.RVInterObj->SetActive(true);
 }
 
 // ---- review entry
@@ -506,23 +506,23 @@ bool Tallyra::ShowRateUsDialog(std::int32_t currentGameLevel) {
         log("Cannot Show Review, Already done by User.");
         return false;
     }
-    if (currentGameLevel == UserReviewLevelNo) {
+    if (currentGameLevel == switches.UserReviewLevelNo) {
         log("Level Matched.Trying to Show Rating Dialog");
-        if (byPassCutomRateUsDialog) {
+        if (switches.byPassCutomRateUsDialog) {
             // At once, not through the next frame's flag.
             OpenStoreReview();
             return true;
         }
-        if (!RateUsDialog) {
+        if (!scene.RateUsDialog) {
             // Nothing was opened, so the caller must not hear that it was.
             engine::Log::Error("RateUsDialog is not set; no rating dialog is shown.");
             return false;
         }
-        RateUsDialog->SetActive(true);
+        scene.RateUsDialog->SetActive(true);
         return true;
     }
     log("Level Not Matched.Rating Dialog will not be shown." + engine::ToText(currentGameLevel) +
-        "/" + engine::ToText(UserReviewLevelNo));
+        "/" + engine::ToText(switches.UserReviewLevelNo));
     return false;
 }
 
@@ -541,44 +541,42 @@ void Tallyra::openReviewDialogByGoogle() {
 // ---- forwards
 
 void Tallyra::logEvent(const std::string& eventName) {
-    FirebaseManager::Instance()->logEvent(eventName);
+    firebase_.get()->logEvent(eventName);
 }
 
 void Tallyra::logEventWithIntValueParameter(const std::string& eventName,
                                             const std::string& parameterName,
                                             std::int32_t parameterValue) {
-    FirebaseManager::Instance()->logEventWithIntValueParameter(eventName, parameterName,
-                                                               parameterValue);
+    firebase_.get()->logEventWithIntValueParameter(eventName, parameterName, parameterValue);
 }
 
 void Tallyra::logEventWithStringValueParameter(const std::string& eventName,
                                                const std::string& parameterName,
                                                const std::string& parameterValue) {
-    FirebaseManager::Instance()->LogEventWithStringValueParameter(eventName, parameterName,
-                                                                  parameterValue);
+    firebase_.get()->LogEventWithStringValueParameter(eventName, parameterName, parameterValue);
 }
 
 std::int64_t Tallyra::getRemoteLong(const std::string& key, std::int64_t DefaultValue) {
-    return FirebaseManager::Instance()->GetRemoteLong(key, DefaultValue);
+    return firebase_.get()->GetRemoteLong(key, DefaultValue);
 }
 
 bool Tallyra::getRemoteValuebool(const std::string& key, bool DefaultValue) {
-    return FirebaseManager::Instance()->GetRemoteValueBool(key, DefaultValue);
+    return firebase_.get()->GetRemoteValueBool(key, DefaultValue);
 }
 
 double Tallyra::getValueDouble(const std::string& key, double DefaultValue) {
-    return FirebaseManager::Instance()->GetRemoteValueDouble(key, DefaultValue);
+    return firebase_.get()->GetRemoteValueDouble(key, DefaultValue);
 }
 
 std::string Tallyra::getValueString(const std::string& key, const std::string& DefaultValue) {
-    return FirebaseManager::Instance()->GetRemoteValueString(key, DefaultValue);
+    return firebase_.get()->GetRemoteValueString(key, DefaultValue);
 }
 
 void Tallyra::setFirebaseRemoteFuntionsForGameLogic(
     std::function<void(vendors::firebase::DefaultsMap&)> _customRemoteValuesFuntion,
     std::function<void()> PullGameLogicRemoteFuntion) {
-    FirebaseManager::Instance()->setFirebaseRemoteValuesGameLogicFN(
-        std::move(_customRemoteValuesFuntion), std::move(PullGameLogicRemoteFuntion));
+    firebase_.get()->setFirebaseRemoteValuesGameLogicFN(std::move(_customRemoteValuesFuntion),
+                                                        std::move(PullGameLogicRemoteFuntion));
 }
 
 void Tallyra::setByteFuntionsForGameLogic(std::function<void()> PullGameLogicRemoteFuntion) {
@@ -588,7 +586,7 @@ void Tallyra::setByteFuntionsForGameLogic(std::function<void()> PullGameLogicRem
         log("ByteBerewHelper Instance Was Null. Will Initialize it Later.");
         return;
     }
-    if (!EnableByteBrew) {
+    if (!scene.EnableByteBrew) {
         log("ByteBrew is Used but Disabled from Tallyra Prefab. Enable it to avoid major issues.");
         return;
     }

@@ -46,7 +46,7 @@ void Tallyra::updateUserLevelLTVOnMainThread() {
 
 void Tallyra::LogTcpaFirebaseAdRevenueEvent(double previousAdsLTV, double currentAdsLTV,
                                             const std::string& format) {
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     const struct {
         double threshold;
         const char* event;

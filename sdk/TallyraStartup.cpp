@@ -33,8 +33,8 @@ void Tallyra::OnStart() {
     // session again or load a second main menu: the run has started once.
     if (Instance() != this) return;
     LoadSceneForMainMenu();
-    SDKStartTime = eng.clock().UtcNow();
-    PlaceholderReader::Instance()->getfromFile();
+    session.SDKStartTime = eng.clock().UtcNow();
+    reader_.get()->getfromFile();
     log("Start Method Called.");
 
     float savedTotal = engine::Prefs::GetFloat("userLevelLTV", 0.f);
@@ -46,7 +46,7 @@ void Tallyra::OnStart() {
     previousOnedayAdRevenueCache = static_cast<double>(savedTotal);
     userLevelLTV = previousOnedayAdRevenueCache;
 
-    currentActiveSceneName = SplashSceneName;
+    session.currentActiveSceneName = scene.SplashSceneName;
     if (!sceneLoadedHooked_) {
         engine::Ref<Tallyra> self(this);
         sceneLoadedToken_ = eng.Scenes().sceneLoaded.Subscribe(
@@ -58,26 +58,26 @@ void Tallyra::OnStart() {
 
     // Only the copy after remote configuration may change these; the local
     // document's values are overwritten here on purpose.
-    DoubleBannerAds = false;
-    EnableNoInternetCheck = false;
-    AdShowingAtTheMoment = false;
-    EnableQualityControl = true;
-    lastAdShownTime = eng.clock().UtcNow();
-    adTimerInter = 0;
-    enableFirebaseLogs = true;
-    AdsSDKInitialized = false;
-    UserReviewLevelNo = 3;
-    bannerCalledBeforeInit = false;
-    bannerHideCallSent = false;
-    bigBannerHideCallSent = false;
-    bannerBeingShown = false;
-    BigbannerBeingShown = false;
-    maxWaitToShowOpenAd = 10.f;
-    isTestModeEnabled = false;
-    OpenAdCheck_BannerBeingShown = false;
-    OpenAdCheck_BigBannerBeingShown = false;
-    EnableForceUpdate = true;
-    SDKInitCallSent = false;
+    switches.DoubleBannerAds = false;
+    switches.EnableNoInternetCheck = false;
+    fullScreen.AdShowingAtTheMoment = false;
+    switches.EnableQualityControl = true;
+    fullScreen.lastAdShownTime = eng.clock().UtcNow();
+    switches.adTimerInter = 0;
+    switches.enableFirebaseLogs = true;
+    session.AdsSDKInitialized = false;
+    switches.UserReviewLevelNo = 3;
+    banners.bannerCalledBeforeInit = false;
+    banners.bannerHideCallSent = false;
+    banners.bigBannerHideCallSent = false;
+    banners.bannerBeingShown = false;
+    banners.BigbannerBeingShown = false;
+    switches.maxWaitToShowOpenAd = 10.f;
+    switches.isTestModeEnabled = false;
+    banners.OpenAdCheck_BannerBeingShown = false;
+    banners.OpenAdCheck_BigBannerBeingShown = false;
+    switches.EnableForceUpdate = true;
+    session.SDKInitCallSent = false;
 
     StartRoutine(startSDK());
 }
@@ -88,9 +88,9 @@ void Tallyra::LoadSceneForMainMenu() {
         return;
     }
     Tallyra* sdk = Instance();
-    const std::string& scene = sdk ? sdk->MainMenuSceneName : MainMenuSceneName;
+    const std::string& mainMenu = sdk ? sdk->scene.MainMenuSceneName : scene.MainMenuSceneName;
     SceneSwitchasyncOperation =
-        gameObject().engine().Scenes().LoadSceneAsync(scene, engine::LoadMode::Single);
+        gameObject().engine().Scenes().LoadSceneAsync(mainMenu, engine::LoadMode::Single);
     SceneSwitchasyncOperation->SetAllowSceneActivation(false);
     log("Call sent to Load Main Menu Scene.");
 }
@@ -99,14 +99,14 @@ engine::Routine Tallyra::startSDK() {
     co_await engine::EndOfFrame{};
 
     // A corrupt count (negative, or at the top of the range) must not wrap.
-    long long saved = engine::Prefs::GetInt("SDKsessionNumber", SDKsessionNumber);
+    long long saved = engine::Prefs::GetInt("SDKsessionNumber", session.SDKsessionNumber);
     if (saved < 0) saved = 0;
     const long long next = saved >= INT_MAX ? INT_MAX : saved + 1;
-    SDKsessionNumber = static_cast<std::int32_t>(next);
-    engine::Prefs::SetInt("SDKsessionNumber", SDKsessionNumber);
-    log("User Session No is " + engine::ToText(SDKsessionNumber));
+    session.SDKsessionNumber = static_cast<std::int32_t>(next);
+    engine::Prefs::SetInt("SDKsessionNumber", session.SDKsessionNumber);
+    log("User Session No is " + engine::ToText(session.SDKsessionNumber));
 
-    UserDayPlayingTheGame = CalculateDaysPlayingGame();
+    session.UserDayPlayingTheGame = CalculateDaysPlayingGame();
 
     if (gameObject().engine().app().reachability() != engine::Reachability::None) {
         startConsenting();
@@ -151,7 +151,7 @@ std::int32_t Tallyra::CalculateDaysPlayingGame() {
 void Tallyra::startConsenting() {
     log("Consent Started.");
     vendors::consent::ConsentRequestParameters request;
-    request.TagForUnderAgeOfConsent = isChildDirected;
+    request.TagForUnderAgeOfConsent = scene.isChildDirected;
     engine::Ref<Tallyra> self(this);
     gameObject().engine().Service<vendors::consent::ConsentInformation>().Update(
         request, [self](const vendors::consent::FormError* error) {
@@ -242,7 +242,7 @@ engine::Routine Tallyra::StartOpenAdLogic_cr(float delayInSeconds) {
 }
 
 void Tallyra::StartOpenAdLogic(const std::string& msg) {
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     if (firebase->canCallStartUpScene) {
         if (!RaiseOpenAdsStartFlag()) {
             // Kept on purpose: the splash is always left. Without an open-ad
@@ -262,7 +262,7 @@ void Tallyra::StartOpenAdLogic(const std::string& msg) {
 void Tallyra::setMainmenuScene(const std::string& place) {
     // Already there (the game's own splash got there first): the connectors
     // stay off and the buffer is not replayed in this run.
-    if (gameObject().engine().Scenes().activeSceneName() == MainMenuSceneName) return;
+    if (gameObject().engine().Scenes().activeSceneName() == scene.MainMenuSceneName) return;
     if (!SceneSwitchasyncOperation) {
         log("Setting Main Menu Error : SceneSwitchasyncOperation is Null from " + place);
         return;
@@ -273,12 +273,12 @@ void Tallyra::setMainmenuScene(const std::string& place) {
 }
 
 bool Tallyra::isSceneMainMenu() const {
-    OpenAdsManager* openAds = OpenAdsManager::Instance();
+    OpenAdsManager* openAds = openAds_.get();
     return openAds && openAds->mainMenuSet;
 }
 
 bool Tallyra::RaiseOpenAdsStartFlag() {
-    OpenAdsManager* openAds = OpenAdsManager::Instance();
+    OpenAdsManager* openAds = openAds_.get();
     if (!openAds) return false;
     openAds->StartOpenAdLogic = true;
     return true;
@@ -286,18 +286,19 @@ bool Tallyra::RaiseOpenAdsStartFlag() {
 
 void Tallyra::EnableByteBrewAndAppsFlyer() {
     connectorsSwitchedOn_ = true;
-    log("Byte Brew Prefab Setting isEnabled is " + engine::ToText(EnableByteBrew) +
-        " and AppsFlyer Prefab Setting isEnabled is " + engine::ToText(EnableAppsflyer));
+    log("Byte Brew Prefab Setting isEnabled is " + engine::ToText(scene.EnableByteBrew) +
+        " and AppsFlyer Prefab Setting isEnabled is " + engine::ToText(scene.EnableAppsflyer));
 
     // A connector whose object is already active counts as switched on
     // before: it is neither activated nor initialised a second time.
-    if (!EnableByteBrew || (ByteBrewHelperObj && ByteBrewHelperObj->activeSelf())) {
+    if (!scene.EnableByteBrew ||
+        (scene.ByteBrewHelperObj && scene.ByteBrewHelperObj->activeSelf())) {
         log("ByteBrew is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE "
             "it.");
-    } else if (!ByteBrewHelperObj) {
+    } else if (!scene.ByteBrewHelperObj) {
         engine::Log::Error("ByteBrew's object is missing from the SDK object.");
     } else {
-        ByteBrewHelperObj->SetActive(true);
+        scene.ByteBrewHelperObj->SetActive(true);
         log("ByteBrew Enabled");
         if (byteBrewHelperRemoteFuntion && !callByteBrewRemoteOnce) {
             // Handed over once, whether or not the connector is there to take it.
@@ -308,12 +309,12 @@ void Tallyra::EnableByteBrewAndAppsFlyer() {
         }
     }
 
-    if (!EnableAppsflyer || (AppsFlyerObj && AppsFlyerObj->activeSelf())) {
+    if (!scene.EnableAppsflyer || (scene.AppsFlyerObj && scene.AppsFlyerObj->activeSelf())) {
         log("AppsFlyer is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE "
             "it.");
     } else {
-        if (AppsFlyerObj) {
-            AppsFlyerObj->SetActive(true);
+        if (scene.AppsFlyerObj) {
+            scene.AppsFlyerObj->SetActive(true);
         } else {
             engine::Log::Error("AppsFlyer's object is missing from the SDK object.");
         }
@@ -338,15 +339,15 @@ void Tallyra::pushBufferData() {
         const auto& admob = record->AdmobData();
         const auto& max = record->MaxAdData();
         if (admob && !max) {
-            if (EnableAppsflyer)
+            if (scene.EnableAppsflyer)
                 Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(*admob, record->AdFormat());
-            if (EnableByteBrew) ReplayToByteBrew(record);
+            if (scene.EnableByteBrew) ReplayToByteBrew(record);
             log("Buffer Entry Admob Done");
         } else if (max && !admob) {
             log("Buffer Entry Max Done");
-            if (EnableAppsflyer)
+            if (scene.EnableAppsflyer)
                 Tallyra_AppsFlyer::Instance()->trackMaxRevenue(*max, record->AdFormat());
-            if (EnableByteBrew) ReplayToByteBrew(record);
+            if (scene.EnableByteBrew) ReplayToByteBrew(record);
         }
     }
 }
@@ -388,6 +389,5 @@ void Tallyra::DrainByteBrewBacklog() {
 }
 
 void Tallyra::CheckOpenAdsOnResume() {
-    if (OpenAdsManager* openAds = OpenAdsManager::Instance())
-        openAds->checkForOpenAdsOnStateChanged(true);
+    if (OpenAdsManager* openAds = openAds_.get()) openAds->checkForOpenAdsOnStateChanged(true);
 }

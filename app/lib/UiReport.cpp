@@ -83,7 +83,7 @@ json app::UiSection(engine::Engine& engine) {
         AddIfShown(open, phone->MobilePanel, kPhone);
     }
     if (Tallyra* sdk = engine.Objects().FindFirst<Tallyra>()) {
-        AddIfShown(open, sdk->NoInternetDialog, kNoInternet);
+        AddIfShown(open, sdk->scene.NoInternetDialog, kNoInternet);
     }
     // A scene left through the loading screen starts again at full speed,
     // while the panels of the scene being left may still be up.

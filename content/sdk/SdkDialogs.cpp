@@ -85,7 +85,7 @@ void NoInternet(engine::Engine& e, engine::GameObject* root, Tallyra& sdk) {
             panel->portrait = variant;
         }
     }
-    sdk.NoInternetDialog = dialog;
+    sdk.scene.NoInternetDialog = dialog;
 }
 
 void TrackingPanels(engine::Engine& e, engine::GameObject* root) {
@@ -130,7 +130,7 @@ void BuildSdkDialogs(engine::Engine& e, engine::GameObject* root, Tallyra& sdk) 
     orientation->PortraitDialogType1 = p1;
     orientation->LandscapeDialogType2 = l2;
     orientation->PortraitDialogType2 = p2;
-    sdk.RateUsDialog = rateUs;
+    sdk.scene.RateUsDialog = rateUs;
 
     NoInternet(e, root, sdk);
     TrackingPanels(e, root);

@@ -71,24 +71,24 @@ std::optional<nlohmann::json> SettingsDocument(std::string* problem = nullptr) {
 struct SdkKey {
     const char* section;
     const char* key;
-    std::string Tallyra::*field;
+    std::string VendorKeys::*field;
 };
 
 constexpr SdkKey kSdkKeys[] = {
-    {"appsflyer", "devKey", &Tallyra::AppsFlyerID},
-    {"appsflyer", "appId", &Tallyra::ItunesID},
-    {"admob", "openAd", &Tallyra::AdmobOpenAdID},
-    {"admob", "banner", &Tallyra::AdmobBannerID},
-    {"admob", "mediumRectangle", &Tallyra::AdmobBigBannerID},
-    {"admob", "interstitial", &Tallyra::AdmobInterID},
-    {"admob", "rewardedVideo", &Tallyra::AdmobRVideoID},
-    {"admob", "rewardedInterstitial", &Tallyra::AdmobRVInterID},
-    {"applovin", "openAd", &Tallyra::ApplovinOpenAdID},
-    {"applovin", "banner", &Tallyra::ApplovinBannerUnitID},
-    {"applovin", "mediumRectangle", &Tallyra::ApplovinBigBannerUnitID},
-    {"applovin", "interstitial", &Tallyra::ApplovoinInterestitialUnitID},
-    {"applovin", "interstitialWithoutAdmob", &Tallyra::ApplovoinInterestitialUnitIDWithoutAdmob},
-    {"applovin", "rewardedVideo", &Tallyra::ApplovoinRewardedVideoUnitID},
+    {"appsflyer", "devKey", &VendorKeys::AppsFlyerID},
+    {"appsflyer", "appId", &VendorKeys::ItunesID},
+    {"admob", "openAd", &VendorKeys::AdmobOpenAdID},
+    {"admob", "banner", &VendorKeys::AdmobBannerID},
+    {"admob", "mediumRectangle", &VendorKeys::AdmobBigBannerID},
+    {"admob", "interstitial", &VendorKeys::AdmobInterID},
+    {"admob", "rewardedVideo", &VendorKeys::AdmobRVideoID},
+    {"admob", "rewardedInterstitial", &VendorKeys::AdmobRVInterID},
+    {"applovin", "openAd", &VendorKeys::ApplovinOpenAdID},
+    {"applovin", "banner", &VendorKeys::ApplovinBannerUnitID},
+    {"applovin", "mediumRectangle", &VendorKeys::ApplovinBigBannerUnitID},
+    {"applovin", "interstitial", &VendorKeys::ApplovoinInterestitialUnitID},
+    {"applovin", "interstitialWithoutAdmob", &VendorKeys::ApplovoinInterestitialUnitIDWithoutAdmob},
+    {"applovin", "rewardedVideo", &VendorKeys::ApplovoinRewardedVideoUnitID},
 };
 
 // Where each key of the resource's "links" goes on the menu's links.
@@ -108,7 +108,7 @@ constexpr LinkKey kLinkKeys[] = {
 void ApplySdkSettings(Tallyra& sdk) {
     auto doc = SettingsDocument();
     if (!doc) return;
-    for (const SdkKey& k : kSdkKeys) Read(*doc, k.section, k.key, sdk.*k.field);
+    for (const SdkKey& k : kSdkKeys) Read(*doc, k.section, k.key, sdk.keys.*k.field);
 }
 
 MenuLinks LoadMenuLinks() {

@@ -53,12 +53,12 @@ Tallyra* BuildTallyraPrefab(engine::Engine& e, const std::string& splashScene,
                             const std::string& mainMenuScene) {
     engine::GameObject* root = e.CreateObject("Tallyra");
     Tallyra* sdk = root->AddComponent<Tallyra>();
-    sdk->SplashSceneName = splashScene;
-    sdk->MainMenuSceneName = mainMenuScene;
-    sdk->EnableByteBrew = kEnableByteBrew;
-    sdk->EnableAppsflyer = kEnableAppsflyer;
-    sdk->EnableBannerOnInit = kEnableBannerOnInit;
-    sdk->isChildDirected = kIsChildDirected;
+    sdk->scene.SplashSceneName = splashScene;
+    sdk->scene.MainMenuSceneName = mainMenuScene;
+    sdk->scene.EnableByteBrew = kEnableByteBrew;
+    sdk->scene.EnableAppsflyer = kEnableAppsflyer;
+    sdk->scene.EnableBannerOnInit = kEnableBannerOnInit;
+    sdk->scene.isChildDirected = kIsChildDirected;
     ApplySdkSettings(*sdk);
 
     // Children of the SDK object go wherever it goes: all of them are kept
@@ -74,23 +74,23 @@ Tallyra* BuildTallyraPrefab(engine::Engine& e, const std::string& splashScene,
     engine::GameObject* byteBrew = e.CreateObject("ByteBrewHelper", root);
     byteBrew->AddComponent<ByteBrewHelper>();
     byteBrew->SetActive(false);
-    sdk->ByteBrewHelperObj = byteBrew;
+    sdk->scene.ByteBrewHelperObj = byteBrew;
 
     engine::GameObject* appsFlyer = e.CreateObject("AppsFlyer", root);
     appsFlyer->AddComponent<Tallyra_AppsFlyer>();
     appsFlyer->SetActive(false);
-    sdk->AppsFlyerObj = appsFlyer;
+    sdk->scene.AppsFlyerObj = appsFlyer;
 
     engine::GameObject* openAdBg = Dialog(e, "OpenAdBG", root);
     openAdBg->AddComponent<ui::Image>();
-    sdk->OpenAdBG = openAdBg;
+    sdk->scene.OpenAdBG = openAdBg;
     BuildSdkDialogs(e, root, *sdk);
     // Switched on by the open-ad manager when AdMob carries rewarded
     // interstitials; its manager wakes with it.
     engine::GameObject* rvInter = e.CreateObject("RVInter", root);
     rvInter->AddComponent<AdmobRVInter>();
     rvInter->SetActive(false);
-    sdk->RVInterObj = rvInter;
+    sdk->scene.RVInterObj = rvInter;
     return sdk;
 }
 

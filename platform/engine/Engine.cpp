@@ -11,12 +11,14 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_engineSerial = 0;
 }  // namespace
 
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(Options options)
-    : time_(options.frameDelta),
+    : serial_(++g_engineSerial),
+      time_(options.frameDelta),
       scheduler_(time_),
       scenes_(*this, options.sceneLoadSeconds),
       objects_(*this),

@@ -68,6 +68,9 @@ class Engine {
     // most recently constructed one that is still alive.
     static Engine& Current();
     static Engine* CurrentOrNull();
+    // Unique to this engine among all engines of the process, so a handle
+    // can tell a new engine from an old one built at the same address.
+    std::uint64_t serial() const { return serial_; }
 
     ObjectRegistry& Objects() { return objects_; }
     const ObjectRegistry& Objects() const { return objects_; }
@@ -137,6 +140,7 @@ class Engine {
     void RunStageHooks(Stage stage);
 
     Engine* previousCurrent_ = nullptr;
+    std::uint64_t serial_;
 
     FrameClock time_;
     engine::Scheduler scheduler_;

@@ -43,3 +43,57 @@ void ReleaseInstance(Ref<T>& cache, T* self) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+// What a component keeps of another type's registered instance instead of
+// asking T::Instance() in every method: the one it found, while that one
+// lives, else a fresh look-up. It answers what T::Instance() would, for a T
+// whose registered instance is replaced only once it is destroyed (none
+// registered, destroyed or replaced: the look-up runs again), and it never
+// dangles. A T that hands its registration over while the holder still
+// lives is not held this way.
+template <class T>
+class HeldInstance {
+  public:
+    T* get() const {
+        if (T* held = held_.get()) return held;
+        T* found = T::Instance();
+        held_ = found;
+        return found;
+    }
+    T* operator->() const { return get(); }
+
+  private:
+    mutable Ref<T> held_;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// What a component keeps of a manager that lives among the current engine's
+// services (its static Instance() answers the current engine's one): the one
+// it found, while the same engine is current, else a fresh look-up. A
+// service lives as long as its engine, and a new engine is told from an old
+// one by its serial, so the held one never dangles.
+template <class T>
+class HeldService {
+  public:
+    T* get() const {
+        Engine* e = Engine::CurrentOrNull();
+        if (e && e == engine_ && e->serial() == serial_) return held_;
+        held_ = T::Instance();
+        engine_ = e;
+        serial_ = e ? e->serial() : 0;
+        return held_;
+    }
+    T* operator->() const { return get(); }
+
+  private:
+    mutable T* held_ = nullptr;
+    mutable Engine* engine_ = nullptr;
+    mutable std::uint64_t serial_ = 0;
+};
+
+}  // namespace engine

@@ -89,14 +89,14 @@ void AdmobBanners::OnDestroy() {
 }
 
 void AdmobBanners::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPosition,
                               bool CanBannerBeCollapseAble, bool CanBannerBeAdaptive) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->bannerHideCallSent = false;
+    sdk->banners.bannerHideCallSent = false;
     CurrentSimpleBannerSize = adSize;
     CurrentSimpleBannerPosition = bannerPosition;
     if (CanBannerBeAdaptive) {
@@ -108,7 +108,7 @@ void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPo
     } else {
         log("Showing Custom Size Banner");
     }
-    ReplaceView(SimplebannerView, gameObject().engine(), sdk->AdmobBannerID,
+    ReplaceView(SimplebannerView, gameObject().engine(), sdk->keys.AdmobBannerID,
                 CurrentSimpleBannerSize, CurrentSimpleBannerPosition);
     SimpleBannerRequest = std::make_shared<vendors::admob::AdRequest>();
     if (CanBannerBeCollapseAble && AreExpandableBanner) {
@@ -121,16 +121,16 @@ void AdmobBanners::ShowBanner(vendors::admob::AdSize adSize, AdPosition bannerPo
               &AdmobBanners::SimpleHandleOnAdOpened, &AdmobBanners::SimpleHandleOnAdClosed,
               &AdmobBanners::onBannerAdPaid});
     SimplebannerView->LoadAd(*SimpleBannerRequest);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdRequest, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), nullptr);
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logAdmobData(Status::AdRequest, Format::Banner, sdk->banners.Placeholder_Banner,
+                               sdk->banners.banner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::hideBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk) {
-        sdk->bannerHideCallSent = true;
-        sdk->bannerBeingShown = false;
+        sdk->banners.bannerHideCallSent = true;
+        sdk->banners.bannerBeingShown = false;
     }
     if (!SimplebannerView) return;
     SimplebannerView->Destroy();
@@ -139,11 +139,11 @@ void AdmobBanners::hideBanner() {
 }
 
 void AdmobBanners::showBigBanner(AdPosition bigBannerPosition) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->bigBannerHideCallSent = false;
+    sdk->banners.bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
-    ReplaceView(BigBannerView, gameObject().engine(), sdk->AdmobBigBannerID,
+    ReplaceView(BigBannerView, gameObject().engine(), sdk->keys.AdmobBigBannerID,
                 vendors::admob::AdSize::MediumRectangle(), CurrentBigBannerPosition);
     BigBannerRequest = std::make_shared<vendors::admob::AdRequest>();
     HookView(*BigBannerView, this,
@@ -151,16 +151,17 @@ void AdmobBanners::showBigBanner(AdPosition bigBannerPosition) {
               &AdmobBanners::BigHandleOnAdOpened, &AdmobBanners::BigHandleOnAdClosed,
               &AdmobBanners::onBigBannerAdPaid});
     BigBannerView->LoadAd(*BigBannerRequest);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdRequest, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), nullptr);
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logAdmobData(Status::AdRequest, Format::MedRect,
+                               sdk->banners.Placeholder_BigBanner,
+                               sdk->banners.Bigbanner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::hideBigBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk) {
-        sdk->bigBannerHideCallSent = true;
-        sdk->BigbannerBeingShown = false;
+        sdk->banners.bigBannerHideCallSent = true;
+        sdk->banners.BigbannerBeingShown = false;
     }
     if (!BigBannerView) return;
     BigBannerView->Destroy();
@@ -171,13 +172,13 @@ void AdmobBanners::hideBigBanner() {
 // ---- banner events
 
 void AdmobBanners::SimpleHandleOnAdLoaded(const vendors::admob::BannerView* /*view*/) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    if (sdk->bannerHideCallSent) {
+    if (sdk->banners.bannerHideCallSent) {
         hideBanner();
-        sdk->bannerHideCallSent = false;
+        sdk->banners.bannerHideCallSent = false;
     } else {
-        sdk->bannerBeingShown = true;
+        sdk->banners.bannerBeingShown = true;
     }
 }
 
@@ -186,14 +187,14 @@ void AdmobBanners::SimpleHandleOnAdFailedToLoad(const vendors::admob::AdError& e
 }
 
 void AdmobBanners::SimpleHandleOnAdOpened() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
-    sdk->isBannerClicked = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdClick, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), nullptr);
+    sdk->banners.isBannerClicked = true;
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logAdmobData(Status::AdClick, Format::Banner, sdk->banners.Placeholder_Banner,
+                               sdk->banners.banner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::SimpleHandleOnAdClosed() {
@@ -201,27 +202,27 @@ void AdmobBanners::SimpleHandleOnAdClosed() {
 }
 
 void AdmobBanners::onBannerAdPaid(const vendors::admob::AdValue& value) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     log("onBannerAdPaid " + Dollars(value) + " " + value.CurrencyCode);
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::Banner);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdPaid, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), &value);
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logAdmobData(Status::AdPaid, Format::Banner, sdk->banners.Placeholder_Banner,
+                               sdk->banners.banner_subPlaceholder, &value);
     log("BannerHandleAdLoaded event received Network: QZ");
 }
 
 // ---- medium-rectangle events
 
 void AdmobBanners::BigHandleOnAdLoaded(const vendors::admob::BannerView* /*view*/) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     log("BigBannerHandleAdLoaded event received Network: QZ");
-    if (sdk->bigBannerHideCallSent) {
+    if (sdk->banners.bigBannerHideCallSent) {
         hideBigBanner();
-        sdk->bigBannerHideCallSent = false;
+        sdk->banners.bigBannerHideCallSent = false;
     } else {
-        sdk->BigbannerBeingShown = true;
+        sdk->banners.BigbannerBeingShown = true;
     }
 }
 
@@ -230,15 +231,15 @@ void AdmobBanners::BigHandleOnAdFailedToLoad(const vendors::admob::AdError& erro
 }
 
 void AdmobBanners::BigHandleOnAdOpened() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     log("BigBannerHandleAdOpened event received");
     log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
-    sdk->isBannerClicked = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdClick, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), nullptr);
+    sdk->banners.isBannerClicked = true;
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logAdmobData(Status::AdClick, Format::MedRect, sdk->banners.Placeholder_BigBanner,
+                               sdk->banners.Bigbanner_subPlaceholder, nullptr);
 }
 
 void AdmobBanners::BigHandleOnAdClosed() {
@@ -246,11 +247,11 @@ void AdmobBanners::BigHandleOnAdClosed() {
 }
 
 void AdmobBanners::onBigBannerAdPaid(const vendors::admob::AdValue& value) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::MedRect);
     log("onBigBannerAdPaid " + Dollars(value) + " " + value.CurrencyCode);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdPaid, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), &value);
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logAdmobData(Status::AdPaid, Format::MedRect, sdk->banners.Placeholder_BigBanner,
+                               sdk->banners.Bigbanner_subPlaceholder, &value);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/admob/AdPosition.h"
 #include "platform/vendors/admob/AdSize.h"
 
@@ -14,6 +15,11 @@ class AdRequest;
 struct AdValue;
 class AdError;
 }  // namespace vendors::admob
+
+class Tallyra;
+
+class FirebaseManager;
+class PlaceholderReader;
 
 // One AdMob banner and one AdMob medium rectangle (300 by 250), each at the
 // position its caller gives, with the banner flags of the SDK object kept
@@ -43,6 +49,9 @@ class AdmobBanners : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldService<FirebaseManager> firebase_;
+    engine::HeldInstance<Tallyra> sdk_;
     void SimpleHandleOnAdLoaded(const vendors::admob::BannerView* view);
     void SimpleHandleOnAdFailedToLoad(const vendors::admob::AdError& error);
     void SimpleHandleOnAdOpened();

@@ -17,12 +17,12 @@ namespace {
 using Format = FirebaseManager::AdFormats;
 using Status = FirebaseManager::AdStatus;
 
-void Report(Status status, const vendors::admob::AdValue* value) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+void Report(Tallyra* sdk, FirebaseManager* firebase, Status status,
+            const vendors::admob::AdValue* value) {
     if (!sdk || !firebase) return;
-    firebase->logAdmobData(status, Format::RewardedInterestitial, sdk->Placeholder_RVInter,
-                           sdk->RVInter_subPlaceholder(), value);
+    firebase->logAdmobData(status, Format::RewardedInterestitial,
+                           sdk->fullScreen.Placeholder_RVInter,
+                           sdk->fullScreen.RVInter_subPlaceholder, value);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void AdmobRVInter::OnDestroy() {
 }
 
 void AdmobRVInter::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 bool AdmobRVInter::isRewardedIntertitialAvailable() {
@@ -59,10 +59,10 @@ void AdmobRVInter::loadAdmobRVInter() {
     // A loaded ad that can still be shown is kept; one that expired is
     // replaced.
     if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd()) return;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     CurrentlyTheAdIsBeingLoaded = true;
-    Report(Status::AdRequest, nullptr);
+    Report(sdk, firebase_.get(), Status::AdRequest, nullptr);
     if (_rewardedInterstitialAd) {
         _rewardedInterstitialAd->Destroy();
         _rewardedInterstitialAd.reset();
@@ -71,7 +71,7 @@ void AdmobRVInter::loadAdmobRVInter() {
     const std::uint64_t serial = ++loadSerial_;
     engine::Ref<AdmobRVInter> self(this);
     vendors::admob::RewardedInterstitialAd::Load(
-        gameObject().engine(), sdk->AdmobRVInterID, request,
+        gameObject().engine(), sdk->keys.AdmobRVInterID, request,
         [self, serial](std::shared_ptr<vendors::admob::RewardedInterstitialAd> ad,
                        const vendors::admob::LoadAdError* error) {
             AdmobRVInter* m = self.get();
@@ -115,7 +115,7 @@ bool AdmobRVInter::showAdmobRVInter(Tallyra::Placeholders /*placeHolderName*/,
         "Again.");
     EndRequest(false);
     invokeLoadCall = true;
-    Report(Status::AdFailedToShow, nullptr);
+    Report(sdk_.get(), firebase_.get(), Status::AdFailedToShow, nullptr);
     return false;
 }
 
@@ -152,7 +152,7 @@ void AdmobRVInter::RegisterEventHandlers(
         m->log("Rewarded interstitial ad paid " + std::to_string(value.Value / 1000000) + " " +
                value.CurrencyCode + ".");
         Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::RewardedInterestitial);
-        Report(Status::AdPaid, &value);
+        Report(m->sdk_.get(), m->firebase_.get(), Status::AdPaid, &value);
     });
     ad->OnAdImpressionRecorded.Subscribe([current] {
         if (AdmobRVInter* m = current())
@@ -162,18 +162,18 @@ void AdmobRVInter::RegisterEventHandlers(
         AdmobRVInter* m = current();
         if (!m) return;
         m->log("Rewarded interstitial ad was clicked.");
-        Report(Status::AdClick, nullptr);
+        Report(m->sdk_.get(), m->firebase_.get(), Status::AdClick, nullptr);
     });
     ad->OnAdFullScreenContentOpened.Subscribe([current] {
         AdmobRVInter* m = current();
         if (!m) return;
         m->CurrentlyTheAdIsBeingLoaded = false;
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->pauseOpenAdsTemporarily();
+        if (Tallyra* sdk = m->sdk_.get()) sdk->pauseOpenAdsTemporarily();
     });
     ad->OnAdFullScreenContentClosed.Subscribe([current] {
         AdmobRVInter* m = current();
         if (!m) return;
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+        if (Tallyra* sdk = m->sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
         m->log("Rewarded interstitial ad full screen content closed.");
         const bool rewarded = m->adRewarded;
         m->adRewarded = false;

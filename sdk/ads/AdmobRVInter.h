@@ -7,12 +7,16 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "sdk/Tallyra.h"
 
 namespace vendors::admob {
 class RewardedInterstitialAd;
 struct AdValue;
 }  // namespace vendors::admob
+
+class FirebaseManager;
+class PlaceholderReader;
 
 // Rewarded interstitials on one AdMob unit. Every outcome, success and failure
 // alike, reaches the caller on the frame after the network's event, and the
@@ -42,6 +46,9 @@ class AdmobRVInter : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldService<FirebaseManager> firebase_;
+    engine::HeldInstance<Tallyra> sdk_;
     void RegisterEventHandlers(const std::shared_ptr<vendors::admob::RewardedInterstitialAd>& ad);
     // One outcome per show request: the first of close or failure decides,
     // any later report of the same ad is dropped.

@@ -38,7 +38,7 @@ void InterestitialsManager::OnDestroy() {
 }
 
 void InterestitialsManager::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 void InterestitialsManager::OnStart() {
@@ -70,10 +70,10 @@ void InterestitialsManager::OnFrame() {
 }
 
 InterestitialsManager::MaxUnit InterestitialsManager::UnitOf(const std::string& adUnitId) const {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return MaxUnit::None;
-    if (adUnitId == sdk->ApplovoinInterestitialUnitID) return MaxUnit::First;
-    if (adUnitId == sdk->ApplovoinInterestitialUnitIDWithoutAdmob) return MaxUnit::Second;
+    if (adUnitId == sdk->keys.ApplovoinInterestitialUnitID) return MaxUnit::First;
+    if (adUnitId == sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob) return MaxUnit::Second;
     return MaxUnit::None;
 }
 
@@ -85,9 +85,9 @@ bool InterestitialsManager::AdmobReady() const {
 
 void InterestitialsManager::loadInterestitials() {
     if (AdManagerRules::PoorDeviceGateHolds()) return;
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    PlaceholderReader* reader = reader_.get();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (!reader || !sdk || !firebase) return;
 
     // A held ad past its time can never be shown; without this the flag
@@ -98,27 +98,30 @@ void InterestitialsManager::loadInterestitials() {
     }
 
     if (reader->areInterAdmob && !AdmobAdAvailable) {
-        firebase->logAdmobData(Status::AdRequest, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), nullptr);
+        firebase->logAdmobData(Status::AdRequest, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, nullptr);
         loadAdmobInterAd();
         log("Call Sent to Load Admob Inter 1");
     }
     if (reader->areInterMax && !MaxAdAvailable) {
-        Max().LoadInterstitial(sdk->ApplovoinInterestitialUnitID);
-        firebase->logMaxAdData(Status::AdRequest, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), nullptr);
+        Max().LoadInterstitial(sdk->keys.ApplovoinInterestitialUnitID);
+        firebase->logMaxAdData(Status::AdRequest, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, nullptr);
         log("Call Sent to Load Max Inter 1");
     }
     if (reader->DoubleAdsEnabled && !DoubleAdAvailable) {
-        Max().LoadInterstitial(sdk->ApplovoinInterestitialUnitIDWithoutAdmob);
-        firebase->logMaxAdData(Status::AdRequest, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), nullptr);
+        Max().LoadInterstitial(sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob);
+        firebase->logMaxAdData(Status::AdRequest, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, nullptr);
         log("Call Sent to Load Max Inter 2");
     }
 }
 
 void InterestitialsManager::loadAdmobInterAd() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (AdmobInterestitialAd) {
         AdmobInterestitialAd->Destroy();
@@ -131,7 +134,7 @@ void InterestitialsManager::loadAdmobInterAd() {
     const std::uint64_t serial = ++admobLoadSerial_;
     engine::Ref<InterestitialsManager> self(this);
     vendors::admob::InterstitialAd::Load(
-        gameObject().engine(), sdk->AdmobInterID, request,
+        gameObject().engine(), sdk->keys.AdmobInterID, request,
         [self, serial](std::shared_ptr<vendors::admob::InterstitialAd> ad,
                        const vendors::admob::LoadAdError* error) {
             InterestitialsManager* m = self.get();
@@ -175,11 +178,12 @@ void InterestitialsManager::AttachAdmobHandlers(
         InterestitialsManager* m = self.get();
         if (!m) return;
         m->log("AdmobInterHandleAdClicked event received");
-        Tallyra* sdk = Tallyra::Instance();
-        FirebaseManager* firebase = FirebaseManager::Instance();
+        Tallyra* sdk = m->sdk_.get();
+        FirebaseManager* firebase = m->firebase_.get();
         if (sdk && firebase)
-            firebase->logAdmobData(Status::AdClick, Format::Interestitial, sdk->Placeholder_Inter,
-                                   sdk->Inter_subPlaceholder(), nullptr);
+            firebase->logAdmobData(Status::AdClick, Format::Interestitial,
+                                   sdk->fullScreen.Placeholder_Inter,
+                                   sdk->fullScreen.Inter_subPlaceholder, nullptr);
     });
     ad->OnAdFullScreenContentFailed.Subscribe([self, raw](const vendors::admob::AdError& error) {
         if (auto* m = self.get()) m->OnAdmobFailedToShow(raw, error.GetMessage());
@@ -195,10 +199,10 @@ bool InterestitialsManager::Refuse(std::function<void()>& previous, bool stored)
 }
 
 bool InterestitialsManager::ShowInterestitial(std::function<void()> InterestitialAdClosedEvent) {
-    Tallyra* sdk = Tallyra::Instance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    Tallyra* sdk = sdk_.get();
+    PlaceholderReader* reader = reader_.get();
     if (!sdk || !reader) return false;
-    const Tallyra::Placeholders placement = sdk->Placeholder_Inter;
+    const Tallyra::Placeholders placement = sdk->fullScreen.Placeholder_Inter;
     interTemp = reader->getPlceHolderObj(placement);
     if (!interTemp) return false;
     const AdType& inter = interTemp->Inter;
@@ -206,9 +210,10 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
         log(std::string("Inter are Disabled from Json for Placeholder: ") + ToString(placement));
         return false;
     }
-    if (sdk->SDKsessionNumber < inter.StartFromSession) {
+    if (sdk->session.SDKsessionNumber < inter.StartFromSession) {
         log("Inters Cannot be Shown Due to Session Number. " +
-            std::to_string(inter.StartFromSession) + "/" + std::to_string(sdk->SDKsessionNumber));
+            std::to_string(inter.StartFromSession) + "/" +
+            std::to_string(sdk->session.SDKsessionNumber));
         return false;
     }
 
@@ -220,11 +225,11 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
 
     if (showDoubleAd || inter.Network == AdType::NetworkMaxSecondInter) {
         showDoubleAd = false;
-        if (Max().IsInterstitialReady(sdk->ApplovoinInterestitialUnitIDWithoutAdmob)) {
+        if (Max().IsInterstitialReady(sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob)) {
             log("Showing D Ad or Showing MID 3");
             sdk->pauseOpenAdsTemporarily();
             maxShowing_ = MaxUnit::Second;
-            Max().ShowInterstitial(sdk->ApplovoinInterestitialUnitIDWithoutAdmob);
+            Max().ShowInterstitial(sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob);
             return true;
         }
         log("Double Ad is Not Loaded.");
@@ -236,7 +241,7 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
         return Refuse(previous, stored);
     }
 
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     if (inter.Network == AdType::NetworkAdmob) {
         if (AdmobReady()) {
             sdk->pauseOpenAdsTemporarily();
@@ -247,18 +252,18 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
         log("Admob Inter Ad Failed to Show.");
         if (firebase)
             firebase->logAdmobData(Status::AdFailedToShow, Format::Interestitial, placement,
-                                   sdk->Inter_subPlaceholder(), nullptr);
+                                   sdk->fullScreen.Inter_subPlaceholder, nullptr);
     } else {
-        if (Max().IsInterstitialReady(sdk->ApplovoinInterestitialUnitID)) {
+        if (Max().IsInterstitialReady(sdk->keys.ApplovoinInterestitialUnitID)) {
             sdk->pauseOpenAdsTemporarily();
             maxShowing_ = MaxUnit::First;
-            Max().ShowInterstitial(sdk->ApplovoinInterestitialUnitID);
+            Max().ShowInterstitial(sdk->keys.ApplovoinInterestitialUnitID);
             return true;
         }
         log("Max Inter Ad Failed to Show.");
         if (firebase)
             firebase->logMaxAdData(Status::AdFailedToShow, Format::Interestitial, placement,
-                                   sdk->Inter_subPlaceholder(), nullptr);
+                                   sdk->fullScreen.Inter_subPlaceholder, nullptr);
     }
     loadInterestitials();
     return Refuse(previous, stored);
@@ -266,8 +271,8 @@ bool InterestitialsManager::ShowInterestitial(std::function<void()> Interestitia
 
 bool InterestitialsManager::isInterestitialReadyToShow(Tallyra::Placeholders placeholer,
                                                        bool LoadNewInter) {
-    Tallyra* sdk = Tallyra::Instance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    Tallyra* sdk = sdk_.get();
+    PlaceholderReader* reader = reader_.get();
     if (!sdk || !reader) return false;
     interTemp = reader->getPlceHolderObj(placeholer);
     if (!interTemp) return false;
@@ -276,9 +281,9 @@ bool InterestitialsManager::isInterestitialReadyToShow(Tallyra::Placeholders pla
     if (inter.Network == AdType::NetworkAdmob) {
         ready = AdmobReady();
     } else if (inter.Network == AdType::NetworkMaxSecondInter) {
-        ready = Max().IsInterstitialReady(sdk->ApplovoinInterestitialUnitIDWithoutAdmob);
+        ready = Max().IsInterstitialReady(sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob);
     } else {
-        ready = Max().IsInterstitialReady(sdk->ApplovoinInterestitialUnitID);
+        ready = Max().IsInterstitialReady(sdk->keys.ApplovoinInterestitialUnitID);
     }
     if (ready) return true;
     if (LoadNewInter) loadInterestitials();
@@ -291,15 +296,15 @@ void InterestitialsManager::OnAdmobClosed(const vendors::admob::InterstitialAd* 
     // One close per show, whatever the network repeats.
     if (ad == admobAdEnded_) return;
     admobAdEnded_ = ad;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     AdmobAdAvailable = false;
     log("AdmobInterHandleAdClosed event received");
-    if (sdk) sdk->lastAdShownTime = AdManagerRules::UtcNow();
+    if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     // The close belongs to the request that showed this ad, even if another
     // request comes before the next frame delivers it.
     admobClosedCallback_ = std::exchange(InterAdClosedCallBack, {});
     loadInterestitials();
-    if (sdk) sdk->AdShowingAtTheMoment = false;
+    if (sdk) sdk->fullScreen.AdShowingAtTheMoment = false;
     interAdClosed = true;
     if (sdk) sdk->enableOpenAdsWhichWereTemporarilyPaused();
 }
@@ -309,7 +314,7 @@ void InterestitialsManager::OnAdmobFailedToShow(const vendors::admob::Interstiti
     if (ad == admobAdEnded_) return;
     admobAdEnded_ = ad;
     log("AdmobInterHandleAdFailedToShowAd event received with error: " + message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Tallyra* sdk = sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
     // The ad that failed is spent: clearing the flag lets the next request
     // load another, instead of no AdMob interstitial for the rest of the run.
     AdmobAdAvailable = false;
@@ -319,13 +324,14 @@ void InterestitialsManager::OnAdmobFailedToShow(const vendors::admob::Interstiti
 }
 
 void InterestitialsManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->lastAdShownTime = AdManagerRules::UtcNow();
-    sdk->AdShowingAtTheMoment = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdPaid, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), &value);
+    sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+    sdk->fullScreen.AdShowingAtTheMoment = true;
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logAdmobData(Status::AdPaid, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, &value);
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::Interestitial);
 }
 
@@ -380,11 +386,12 @@ void InterestitialsManager::MaxOnInterstitialDisplayedEvent(const std::string& /
 
 void InterestitialsManager::MaxOnInterstitialClickedEvent(const std::string& /*adUnitId*/,
                                                           const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (sdk && firebase)
-        firebase->logMaxAdData(Status::AdClick, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), &adInfo);
+        firebase->logMaxAdData(Status::AdClick, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, &adInfo);
 }
 
 void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string& adUnitId,
@@ -397,11 +404,11 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string& adUn
         return;
     }
     maxShowing_ = MaxUnit::None;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("InterHandleAdClosed event received");
     if (sdk) {
-        sdk->lastAdShownTime = AdManagerRules::UtcNow();
-        sdk->AdShowingAtTheMoment = false;
+        sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+        sdk->fullScreen.AdShowingAtTheMoment = false;
     }
     AdManagerRules::InvokeOnce(InterAdClosedCallBack);
     if (sdk) sdk->enableOpenAdsWhichWereTemporarilyPaused();
@@ -412,7 +419,7 @@ void InterestitialsManager::MaxOnInterstitialHiddenEvent(const std::string& adUn
         return;
     }
     MaxAdAvailable = false;
-    const std::string placement = sdk ? ToString(sdk->Placeholder_Inter) : "Default";
+    const std::string placement = sdk ? ToString(sdk->fullScreen.Placeholder_Inter) : "Default";
     if (interTemp && interTemp->Inter.DoubleAds &&
         interTemp->Inter.Network != AdType::NetworkMaxSecondInter) {
         showDoubleAd = true;
@@ -433,7 +440,7 @@ void InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent(
     const MaxUnit unit = UnitOf(adUnitId);
     if (unit == MaxUnit::None || unit != maxShowing_) return;
     maxShowing_ = MaxUnit::None;
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Tallyra* sdk = sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
     if (unit == MaxUnit::First) MaxAdAvailable = false;
     if (unit == MaxUnit::Second) DoubleAdAvailable = false;
     // The request that asked for this ad ends as a refusal: its close action
@@ -445,12 +452,13 @@ void InterestitialsManager::MaxOnInterstitialAdFailedToDisplayEvent(
 void InterestitialsManager::MaxOnAdRevenuePaidEvent(const std::string& /*adUnitId*/,
                                                     const vendors::max::AdInfo& adInfo) {
     AdManagerRules::LogMaxAdImpression(adInfo);
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->lastAdShownTime = AdManagerRules::UtcNow();
-    sdk->AdShowingAtTheMoment = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdPaid, Format::Interestitial, sdk->Placeholder_Inter,
-                               sdk->Inter_subPlaceholder(), &adInfo);
+    sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+    sdk->fullScreen.AdShowingAtTheMoment = true;
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logMaxAdData(Status::AdPaid, Format::Interestitial,
+                               sdk->fullScreen.Placeholder_Inter,
+                               sdk->fullScreen.Inter_subPlaceholder, &adInfo);
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, Format::Interestitial);
 }

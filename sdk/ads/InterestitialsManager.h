@@ -8,6 +8,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "sdk/Tallyra.h"
 #include "sdk/config/Placeholder.h"
 
@@ -20,6 +21,9 @@ namespace vendors::max {
 struct AdInfo;
 struct ErrorInfo;
 }  // namespace vendors::max
+
+class FirebaseManager;
+class PlaceholderReader;
 
 // Interstitials on three units: one AdMob unit and two MAX units. MAX unit 1
 // serves the placements configured for MAX, unit 2 those configured for
@@ -69,6 +73,10 @@ class InterestitialsManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldService<FirebaseManager> firebase_;
+    engine::HeldService<PlaceholderReader> reader_;
+    engine::HeldInstance<Tallyra> sdk_;
     enum class MaxUnit { None, First, Second };
     MaxUnit UnitOf(const std::string& adUnitId) const;
     void RetryLoad();

@@ -25,69 +25,68 @@ using AdManagerRules::Max;
 struct Slot {
     const char* name;  // as the log lines call it
     Format format;
-    bool Tallyra::*hideCallSent;
-    bool Tallyra::*beingShown;
-    Tallyra::Placeholders Tallyra::*placeholder;
-    const std::string& (Tallyra::*subPlaceholder)() const;
+    bool BannerState::*hideCallSent;
+    bool BannerState::*beingShown;
+    Tallyra::Placeholders BannerState::*placeholder;
+    std::string BannerState::*subPlaceholder;
     void (MaxBanners::*hide)();
 };
 
 const Slot kBanner{"Banner",
                    Format::Banner,
-                   &Tallyra::bannerHideCallSent,
-                   &Tallyra::bannerBeingShown,
-                   &Tallyra::Placeholder_Banner,
-                   &Tallyra::banner_subPlaceholder,
+                   &BannerState::bannerHideCallSent,
+                   &BannerState::bannerBeingShown,
+                   &BannerState::Placeholder_Banner,
+                   &BannerState::banner_subPlaceholder,
                    &MaxBanners::hideBanner};
 const Slot kBigBanner{"BigBanner",
                       Format::MedRect,
-                      &Tallyra::bigBannerHideCallSent,
-                      &Tallyra::BigbannerBeingShown,
-                      &Tallyra::Placeholder_BigBanner,
-                      &Tallyra::Bigbanner_subPlaceholder,
+                      &BannerState::bigBannerHideCallSent,
+                      &BannerState::BigbannerBeingShown,
+                      &BannerState::Placeholder_BigBanner,
+                      &BannerState::Bigbanner_subPlaceholder,
                       &MaxBanners::hideBigBanner};
 
 // A view whose hide call went out while it loaded is hidden as it arrives.
-void AdLoaded(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
+void AdLoaded(MaxBanners& banners, Tallyra* sdk, const Slot& slot,
+              const vendors::max::AdInfo& adInfo) {
     if (!sdk) return;
     banners.log(std::string(slot.name) +
                 "HandleAdLoaded event received Network: " + adInfo.NetworkName);
-    if (sdk->*slot.hideCallSent) {
+    if (sdk->banners.*slot.hideCallSent) {
         (banners.*slot.hide)();
-        sdk->*slot.hideCallSent = false;
+        sdk->banners.*slot.hideCallSent = false;
     } else {
-        sdk->*slot.beingShown = true;
+        sdk->banners.*slot.beingShown = true;
     }
 }
 
-void AdFailedToLoad(MaxBanners& banners, const Slot& slot,
+void AdFailedToLoad(MaxBanners& banners, Tallyra* sdk, const Slot& slot,
                     const vendors::max::ErrorInfo& errorInfo) {
     banners.log(std::string(slot.name) +
                 "HandleFailedToReceiveAd event received with message: " + errorInfo.Message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->*slot.beingShown = false;
+    if (sdk) sdk->banners.*slot.beingShown = false;
 }
 
-void AdRevenuePaid(const Slot& slot, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+void AdRevenuePaid(Tallyra* sdk, FirebaseManager* firebase, const Slot& slot,
+                   const vendors::max::AdInfo& adInfo) {
     if (sdk && firebase && firebase->isFirebaseOkToUse()) {
         AdManagerRules::LogMaxAdImpression(adInfo);
-        firebase->logMaxAdData(Status::AdPaid, slot.format, sdk->*slot.placeholder,
-                               (sdk->*slot.subPlaceholder)(), &adInfo);
+        firebase->logMaxAdData(Status::AdPaid, slot.format, sdk->banners.*slot.placeholder,
+                               sdk->banners.*slot.subPlaceholder, &adInfo);
     }
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, slot.format);
 }
 
-void AdClicked(MaxBanners& banners, const Slot& slot, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
+void AdClicked(MaxBanners& banners, Tallyra* sdk, FirebaseManager* firebase, const Slot& slot,
+               const vendors::max::AdInfo& adInfo) {
     if (!sdk) return;
     banners.log("BannerAd Clicked");
     sdk->pauseOpenAdsTemporarily();
-    sdk->isBannerClicked = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdClick, slot.format, sdk->*slot.placeholder,
-                               (sdk->*slot.subPlaceholder)(), &adInfo);
+    sdk->banners.isBannerClicked = true;
+    if (firebase)
+        firebase->logMaxAdData(Status::AdClick, slot.format, sdk->banners.*slot.placeholder,
+                               sdk->banners.*slot.subPlaceholder, &adInfo);
 }
 
 }  // namespace
@@ -107,7 +106,7 @@ void MaxBanners::OnDestroy() {
 }
 
 void MaxBanners::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 void MaxBanners::OnStart() {
@@ -129,102 +128,104 @@ void MaxBanners::OnStart() {
 }
 
 void MaxBanners::ShowBanner(vendors::max::BannerPosition bannerPosition, bool canBannerBeAdaptive) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->bannerHideCallSent = false;
+    sdk->banners.bannerHideCallSent = false;
     CurrentSimpleBannerPosition = bannerPosition;
-    if (!sdk->AdsSDKInitialized) {
-        sdk->bannerCalledBeforeInit = true;
+    if (!sdk->session.AdsSDKInitialized) {
+        sdk->banners.bannerCalledBeforeInit = true;
         log(" Calling Show Banner SDK is not Initialized. Make sure you have "
             "called init funtion.");
         return;
     }
     auto& max = Max();
     if (canBannerBeAdaptive) {
-        max.CreateBanner(sdk->ApplovinBannerUnitID, bannerPosition);
-        max.SetBannerExtraParameter(sdk->ApplovinBannerUnitID, "adaptive_banner", "true");
+        max.CreateBanner(sdk->keys.ApplovinBannerUnitID, bannerPosition);
+        max.SetBannerExtraParameter(sdk->keys.ApplovinBannerUnitID, "adaptive_banner", "true");
         log("Showing Adaptive Banner");
     } else {
         log("Showing Banner: Size Banner");
-        max.CreateBanner(sdk->ApplovinBannerUnitID, bannerPosition);
-        max.SetBannerBackgroundColor(sdk->ApplovinBannerUnitID, vendors::max::Color{0, 0, 0, 1});
+        max.CreateBanner(sdk->keys.ApplovinBannerUnitID, bannerPosition);
+        max.SetBannerBackgroundColor(sdk->keys.ApplovinBannerUnitID,
+                                     vendors::max::Color{0, 0, 0, 1});
     }
-    max.ShowBanner(sdk->ApplovinBannerUnitID);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdRequest, Format::Banner, sdk->Placeholder_Banner,
-                               sdk->banner_subPlaceholder(), nullptr);
+    max.ShowBanner(sdk->keys.ApplovinBannerUnitID);
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logMaxAdData(Status::AdRequest, Format::Banner, sdk->banners.Placeholder_Banner,
+                               sdk->banners.banner_subPlaceholder, nullptr);
 }
 
 void MaxBanners::hideBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->bannerHideCallSent = true;
-    sdk->bannerBeingShown = false;
+    sdk->banners.bannerHideCallSent = true;
+    sdk->banners.bannerBeingShown = false;
     log("Hiding BannerAds");
     try {
-        Max().DestroyBanner(sdk->ApplovinBannerUnitID);
+        Max().DestroyBanner(sdk->keys.ApplovinBannerUnitID);
     } catch (const std::exception& error) {
         log(std::string("Exception while Hiding Max Banner: ") + error.what());
     }
 }
 
 void MaxBanners::showBigBanner(vendors::max::AdViewPosition bigBannerPosition) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->bigBannerHideCallSent = false;
+    sdk->banners.bigBannerHideCallSent = false;
     CurrentBigBannerPosition = bigBannerPosition;
-    if (!sdk->AdsSDKInitialized) {
+    if (!sdk->session.AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
         return;
     }
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdRequest, Format::MedRect, sdk->Placeholder_BigBanner,
-                               sdk->Bigbanner_subPlaceholder(), nullptr);
-    Max().CreateMRec(sdk->ApplovinBigBannerUnitID, bigBannerPosition);
-    Max().ShowMRec(sdk->ApplovinBigBannerUnitID);
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logMaxAdData(Status::AdRequest, Format::MedRect,
+                               sdk->banners.Placeholder_BigBanner,
+                               sdk->banners.Bigbanner_subPlaceholder, nullptr);
+    Max().CreateMRec(sdk->keys.ApplovinBigBannerUnitID, bigBannerPosition);
+    Max().ShowMRec(sdk->keys.ApplovinBigBannerUnitID);
 }
 
 void MaxBanners::hideBigBanner() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->bigBannerHideCallSent = true;
-    sdk->BigbannerBeingShown = false;
+    sdk->banners.bigBannerHideCallSent = true;
+    sdk->banners.BigbannerBeingShown = false;
     log("Hiding BigBannerAds: ");
-    Max().DestroyMRec(sdk->ApplovinBigBannerUnitID);
+    Max().DestroyMRec(sdk->keys.ApplovinBigBannerUnitID);
 }
 
 void MaxBanners::SimpleHandleOnAdLoaded(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdLoaded(*this, kBanner, adInfo);
+    AdLoaded(*this, sdk_.get(), kBanner, adInfo);
 }
 
 void MaxBanners::SimpleHandleOnAdFailedToLoad(const std::string&,
                                               const vendors::max::ErrorInfo& errorInfo) {
-    AdFailedToLoad(*this, kBanner, errorInfo);
+    AdFailedToLoad(*this, sdk_.get(), kBanner, errorInfo);
 }
 
 void MaxBanners::OnAdRevenuePaidEventBanner(const std::string&,
                                             const vendors::max::AdInfo& adInfo) {
-    AdRevenuePaid(kBanner, adInfo);
+    AdRevenuePaid(sdk_.get(), firebase_.get(), kBanner, adInfo);
 }
 
 void MaxBanners::onBannerClicked(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdClicked(*this, kBanner, adInfo);
+    AdClicked(*this, sdk_.get(), firebase_.get(), kBanner, adInfo);
 }
 
 void MaxBanners::BigHandleOnAdLoaded(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdLoaded(*this, kBigBanner, adInfo);
+    AdLoaded(*this, sdk_.get(), kBigBanner, adInfo);
 }
 
 void MaxBanners::BigHandleOnAdFailedToLoad(const std::string&,
                                            const vendors::max::ErrorInfo& errorInfo) {
-    AdFailedToLoad(*this, kBigBanner, errorInfo);
+    AdFailedToLoad(*this, sdk_.get(), kBigBanner, errorInfo);
 }
 
 void MaxBanners::OnAdRevenuePaidEventBigBanner(const std::string&,
                                                const vendors::max::AdInfo& adInfo) {
-    AdRevenuePaid(kBigBanner, adInfo);
+    AdRevenuePaid(sdk_.get(), firebase_.get(), kBigBanner, adInfo);
 }
 
 void MaxBanners::onBigBannerClicked(const std::string&, const vendors::max::AdInfo& adInfo) {
-    AdClicked(*this, kBigBanner, adInfo);
+    AdClicked(*this, sdk_.get(), firebase_.get(), kBigBanner, adInfo);
 }

@@ -4,12 +4,18 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/max/BannerPosition.h"
 
 namespace vendors::max {
 struct AdInfo;
 struct ErrorInfo;
 }  // namespace vendors::max
+
+class Tallyra;
+
+class FirebaseManager;
+class PlaceholderReader;
 
 // One MAX banner and one MAX medium rectangle, each at the position its
 // caller gives, with the banner flags of the SDK object kept current. A
@@ -36,6 +42,9 @@ class MaxBanners : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldService<FirebaseManager> firebase_;
+    engine::HeldInstance<Tallyra> sdk_;
     void SimpleHandleOnAdLoaded(const std::string& adUnitId, const vendors::max::AdInfo& adInfo);
     void SimpleHandleOnAdFailedToLoad(const std::string& adUnitId,
                                       const vendors::max::ErrorInfo& errorInfo);

@@ -72,16 +72,16 @@ void OpenAdsManager::OnDestroy() {
 }
 
 void OpenAdsManager::log(const std::string& msg) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log("OpenAdsManager: " + msg);
+    if (Tallyra* sdk = sdk_.get()) sdk->log("OpenAdsManager: " + msg);
 }
 
 bool OpenAdsManager::SplashShown() const {
-    Tallyra* sdk = Tallyra::Instance();
-    return sdk && sdk->currentActiveSceneName == sdk->SplashSceneName;
+    Tallyra* sdk = sdk_.get();
+    return sdk && sdk->session.currentActiveSceneName == sdk->scene.SplashSceneName;
 }
 
 void OpenAdsManager::OnFrame() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
 
     // 1. Hand-over from the SDK's start-up.
     if (StartOpenAdLogic) {
@@ -123,8 +123,8 @@ void OpenAdsManager::OnFrame() {
 }
 
 engine::Routine OpenAdsManager::MaxWaitToSwitchScenes() {
-    Tallyra* sdk = Tallyra::Instance();
-    float wait = sdk ? sdk->maxWaitToShowOpenAd : kBuiltInMaxWait;
+    Tallyra* sdk = sdk_.get();
+    float wait = sdk ? sdk->switches.maxWaitToShowOpenAd : kBuiltInMaxWait;
     co_await engine::WaitSeconds{wait};
     if (!SplashShown()) co_return;
     log("Scene Switched after Waiting for Ad. " + engine::ToText(wait) + "S");
@@ -144,9 +144,9 @@ engine::Routine OpenAdsManager::DelayedLoadMenu() {
 
 void OpenAdsManager::SendStartTimeEvent() {
     if (logOnce) return;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    const auto elapsed = UtcNow() - sdk->SDKStartTime;
+    const auto elapsed = UtcNow() - sdk->session.SDKStartTime;
     const auto seconds = static_cast<std::int32_t>(
         std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
     sdk->logEventWithIntValueParameter("SDKStartTime", "Seconds", seconds);
@@ -160,8 +160,8 @@ void OpenAdsManager::LeaveWithoutLaunchAd() {
 }
 
 void OpenAdsManager::InitMaxSDK() {
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    Tallyra* sdk = Tallyra::Instance();
+    PlaceholderReader* reader = reader_.get();
+    Tallyra* sdk = sdk_.get();
     if (reader && sdk && RVIntersOnAdmob(*reader)) sdk->enabelRVInterAds();
 
     if (!reader || !reader->isMaxEnabled || MaxSDKInitted) {
@@ -208,15 +208,15 @@ void OpenAdsManager::OnMaxSdkInitialized(const vendors::max::SdkConfiguration& /
     auto& max = e.Service<vendors::max::MaxSdk>();
     RegisterMaxAppOpenCallbacks();
 
-    Tallyra* sdk = Tallyra::Instance();
-    if (sdk && sdk->isTestModeEnabled) {
+    Tallyra* sdk = sdk_.get();
+    if (sdk && sdk->switches.isTestModeEnabled) {
         max.ShowMediationDebugger();
     } else {
         max.SetCreativeDebuggerEnabled(false);
     }
     MaxSDKInitted = true;
 
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     if (openAds && openAds->OpenAd.Network == AdType::NetworkMax) {
@@ -245,7 +245,7 @@ void OpenAdsManager::InitAdmobSDK() {
         });
         return;
     }
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const bool admobEnabled = reader && reader->isAdmobEnabled;
     log("There is No Ad Enabled for Admob therefore not initializing Admob SDK." +
         engine::ToText(admobEnabled) + " " + engine::ToText(AdmobSDKInitted));
@@ -258,7 +258,7 @@ void OpenAdsManager::OnAdmobSdkInitialized(const vendors::admob::InitializationS
     }
     AdmobSDKInitted = true;
 
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     // AdMob carries app-open ads for every network code other than MAX's.
@@ -273,19 +273,19 @@ void OpenAdsManager::OnAdmobSdkInitialized(const vendors::admob::InitializationS
 }
 
 void OpenAdsManager::loadIntersAndRVs() {
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     if (!reader) return;
     // A scene without one of the managers loads what it has and says what
     // it lacks.
     auto loadInters = [this] {
-        if (InterestitialsManager* inters = InterestitialsManager::Instance()) {
+        if (InterestitialsManager* inters = interstitials_.get()) {
             inters->loadInterestitials();
         } else {
             log("INTER MANAGER IS NULL.");
         }
     };
     auto loadRVs = [this] {
-        if (RVManager* rvs = RVManager::Instance()) {
+        if (RVManager* rvs = rewardedVideos_.get()) {
             rvs->loadRewardedVideoAds();
         } else {
             log("RV MANAGER IS NULL.");
@@ -313,7 +313,7 @@ void OpenAdsManager::loadIntersAndRVs() {
         }
         if (RVIntersOnAdmob(*reader)) {
             log("Call sent to load Admob RV Inter");
-            if (AdmobRVInter* rvInter = AdmobRVInter::Instance()) {
+            if (AdmobRVInter* rvInter = rewardedInterstitials_.get()) {
                 rvInter->loadAdmobRVInter();
             } else {
                 log("RV INTER MANAGER IS NULL.");
@@ -343,15 +343,15 @@ void OpenAdsManager::RegisterMaxAppOpenCallbacks() {
 // ---- app-open ads
 
 bool OpenAdsManager::OpenAdsOnMax() const {
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     return openAds && openAds->OpenAd.Network == AdType::NetworkMax;
 }
 
 void OpenAdsManager::SetBackground(bool active) {
-    Tallyra* sdk = Tallyra::Instance();
-    if (sdk && sdk->OpenAdBG) sdk->OpenAdBG->SetActive(active);
+    Tallyra* sdk = sdk_.get();
+    if (sdk && sdk->scene.OpenAdBG) sdk->scene.OpenAdBG->SetActive(active);
 }
 
 void OpenAdsManager::LeaveSplash(const char* reason) {
@@ -370,36 +370,36 @@ void OpenAdsManager::RetryPreload() {
 }
 
 void OpenAdsManager::HideBannersForOpenAd() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    if (sdk->bannerBeingShown) {
-        sdk->OpenAdCheck_BannerBeingShown = true;
+    if (sdk->banners.bannerBeingShown) {
+        sdk->banners.OpenAdCheck_BannerBeingShown = true;
         sdk->hideBanner();
     }
-    if (sdk->BigbannerBeingShown) {
-        sdk->OpenAdCheck_BigBannerBeingShown = true;
+    if (sdk->banners.BigbannerBeingShown) {
+        sdk->banners.OpenAdCheck_BigBannerBeingShown = true;
         sdk->hideBigBanner();
     }
 }
 
 void OpenAdsManager::ShowBannersAfterOpenAd() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    AdmobBanners* admob = AdmobBanners::Instance();
-    MaxBanners* max = MaxBanners::Instance();
-    if (sdk->OpenAdCheck_BannerBeingShown) {
-        sdk->OpenAdCheck_BannerBeingShown = false;
+    AdmobBanners* admob = admobBanners_.get();
+    MaxBanners* max = maxBanners_.get();
+    if (sdk->banners.OpenAdCheck_BannerBeingShown) {
+        sdk->banners.OpenAdCheck_BannerBeingShown = false;
         sdk->ShowBanner(
-            sdk->Placeholder_Banner, sdk->banner_subPlaceholder(),
+            sdk->banners.Placeholder_Banner, sdk->banners.banner_subPlaceholder,
             admob ? admob->CurrentSimpleBannerSize : vendors::admob::AdSize::Banner(),
             admob ? admob->CurrentSimpleBannerPosition : vendors::admob::AdPosition::Top,
             max ? max->CurrentSimpleBannerPosition : vendors::max::BannerPosition::TopCenter,
-            sdk->mBannerExpandable);
+            sdk->banners.mBannerExpandable);
     }
-    if (sdk->OpenAdCheck_BigBannerBeingShown) {
-        sdk->OpenAdCheck_BigBannerBeingShown = false;
+    if (sdk->banners.OpenAdCheck_BigBannerBeingShown) {
+        sdk->banners.OpenAdCheck_BigBannerBeingShown = false;
         sdk->showBigBanner(
-            sdk->Placeholder_BigBanner, sdk->Bigbanner_subPlaceholder(),
+            sdk->banners.Placeholder_BigBanner, sdk->banners.Bigbanner_subPlaceholder,
             admob ? admob->CurrentBigBannerPosition : vendors::admob::AdPosition::BottomLeft,
             max ? max->CurrentBigBannerPosition : vendors::max::AdViewPosition::BottomLeft);
     }
@@ -416,18 +416,19 @@ void OpenAdsManager::LoadOpenAds(bool isStartUpOpenAd) {
         }
         return;
     }
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (OpenAdsOnMax()) {
         log("Max OpenAd Logic Started.");
-        gameObject().engine().Service<vendors::max::MaxSdk>().LoadAppOpenAd(sdk->ApplovinOpenAdID);
+        gameObject().engine().Service<vendors::max::MaxSdk>().LoadAppOpenAd(
+            sdk->keys.ApplovinOpenAdID);
         return;
     }
     adRequest = std::make_shared<vendors::admob::AdRequest>();
     const std::uint64_t serial = ++admobLoadSerial_;
     engine::Ref<OpenAdsManager> self(this);
     vendors::admob::AppOpenAd::Load(
-        gameObject().engine(), sdk->AdmobOpenAdID, *adRequest,
+        gameObject().engine(), sdk->keys.AdmobOpenAdID, *adRequest,
         [self, serial](std::shared_ptr<vendors::admob::AppOpenAd> ad,
                        const vendors::admob::LoadAdError* error) {
             OpenAdsManager* m = self.get();
@@ -470,8 +471,8 @@ void OpenAdsManager::RegisterEventHandlers(const std::shared_ptr<vendors::admob:
         FirebaseManager* firebase = FirebaseManager::Instance();
         if (sdk && firebase)
             firebase->logAdmobData(FirebaseManager::AdStatus::AdClick,
-                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                   "OpenAd", nullptr);
+                                   FirebaseManager::AdFormats::OpenAd,
+                                   sdk->fullScreen.Placeholder_OpenAd, "OpenAd", nullptr);
     });
     ad->OnAdFullScreenContentOpened.Subscribe([self, raw] {
         if (auto* m = self.get()) m->OnAdmobOpened(raw);
@@ -492,12 +493,12 @@ void OpenAdsManager::showOpenAds() {
         return;
     }
     if (AdManagerRules::PoorDeviceGateHolds()) return;
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (!sdk) return;
     if (OpenAdsOnMax()) {
         auto& max = gameObject().engine().Service<vendors::max::MaxSdk>();
-        if (max.IsAppOpenAdReady(sdk->ApplovinOpenAdID)) {
+        if (max.IsAppOpenAdReady(sdk->keys.ApplovinOpenAdID)) {
             log("Open Ad Show call Started.");
             if (isShowingOpenAd) {
                 log("Open Ad Not Available, Already Showing. Returning.");
@@ -505,10 +506,10 @@ void OpenAdsManager::showOpenAds() {
             }
             if (firebase)
                 firebase->logMaxAdData(FirebaseManager::AdStatus::AdRequest,
-                                       FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                       "OpenAd", nullptr);
+                                       FirebaseManager::AdFormats::OpenAd,
+                                       sdk->fullScreen.Placeholder_OpenAd, "OpenAd", nullptr);
             HideBannersForOpenAd();
-            max.ShowAppOpenAd(sdk->ApplovinOpenAdID);
+            max.ShowAppOpenAd(sdk->keys.ApplovinOpenAdID);
             SetBackground(true);
             return;
         }
@@ -518,8 +519,8 @@ void OpenAdsManager::showOpenAds() {
     } else {
         if (firebase)
             firebase->logAdmobData(FirebaseManager::AdStatus::AdRequest,
-                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                   "OpenAd", nullptr);
+                                   FirebaseManager::AdFormats::OpenAd,
+                                   sdk->fullScreen.Placeholder_OpenAd, "OpenAd", nullptr);
         if (appOpenAd && appOpenAd->CanShowAd() && !isShowingOpenAd) {
             SetBackground(true);
             HideBannersForOpenAd();
@@ -543,11 +544,11 @@ void OpenAdsManager::OnAdmobClosed(const vendors::admob::AppOpenAd* ad) {
     // One close per show, whatever the network repeats.
     if (ad != admobShown_) return;
     admobShown_ = nullptr;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("Closed app open ad");
     SetBackground(false);
     isShowingOpenAd = false;
-    if (sdk) sdk->lastAdShownTime = UtcNow();
+    if (sdk) sdk->fullScreen.lastAdShownTime = UtcNow();
     ShowBannersAfterOpenAd();
     if (SplashShown()) {
         if (CR_MaxWaitToSwitchScenes) StopRoutine(CR_MaxWaitToSwitchScenes);
@@ -555,7 +556,9 @@ void OpenAdsManager::OnAdmobClosed(const vendors::admob::AppOpenAd* ad) {
         menuCallingPlace = "OnAdFullScreenContentClosed";
         shouldSetMainMenu = true;
         // The launch ad does not count towards the interstitial spacing.
-        if (sdk) sdk->lastAdShownTime = UtcNow() - std::chrono::seconds(sdk->adTimerInter);
+        if (sdk)
+            sdk->fullScreen.lastAdShownTime =
+                UtcNow() - std::chrono::seconds(sdk->switches.adTimerInter);
     }
     appOpenAd.reset();
     if (preLoadOpenAd) {
@@ -577,28 +580,29 @@ void OpenAdsManager::OnAdmobFailedToShow(const vendors::admob::AppOpenAd* ad,
 }
 
 void OpenAdsManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (sdk->isSceneMainMenu()) {
         Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, FirebaseManager::AdFormats::OpenAd);
-        if (FirebaseManager* firebase = FirebaseManager::Instance())
+        if (FirebaseManager* firebase = firebase_.get())
             firebase->logAdmobData(FirebaseManager::AdStatus::AdPaid,
-                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                   "OpenAd", &value);
+                                   FirebaseManager::AdFormats::OpenAd,
+                                   sdk->fullScreen.Placeholder_OpenAd, "OpenAd", &value);
         return;
     }
-    sdk->setBufferDataObjs(AdData::ForAdmob(
-        FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
-        sdk->Placeholder_OpenAd, "OpenAd", std::make_shared<const vendors::admob::AdValue>(value)));
+    sdk->setBufferDataObjs(
+        AdData::ForAdmob(FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
+                         sdk->fullScreen.Placeholder_OpenAd, "OpenAd",
+                         std::make_shared<const vendors::admob::AdValue>(value)));
 }
 
 void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
     if (AdManagerRules::PoorDeviceGateHolds()) return;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (focus && sdk->getShowMultipleOpenAds() && shouldShowOpenAdOnAppStateChanged() &&
-        !sdk->AdShowingAtTheMoment) {
-        sdk->Placeholder_OpenAd = Tallyra::Placeholders::Revive;
+        !sdk->fullScreen.AdShowingAtTheMoment) {
+        sdk->fullScreen.Placeholder_OpenAd = Tallyra::Placeholders::Revive;
         SetBackground(true);
         TimerOverForOpenAdToShow = false;
         if (preLoadOpenAd) {
@@ -612,23 +616,24 @@ void OpenAdsManager::checkForOpenAdsOnStateChanged(bool focus) {
     const bool multiple = sdk->getShowMultipleOpenAds();
     const bool gate = shouldShowOpenAdOnAppStateChanged();
     log("Cannot Show Open Ads on State Changed." + engine::ToText(multiple) + " : " +
-        engine::ToText(gate) + " : " + engine::ToText(!sdk->AdShowingAtTheMoment));
+        engine::ToText(gate) + " : " + engine::ToText(!sdk->fullScreen.AdShowingAtTheMoment));
     SetBackground(false);
 }
 
 bool OpenAdsManager::shouldShowOpenAdOnAppStateChanged() const {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return false;
-    const double since = std::chrono::duration<double>(UtcNow() - sdk->lastAdShownTime).count();
+    const double since =
+        std::chrono::duration<double>(UtcNow() - sdk->fullScreen.lastAdShownTime).count();
     const_cast<OpenAdsManager*>(this)->log(
         "Pause OpenAds Value is:" + engine::ToText(sdk->isOpenAdsPaused()) +
         " & LastAdShow Time: " + engine::ToText(since));
     if (!(since > 30.0) || sdk->isOpenAdsPaused()) return false;
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> openAds =
         reader ? reader->getPlceHolderObj(reader->OpenAdPlaceHolder) : std::nullopt;
     const std::int32_t resumeSession = openAds ? openAds->OpenAd.ResumeOpenAdSessionNumber : 0;
-    return sdk->SDKsessionNumber >= resumeSession;
+    return sdk->session.SDKsessionNumber >= resumeSession;
 }
 
 // ---- MAX app-open events
@@ -671,18 +676,20 @@ void OpenAdsManager::HandleAdDidDismissFullScreenContent(const std::string&,
                                                          const vendors::max::AdInfo&) {
     // A close of an ad that is not on screen is a repeated report.
     if (!isShowingOpenAd) return;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("Closed app open ad");
     SetBackground(false);
     isShowingOpenAd = false;
     if (SplashShown()) {
         menuCallingPlace = "HandleAdDidDismissFullScreenContent";
         shouldSetMainMenu = true;
-        if (sdk) sdk->lastAdShownTime = UtcNow() - std::chrono::seconds(sdk->adTimerInter);
+        if (sdk)
+            sdk->fullScreen.lastAdShownTime =
+                UtcNow() - std::chrono::seconds(sdk->switches.adTimerInter);
         if (CR_MaxWaitToSwitchScenes) StopRoutine(CR_MaxWaitToSwitchScenes);
         CR_MaxWaitToSwitchScenes = {};
     } else {
-        if (sdk) sdk->lastAdShownTime = UtcNow();
+        if (sdk) sdk->fullScreen.lastAdShownTime = UtcNow();
         log("Setting LAST at HandleAdDidDismissFullScreenContent else ");
     }
     ShowBannersAfterOpenAd();
@@ -690,27 +697,28 @@ void OpenAdsManager::HandleAdDidDismissFullScreenContent(const std::string&,
 }
 
 void OpenAdsManager::onClick(const std::string&, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (sdk && firebase)
         firebase->logMaxAdData(FirebaseManager::AdStatus::AdClick,
-                               FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                               "OpenAd", &adInfo);
+                               FirebaseManager::AdFormats::OpenAd,
+                               sdk->fullScreen.Placeholder_OpenAd, "OpenAd", &adInfo);
 }
 
 void OpenAdsManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
     AdManagerRules::LogMaxAdImpression(adInfo);
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     if (sdk->isSceneMainMenu()) {
         Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, FirebaseManager::AdFormats::OpenAd);
-        if (FirebaseManager* firebase = FirebaseManager::Instance())
+        if (FirebaseManager* firebase = firebase_.get())
             firebase->logMaxAdData(FirebaseManager::AdStatus::AdPaid,
-                                   FirebaseManager::AdFormats::OpenAd, sdk->Placeholder_OpenAd,
-                                   "OpenAd", &adInfo);
+                                   FirebaseManager::AdFormats::OpenAd,
+                                   sdk->fullScreen.Placeholder_OpenAd, "OpenAd", &adInfo);
         return;
     }
-    sdk->setBufferDataObjs(AdData::ForMax(
-        FirebaseManager::AdStatus::AdPaid, FirebaseManager::AdFormats::OpenAd,
-        sdk->Placeholder_OpenAd, "OpenAd", std::make_shared<const vendors::max::AdInfo>(adInfo)));
+    sdk->setBufferDataObjs(AdData::ForMax(FirebaseManager::AdStatus::AdPaid,
+                                          FirebaseManager::AdFormats::OpenAd,
+                                          sdk->fullScreen.Placeholder_OpenAd, "OpenAd",
+                                          std::make_shared<const vendors::max::AdInfo>(adInfo)));
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneInstance.h"
 
 namespace vendors::admob {
 class AppOpenAd;
@@ -21,6 +22,17 @@ struct AdInfo;
 struct ErrorInfo;
 struct SdkConfiguration;
 }  // namespace vendors::max
+
+class Tallyra;
+
+class FirebaseManager;
+class PlaceholderReader;
+
+class AdmobBanners;
+class MaxBanners;
+class RVManager;
+class InterestitialsManager;
+class AdmobRVInter;
 
 // Takes over from the SDK's start-up once the hand-over flag is set, and owns
 // the splash's three decisions: which ad networks to initialise, whether a
@@ -102,6 +114,16 @@ class OpenAdsManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<AdmobBanners> admobBanners_;
+    engine::HeldInstance<MaxBanners> maxBanners_;
+    engine::HeldInstance<RVManager> rewardedVideos_;
+    engine::HeldInstance<InterestitialsManager> interstitials_;
+    engine::HeldInstance<AdmobRVInter> rewardedInterstitials_;
+    engine::HeldService<FirebaseManager> firebase_;
+    engine::HeldService<PlaceholderReader> reader_;
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
     // The seconds since the SDK started, sent at most once per run.
     void SendStartTimeEvent();
     // The splash is shown: the SDK object's active scene is its splash scene.

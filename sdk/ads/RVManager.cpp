@@ -38,7 +38,7 @@ void RVManager::OnDestroy() {
 }
 
 void RVManager::log(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->log(text);
+    if (Tallyra* sdk = sdk_.get()) sdk->log(text);
 }
 
 void RVManager::OnStart() {
@@ -85,24 +85,26 @@ bool RVManager::AdmobReady() const {
 void RVManager::loadRewardedVideoAds() {
     if (AdManagerRules::PoorDeviceGateHolds()) return;
     log("Loading Rewarded Ads.");
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    PlaceholderReader* reader = reader_.get();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (!reader || !sdk || !firebase) return;
     if (reader->areRewardedAdmob) {
-        firebase->logAdmobData(Status::AdRequest, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), nullptr);
+        firebase->logAdmobData(Status::AdRequest, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               nullptr);
         LoadAdmob();
     }
     if (reader->areRewardedMax) {
-        firebase->logMaxAdData(Status::AdRequest, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), nullptr);
-        Max().LoadRewardedAd(sdk->ApplovoinRewardedVideoUnitID);
+        firebase->logMaxAdData(Status::AdRequest, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               nullptr);
+        Max().LoadRewardedAd(sdk->keys.ApplovoinRewardedVideoUnitID);
     }
 }
 
 void RVManager::LoadAdmob() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
     // The ad the player is watching stays until it closes; the load that its
     // close asks for brings the next one.
@@ -118,7 +120,7 @@ void RVManager::LoadAdmob() {
     const std::uint64_t serial = ++admobLoadSerial_;
     engine::Ref<RVManager> self(this);
     vendors::admob::RewardedAd::Load(
-        gameObject().engine(), sdk->AdmobRVideoID, request,
+        gameObject().engine(), sdk->keys.AdmobRVideoID, request,
         [self, serial](std::shared_ptr<vendors::admob::RewardedAd> ad,
                        const vendors::admob::LoadAdError* error) {
             RVManager* m = self.get();
@@ -156,11 +158,12 @@ void RVManager::AttachAdmobHandlers(const std::shared_ptr<vendors::admob::Reward
         RVManager* m = self.get();
         if (!m) return;
         m->log("HandleRewardedVideoAdClicked event received");
-        Tallyra* sdk = Tallyra::Instance();
-        FirebaseManager* firebase = FirebaseManager::Instance();
+        Tallyra* sdk = m->sdk_.get();
+        FirebaseManager* firebase = m->firebase_.get();
         if (sdk && firebase)
-            firebase->logAdmobData(Status::AdClick, Format::RewardedVideo, sdk->Placeholder_RV,
-                                   sdk->RV_subPlaceholder(), nullptr);
+            firebase->logAdmobData(Status::AdClick, Format::RewardedVideo,
+                                   sdk->fullScreen.Placeholder_RV,
+                                   sdk->fullScreen.RV_subPlaceholder, nullptr);
     });
     ad->OnAdFullScreenContentFailed.Subscribe([self, raw](const vendors::admob::AdError& error) {
         if (auto* m = self.get()) m->OnAdmobFailedToShow(raw, error.GetMessage());
@@ -172,13 +175,13 @@ void RVManager::AttachAdmobHandlers(const std::shared_ptr<vendors::admob::Reward
 
 bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
                                      std::function<void()> rewardedFailedCallback) {
-    Tallyra* sdk = Tallyra::Instance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    if (!sdk || !sdk->AdsSDKInitialized) {
+    Tallyra* sdk = sdk_.get();
+    PlaceholderReader* reader = reader_.get();
+    if (!sdk || !sdk->session.AdsSDKInitialized) {
         log("SDK is not Initialized. Make sure you have called init function.");
         return false;
     }
-    const Tallyra::Placeholders placement = sdk->Placeholder_RV;
+    const Tallyra::Placeholders placement = sdk->fullScreen.Placeholder_RV;
     const std::optional<Placeholder> section =
         reader ? reader->getPlceHolderObj(placement) : std::nullopt;
     if (!section) {
@@ -205,23 +208,24 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
         });
         return true;
     }
-    if (!onAdmob && !maxOnScreen_ && Max().IsRewardedAdReady(sdk->ApplovoinRewardedVideoUnitID)) {
+    if (!onAdmob && !maxOnScreen_ &&
+        Max().IsRewardedAdReady(sdk->keys.ApplovoinRewardedVideoUnitID)) {
         sdk->pauseOpenAdsTemporarily();
         rewardedVideoAdisCompleted = false;
         maxOnScreen_ = true;
-        Max().ShowRewardedAd(sdk->ApplovoinRewardedVideoUnitID);
+        Max().ShowRewardedAd(sdk->keys.ApplovoinRewardedVideoUnitID);
         rewardedVideoAdCallbackAction = std::move(rewardedAdCompleted);
         return true;
     }
     if (rewardedFailedCallback) rewardedFailedCallback();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     if (firebase) {
         if (onAdmob) {
             firebase->logAdmobData(Status::AdFailedToShow, Format::RewardedVideo, placement,
-                                   sdk->RV_subPlaceholder(), nullptr);
+                                   sdk->fullScreen.RV_subPlaceholder, nullptr);
         } else {
             firebase->logMaxAdData(Status::AdFailedToShow, Format::RewardedVideo, placement,
-                                   sdk->RV_subPlaceholder(), nullptr);
+                                   sdk->fullScreen.RV_subPlaceholder, nullptr);
         }
     }
     loadRewardedVideoAds();
@@ -229,8 +233,8 @@ bool RVManager::showRewardedVideoAds(std::function<void()> rewardedAdCompleted,
 }
 
 bool RVManager::isRewardedVideoAdAvailable(Tallyra::Placeholders placeholer, bool loadNewRV) {
-    Tallyra* sdk = Tallyra::Instance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
+    Tallyra* sdk = sdk_.get();
+    PlaceholderReader* reader = reader_.get();
     const std::optional<Placeholder> section =
         reader ? reader->getPlceHolderObj(placeholer) : std::nullopt;
     if (!sdk || !section) {
@@ -247,7 +251,7 @@ bool RVManager::isRewardedVideoAdAvailable(Tallyra::Placeholders placeholer, boo
         log("Admob RewardedAd is Null");
         return false;
     }
-    if (Max().IsRewardedAdReady(sdk->ApplovoinRewardedVideoUnitID)) return true;
+    if (Max().IsRewardedAdReady(sdk->keys.ApplovoinRewardedVideoUnitID)) return true;
     if (loadNewRV) loadRewardedVideoAds();
     return false;
 }
@@ -257,12 +261,12 @@ bool RVManager::isRewardedVideoAdAvailable(Tallyra::Placeholders placeholer, boo
 void RVManager::OnAdmobClosed(const vendors::admob::RewardedAd* ad) {
     if (!admobOnScreen_ || admobOnScreen_.get() != ad) return;  // a repeated close
     admobOnScreen_.reset();
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("HandleRewardedVideoAdClosed event received");
-    if (sdk) sdk->lastAdShownTime = AdManagerRules::UtcNow();
+    if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     admobClosedCallback_ = std::exchange(rewardedVideoAdCallbackAction, {});
     loadRewardedVideoAds();
-    if (sdk) sdk->AdShowingAtTheMoment = false;
+    if (sdk) sdk->fullScreen.AdShowingAtTheMoment = false;
     rewardedVideoAdClosed = true;
     if (sdk) sdk->enableOpenAdsWhichWereTemporarilyPaused();
 }
@@ -274,18 +278,19 @@ void RVManager::OnAdmobFailedToShow(const vendors::admob::RewardedAd* ad,
     // The show ends here; its completion can never come.
     rewardedVideoAdCallbackAction = {};
     log("HandleRewardedAdFailedToShow event received with message: " + message);
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Tallyra* sdk = sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
 }
 
 void RVManager::OnAdmobPaid(const vendors::admob::AdValue& value) {
     log("Admob Ad Paid.");
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->lastAdShownTime = AdManagerRules::UtcNow();
-    sdk->AdShowingAtTheMoment = true;
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logAdmobData(Status::AdPaid, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), &value);
+    sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+    sdk->fullScreen.AdShowingAtTheMoment = true;
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logAdmobData(Status::AdPaid, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               &value);
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, Format::RewardedVideo);
 }
 
@@ -313,11 +318,11 @@ void RVManager::OnRewardedAdDisplayedEvent(const std::string&, const vendors::ma
 void RVManager::OnRewardedAdHiddenEvent(const std::string&, const vendors::max::AdInfo&) {
     if (!maxOnScreen_) return;  // a repeated close
     maxOnScreen_ = false;
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     log("HandleRewardedVideoAdClosed event received");
-    if (sdk) sdk->lastAdShownTime = AdManagerRules::UtcNow();
+    if (sdk) sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
     loadRewardedVideoAds();
-    if (sdk) sdk->AdShowingAtTheMoment = false;
+    if (sdk) sdk->fullScreen.AdShowingAtTheMoment = false;
     if (rewardedVideoAdCallbackAction && rewardedVideoAdisCompleted) {
         rewardedVideoAdisCompleted = false;
         AdManagerRules::InvokeOnce(rewardedVideoAdCallbackAction);
@@ -333,7 +338,7 @@ void RVManager::OnRewardedAdFailedToDisplayEvent(const std::string&, const vendo
     if (!maxOnScreen_) return;
     maxOnScreen_ = false;
     rewardedVideoAdCallbackAction = {};
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
+    if (Tallyra* sdk = sdk_.get()) sdk->enableOpenAdsWhichWereTemporarilyPaused();
     log("OnRewardedAdFailedToDisplayEvent");
 }
 
@@ -343,20 +348,22 @@ void RVManager::OnRewardedAdReceivedRewardEvent(const std::string&, const vendor
 
 void RVManager::OnAdRevenuePaidEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
     AdManagerRules::LogMaxAdImpression(adInfo);
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (!sdk) return;
-    sdk->lastAdShownTime = AdManagerRules::UtcNow();
-    sdk->AdShowingAtTheMoment = true;
+    sdk->fullScreen.lastAdShownTime = AdManagerRules::UtcNow();
+    sdk->fullScreen.AdShowingAtTheMoment = true;
     Tallyra_AppsFlyer::Instance()->trackMaxRevenue(adInfo, Format::RewardedVideo);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
-        firebase->logMaxAdData(Status::AdPaid, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), &adInfo);
+    if (FirebaseManager* firebase = firebase_.get())
+        firebase->logMaxAdData(Status::AdPaid, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               &adInfo);
 }
 
 void RVManager::onAdClickedEvent(const std::string&, const vendors::max::AdInfo& adInfo) {
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     if (sdk && firebase)
-        firebase->logMaxAdData(Status::AdClick, Format::RewardedVideo, sdk->Placeholder_RV,
-                               sdk->RV_subPlaceholder(), &adInfo);
+        firebase->logMaxAdData(Status::AdClick, Format::RewardedVideo,
+                               sdk->fullScreen.Placeholder_RV, sdk->fullScreen.RV_subPlaceholder,
+                               &adInfo);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "sdk/Tallyra.h"
 
 namespace vendors::admob {
@@ -17,6 +18,9 @@ namespace vendors::max {
 struct AdInfo;
 struct ErrorInfo;
 }  // namespace vendors::max
+
+class FirebaseManager;
+class PlaceholderReader;
 
 // Rewarded videos on AdMob or MAX, chosen per placement by the ads
 // configuration; the caller hears through its completion callback that the
@@ -58,6 +62,10 @@ class RVManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldService<FirebaseManager> firebase_;
+    engine::HeldService<PlaceholderReader> reader_;
+    engine::HeldInstance<Tallyra> sdk_;
     void LoadAdmob();
     void AttachAdmobHandlers(const std::shared_ptr<vendors::admob::RewardedAd>& ad);
     void OnAdmobClosed(const vendors::admob::RewardedAd* ad);

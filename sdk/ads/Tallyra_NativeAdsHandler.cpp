@@ -24,7 +24,7 @@ void Tallyra_NativeAdsHandler::OnStart() {
         Log("NativeAdHolder is missing. NativeAds cannot be Handled.");
         return;
     }
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     if (!firebase || !firebase->EnableNativeAds) {
         holder->gameObject().SetActive(false);
         Log("NativeAds are Disabled.");
@@ -49,7 +49,7 @@ void Tallyra_NativeAdsHandler::OnStart() {
 
 void Tallyra_NativeAdsHandler::OnAdPaid(const vendors::admob::AdValue& value) {
     Tallyra_AppsFlyer::Instance()->trackAdmobRevenue(value, FirebaseManager::AdFormats::NativeAds);
-    if (FirebaseManager* firebase = FirebaseManager::Instance())
+    if (FirebaseManager* firebase = firebase_.get())
         firebase->logAdmobData(FirebaseManager::AdStatus::AdPaid,
                                FirebaseManager::AdFormats::NativeAds, Tallyra::Placeholders::Menu,
                                "UI", &value);
@@ -65,7 +65,7 @@ void Tallyra_NativeAdsHandler::AdLoaded() {
 
 void Tallyra_NativeAdsHandler::AdClicked() {
     Log("Native Ad Clicked.");
-    if (Tallyra* sdk = Tallyra::Instance()) {
+    if (Tallyra* sdk = sdk_.get()) {
         sdk->pauseOpenAdsTemporarily();
         sdk->enableOpenAdsWhichWereTemporarilyPaused();
     }

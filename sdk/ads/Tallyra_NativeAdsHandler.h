@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 
 namespace vendors::nativeads {
 class NativeAdHolder;
@@ -9,6 +10,9 @@ class NativeAdHolder;
 namespace vendors::admob {
 struct AdValue;
 }
+
+class Tallyra;
+class FirebaseManager;
 
 // Connects one holder of the native-ads package to the SDK: switched on or
 // off when it starts by the ads configuration's native-ads switch, its clicks
@@ -25,4 +29,9 @@ class Tallyra_NativeAdsHandler : public engine::Component {
 
   protected:
     void OnStart() override;
+
+  private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
+    engine::HeldService<FirebaseManager> firebase_;
 };

@@ -19,25 +19,6 @@ vendors::bytebrew::ByteBrew& Service() {
     return engine::Engine::Current().Service<vendors::bytebrew::ByteBrew>();
 }
 
-// The few lines that report ByteBrew as not ready go through the SDK's log.
-void SdkLog(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) {
-        sdk->log(text);
-        return;
-    }
-    engine::Log::Debug("Tallyra: " + text);
-}
-
-bool SendRevDataToBB() {
-    FirebaseManager* firebase = FirebaseManager::Instance();
-    return firebase && firebase->SendRevDataToBB;
-}
-
-std::string CurrentDay() {
-    Tallyra* sdk = Tallyra::Instance();
-    return std::to_string(sdk ? sdk->UserDayPlayingTheGame : 0);
-}
-
 engine::Clock::TimePoint LocalNow() {
     if (engine::Engine* e = engine::Engine::CurrentOrNull()) return e->clock().LocalNow();
     return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
@@ -45,11 +26,30 @@ engine::Clock::TimePoint LocalNow() {
 
 }  // namespace
 
+// The few lines that report ByteBrew as not ready go through the SDK's log.
+void ByteBrewHelper::SdkLog(const std::string& text) const {
+    if (Tallyra* sdk = sdk_.get()) {
+        sdk->log(text);
+        return;
+    }
+    engine::Log::Debug("Tallyra: " + text);
+}
+
+bool ByteBrewHelper::SendRevDataToBB() const {
+    FirebaseManager* firebase = firebase_.get();
+    return firebase && firebase->SendRevDataToBB;
+}
+
+std::string ByteBrewHelper::CurrentDay() const {
+    Tallyra* sdk = sdk_.get();
+    return std::to_string(sdk ? sdk->session.UserDayPlayingTheGame : 0);
+}
+
 ByteBrewHelper::ByteBrewHelper() : LevelStartTime(LocalNow()) {}
 
 bool ByteBrewHelper::Enabled() const {
-    Tallyra* sdk = Tallyra::Instance();
-    return sdk && sdk->EnableByteBrew;
+    Tallyra* sdk = sdk_.get();
+    return sdk && sdk->scene.EnableByteBrew;
 }
 
 void ByteBrewHelper::log(const std::string& msg) {

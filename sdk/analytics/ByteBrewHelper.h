@@ -9,9 +9,12 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/admob/AdValue.h"
 #include "platform/vendors/max/AdInfo.h"
 #include "sdk/analytics/FirebaseManager.h"
+
+class Tallyra;
 
 // Connects the SDK to ByteBrew: initialises it, asks for its remote values
 // with a bounded retry, and turns the SDK's reports into ByteBrew custom,
@@ -61,6 +64,12 @@ class ByteBrewHelper : public engine::Component {
     void OnStart() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
+    void SdkLog(const std::string& text) const;
+    bool SendRevDataToBB() const;
+    std::string CurrentDay() const;
+    engine::HeldService<FirebaseManager> firebase_;
     bool Enabled() const;
     void OnRemoteValuesUpdated();
     void SendAdEvent(FirebaseManager::AdFormats adFormat, const std::string& placeholderName);

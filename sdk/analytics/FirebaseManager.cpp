@@ -28,19 +28,19 @@ vendors::firebase::Analytics& FirebaseAnalytics() {
     return engine::Engine::Current().Service<vendors::firebase::Analytics>();
 }
 
+}  // namespace
+
 // The SDK object's switches as this manager reads them; without an SDK object
 // the construction values apply.
-bool FirebaseLogsEnabled() {
-    Tallyra* sdk = Tallyra::Instance();
-    return sdk ? sdk->enableFirebaseLogs : true;
+bool FirebaseManager::FirebaseLogsEnabled() const {
+    Tallyra* sdk = sdk_.get();
+    return sdk ? sdk->switches.enableFirebaseLogs : true;
 }
 
-std::string CurrentDay() {
-    Tallyra* sdk = Tallyra::Instance();
-    return std::to_string(sdk ? sdk->UserDayPlayingTheGame : 0);
+std::string FirebaseManager::CurrentDay() const {
+    Tallyra* sdk = sdk_.get();
+    return std::to_string(sdk ? sdk->session.UserDayPlayingTheGame : 0);
 }
-
-}  // namespace
 
 const char* const FirebaseManager::kDefaultLTVjson =
     R"({"ltvjson":{"AdLTV_OneDay_Top10Percent":0.035131999931763858,)"
@@ -62,7 +62,7 @@ FirebaseManager* FirebaseManager::Instance() {
 }
 
 void FirebaseManager::log(const std::string& msg) {
-    if (Tallyra* sdk = Tallyra::Instance()) {
+    if (Tallyra* sdk = sdk_.get()) {
         sdk->log(msg);
         return;
     }
@@ -149,8 +149,7 @@ void FirebaseManager::logAdmobData(AdStatus adStatus, AdFormats adFormat,
         FirebaseAnalytics().LogEvent(ToString(adStatus), params);
 
         if (paid) {
-            if (Tallyra* sdk = Tallyra::Instance())
-                sdk->updateUserLevelLTV(revenue, ToString(adFormat));
+            if (Tallyra* sdk = sdk_.get()) sdk->updateUserLevelLTV(revenue, ToString(adFormat));
         }
         log(std::string("Admob Data Log Successful for Firebase for AdStatus ") +
             ToString(adStatus) + ": Placeholder: " + ToString(placeholderName) +
@@ -200,8 +199,7 @@ void FirebaseManager::logMaxAdData(AdStatus adStatus, AdFormats adFormat,
 
         if (adStatus == AdStatus::AdPaid && maxAdData) {
             const double revenue = static_cast<double>(static_cast<float>(maxAdData->Revenue));
-            if (Tallyra* sdk = Tallyra::Instance())
-                sdk->updateUserLevelLTV(revenue, ToString(adFormat));
+            if (Tallyra* sdk = sdk_.get()) sdk->updateUserLevelLTV(revenue, ToString(adFormat));
         }
         log(std::string("Max Data Log Successful for Firebase for AdStatus ") + ToString(adStatus) +
             ": Placeholder: " + ToString(placeholderName) + ": SubPlaceholder: " + subPlaceholder);
@@ -306,7 +304,7 @@ void FirebaseManager::LogEventWithStringValueParameter(
 }
 
 bool FirebaseManager::shouldShowOpenAdsOnStartUpBasedOnSessionNumber() {
-    const Root* config = PlaceholderReader::Instance()->currentConfig();
+    const Root* config = reader_.get()->currentConfig();
     if (!config) {
         // Without any ads configuration there is no rule that could allow it.
         engine::Log::Error("No ads configuration has been read; no app-open ad on launch.");

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/SceneInstance.h"
+
 #include "platform/vendors/admob/AdValue.h"
 #include "platform/vendors/firebase/App.h"
 #include "platform/vendors/firebase/DefaultsMap.h"
@@ -12,6 +14,8 @@
 #include "platform/vendors/max/AdInfo.h"
 #include "sdk/Tallyra.h"
 #include "sdk/analytics/RootObject.h"
+
+class PlaceholderReader;
 
 // The SDK's analytics and remote-configuration manager: a plain object made on
 // first use and kept for the run (one per engine). Every report is copied to
@@ -117,6 +121,11 @@ class FirebaseManager {
     bool shouldShowOpenAdsOnStartUpBasedOnSessionNumber();
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldService<PlaceholderReader> reader_;
+    engine::HeldInstance<Tallyra> sdk_;
+    bool FirebaseLogsEnabled() const;
+    std::string CurrentDay() const;
     vendors::firebase::DefaultsMap defaults;
     DefaultsHook customRemoteValuesFuntion;
     std::function<void()> setGameLogicRemoteValuesFuntion;

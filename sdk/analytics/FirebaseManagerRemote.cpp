@@ -57,7 +57,7 @@ void FirebaseManager::InitializeFirebase() {
         return;
     }
     if (canCallStartUpScene) {
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->startFirebaseBackupCoroutine();
+        if (Tallyra* sdk = sdk_.get()) sdk->startFirebaseBackupCoroutine();
     }
     stage_ = Stage::CheckingDependencies;
     engine.Service<vendors::firebase::App>().CheckAndFixDependenciesAsync().OnCompletion(
@@ -99,7 +99,7 @@ void FirebaseManager::OnDependencyCheck(const Future<DependencyStatus>& task) {
         log(std::string("Could not resolve all Firebase dependencies: ") +
             vendors::firebase::ToString(status));
         HandOver("Call from Default");
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->checkForNoInternetDialog();
+        if (Tallyra* sdk = sdk_.get()) sdk->checkForNoInternetDialog();
         return;
     }
 
@@ -175,8 +175,8 @@ void FirebaseManager::FetchComplete(const Future<>& fetchTask) {
 
 bool FirebaseManager::setUpSDKAfterFBInit() {
     RemoteConfig& remote = RemoteConfig::DefaultInstance();
-    PlaceholderReader* reader = PlaceholderReader::Instance();
-    Tallyra* sdk = Tallyra::Instance();
+    PlaceholderReader* reader = reader_.get();
+    Tallyra* sdk = sdk_.get();
 
     AdsJson = remote.GetValue("AdsConfig").StringValue();
     if (CharacterCount(AdsJson) > kAdsConfigMinimumLength) {
@@ -194,7 +194,7 @@ bool FirebaseManager::setUpSDKAfterFBInit() {
 
     LTVjson = remote.GetValue("LTVjson_Android").StringValue();
 
-    const bool noInternetCheck = sdk && sdk->EnableNoInternetCheck;
+    const bool noInternetCheck = sdk && sdk->switches.EnableNoInternetCheck;
     engine::Prefs::SetInt("EnableNoInternetCheck", noInternetCheck ? 1 : 0);
 
     if (setGameLogicRemoteValuesFuntion) setGameLogicRemoteValuesFuntion();
@@ -207,38 +207,41 @@ bool FirebaseManager::setUpSDKAfterFBInit() {
         GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
         const bool enableReview = review ? review->EnableInAppReview : false;
         const std::int32_t reviewDialogType = review ? review->ReviewDialogType : 2;
-        log("FirebaseFetchData RM :Complete: EnableLogs:" + ToText(sdk->EnableLogs) + " TestMode:" +
-            ToText(sdk->isTestModeEnabled) + " MoreBanner: " + ToText(sdk->DoubleBannerAds) +
-            " QC: " + ToText(sdk->EnableQualityControl) +
-            " AdTimer: " + std::to_string(sdk->adTimerInter) +
-            "S enableFirebaseLogs:" + ToText(sdk->enableFirebaseLogs) + " maxWaitToShowOpenAd:" +
-            ToText(sdk->maxWaitToShowOpenAd) + " EnableReview:" + ToText(enableReview) +
-            " UserReviewLevelNo:" + std::to_string(sdk->UserReviewLevelNo) +
-            " ForceUpdate:" + ToText(sdk->EnableForceUpdate) + " EnableNoInternetCheck:" +
-            ToText(sdk->EnableNoInternetCheck) + " logAdRequests:" + ToText(logAdRequests) +
-            " logBannerAdData:" + ToText(logBannerAdData) + " EnableAdBreak:" +
-            ToText(sdk->EnableAdBreak) + " AdBreakTimer:" + std::to_string(sdk->AdBreakTimer) +
-            " ByPassDialog:" + ToText(sdk->byPassCutomRateUsDialog) + " LogExEventstraAf:" +
-            ToText(sdk->LogAFExtraEvents) + " RDType:" + std::to_string(reviewDialogType) +
-            " SPTime:" + ToText(c.ScreenNeverSleep) +
+        log("FirebaseFetchData RM :Complete: EnableLogs:" + ToText(sdk->switches.EnableLogs) +
+            " TestMode:" + ToText(sdk->switches.isTestModeEnabled) +
+            " MoreBanner: " + ToText(sdk->switches.DoubleBannerAds) +
+            " QC: " + ToText(sdk->switches.EnableQualityControl) +
+            " AdTimer: " + std::to_string(sdk->switches.adTimerInter) +
+            "S enableFirebaseLogs:" + ToText(sdk->switches.enableFirebaseLogs) +
+            " maxWaitToShowOpenAd:" + ToText(sdk->switches.maxWaitToShowOpenAd) +
+            " EnableReview:" + ToText(enableReview) +
+            " UserReviewLevelNo:" + std::to_string(sdk->switches.UserReviewLevelNo) +
+            " ForceUpdate:" + ToText(sdk->switches.EnableForceUpdate) +
+            " EnableNoInternetCheck:" + ToText(sdk->switches.EnableNoInternetCheck) +
+            " logAdRequests:" + ToText(logAdRequests) + " logBannerAdData:" +
+            ToText(logBannerAdData) + " EnableAdBreak:" + ToText(sdk->switches.EnableAdBreak) +
+            " AdBreakTimer:" + std::to_string(sdk->switches.AdBreakTimer) +
+            " ByPassDialog:" + ToText(sdk->switches.byPassCutomRateUsDialog) +
+            " LogExEventstraAf:" + ToText(sdk->switches.LogAFExtraEvents) + " RDType:" +
+            std::to_string(reviewDialogType) + " SPTime:" + ToText(c.ScreenNeverSleep) +
             " ExpBanner:" + ToText(configs->SimpleBanner.ExpandableBanner) +
-            " PreloadOA:" + ToText(openAds->OpenAd.PreLoadOpenAd) + " OAMaxWaitTime:" +
-            ToText(sdk->maxWaitToShowOpenAd) + " Adjuster:" + ToText(EnableQualityAdjuster) +
-            " DisableSDK:" + ToText(DisableSDKOnLowMemory) +
+            " PreloadOA:" + ToText(openAds->OpenAd.PreLoadOpenAd) +
+            " OAMaxWaitTime:" + ToText(sdk->switches.maxWaitToShowOpenAd) + " Adjuster:" +
+            ToText(EnableQualityAdjuster) + " DisableSDK:" + ToText(DisableSDKOnLowMemory) +
             " SendRevDataToBB:" + ToText(SendRevDataToBB));
 
-        if (sdk->isTestModeEnabled) {
+        if (sdk->switches.isTestModeEnabled) {
             // AdMob's published test units; the MAX units stay as they are.
-            sdk->AdmobBannerID = "ca-app-pub-3940256099942544/6300978111";
-            sdk->AdmobBigBannerID = "ca-app-pub-3940256099942544/6300978111";
-            sdk->AdmobOpenAdID = "ca-app-pub-3940256099942544/3419835294";
-            sdk->AdmobInterID = "ca-app-pub-3940256099942544/1033173712";
-            sdk->AdmobRVideoID = "ca-app-pub-3940256099942544/5224354917";
-            sdk->AdmobRVInterID = "ca-app-pub-3940256099942544/5354046379";
+            sdk->keys.AdmobBannerID = "ca-app-pub-3940256099942544/6300978111";
+            sdk->keys.AdmobBigBannerID = "ca-app-pub-3940256099942544/6300978111";
+            sdk->keys.AdmobOpenAdID = "ca-app-pub-3940256099942544/3419835294";
+            sdk->keys.AdmobInterID = "ca-app-pub-3940256099942544/1033173712";
+            sdk->keys.AdmobRVideoID = "ca-app-pub-3940256099942544/5224354917";
+            sdk->keys.AdmobRVInterID = "ca-app-pub-3940256099942544/5354046379";
         }
         // The spacing of interstitials counts from an instant that long ago,
         // so the first one may come at once.
-        sdk->lastAdShownTime -= std::chrono::seconds(sdk->adTimerInter);
+        sdk->fullScreen.lastAdShownTime -= std::chrono::seconds(sdk->switches.adTimerInter);
     }
 
     HandOver("Call from Default");

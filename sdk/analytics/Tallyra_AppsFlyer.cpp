@@ -27,25 +27,25 @@ vendors::appsflyer::AppsFlyer& AF() {
     return engine::Engine::Current().Service<vendors::appsflyer::AppsFlyer>();
 }
 
-void SdkLog(const std::string& text) {
-    if (Tallyra* sdk = Tallyra::Instance()) {
-        sdk->log(text);
-        return;
-    }
-    engine::Log::Debug("Tallyra: " + text);
-}
-
-bool LogAFExtraEvents() {
-    Tallyra* sdk = Tallyra::Instance();
-    return sdk && sdk->LogAFExtraEvents;
-}
-
 // A conversion value as text: strings as they are, anything else as JSON.
 std::string ValueText(const nlohmann::json& v) {
     return v.is_string() ? v.get<std::string>() : engine::DumpJson(v);
 }
 
 }  // namespace
+
+void Tallyra_AppsFlyer::SdkLog(const std::string& text) const {
+    if (Tallyra* sdk = sdk_.get()) {
+        sdk->log(text);
+        return;
+    }
+    engine::Log::Debug("Tallyra: " + text);
+}
+
+bool Tallyra_AppsFlyer::LogAFExtraEvents() const {
+    Tallyra* sdk = sdk_.get();
+    return sdk && sdk->switches.LogAFExtraEvents;
+}
 
 Tallyra_AppsFlyer* Tallyra_AppsFlyer::Instance() {
     if (Tallyra_AppsFlyer* registered = _Instance.get()) return registered;
@@ -75,8 +75,8 @@ void Tallyra_AppsFlyer::OnFrame() {
 }
 
 void Tallyra_AppsFlyer::initAppsFlyer() {
-    Tallyra* sdk = Tallyra::Instance();
-    if (!ObjAddedToScene || !sdk || !sdk->EnableAppsflyer) {
+    Tallyra* sdk = sdk_.get();
+    if (!ObjAddedToScene || !sdk || !sdk->scene.EnableAppsflyer) {
         SdkLog("AppsFlyer Obj is Not Added to Scene.");
         return;
     }
@@ -88,8 +88,8 @@ void Tallyra_AppsFlyer::initAppsFlyer() {
     }
     callbackNotSet = true;
     auto& af = AF();
-    af.setIsDebug(sdk->isTestModeEnabled);
-    if (sdk->isChildDirected) {
+    af.setIsDebug(sdk->switches.isTestModeEnabled);
+    if (sdk->scene.isChildDirected) {
         af.enableTCFDataCollection(false);
         af.setConsentData(vendors::appsflyer::ConsentData::ForGDPRUser(false, false));
     }
@@ -108,11 +108,11 @@ void Tallyra_AppsFlyer::initAppsFlyer() {
     listener.onAppOpenAttributionFailure = [self](const std::string& error) {
         if (auto* c = self.get()) c->onAppOpenAttributionFailure(error);
     };
-    af.initSDK(sdk->AppsFlyerID, sdk->ItunesID, std::move(listener));
+    af.initSDK(sdk->keys.AppsFlyerID, sdk->keys.ItunesID, std::move(listener));
 
     auto& revenue = engine::Engine::Current().Service<vendors::appsflyer::AdRevenue>();
     revenue.start();
-    revenue.setIsDebug(sdk->isTestModeEnabled);
+    revenue.setIsDebug(sdk->switches.isTestModeEnabled);
     af.startSDK();
 
     FirebaseManager* firebase = FirebaseManager::Instance();

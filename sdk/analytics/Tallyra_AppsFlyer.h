@@ -4,11 +4,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/vendors/admob/AdValue.h"
 #include "platform/vendors/appsflyer/AppsFlyer.h"
 #include "platform/vendors/firebase/Messaging.h"
 #include "platform/vendors/max/AdInfo.h"
 #include "sdk/analytics/FirebaseManager.h"
+
+class Tallyra;
 
 // Connects the SDK to AppsFlyer: initialises and starts it with the app's
 // keys and consent, reports every ad payment to its ad-revenue module, sends
@@ -47,6 +50,10 @@ class Tallyra_AppsFlyer : public engine::Component {
     void OnFrame() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
+    void SdkLog(const std::string& text) const;
+    bool LogAFExtraEvents() const;
     bool Ready();
     void SendAdView(FirebaseManager::AdFormats adFormat);
 

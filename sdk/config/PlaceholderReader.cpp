@@ -202,20 +202,20 @@ bool PlaceholderReader::CopySwitches(bool applyScreenSleep) {
     std::optional<Placeholder> configs = getPlceHolderObj(ConfigName);
     if (!configs || !configs->Carries(Placeholder::kConfig)) return false;
     const AdType& c = configs->Config;
-    Tallyra* sdk = Tallyra::Instance();
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    Tallyra* sdk = sdk_.get();
+    FirebaseManager* firebase = firebase_.get();
     GooglePlayReviewManager* review = GooglePlayReviewManager::Instance();
 
     // Each target is filled only when its owner exists; a missing owner
     // leaves the rest of the copy to go on.
     if (sdk) {
-        sdk->EnableLogs = c.SDKEnableLogs;
-        sdk->DoubleBannerAds = c.SDKDoubleBannerAds;
-        sdk->EnableQualityControl = c.SDKEnableQualityControl;
-        sdk->adTimerInter = c.SDK_adTimerInter;
-        sdk->enableFirebaseLogs = c.SDKEnableFirebaseLogs;
-        sdk->maxWaitToShowOpenAd = static_cast<float>(c.SDKmaxWaitToShowOpenAd);
-        sdk->UserReviewLevelNo = c.UserReviewLevelNo;
+        sdk->switches.EnableLogs = c.SDKEnableLogs;
+        sdk->switches.DoubleBannerAds = c.SDKDoubleBannerAds;
+        sdk->switches.EnableQualityControl = c.SDKEnableQualityControl;
+        sdk->switches.adTimerInter = c.SDK_adTimerInter;
+        sdk->switches.enableFirebaseLogs = c.SDKEnableFirebaseLogs;
+        sdk->switches.maxWaitToShowOpenAd = static_cast<float>(c.SDKmaxWaitToShowOpenAd);
+        sdk->switches.UserReviewLevelNo = c.UserReviewLevelNo;
     }
     if (review) review->ReviewDialogType = c.ReviewDialogType;
     if (firebase) {
@@ -225,19 +225,19 @@ bool PlaceholderReader::CopySwitches(bool applyScreenSleep) {
         firebase->SendRevDataToBB = c.SendRevDataToBB;
     }
     if (sdk) {
-        sdk->isTestModeEnabled = c.SDKTestMode;
-        sdk->EnableNoInternetCheck = c.SDKEnableNoInternetCheck;
+        sdk->switches.isTestModeEnabled = c.SDKTestMode;
+        sdk->switches.EnableNoInternetCheck = c.SDKEnableNoInternetCheck;
     }
     if (review) review->EnableInAppReview = c.SDKEnableInAppReview;
-    if (sdk) sdk->LogAFExtraEvents = c.LogAFExtraEvents;
+    if (sdk) sdk->switches.LogAFExtraEvents = c.LogAFExtraEvents;
     if (firebase) {
         firebase->logAdRequests = c.LogAdRequests;
         firebase->logBannerAdData = c.LogBannerAdData;
     }
     if (sdk) {
-        sdk->EnableAdBreak = c.SDKEnableAdBreak;
-        sdk->AdBreakTimer = c.SDKAdBreakTimer;
-        sdk->byPassCutomRateUsDialog = c.byPassCutomRateUsDialog;
+        sdk->switches.EnableAdBreak = c.SDKEnableAdBreak;
+        sdk->switches.AdBreakTimer = c.SDKAdBreakTimer;
+        sdk->switches.byPassCutomRateUsDialog = c.byPassCutomRateUsDialog;
     }
     if (!configs->Carries(Placeholder::kSimpleBanner)) return false;
     if (AdmobBanners* banners = AdmobBanners::Instance()) {
@@ -253,6 +253,6 @@ bool PlaceholderReader::CopySwitches(bool applyScreenSleep) {
     if (applyScreenSleep && c.ScreenNeverSleep) {
         if (engine::Engine* e = engine::Engine::CurrentOrNull()) e->device().sleepTimeout = -1;
     }
-    if (sdk) sdk->EnableForceUpdate = c.SDKEnableForceUpdate;
+    if (sdk) sdk->switches.EnableForceUpdate = c.SDKEnableForceUpdate;
     return true;
 }

@@ -3,9 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/SceneInstance.h"
 #include "sdk/Tallyra.h"
 #include "sdk/config/Placeholder.h"
 #include "sdk/config/Root.h"
+
+class FirebaseManager;
 
 // Holds the current ads configuration and answers every ad call's question
 // about it: which section applies to a placement, which networks and formats
@@ -71,6 +74,9 @@ class PlaceholderReader {
     bool CopySwitches(bool applyScreenSleep = false);
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
+    engine::HeldService<FirebaseManager> firebase_;
     std::optional<Root> _root;
 
   public:

@@ -62,7 +62,7 @@ bool GooglePlayReviewManager::ShowRateUsDialog() {
         Log(kDisabled);
         return false;
     }
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk) sdk->pauseOpenAdsTemporarily();
     if (!_reviewManager || !_playReviewInfo) {
         Log("inAppReviewDialog: Review Manager is Null or _playReviewInfo is Null because it has "
@@ -91,12 +91,12 @@ engine::Routine GooglePlayReviewManager::LaunchFlow() {
     if (launch->Error() != vendors::play::ReviewErrorCode::NoError) {
         Log(std::string("inAppReviewDialog Error While Showing..: ") +
             vendors::play::ToString(launch->Error()));
-        if (Tallyra* sdk = Tallyra::Instance()) sdk->logEvent("inAppReviewDialogFailed");
+        if (Tallyra* sdk = sdk_.get()) sdk->logEvent("inAppReviewDialogFailed");
         _playReviewInfo.reset();
         co_return;
     }
     Log("inAppReviewDialog Showing");
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk) {
         sdk->pauseOpenAdsTemporarily();
         sdk->enableOpenAdsWhichWereTemporarilyPaused();

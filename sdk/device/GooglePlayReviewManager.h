@@ -5,11 +5,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneInstance.h"
 
 namespace vendors::play {
 class ReviewManager;
 class ReviewInfo;
 }  // namespace vendors::play
+
+class Tallyra;
 
 // The store's in-app review. The flow is requested once, when the SDK's ad
 // side is initialised, and launched at most once per run: a launch, shown or
@@ -36,6 +39,8 @@ class GooglePlayReviewManager : public engine::Component {
     void OnCreate() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
     engine::Routine RequestFlow();
     engine::Routine LaunchFlow();
 

@@ -273,7 +273,7 @@ void QualityAdjuster::OnLowMemory() {
 }
 
 void QualityAdjuster::setFirebaseEvent(const std::string& eventName, std::int64_t availableMemory) {
-    FirebaseManager* firebase = FirebaseManager::Instance();
+    FirebaseManager* firebase = firebase_.get();
     if (!firebase || !firebase->isFirebaseOkToUse()) return;
     try {
         const auto megabytes = static_cast<std::int32_t>(
@@ -327,7 +327,7 @@ float QualityAdjuster::GetDeviceTemperature() {
 }
 
 bool QualityAdjuster::logPrints() {
-    Tallyra* sdk = Tallyra::Instance();
+    Tallyra* sdk = sdk_.get();
     if (sdk && !sdk->getEnableLogs()) {
         // The SDK log still owes its one notice that logs are off; the text
         // is never read.
@@ -342,7 +342,7 @@ void QualityAdjuster::log(std::string_view message) {
     if (!logPrints()) return;
     std::string line = "Quality Adjuster:: ";
     line += message;
-    if (Tallyra* sdk = Tallyra::Instance()) {
+    if (Tallyra* sdk = sdk_.get()) {
         sdk->log(line);
     } else {
         // Without an SDK object there is no switch to consult; the line is not lost.

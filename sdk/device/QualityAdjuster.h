@@ -5,6 +5,10 @@
 #include <string_view>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneInstance.h"
+
+class Tallyra;
+class FirebaseManager;
 
 // Grades the device and keeps the game's graphics within what it can carry.
 // The first grade comes from free memory when the component starts; while the
@@ -60,6 +64,9 @@ class QualityAdjuster : public engine::Component {
     void OnLowMemory() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
+    engine::HeldService<FirebaseManager> firebase_;
     void AdjustQualitySettings();
     void AdjustDynamicResolution();
     void CheckBatteryStatus();

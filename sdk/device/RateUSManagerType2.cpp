@@ -20,7 +20,7 @@ void RateUSManagerType2::Hide() {
 }
 
 void RateUSManagerType2::onReviewClicked() {
-    if (Tallyra* sdk = Tallyra::Instance()) {
+    if (Tallyra* sdk = sdk_.get()) {
         sdk->logEvent("UserRatedInGame");
         sdk->setUserReviewValue(1);
         sdk->openReviewDialogByGoogle();
@@ -30,5 +30,5 @@ void RateUSManagerType2::onReviewClicked() {
 
 void RateUSManagerType2::closePanel() {
     Hide();
-    if (Tallyra* sdk = Tallyra::Instance()) sdk->logEvent("UserCancelledRating");
+    if (Tallyra* sdk = sdk_.get()) sdk->logEvent("UserCancelledRating");
 }

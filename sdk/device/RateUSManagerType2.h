@@ -5,8 +5,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneInstance.h"
 #include "platform/ui/Button.h"
 #include "sdk/device/ButtonBinding.h"
+
+class Tallyra;
 
 // The one-button rate-us dialog: review now, or not now.
 class RateUSManagerType2 : public engine::Component {
@@ -25,6 +28,8 @@ class RateUSManagerType2 : public engine::Component {
     void OnDisable() override;
 
   private:
+    // What this one reaches, held instead of looked up in every method.
+    engine::HeldInstance<Tallyra> sdk_;
     void Hide();
     ButtonBinding close_;
     ButtonBinding notNow_;

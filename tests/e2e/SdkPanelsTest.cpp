@@ -194,7 +194,7 @@ TEST_F(SdkPanels, ANetworkCutBeforeAnAdRequestOpensTheDialogAndRetryRecovers) {
             if (!sdk) return;
             sdk->ShowInterestitial(Tallyra::Placeholders::AdBreak, "Break", {});
             scaleWhileOpen = e.Time().timeScale();
-            openAt40 = sdk->NoInternetDialog && sdk->NoInternetDialog->activeSelf();
+            openAt40 = sdk->scene.NoInternetDialog && sdk->scene.NoInternetDialog->activeSelf();
         });
         return std::string();
     });
@@ -202,7 +202,7 @@ TEST_F(SdkPanels, ANetworkCutBeforeAnAdRequestOpensTheDialogAndRetryRecovers) {
     int retries = -1;
     env.atEnd = [&](engine::Engine& e) {
         Tallyra* sdk = Tallyra::Instance();
-        closed = sdk && !sdk->NoInternetDialog->activeSelf();
+        closed = sdk && !sdk->scene.NoInternetDialog->activeSelf();
         retries = static_cast<int>(
             e.Service<vendors::firebase::Analytics>().EventsNamed("RetryInternetCheck").size());
     };
@@ -241,13 +241,14 @@ TEST_F(SdkPanels, ACityRestartedUnderTheDialogKeepsItsSpeed) {
             if (Tallyra* sdk = Tallyra::Instance())
                 sdk->ShowInterestitial(Tallyra::Placeholders::AdBreak, "Break", {});
         });
-        e.Scheduler().PostAfter(58, [&e, &scaleAfterRestart, &openAfterRestart,
-                                     &sceneAfterRestart] {
-            scaleAfterRestart = e.Time().timeScale();
-            Tallyra* sdk = Tallyra::Instance();
-            openAfterRestart = sdk && sdk->NoInternetDialog && sdk->NoInternetDialog->activeSelf();
-            sceneAfterRestart = e.Scenes().activeSceneName();
-        });
+        e.Scheduler().PostAfter(
+            58, [&e, &scaleAfterRestart, &openAfterRestart, &sceneAfterRestart] {
+                scaleAfterRestart = e.Time().timeScale();
+                Tallyra* sdk = Tallyra::Instance();
+                openAfterRestart =
+                    sdk && sdk->scene.NoInternetDialog && sdk->scene.NoInternetDialog->activeSelf();
+                sceneAfterRestart = e.Scenes().activeSceneName();
+            });
         return std::string();
     });
     engine::LogCapture log;

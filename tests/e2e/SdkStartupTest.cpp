@@ -64,9 +64,9 @@ TEST_F(SdkStartup, SplashToTheCityThroughConsentRemoteConfigurationAndTheMenu) {
         Tallyra* sdk = Tallyra::Instance();
         ASSERT_NE(sdk, nullptr);
         // The same SDK object served splash, menu and city.
-        EXPECT_EQ(sdk->currentActiveSceneName, "GamePlay");
-        EXPECT_TRUE(sdk->AdsSDKInitialized);
-        EXPECT_EQ(sdk->SDKsessionNumber, 1);
+        EXPECT_EQ(sdk->session.currentActiveSceneName, "GamePlay");
+        EXPECT_TRUE(sdk->session.AdsSDKInitialized);
+        EXPECT_EQ(sdk->session.SDKsessionNumber, 1);
         EXPECT_EQ(e.Service<vendors::consent::ConsentInformation>().CallCount("Update"), 1);
     };
     auto result = app::Run(options, env);

@@ -20,7 +20,7 @@ class NoInternetDialogTest : public SdkDialogsFixture {
         Tallyra* sdk = Started();
         sdk->initTallyra(vendors::admob::AdPosition::Top, vendors::max::BannerPosition::TopCenter,
                          false);
-        sdk->EnableNoInternetCheck = true;
+        sdk->switches.EnableNoInternetCheck = true;
         StepFrames(2);
         eng->app().SetReachability(engine::Reachability::None);
         log.Clear();
@@ -139,7 +139,7 @@ TEST_F(NoInternetDialogTest, QuitReportsAndEndsTheApp) {
 // notice that logs are off.
 TEST_F(NoInternetDialogTest, WithLogsOffThePanelsPrintNothingOfTheirOwn) {
     Tallyra* sdk = Offline();
-    sdk->EnableLogs = false;
+    sdk->switches.EnableLogs = false;
     sdk->ShowInterestitial(Tallyra::Placeholders::Menu, "m", {});
     ASSERT_TRUE(Tap("RetryButton"));
     StepFrames(2);
@@ -153,7 +153,7 @@ TEST_F(NoInternetDialogTest, WithLogsOffThePanelsPrintNothingOfTheirOwn) {
 
 TEST_F(NoInternetDialogTest, WithTheCheckOffTheRequestGoesOnWithoutADialog) {
     Tallyra* sdk = Offline();
-    sdk->EnableNoInternetCheck = false;
+    sdk->switches.EnableNoInternetCheck = false;
     sdk->ShowInterestitial(Tallyra::Placeholders::Menu, "m", {});
     EXPECT_FALSE(Shown("NoInternetDialog"));
     EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);

@@ -153,9 +153,9 @@ class TallyraAdsGates : public SdkAdsFixture, public ::testing::WithParamInterfa
                   c.network);
         UseAdsConfig(doc);
         if (c.poor) MakeDevicePoor();
-        sdk->SDKInitCallSent = c.initialised;
-        sdk->AdsSDKInitialized = c.initialised;
-        sdk->EnableNoInternetCheck = c.net == Net::OfflineCheckOn;
+        sdk->session.SDKInitCallSent = c.initialised;
+        sdk->session.AdsSDKInitialized = c.initialised;
+        sdk->switches.EnableNoInternetCheck = c.net == Net::OfflineCheckOn;
         if (c.net != Net::Online) GoOffline();
         log.Clear();
     }
@@ -235,28 +235,28 @@ TEST_F(TallyraAds, RewardedRequestRecordsItsPlacementBeforeAnyGate) {
     // Even a request refused by the first gate leaves its placement for the
     // reports of the ad that may follow.
     sdk->showRewardedVideoAds(Tallyra::Placeholders::SkipLevel, "Skip_RV", {}, {});
-    EXPECT_EQ(sdk->Placeholder_RV, Tallyra::Placeholders::SkipLevel);
-    EXPECT_EQ(sdk->RV_subPlaceholder(), "Skip_RV");
+    EXPECT_EQ(sdk->fullScreen.Placeholder_RV, Tallyra::Placeholders::SkipLevel);
+    EXPECT_EQ(sdk->fullScreen.RV_subPlaceholder, "Skip_RV");
     EXPECT_TRUE(Logged(T("Trying to show ad for SkipLevel")));
 }
 
 TEST_F(TallyraAds, InterstitialRefusedOfflineKeepsThePreviousPlacement) {
-    sdk->EnableNoInternetCheck = true;
+    sdk->switches.EnableNoInternetCheck = true;
     GoOffline();
     sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Ad_Break_Inter", {});
-    EXPECT_EQ(sdk->Placeholder_Inter, Tallyra::Placeholders::Default);
-    EXPECT_EQ(sdk->Inter_subPlaceholder(), "Default");
+    EXPECT_EQ(sdk->fullScreen.Placeholder_Inter, Tallyra::Placeholders::Default);
+    EXPECT_EQ(sdk->fullScreen.Inter_subPlaceholder, "Default");
 }
 
 TEST_F(TallyraAds, RewardedInterstitialOnMaxRunsTheRewardedVideoWithItsPlacement) {
     nlohmann::ordered_json doc = Document();
     SetFormat(doc, "RVInters", "RVInter", true, 1);
     UseAdsConfig(doc);
-    sdk->SDKInitCallSent = sdk->AdsSDKInitialized = true;
+    sdk->session.SDKInitCallSent = sdk->session.AdsSDKInitialized = true;
     sdk->showRVInter(Tallyra::Placeholders::Revive, "Revive_RVInter", {}, {});
-    EXPECT_EQ(sdk->Placeholder_RVInter, Tallyra::Placeholders::Revive);
-    EXPECT_EQ(sdk->Placeholder_RV, Tallyra::Placeholders::Revive);
-    EXPECT_EQ(sdk->RV_subPlaceholder(), "Revive_RVInter");
+    EXPECT_EQ(sdk->fullScreen.Placeholder_RVInter, Tallyra::Placeholders::Revive);
+    EXPECT_EQ(sdk->fullScreen.Placeholder_RV, Tallyra::Placeholders::Revive);
+    EXPECT_EQ(sdk->fullScreen.RV_subPlaceholder, "Revive_RVInter");
     EXPECT_TRUE(Logged(T("Trying to show ad for Revive")));
     EXPECT_TRUE(Logged(T("RV MANAGER IS NULL.")));
     EXPECT_TRUE(Logged(T("Exception While Showing RVs RVManager does not exist.")));
@@ -264,7 +264,7 @@ TEST_F(TallyraAds, RewardedInterstitialOnMaxRunsTheRewardedVideoWithItsPlacement
 
 TEST_F(TallyraAds, RewardedInterstitialWithoutItsSectionEndsInTheCatch) {
     // No document has been read at all, so there is no section to test.
-    sdk->SDKInitCallSent = sdk->AdsSDKInitialized = true;
+    sdk->session.SDKInitCallSent = sdk->session.AdsSDKInitialized = true;
     sdk->showRVInter(Tallyra::Placeholders::Reward, "FreeCash_RVInter", {}, {});
     EXPECT_TRUE(Logged(T("Exception While Showing RV Inter The RVInters section does not exist.")));
 }
@@ -276,13 +276,13 @@ TEST_F(TallyraAds, BannerWithoutItsSectionIsRefused) {
                     vendors::max::BannerPosition::TopCenter, true);
     EXPECT_TRUE(Logged(T("Banners Json Object is Null. Check JSON")));
     // The request was recorded before the section was looked at.
-    EXPECT_EQ(sdk->Placeholder_Banner, Tallyra::Placeholders::Menu);
-    EXPECT_EQ(sdk->banner_subPlaceholder(), "Main_Menu_Banner");
-    EXPECT_TRUE(sdk->mBannerExpandable);
+    EXPECT_EQ(sdk->banners.Placeholder_Banner, Tallyra::Placeholders::Menu);
+    EXPECT_EQ(sdk->banners.banner_subPlaceholder, "Main_Menu_Banner");
+    EXPECT_TRUE(sdk->banners.mBannerExpandable);
 }
 
 TEST_F(TallyraAds, MedRectWithoutItsSectionIsRefused) {
-    sdk->AdsSDKInitialized = true;
+    sdk->session.AdsSDKInitialized = true;
     sdk->showBigBanner(Tallyra::Placeholders::Menu, "Menu_MRect",
                        vendors::admob::AdPosition::Bottom,
                        vendors::max::AdViewPosition::BottomCenter);
@@ -293,7 +293,7 @@ TEST_F(TallyraAds, MedRectWithoutItsSectionIsRefused) {
 
 TEST_F(TallyraAds, OfflineInterstitialWithCheckOnOpensTheDialogAndSlowsTheGame) {
     MakeFirebaseReady();
-    sdk->EnableNoInternetCheck = true;
+    sdk->switches.EnableNoInternetCheck = true;
     GoOffline();
 
     EXPECT_FALSE(sdk->ShowInterestitial(Tallyra::Placeholders::GamePlay, "Ad_Break_Inter", {}));
@@ -313,7 +313,7 @@ TEST_F(TallyraAds, OfflineInterstitialWithCheckOnOpensTheDialogAndSlowsTheGame) 
 
 TEST_F(TallyraAds, OfflineWithCheckOffGoesOnAndStillReportsTheMissingNetworkOnce) {
     MakeFirebaseReady();
-    sdk->EnableNoInternetCheck = false;
+    sdk->switches.EnableNoInternetCheck = false;
     GoOffline();
     EXPECT_TRUE(sdk->checkForNoInternetDialog());
     EXPECT_TRUE(sdk->checkForNoInternetDialog());
@@ -332,8 +332,8 @@ TEST_F(TallyraAds, OnlineCheckSaysTheNetworkIsThere) {
 
 TEST_F(TallyraAds, CheckWithoutADialogRefusesAtNormalSpeed) {
     // Slowing the game with no dialog to retry from would leave it crawling.
-    sdk->NoInternetDialog = nullptr;
-    sdk->EnableNoInternetCheck = true;
+    sdk->scene.NoInternetDialog = nullptr;
+    sdk->switches.EnableNoInternetCheck = true;
     GoOffline();
     EXPECT_FALSE(sdk->checkForNoInternetDialog());
     EXPECT_FLOAT_EQ(eng->Time().timeScale(), 1.f);
@@ -354,8 +354,8 @@ class TallyraAdsSpacing : public SdkAdsFixture,
 
 TEST_P(TallyraAdsSpacing, StrictlyGreaterThanTheSpacing) {
     const SpacingCase& c = GetParam();
-    sdk->adTimerInter = 30;
-    sdk->lastAdShownTime =
+    sdk->switches.adTimerInter = 30;
+    sdk->fullScreen.lastAdShownTime =
         eng->clock().UtcNow() - std::chrono::duration_cast<engine::Clock::TimePoint::duration>(
                                     std::chrono::duration<double>(c.elapsed));
     EXPECT_EQ(sdk->canShowInterBecauseOfTimeCheck(), c.result);
@@ -372,8 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TallyraAds, SpacingCountsSimulatedTime) {
-    sdk->adTimerInter = 2;
-    sdk->lastAdShownTime = eng->clock().UtcNow();
+    sdk->switches.adTimerInter = 2;
+    sdk->fullScreen.lastAdShownTime = eng->clock().UtcNow();
     EXPECT_FALSE(sdk->canShowInterBecauseOfTimeCheck());
     StepSeconds(2.5);
     EXPECT_TRUE(sdk->canShowInterBecauseOfTimeCheck());

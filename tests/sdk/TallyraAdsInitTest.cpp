@@ -15,7 +15,7 @@ constexpr const char* kPoor = "Device Quality Poor : SDK Working Stopped.";
 
 class TallyraAdsInit : public SdkAdsFixture {
   protected:
-    TallyraAdsInit() { sdk->EnableQualityControl = false; }
+    TallyraAdsInit() { sdk->switches.EnableQualityControl = false; }
 
     std::string VersionOf(const vendors::firebase::LoggedEvent& event) {
         for (const auto& p : event.parameters) {
@@ -30,8 +30,8 @@ class TallyraAdsInit : public SdkAdsFixture {
 TEST_F(TallyraAdsInit, RunsOnceAndReportsTheVersion) {
     MakeFirebaseReady();
     Initialise();
-    EXPECT_TRUE(sdk->SDKInitCallSent);
-    EXPECT_TRUE(sdk->AdsSDKInitialized);
+    EXPECT_TRUE(sdk->session.SDKInitCallSent);
+    EXPECT_TRUE(sdk->session.AdsSDKInitialized);
     EXPECT_TRUE(sdk->isSDKInitialized());
 
     Initialise();
@@ -45,7 +45,7 @@ TEST_F(TallyraAdsInit, RunsOnceAndReportsTheVersion) {
 
 TEST_F(TallyraAdsInit, SecondCallDoesNothingAtAll) {
     Initialise();
-    sdk->EnableBannerOnInit = true;
+    sdk->scene.EnableBannerOnInit = true;
     log.Clear();
     Initialise();
     EXPECT_TRUE(log.Texts().empty());
@@ -73,7 +73,7 @@ TEST_P(TallyraAdsInitDevice, ReviewPreloadAndUpdateCheckFollowTheGate) {
     const DeviceCase& c = GetParam();
     eng->app().SetPlatform(c.android ? "Android" : "iOS");
     if (c.poor) MakeDevicePoor();
-    sdk->EnableForceUpdate = c.forceUpdate;
+    sdk->switches.EnableForceUpdate = c.forceUpdate;
     auto* review =
         eng->CreateObject("GooglePlayReviewManager")->AddComponent<GooglePlayReviewManager>();
     review->EnableInAppReview = true;
@@ -88,7 +88,7 @@ TEST_P(TallyraAdsInitDevice, ReviewPreloadAndUpdateCheckFollowTheGate) {
     EXPECT_EQ(log.ContainsSubstring("App Update Check"), c.updateChecked);
     EXPECT_EQ(Logged(T("App Update is Disabled.")), c.updateDisabledLine);
     // Whatever the device, the SDK is initialised.
-    EXPECT_TRUE(sdk->AdsSDKInitialized);
+    EXPECT_TRUE(sdk->session.AdsSDKInitialized);
     // A preloaded review is there to show.
     EXPECT_EQ(review->ShowRateUsDialog(), c.reviewPreloaded);
 }
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TallyraAdsInit, StartsTheQualityControlPluginCreateThenStart) {
-    sdk->EnableQualityControl = true;
+    sdk->switches.EnableQualityControl = true;
     Initialise();
     EXPECT_EQ(bridge().Count("QualityControl", "create"), 1);
     EXPECT_EQ(bridge().Count("QualityControl", "start"), 1);
@@ -126,11 +126,11 @@ TEST_F(TallyraAdsInit, QualityControlSwitchedOffLeavesThePluginAlone) {
 // the ad side is left uninitialised.
 TEST_F(TallyraAdsInit, AFailingQualityControlPluginReachesTheCaller) {
     bridge().SetClassPresent("QualityControl", false);
-    sdk->EnableQualityControl = true;
+    sdk->switches.EnableQualityControl = true;
     EXPECT_ANY_THROW(Initialise());
     EXPECT_FALSE(Logged(T("QC Started")));
     EXPECT_FALSE(log.ContainsSubstring("QC Failed"));
-    EXPECT_FALSE(sdk->AdsSDKInitialized);
+    EXPECT_FALSE(sdk->session.AdsSDKInitialized);
     EXPECT_FALSE(log.ContainsSubstring("Tallyra: Internet Check Value is "));
 }
 
@@ -157,7 +157,7 @@ TEST_F(TallyraAdsInitBanner, MaxBannerAskedBeforeInitIsRememberedAndShownAtInit)
     StepFrames(1);
     UseBannerOn(1);
     AskForBanner();
-    EXPECT_TRUE(sdk->bannerCalledBeforeInit);
+    EXPECT_TRUE(sdk->banners.bannerCalledBeforeInit);
     auto& max = eng->Service<vendors::max::MaxSdk>();
     EXPECT_EQ(max.CallCount("CreateBanner"), 0);
 
@@ -168,10 +168,10 @@ TEST_F(TallyraAdsInitBanner, MaxBannerAskedBeforeInitIsRememberedAndShownAtInit)
     EXPECT_EQ(max.CallCount("CreateBanner"), 1);
     EXPECT_EQ(MaxBanners::Instance()->CurrentSimpleBannerPosition,
               vendors::max::BannerPosition::TopRight);
-    EXPECT_FALSE(sdk->bannerCalledBeforeInit);
-    EXPECT_EQ(sdk->Placeholder_Banner, Tallyra::Placeholders::Menu);
-    EXPECT_EQ(sdk->banner_subPlaceholder(), "Main_Menu_Banner");
-    EXPECT_TRUE(sdk->mBannerExpandable);
+    EXPECT_FALSE(sdk->banners.bannerCalledBeforeInit);
+    EXPECT_EQ(sdk->banners.Placeholder_Banner, Tallyra::Placeholders::Menu);
+    EXPECT_EQ(sdk->banners.banner_subPlaceholder, "Main_Menu_Banner");
+    EXPECT_TRUE(sdk->banners.mBannerExpandable);
     EXPECT_EQ(callbacks, 1);
 }
 
@@ -179,7 +179,7 @@ TEST_F(TallyraAdsInitBanner, AdmobBannerAskedBeforeInitIsShownAtOnce) {
     UseBannerOn(2);
     AskForBanner();
     EXPECT_TRUE(Logged(T("Exception While Showing Banner AdmobBanners does not exist.")));
-    EXPECT_FALSE(sdk->bannerCalledBeforeInit);
+    EXPECT_FALSE(sdk->banners.bannerCalledBeforeInit);
     EXPECT_FALSE(eng->app().quitRequested());
 
     log.Clear();
@@ -190,7 +190,7 @@ TEST_F(TallyraAdsInitBanner, AdmobBannerAskedBeforeInitIsShownAtOnce) {
 
 TEST_F(TallyraAdsInitBanner, BannerOnInitShowsTheBannerAndCallsBack) {
     UseBannerOn(2);
-    sdk->EnableBannerOnInit = true;
+    sdk->scene.EnableBannerOnInit = true;
     Initialise();
     EXPECT_TRUE(Logged(T("Show Banner Called Before Init.")));
     EXPECT_TRUE(Logged(T("Exception While Showing Banner AdmobBanners does not exist.")));
@@ -221,9 +221,9 @@ TEST_P(TallyraAdsInitSavedCheck, InitialisationTakesTheSavedSwitch) {
     const SavedCheckCase& c = GetParam();
     if (c.saved) engine::Prefs::SetInt("EnableNoInternetCheck", c.value);
     // What the ads configuration said before is replaced either way.
-    sdk->EnableNoInternetCheck = !c.enabled;
+    sdk->switches.EnableNoInternetCheck = !c.enabled;
     Initialise();
-    EXPECT_EQ(sdk->EnableNoInternetCheck, c.enabled);
+    EXPECT_EQ(sdk->switches.EnableNoInternetCheck, c.enabled);
     EXPECT_TRUE(
         Logged(T(std::string("Internet Check Value is ") + (c.enabled ? "True" : "False"))));
 }

@@ -84,8 +84,8 @@ TEST_F(TallyraPauseTest, OfflineReturnDoesNothing) {
 
 TEST_F(TallyraPauseTest, AdBreakTimerRunsOnceOrRepeatsInGameTime) {
     Tallyra* sdk = Started();
-    sdk->EnableAdBreak = true;
-    sdk->AdBreakTimer = 60;
+    sdk->switches.EnableAdBreak = true;
+    sdk->switches.AdBreakTimer = 60;
     int once = 0;
     sdk->setAdBreakCallBack([&] { ++once; }, true);
     EXPECT_TRUE(Logged(T("AdBreak Started")));
@@ -98,7 +98,7 @@ TEST_F(TallyraPauseTest, AdBreakTimerRunsOnceOrRepeatsInGameTime) {
     EXPECT_EQ(once, 1);
 
     int repeated = 0;
-    sdk->AdBreakTimer = 60;  // remote configuration has applied its own period by now
+    sdk->switches.AdBreakTimer = 60;  // remote configuration has applied its own period by now
     sdk->setAdBreakCallBack([&] { ++repeated; }, false);
     StepSeconds(60.1);
     eng->Time().SetTimeScale(0);
@@ -117,7 +117,7 @@ TEST_F(TallyraPauseTest, AdBreakTimerRunsOnceOrRepeatsInGameTime) {
 
 TEST_F(TallyraPauseTest, AdBreakTimerNeedsTheSwitchAndStoppingNothingSaysSo) {
     Tallyra* sdk = Started();
-    sdk->EnableAdBreak = false;
+    sdk->switches.EnableAdBreak = false;
     bool called = false;
     sdk->setAdBreakCallBack([&] { called = true; }, true);
     EXPECT_TRUE(Logged(T("AdBreak is Disabled..Make sure it is enabled.")));

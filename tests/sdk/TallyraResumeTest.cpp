@@ -39,16 +39,16 @@ class TallyraResumeTest : public TallyraSplashFixture {
     }
     void AddToSplash(engine::Engine& e, engine::GameObject& root) override {
         Tallyra* sdk = root.GetComponent<Tallyra>();
-        sdk->AdmobOpenAdID = "admob-appopen";
-        sdk->AdmobBannerID = "admob-banner";
-        sdk->AdmobInterID = "admob-inter";
-        sdk->AdmobRVideoID = "admob-rewarded";
-        sdk->AdmobRVInterID = "admob-rvinter";
-        sdk->ApplovinBigBannerUnitID = "max-mrec";
-        sdk->ApplovinBannerUnitID = "max-banner";
-        sdk->ApplovoinInterestitialUnitID = "max-inter-1";
-        sdk->ApplovoinInterestitialUnitIDWithoutAdmob = "max-inter-2";
-        sdk->ApplovoinRewardedVideoUnitID = "max-rewarded";
+        sdk->keys.AdmobOpenAdID = "admob-appopen";
+        sdk->keys.AdmobBannerID = "admob-banner";
+        sdk->keys.AdmobInterID = "admob-inter";
+        sdk->keys.AdmobRVideoID = "admob-rewarded";
+        sdk->keys.AdmobRVInterID = "admob-rvinter";
+        sdk->keys.ApplovinBigBannerUnitID = "max-mrec";
+        sdk->keys.ApplovinBannerUnitID = "max-banner";
+        sdk->keys.ApplovoinInterestitialUnitID = "max-inter-1";
+        sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob = "max-inter-2";
+        sdk->keys.ApplovoinRewardedVideoUnitID = "max-rewarded";
         e.CreateObject("InterestitialsManager", &root)->AddComponent<InterestitialsManager>();
         e.CreateObject("RVManager", &root)->AddComponent<RVManager>();
         e.CreateObject("AdmobBanners", &root)->AddComponent<AdmobBanners>();
@@ -56,10 +56,10 @@ class TallyraResumeTest : public TallyraSplashFixture {
         engine::GameObject* rvInter = e.CreateObject("RVInter", &root);
         rvInter->AddComponent<AdmobRVInter>();
         rvInter->SetActive(false);
-        sdk->RVInterObj = rvInter;
+        sdk->scene.RVInterObj = rvInter;
         engine::GameObject* bg = e.CreateObject("OpenAdBG", &root);
         bg->SetActive(false);
-        sdk->OpenAdBG = bg;
+        sdk->scene.OpenAdBG = bg;
     }
 
     // Through the launch ad to the menu, which starts the ad side.
@@ -94,7 +94,7 @@ TEST_F(TallyraResumeTest, AReturnInsideThePauseShowsNothingAndOneAfterItShowsThe
     // Unit 1, then the double ad on unit 2: the app is away while each plays.
     ASSERT_TRUE(StepUntil(
         [&] {
-            return eng->app().focused() && !sdk->AdShowingAtTheMoment &&
+            return eng->app().focused() && !sdk->fullScreen.AdShowingAtTheMoment &&
                    Logged(T("Showing D Ad or Showing MID 3"));
         },
         15));
@@ -112,14 +112,14 @@ TEST_F(TallyraResumeTest, AReturnInsideThePauseShowsNothingAndOneAfterItShowsThe
     LeaveAndReturn();
     EXPECT_TRUE(Logged(M("Showing OpenAd on State Changed with Preload Value True")));
     EXPECT_EQ(AppOpenShows(), 2);
-    EXPECT_EQ(sdk->Placeholder_OpenAd, Placeholders::Revive);
+    EXPECT_EQ(sdk->fullScreen.Placeholder_OpenAd, Placeholders::Revive);
 }
 
 TEST_F(TallyraResumeTest, AReturnExactlyThirtySecondsAfterTheLastAdShowsNothing) {
     Tallyra* sdk = AtTheMenu();
     StepSeconds(20);
     eng->SetFocus(false);
-    sdk->lastAdShownTime = eng->clock().UtcNow() - std::chrono::seconds(30);
+    sdk->fullScreen.lastAdShownTime = eng->clock().UtcNow() - std::chrono::seconds(30);
     eng->SetFocus(true);
     EXPECT_TRUE(log.ContainsSubstring("Cannot Show Open Ads on State Changed.True : False : True"));
     StepFrames(3);
@@ -144,15 +144,15 @@ TEST_F(TallyraResumeTest, BannersAreHiddenForTheAdAndComeBackWithTheirSizesAndPo
     sdk->showBigBanner(Placeholders::Menu, "Menu_MRec", vendors::admob::AdPosition::TopLeft,
                        vendors::max::AdViewPosition::CenterLeft);
     StepSeconds(31);
-    ASSERT_TRUE(sdk->bannerBeingShown);
-    ASSERT_TRUE(sdk->BigbannerBeingShown);
+    ASSERT_TRUE(sdk->banners.bannerBeingShown);
+    ASSERT_TRUE(sdk->banners.BigbannerBeingShown);
     eng->SetFocus(false);
     StepSeconds(1);
     eng->SetFocus(true);
     StepFrames(3);
     ASSERT_EQ(AppOpenShows(), 2);
-    EXPECT_FALSE(sdk->bannerBeingShown);
-    EXPECT_FALSE(sdk->BigbannerBeingShown);
+    EXPECT_FALSE(sdk->banners.bannerBeingShown);
+    EXPECT_FALSE(sdk->banners.BigbannerBeingShown);
     EXPECT_EQ(LiveAdmobBanners(), 0);
     StepSeconds(6);
     AdmobBanners* admob = AdmobBanners::Instance();
@@ -163,8 +163,8 @@ TEST_F(TallyraResumeTest, BannersAreHiddenForTheAdAndComeBackWithTheirSizesAndPo
     ASSERT_NE(mrec, nullptr);
     EXPECT_EQ(mrec->position, "CenterLeft");
     StepSeconds(1.1);
-    EXPECT_TRUE(sdk->bannerBeingShown);
-    EXPECT_TRUE(sdk->BigbannerBeingShown);
+    EXPECT_TRUE(sdk->banners.bannerBeingShown);
+    EXPECT_TRUE(sdk->banners.BigbannerBeingShown);
 }
 
 TEST_F(TallyraResumeTest, TwoReturnsWithinASecondOnMaxMakeOneDelayedCheck) {

@@ -251,7 +251,7 @@ TEST_F(TallyraRevenueTest, BufferWithAppsFlyerOnlyReportsToAppsFlyer) {
     sdk->setMainmenuScene("Test");
     EXPECT_TRUE(Logged(T("Buffer Data List Size is 1")));
     EXPECT_EQ(eng->Service<vendors::appsflyer::AdRevenue>().reports().size(), 1u);
-    EXPECT_FALSE(sdk->ByteBrewHelperObj->activeSelf());
+    EXPECT_FALSE(sdk->scene.ByteBrewHelperObj->activeSelf());
 }
 
 TEST_F(TallyraRevenueTest, RecordBufferedAfterTheSplashWasLeftIsPassedOnAtOnce) {

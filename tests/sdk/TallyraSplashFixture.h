@@ -56,22 +56,22 @@ class TallyraSplashFixture : public EngineTest {
     void BuildSplash(engine::Engine& e) {
         engine::GameObject* root = e.CreateObject("Tallyra");
         Tallyra* sdk = root->AddComponent<Tallyra>();
-        sdk->SplashSceneName = "TallyraSplash";
-        sdk->MainMenuSceneName = "MainMenu";
-        sdk->EnableByteBrew = scene.enableByteBrew;
-        sdk->EnableAppsflyer = scene.enableAppsflyer;
+        sdk->scene.SplashSceneName = "TallyraSplash";
+        sdk->scene.MainMenuSceneName = "MainMenu";
+        sdk->scene.EnableByteBrew = scene.enableByteBrew;
+        sdk->scene.EnableAppsflyer = scene.enableAppsflyer;
 
         e.CreateObject("OpenAdsManager", root)->AddComponent<OpenAdsManager>();
 
         engine::GameObject* byteBrew = e.CreateObject("ByteBrewHelper", root);
         byteBrew->AddComponent<ByteBrewHelper>();
         byteBrew->SetActive(scene.connectorsStartActive);
-        sdk->ByteBrewHelperObj = byteBrew;
+        sdk->scene.ByteBrewHelperObj = byteBrew;
 
         engine::GameObject* appsFlyer = e.CreateObject("AppsFlyer", root);
         appsFlyer->AddComponent<Tallyra_AppsFlyer>();
         appsFlyer->SetActive(scene.connectorsStartActive);
-        sdk->AppsFlyerObj = appsFlyer;
+        sdk->scene.AppsFlyerObj = appsFlyer;
         AddToSplash(e, *root);
     }
 

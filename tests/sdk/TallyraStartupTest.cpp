@@ -33,8 +33,8 @@ TEST_F(TallyraStartupTest, FirstLaunchCountsSessionOneAndSavesTheFirstDayAsIsoLo
     StepFrames(1);
     EXPECT_TRUE(Logged(T("User Session No is 1")));
     EXPECT_TRUE(Logged(T("User Play Day is 0")));
-    EXPECT_EQ(sdk->SDKsessionNumber, 1);
-    EXPECT_EQ(sdk->UserDayPlayingTheGame, 0);
+    EXPECT_EQ(sdk->session.SDKsessionNumber, 1);
+    EXPECT_EQ(sdk->session.UserDayPlayingTheGame, 0);
     EXPECT_EQ(engine::Prefs::GetInt("SDKsessionNumber", -1), 1);
     // 09:00 UTC seen one hour east: the local wall reading with its offset.
     const std::string saved = engine::Prefs::GetString("FirstSessionDate");
@@ -54,8 +54,8 @@ TEST_F(TallyraStartupTest, SessionsAndPlayDaysCountAcrossLaunches) {
         log.Clear();
         Tallyra* sdk = TallyraSplashFixture::Launch();
         StepFrames(1);
-        EXPECT_EQ(sdk->SDKsessionNumber, l.session) << "launch " << l.session;
-        EXPECT_EQ(sdk->UserDayPlayingTheGame, l.day) << "launch " << l.session;
+        EXPECT_EQ(sdk->session.SDKsessionNumber, l.session) << "launch " << l.session;
+        EXPECT_EQ(sdk->session.UserDayPlayingTheGame, l.day) << "launch " << l.session;
         EXPECT_TRUE(Logged(T("User Session No is " + std::to_string(l.session))));
         EXPECT_TRUE(Logged(T("User Play Day is " + std::to_string(l.day))));
     }
@@ -68,7 +68,7 @@ TEST_F(TallyraStartupTest, ClockShiftedWithinARunCountsOnTheNextLaunch) {
     Relaunch(0);
     Tallyra* sdk = TallyraSplashFixture::Launch();
     StepFrames(1);
-    EXPECT_EQ(sdk->UserDayPlayingTheGame, 1);
+    EXPECT_EQ(sdk->session.UserDayPlayingTheGame, 1);
 }
 
 TEST_F(TallyraStartupTest, UnusableFirstSessionDatesGiveDayZeroAndAreKept) {
@@ -98,7 +98,7 @@ TEST_F(TallyraStartupTest, UnusableFirstSessionDatesGiveDayZeroAndAreKept) {
         log.Clear();
         Tallyra* sdk = TallyraSplashFixture::Launch();
         StepFrames(1);
-        EXPECT_EQ(sdk->UserDayPlayingTheGame, c.day) << c.name;
+        EXPECT_EQ(sdk->session.UserDayPlayingTheGame, c.day) << c.name;
         EXPECT_TRUE(Logged(c.expectLine)) << c.name;
         EXPECT_EQ(engine::Prefs::GetString("FirstSessionDate"), c.saved) << c.name;
     }
@@ -114,7 +114,7 @@ TEST_F(TallyraStartupTest, CorruptSessionCountStartsAgainWithoutWrapping) {
         Relaunch(0);
         Tallyra* sdk = TallyraSplashFixture::Launch();
         StepFrames(1);
-        EXPECT_EQ(sdk->SDKsessionNumber, c.expected) << c.saved;
+        EXPECT_EQ(sdk->session.SDKsessionNumber, c.expected) << c.saved;
     }
 }
 
@@ -123,17 +123,17 @@ TEST_F(TallyraStartupTest, CorruptSessionCountStartsAgainWithoutWrapping) {
 TEST_F(TallyraStartupTest, StartOverwritesTheLocalSwitchesUntilRemoteConfiguration) {
     Tallyra* sdk = Launch();
     StepFrames(1);
-    EXPECT_FALSE(sdk->DoubleBannerAds);
-    EXPECT_FALSE(sdk->EnableNoInternetCheck);
-    EXPECT_TRUE(sdk->EnableQualityControl);
-    EXPECT_EQ(sdk->adTimerInter, 0);
-    EXPECT_TRUE(sdk->enableFirebaseLogs);
-    EXPECT_EQ(sdk->UserReviewLevelNo, 3);
-    EXPECT_FLOAT_EQ(sdk->maxWaitToShowOpenAd, 10.f);
-    EXPECT_FALSE(sdk->isTestModeEnabled);
-    EXPECT_TRUE(sdk->EnableForceUpdate);
-    EXPECT_FALSE(sdk->SDKInitCallSent);
-    EXPECT_EQ(sdk->currentActiveSceneName, "TallyraSplash");
+    EXPECT_FALSE(sdk->switches.DoubleBannerAds);
+    EXPECT_FALSE(sdk->switches.EnableNoInternetCheck);
+    EXPECT_TRUE(sdk->switches.EnableQualityControl);
+    EXPECT_EQ(sdk->switches.adTimerInter, 0);
+    EXPECT_TRUE(sdk->switches.enableFirebaseLogs);
+    EXPECT_EQ(sdk->switches.UserReviewLevelNo, 3);
+    EXPECT_FLOAT_EQ(sdk->switches.maxWaitToShowOpenAd, 10.f);
+    EXPECT_FALSE(sdk->switches.isTestModeEnabled);
+    EXPECT_TRUE(sdk->switches.EnableForceUpdate);
+    EXPECT_FALSE(sdk->session.SDKInitCallSent);
+    EXPECT_EQ(sdk->session.currentActiveSceneName, "TallyraSplash");
     EXPECT_TRUE(Logged(T("Call sent to Load Main Menu Scene.")));
     EXPECT_TRUE(Logged(T("Start Method Called.")));
 }
@@ -261,7 +261,7 @@ TEST_F(TallyraStartupTest, ConsentRequestCarriesTheUnderAgeTag) {
     Relaunch(0);
     eng->Scenes().RegisterScene("TallyraSplash", [this](engine::Engine& e) {
         BuildSplash(e);
-        e.Objects().Find("Tallyra")->GetComponent<Tallyra>()->isChildDirected = true;
+        e.Objects().Find("Tallyra")->GetComponent<Tallyra>()->scene.isChildDirected = true;
     });
     Launch();
     StepFrames(2);
@@ -378,10 +378,10 @@ TEST_F(TallyraStartupTest, LeavingTheSplashActivatesTheMenuAndSwitchesTheConnect
     EXPECT_TRUE(Logged(T("Buffer Data List Size is 0")));
     StepFrames(2);
     EXPECT_EQ(eng->Scenes().activeSceneName(), "MainMenu");
-    EXPECT_EQ(sdk->currentActiveSceneName, "MainMenu");
+    EXPECT_EQ(sdk->session.currentActiveSceneName, "MainMenu");
     ASSERT_NE(Tallyra::Instance(), nullptr);
-    EXPECT_TRUE(sdk->ByteBrewHelperObj->activeSelf());
-    EXPECT_TRUE(sdk->AppsFlyerObj->activeSelf());
+    EXPECT_TRUE(sdk->scene.ByteBrewHelperObj->activeSelf());
+    EXPECT_TRUE(sdk->scene.AppsFlyerObj->activeSelf());
     EXPECT_EQ(AppsFlyerStarts(), 1);
 
     // A second call once the menu is up does nothing more.
@@ -420,8 +420,8 @@ TEST_F(TallyraStartupTest, DisabledConnectorsStayOff) {
         "ByteBrew is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
     EXPECT_TRUE(Logged(T(
         "AppsFlyer is Disabled from Tallyra Prefab. If you intend to use it you must ENABLE it.")));
-    EXPECT_FALSE(sdk->ByteBrewHelperObj->activeSelf());
-    EXPECT_FALSE(sdk->AppsFlyerObj->activeSelf());
+    EXPECT_FALSE(sdk->scene.ByteBrewHelperObj->activeSelf());
+    EXPECT_FALSE(sdk->scene.AppsFlyerObj->activeSelf());
 }
 
 TEST_F(TallyraStartupTest, MainMenuAlreadyActiveLeavesTheConnectorsOff) {
@@ -433,8 +433,8 @@ TEST_F(TallyraStartupTest, MainMenuAlreadyActiveLeavesTheConnectorsOff) {
     log.Clear();
     sdk->setMainmenuScene("Late");
     EXPECT_TRUE(log.Texts().empty());
-    EXPECT_FALSE(sdk->ByteBrewHelperObj->activeSelf());
-    EXPECT_FALSE(sdk->AppsFlyerObj->activeSelf());
+    EXPECT_FALSE(sdk->scene.ByteBrewHelperObj->activeSelf());
+    EXPECT_FALSE(sdk->scene.AppsFlyerObj->activeSelf());
     EXPECT_EQ(AppsFlyerStarts(), 0);
 }
 
@@ -442,14 +442,14 @@ TEST_F(TallyraStartupTest, MainMenuAlreadyActiveLeavesTheConnectorsOff) {
 
 TEST_F(TallyraStartupTest, LogSwitchPrintsTheDisabledNoticeOnce) {
     Tallyra* sdk = Launch();
-    sdk->EnableLogs = false;
+    sdk->switches.EnableLogs = false;
     log.Clear();
     sdk->log("first");
     sdk->log("second");
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"Tallyra: All Logs are Disabled"});
-    sdk->EnableLogs = true;
+    sdk->switches.EnableLogs = true;
     sdk->log("back");
-    sdk->EnableLogs = false;
+    sdk->switches.EnableLogs = false;
     sdk->log("quiet again");
     EXPECT_EQ(log.Texts(),
               (std::vector<std::string>{"Tallyra: All Logs are Disabled", "Tallyra: back"}));
@@ -500,7 +500,7 @@ TEST_F(TallyraStartupTest, ByteBrewHookIsMarkedHandedOverWithoutAConnector) {
     StepFrames(2);
     engine::GameObject* empty = eng->CreateObject("EmptyByteBrew");
     empty->SetActive(false);
-    sdk->ByteBrewHelperObj = empty;
+    sdk->scene.ByteBrewHelperObj = empty;
     int pulls = 0;
     sdk->setByteFuntionsForGameLogic([&pulls] { ++pulls; });
     sdk->setMainmenuScene("Test");

@@ -71,8 +71,8 @@ TEST_F(TallyraUpdateTest, NoStalenessFromTheStoreLeavesItsPlaceEmpty) {
 TEST_F(TallyraUpdateTest, ASecondAdBreakCallbackStopsTheFirstTimer) {
     Tallyra* sdk = Started();
     StepSeconds(15);  // remote configuration has applied its own period by now
-    sdk->EnableAdBreak = true;
-    sdk->AdBreakTimer = 60;
+    sdk->switches.EnableAdBreak = true;
+    sdk->switches.AdBreakTimer = 60;
     int first = 0;
     int second = 0;
     sdk->setAdBreakCallBack([&] { ++first; }, false);

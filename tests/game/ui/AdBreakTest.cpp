@@ -18,9 +18,9 @@ class AdBreakTest : public AdManagersFixture {
   protected:
     AdBreakTest() {
         Configure([](nlohmann::ordered_json& d) { SetInter(d, "AdBreak", 1); });
-        sdk->EnableAdBreak = true;
-        sdk->AdBreakTimer = 90;
-        sdk->adTimerInter = 30;
+        sdk->switches.EnableAdBreak = true;
+        sdk->switches.AdBreakTimer = 90;
+        sdk->switches.adTimerInter = 30;
     }
 
     void AddAdBreak(int countdown = 3) {
@@ -58,7 +58,7 @@ TEST_F(AdBreakTest, AfterEachPeriodItCountsDownOnThePanelAndAsksForTheInterstiti
     EXPECT_EQ(text->text(), "0");
     EXPECT_EQ(Shows(), 1);
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(sdk->Inter_subPlaceholder(), "Ad_Break_Inter");
+    EXPECT_EQ(sdk->fullScreen.Inter_subPlaceholder, "Ad_Break_Inter");
     // The next break comes a full period after the countdown.
     StepSeconds(89);
     EXPECT_EQ(Shows(), 1);
@@ -75,12 +75,15 @@ TEST_F(AdBreakTest, AFailedTestWaitsAFullPeriodAndTheAvailabilityTestStillLoads)
     // Each test, in order, stops the ones after it.
     const Case cases[] = {
         {"spacing",
-         [this] { sdk->lastAdShownTime = eng->clock().UtcNow() + std::chrono::hours(1); }, false},
+         [this] {
+             sdk->fullScreen.lastAdShownTime = eng->clock().UtcNow() + std::chrono::hours(1);
+         },
+         false},
         {"nothing ready", [] {}, true},
         {"switched off",
          [this] {
              inters->loadInterestitials();
-             sdk->EnableAdBreak = false;
+             sdk->switches.EnableAdBreak = false;
          },
          false},
     };
@@ -98,7 +101,7 @@ TEST_F(AdBreakTest, AFailedTestWaitsAFullPeriodAndTheAvailabilityTestStillLoads)
         eng->Objects().Destroy(&adBreak->gameObject());
         adBreak = nullptr;
         StepFrames(1);
-        sdk->lastAdShownTime = eng->clock().UtcNow() - std::chrono::hours(1);
+        sdk->fullScreen.lastAdShownTime = eng->clock().UtcNow() - std::chrono::hours(1);
     }
 }
 
@@ -154,12 +157,12 @@ TEST_F(AdBreakTest, TheFacadeForwardsBothRequestsUnchanged) {
     rv->loadRewardedVideoAds();
     StepSeconds(1.1);
     facade->ShowInterestitial(Placeholders::GamePlay, "Pause_Inter", {});
-    EXPECT_EQ(sdk->Placeholder_Inter, Placeholders::GamePlay);
-    EXPECT_EQ(sdk->Inter_subPlaceholder(), "Pause_Inter");
+    EXPECT_EQ(sdk->fullScreen.Placeholder_Inter, Placeholders::GamePlay);
+    EXPECT_EQ(sdk->fullScreen.Inter_subPlaceholder, "Pause_Inter");
     StepSeconds(6);
     int completed = 0;
     facade->ShowRewardedVideoAd(Placeholders::Reward, "FreeCash_RV", [&] { ++completed; }, {});
-    EXPECT_EQ(sdk->RV_subPlaceholder(), "FreeCash_RV");
+    EXPECT_EQ(sdk->fullScreen.RV_subPlaceholder, "FreeCash_RV");
     StepSeconds(6);
     EXPECT_EQ(completed, 1);
     facade->ShowBanner("x");

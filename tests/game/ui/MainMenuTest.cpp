@@ -133,7 +133,7 @@ TEST_F(MainMenuTest, TheFirstStartInitialisesTheSdkAndAsksForNoBanner) {
     StepFrames(1);
     EXPECT_EQ(LoggedCount("SDK VERSION: Tallyra_4.9"), 1);
     EXPECT_TRUE(sdk->getAdsSDKInitialized());
-    EXPECT_NE(sdk->banner_subPlaceholder(), "Main_Menu_Banner");
+    EXPECT_NE(sdk->banners.banner_subPlaceholder, "Main_Menu_Banner");
 }
 
 TEST_F(MainMenuTest, LaterStartsAskForTheMenuBanner) {
@@ -147,7 +147,7 @@ TEST_F(MainMenuTest, LaterStartsAskForTheMenuBanner) {
     StepFrames(1);
     EXPECT_EQ(LoggedCount("SDK VERSION: Tallyra_4.9"), 1);
     EXPECT_EQ(sdk->getPlaceholder_Banner(), Tallyra::Placeholders::Menu);
-    EXPECT_EQ(sdk->banner_subPlaceholder(), "Main_Menu_Banner");
+    EXPECT_EQ(sdk->banners.banner_subPlaceholder, "Main_Menu_Banner");
     EXPECT_FALSE(sdk->getBannerExpandable());
 }
 

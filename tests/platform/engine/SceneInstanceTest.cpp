@@ -132,4 +132,67 @@ TEST_F(SceneInstanceTest, ReleaseLeavesAnotherRegisteredOneAlone) {
     EXPECT_EQ(Manager::Instance(), first);
 }
 
+// A held instance answers what the look-up answers at every turn of the
+// registered one's life: none yet, registered, handed over to a survivor,
+// gone, and a new one.
+TEST_F(SceneInstanceTest, HeldInstanceAnswersWhatTheLookUpAnswers) {
+    const engine::HeldInstance<Manager> held;
+    EXPECT_EQ(held.get(), nullptr);
+    Manager* first = AddManager("first");
+    EXPECT_EQ(held.get(), first);
+    Manager* second = AddManager("second");
+    EXPECT_EQ(held.get(), first) << "a later one does not take over while the first lives";
+    eng->Objects().Destroy(&first->gameObject());
+    StepFrames(1);
+    EXPECT_EQ(held.get(), second);
+    EXPECT_EQ(held.get(), Manager::Instance());
+    eng->Objects().Destroy(&second->gameObject());
+    StepFrames(1);
+    EXPECT_EQ(held.get(), nullptr);
+    Manager* third = AddManager("third");
+    EXPECT_EQ(held.get(), third);
+    EXPECT_EQ(held.get(), Manager::Instance());
+}
+
+// A manager kept among the engine's services, found like the SDK's.
+struct Counted {
+    int count = 0;
+    static Counted* Instance();
+};
+struct CountedHome : engine::EngineService {
+    explicit CountedHome(engine::Engine&) {}
+    Counted counted;
+};
+Counted* Counted::Instance() {
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    return e ? &e->Service<CountedHome>().counted : nullptr;
+}
+
+// The held service is always the current engine's: a newer engine's while it
+// lives, the older one's again after, none without an engine, and a fresh
+// engine's after the old one is gone (never the freed one's, which the
+// sanitizers would catch on the count below).
+TEST_F(SceneInstanceTest, HeldServiceIsTheCurrentEnginesOne) {
+    const engine::HeldService<Counted> held;
+    Counted* first = held.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, Counted::Instance());
+    first->count = 1;
+    {
+        engine::Engine newer;
+        EXPECT_EQ(held.get(), Counted::Instance());
+        EXPECT_NE(held.get(), first);
+        EXPECT_EQ(held.get()->count, 0);
+    }
+    EXPECT_EQ(held.get(), first);
+    for (int run = 0; run < 3; ++run) {
+        eng.reset();
+        EXPECT_EQ(held.get(), nullptr);
+        eng = std::make_unique<engine::Engine>();
+        ASSERT_EQ(held.get(), Counted::Instance());
+        EXPECT_EQ(held.get()->count, 0) << "a fresh engine's service, run " << run;
+        held.get()->count = 1;
+    }
+}
+
 }  // namespace

@@ -35,18 +35,18 @@ class AdManagersFixture : public SdkAdsFixture {
 
     // initNetworks false leaves both networks for the open-ad manager to start.
     explicit AdManagersFixture(bool initNetworks = true) {
-        sdk->AdmobInterID = "admob-inter";
-        sdk->AdmobRVideoID = "admob-rewarded";
-        sdk->AdmobRVInterID = "admob-rvinter";
-        sdk->AdmobBannerID = "admob-banner";
-        sdk->AdmobBigBannerID = "admob-mrec";
-        sdk->AdmobOpenAdID = "admob-appopen";
-        sdk->ApplovoinInterestitialUnitID = kMaxInter1;
-        sdk->ApplovoinInterestitialUnitIDWithoutAdmob = kMaxInter2;
-        sdk->ApplovoinRewardedVideoUnitID = kMaxRewarded;
-        sdk->ApplovinBannerUnitID = "max-banner";
-        sdk->ApplovinBigBannerUnitID = "max-mrec";
-        sdk->ApplovinOpenAdID = "max-appopen";
+        sdk->keys.AdmobInterID = "admob-inter";
+        sdk->keys.AdmobRVideoID = "admob-rewarded";
+        sdk->keys.AdmobRVInterID = "admob-rvinter";
+        sdk->keys.AdmobBannerID = "admob-banner";
+        sdk->keys.AdmobBigBannerID = "admob-mrec";
+        sdk->keys.AdmobOpenAdID = "admob-appopen";
+        sdk->keys.ApplovoinInterestitialUnitID = kMaxInter1;
+        sdk->keys.ApplovoinInterestitialUnitIDWithoutAdmob = kMaxInter2;
+        sdk->keys.ApplovoinRewardedVideoUnitID = kMaxRewarded;
+        sdk->keys.ApplovinBannerUnitID = "max-banner";
+        sdk->keys.ApplovinBigBannerUnitID = "max-mrec";
+        sdk->keys.ApplovinOpenAdID = "max-appopen";
 
         inters =
             eng->CreateObject("InterestitialsManager", root)->AddComponent<InterestitialsManager>();
@@ -58,17 +58,17 @@ class AdManagersFixture : public SdkAdsFixture {
         engine::GameObject* appsFlyer = eng->CreateObject("AppsFlyer", root);
         appsFlyer->AddComponent<Tallyra_AppsFlyer>()->initAppsFlyer();
         eng->Service<vendors::bytebrew::ByteBrew>().initialiseAfterSeconds = 0;
-        sdk->EnableByteBrew = true;
+        sdk->scene.EnableByteBrew = true;
         eng->CreateObject("ByteBrew", root)->AddComponent<ByteBrewHelper>();
 
-        sdk->AdsSDKInitialized = true;
-        sdk->SDKInitCallSent = true;
+        sdk->session.AdsSDKInitialized = true;
+        sdk->session.SDKInitCallSent = true;
         if (initNetworks) {
             max().InitializeSdk();
             eng->Service<vendors::admob::MobileAds>().Initialize({});
         }
         StepFrames(3);
-        sdk->lastAdShownTime -= std::chrono::hours(1);
+        sdk->fullScreen.lastAdShownTime -= std::chrono::hours(1);
     }
 
     // A configuration with the given placements switched on; `config` edits

@@ -29,7 +29,7 @@ class AdmobRVInterTest : public AdManagersFixture {
 
 TEST_F(AdmobRVInterTest, ARequestWithoutAnAdFailsOnTheNextFrameAndReloadsAfterTheDelay) {
     MakeFirebaseReady();
-    sdk->Placeholder_RVInter = Placeholders::LevelComplete;
+    sdk->fullScreen.Placeholder_RVInter = Placeholders::LevelComplete;
     const int loads = AdmobCalls("RewardedInterstitialAd.Load");
     EXPECT_FALSE(Request());
     EXPECT_EQ(failed, 0);
@@ -104,11 +104,11 @@ TEST_F(AdmobRVInterTest, ALoadAnsweredTwiceKeepsOneAdAndOneOutcome) {
 TEST_F(AdmobRVInterTest, APaymentLeavesTheInterstitialSpacingAlone) {
     MakeFirebaseReady();
     LoadAndWait();
-    const auto before = sdk->lastAdShownTime;
+    const auto before = sdk->fullScreen.lastAdShownTime;
     const std::size_t from = recorded().size();
     EXPECT_TRUE(Request());
     StepSeconds(6);
-    EXPECT_EQ(sdk->lastAdShownTime, before);
+    EXPECT_EQ(sdk->fullScreen.lastAdShownTime, before);
     std::vector<std::string> order;
     for (const std::string& e : RecordedSince(from))
         if (e == "firebase:AdPaid" || e == "appsflyer:ad_revenue") order.push_back(e);

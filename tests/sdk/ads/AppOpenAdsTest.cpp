@@ -21,11 +21,11 @@ class AppOpenAdsTest : public AdManagersFixture {
         });
         openAdBg = eng->CreateObject("OpenAdBG", root);
         openAdBg->SetActive(false);
-        sdk->OpenAdBG = openAdBg;
+        sdk->scene.OpenAdBG = openAdBg;
         sdk->LoadSceneForMainMenu();
-        sdk->SDKStartTime = eng->clock().UtcNow();
-        sdk->AdsSDKInitialized = false;
-        sdk->SDKInitCallSent = false;
+        sdk->session.SDKStartTime = eng->clock().UtcNow();
+        sdk->session.AdsSDKInitialized = false;
+        sdk->session.SDKInitCallSent = false;
         StepFrames(1);
     }
 
@@ -83,7 +83,7 @@ class LaunchAd : public AppOpenAdsTest, public ::testing::WithParamInterface<Lau
 TEST_P(LaunchAd, TheSplashWaitsForTheLaunchAdAndLeavesWhenItCloses) {
     const LaunchCase& c = GetParam();
     ConfigureOpenAds(c.network);
-    sdk->adTimerInter = 30;
+    sdk->switches.adTimerInter = 30;
     HandOver();
     StepSeconds(1.2);  // networks up and the ad loaded in 1 s, shown the frame after
     EXPECT_FALSE(openAds->mainMenuSet);
@@ -92,7 +92,8 @@ TEST_P(LaunchAd, TheSplashWaitsForTheLaunchAdAndLeavesWhenItCloses) {
     EXPECT_EQ(LeftWith(), c.reason);
     // The launch ad does not count towards the interstitial spacing.
     const double since =
-        std::chrono::duration<double>(eng->clock().UtcNow() - sdk->lastAdShownTime).count();
+        std::chrono::duration<double>(eng->clock().UtcNow() - sdk->fullScreen.lastAdShownTime)
+            .count();
     EXPECT_NEAR(since, 30, 0.1);
     EXPECT_FALSE(openAdBg->activeSelf());
     StepSeconds(11);
@@ -122,7 +123,7 @@ TEST_P(LongestWait, ALaunchAdThatNeverComesLeavesTheSplashAfterTheLongestWait) {
     const WaitCase& c = GetParam();
     ConfigureOpenAds(2);
     market().ScriptLoad(Network::AdMob, MarketFormat::AppOpen, vendors::Reply::Never());
-    sdk->maxWaitToShowOpenAd = c.maxWait;
+    sdk->switches.maxWaitToShowOpenAd = c.maxWait;
     HandOver();
     StepSeconds(c.seconds - 0.1);
     EXPECT_FALSE(openAds->mainMenuSet);

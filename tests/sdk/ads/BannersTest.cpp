@@ -92,36 +92,36 @@ TEST_F(BannersTest, AnAdaptiveBannerIgnoresTheSizeAskedForAndRemembersItsOwn) {
         AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth));
     EXPECT_EQ(admobBanners->CurrentSimpleBannerPosition, AdPosition::Bottom);
     StepSeconds(1.1);
-    EXPECT_TRUE(sdk->bannerBeingShown);
+    EXPECT_TRUE(sdk->banners.bannerBeingShown);
 }
 
 TEST_F(BannersTest, ABannerThatLoadsAfterAHideIsHiddenAndTheNextShowShowsOne) {
     ConfigureBanners(2, 2);
     admobBanners->ShowBanner(AdSize::Banner(), AdPosition::Top, false, false);
     sdk->hideBanner();
-    EXPECT_TRUE(sdk->bannerHideCallSent);
+    EXPECT_TRUE(sdk->banners.bannerHideCallSent);
     StepSeconds(1.1);
-    EXPECT_FALSE(sdk->bannerBeingShown);
+    EXPECT_FALSE(sdk->banners.bannerBeingShown);
     admobBanners->ShowBanner(AdSize::Banner(), AdPosition::Top, false, false);
     StepSeconds(1.1);
-    EXPECT_TRUE(sdk->bannerBeingShown);
+    EXPECT_TRUE(sdk->banners.bannerBeingShown);
 }
 
 TEST_F(BannersTest, HidingWithoutAViewSaysNothingButSetsTheFlags) {
-    sdk->bannerBeingShown = true;
+    sdk->banners.bannerBeingShown = true;
     admobBanners->hideBanner();
     EXPECT_FALSE(Logged(T("Hiding BannerAds")));
-    EXPECT_TRUE(sdk->bannerHideCallSent);
-    EXPECT_FALSE(sdk->bannerBeingShown);
+    EXPECT_TRUE(sdk->banners.bannerHideCallSent);
+    EXPECT_FALSE(sdk->banners.bannerBeingShown);
 }
 
 TEST_F(BannersTest, MaxRemembersABannerAskedForBeforeInitialisationAndRefusesAMediumRectangle) {
     ConfigureBanners(1, 1);
-    sdk->AdsSDKInitialized = false;
-    sdk->SDKInitCallSent = false;
+    sdk->session.AdsSDKInitialized = false;
+    sdk->session.SDKInitCallSent = false;
     sdk->ShowBanner(Placeholders::Menu, "Main_Menu_Banner", AdSize::Banner(), AdPosition::Top,
                     vendors::max::BannerPosition::TopRight, false);
-    EXPECT_TRUE(sdk->bannerCalledBeforeInit);
+    EXPECT_TRUE(sdk->banners.bannerCalledBeforeInit);
     EXPECT_EQ(MaxCalls("CreateBanner", "max-banner"), 0);
     maxBanners->showBigBanner(vendors::max::AdViewPosition::BottomLeft);
     EXPECT_EQ(MaxCalls("CreateMRec", "max-mrec"), 0);
@@ -129,7 +129,7 @@ TEST_F(BannersTest, MaxRemembersABannerAskedForBeforeInitialisationAndRefusesAMe
     EXPECT_EQ(MaxCalls("CreateBanner", "max-banner"), 1);
     EXPECT_EQ(maxBanners->CurrentSimpleBannerPosition, vendors::max::BannerPosition::TopRight);
     StepSeconds(1.1);
-    EXPECT_TRUE(sdk->bannerBeingShown);
+    EXPECT_TRUE(sdk->banners.bannerBeingShown);
 }
 
 TEST_F(BannersTest, AMaxBannerGetsABlackBackgroundOrTheAdaptiveExtra) {
@@ -164,7 +164,7 @@ TEST_F(BannersTest, ClicksPauseOpenAdsAndReportOnce) {
     vendors::max::AdInfo info;
     info.AdUnitIdentifier = "max-banner";
     max().Banner.OnAdClickedEvent.Invoke("max-banner", info);
-    EXPECT_TRUE(sdk->isBannerClicked);
+    EXPECT_TRUE(sdk->banners.isBannerClicked);
     EXPECT_TRUE(sdk->isOpenAdsPaused());
     EXPECT_EQ(EventCount("AdClick"), 1);
 }

@@ -46,7 +46,7 @@ TEST_P(InterGates, EachGateRefusesWithItsOwnLine) {
     MakeFirebaseReady();  // before the configuration: its start-up takes the app's own
     Configure(c.config);
     FirebaseManager::Instance()->logAdRequests = true;
-    sdk->SDKsessionNumber = c.session;
+    sdk->session.SDKsessionNumber = c.session;
     if (c.loadFirst) LoadAndWait();
     analytics().ClearEvents();
     const int loadsBefore = MaxCalls("LoadInterstitial", kMaxInter1);
@@ -92,14 +92,14 @@ TEST_F(InterestitialsManagerTest, SpacingIsAStrictGreaterThanAndItsRefusalNeithe
     Configure([](nlohmann::ordered_json& d) { SetInter(d, "GamePlay", 1); });
     LoadAndWait();
     analytics().ClearEvents();
-    sdk->adTimerInter = 30;
-    sdk->lastAdShownTime = eng->clock().UtcNow() - std::chrono::seconds(30);
+    sdk->switches.adTimerInter = 30;
+    sdk->fullScreen.lastAdShownTime = eng->clock().UtcNow() - std::chrono::seconds(30);
     const int loads = MaxCalls("LoadInterstitial", kMaxInter1);
     EXPECT_FALSE(Show(Placeholders::GamePlay));
     EXPECT_TRUE(Logged(T("Cannot Show Ads because of time.")));
     EXPECT_EQ(EventCount("AdFailedToShow"), 0);
     EXPECT_EQ(MaxCalls("LoadInterstitial", kMaxInter1), loads);
-    sdk->lastAdShownTime = eng->clock().UtcNow() - std::chrono::milliseconds(30001);
+    sdk->fullScreen.lastAdShownTime = eng->clock().UtcNow() - std::chrono::milliseconds(30001);
     EXPECT_TRUE(Show(Placeholders::GamePlay));
     EXPECT_EQ(MaxCalls("ShowInterstitial", kMaxInter1), 1);
 }
@@ -265,9 +265,9 @@ TEST_F(InterestitialsManagerTest, AMaxPaymentIsReportedInTheManagersOrder) {
     EXPECT_EQ(std::get<std::string>(impressions[0].parameters[2].value), kMaxInter1);
     EXPECT_DOUBLE_EQ(std::get<double>(impressions[0].parameters[4].value), 0.01);
     EXPECT_EQ(std::get<std::string>(impressions[0].parameters[5].value), "USD");
-    EXPECT_TRUE(sdk->AdShowingAtTheMoment);
+    EXPECT_TRUE(sdk->fullScreen.AdShowingAtTheMoment);
     StepSeconds(5);
-    EXPECT_FALSE(sdk->AdShowingAtTheMoment);
+    EXPECT_FALSE(sdk->fullScreen.AdShowingAtTheMoment);
 }
 
 TEST_F(InterestitialsManagerTest, AMaxPaymentBeforeFirebaseIsReadySkipsOnlyTheImpressionEvent) {

@@ -31,7 +31,7 @@ class OpenAdsManagerTest : public SdkAdsFixture {
     }
 
     // The SDK's start, from which "SDKStartTime" counts.
-    void StartClock() { sdk->SDKStartTime = eng->clock().UtcNow(); }
+    void StartClock() { sdk->session.SDKStartTime = eng->clock().UtcNow(); }
 
     // Which networks the document names; `launchAd` asks for an app-open ad
     // at launch on `openAdNetwork`.
@@ -211,7 +211,7 @@ TEST_F(OpenAdsManagerTest, FirstLoadsAreAskedForOncePerNetwork) {
 TEST_F(OpenAdsManagerTest, AdmobRewardedInterstitialsAreSwitchedOnAndLoaded) {
     engine::GameObject* rvInter = eng->CreateObject("RVInter", root);
     rvInter->SetActive(false);
-    sdk->RVInterObj = rvInter;
+    sdk->scene.RVInterObj = rvInter;
     nlohmann::ordered_json doc = Config(false, true);
     SetFormat(doc, "RVInters", "RVInter", true, 2);
     UseAdsConfig(doc);
@@ -282,7 +282,7 @@ TEST_F(OpenAdsManagerTest, MaxUserIdIsTheAppsFlyerId) {
 }
 
 TEST_F(OpenAdsManagerTest, TestModeOpensTheMediationDebugger) {
-    sdk->isTestModeEnabled = true;
+    sdk->switches.isTestModeEnabled = true;
     UseAdsConfig(Config(true, false));
     HandOver();
     StepSeconds(1);
@@ -341,7 +341,7 @@ TEST_P(OpenAdsManagerMaxWait, LaunchAdThatNeverArrivesLeavesAfterTheLongestWait)
     const MaxWaitCase& c = GetParam();
     MakeFirebaseReady();
     UseAdsConfig(Config(false, true, true));
-    sdk->maxWaitToShowOpenAd = c.seconds;
+    sdk->switches.maxWaitToShowOpenAd = c.seconds;
     // The launch ad never comes.
     eng->Service<vendors::market::AdMarket>().ScriptLoad(
         vendors::market::Network::AdMob, vendors::market::Format::AppOpen, vendors::Reply::Never());

@@ -37,7 +37,7 @@ TEST_F(RVManagerTest, NoAdReadyCallsTheFailureBeforeReturningReportsOnceAndLoads
     ConfigureBoth();
     const int admobLoads = AdmobCalls("RewardedAd.Load");
     const int maxLoads = MaxCalls("LoadRewardedAd", kMaxRewarded);
-    Tallyra::Instance()->Placeholder_RV = Placeholders::Reward;
+    Tallyra::Instance()->fullScreen.Placeholder_RV = Placeholders::Reward;
     bool failedInside = false;
     const bool shown = rv->showRewardedVideoAds({}, [&] { failedInside = true; });
     EXPECT_FALSE(shown);
@@ -60,11 +60,11 @@ TEST_F(RVManagerTest, RefusalsBeforeANetworkCallNeitherCallback) {
         const char* line;
     };
     const Case cases[] = {
-        {"not initialised", [this] { sdk->AdsSDKInitialized = false; },
+        {"not initialised", [this] { sdk->session.AdsSDKInitialized = false; },
          "SDK is not Initialized. Make sure you have called init function."},
         {"disabled",
          [this] {
-             sdk->AdsSDKInitialized = true;
+             sdk->session.AdsSDKInitialized = true;
              nlohmann::ordered_json doc = Document(0);
              doc["Revive"]["RV"] = {{"Enabled", false}, {"Network", 1}};
              UseAdsConfig(doc);
@@ -76,7 +76,7 @@ TEST_F(RVManagerTest, RefusalsBeforeANetworkCallNeitherCallback) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        sdk->Placeholder_RV = Placeholders::Revive;
+        sdk->fullScreen.Placeholder_RV = Placeholders::Revive;
         EXPECT_FALSE(rv->showRewardedVideoAds([this] { ++completed; }, [this] { ++failed; }));
         EXPECT_TRUE(Logged(T(c.line)));
         StepSeconds(6);

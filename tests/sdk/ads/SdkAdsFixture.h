@@ -40,14 +40,14 @@ class SdkAdsFixture : public EngineTest {
         root = eng->CreateObject("Tallyra");
         sdk = root->AddComponent<Tallyra>();
         sdk->SetEnabled(false);
-        sdk->SplashSceneName = "TallyraSplash";
-        sdk->MainMenuSceneName = "MainMenu";
-        sdk->currentActiveSceneName = "TallyraSplash";
-        sdk->SDKsessionNumber = 1;
+        sdk->scene.SplashSceneName = "TallyraSplash";
+        sdk->scene.MainMenuSceneName = "MainMenu";
+        sdk->session.currentActiveSceneName = "TallyraSplash";
+        sdk->session.SDKsessionNumber = 1;
 
         noInternetDialog = eng->CreateObject("NoInternetDialog", root);
         noInternetDialog->SetActive(false);
-        sdk->NoInternetDialog = noInternetDialog;
+        sdk->scene.NoInternetDialog = noInternetDialog;
     }
 
     // A document with every format off on every network, the starting point

@@ -47,7 +47,7 @@ class AnalyticsTest : public EngineTest {
         // Settings only: the start-up sequence is the SDK object's own subject.
         sdk->SetEnabled(false);
         eng->Objects().EndBuild();
-        sdk->UserDayPlayingTheGame = 2;
+        sdk->session.UserDayPlayingTheGame = 2;
         SetLocalAdsConfig(LocalAdsDoc());
     }
 
@@ -99,7 +99,7 @@ class AnalyticsTest : public EngineTest {
 
     // ---- connectors, on their own objects as the SDK's scene has them
     ByteBrewHelper* AddByteBrewConnector() {
-        sdk->EnableByteBrew = true;
+        sdk->scene.EnableByteBrew = true;
         engine::GameObject* o = eng->CreateObject("ByteBrew");
         return o->AddComponent<ByteBrewHelper>();
     }

@@ -66,7 +66,7 @@ TEST_F(ByteBrewTest, SecondConnectorDestroysItsOwnObject) {
 }
 
 TEST_F(ByteBrewTest, SwitchedOffEveryOperationOnlyLogsItsLine) {
-    sdk->EnableByteBrew = false;
+    sdk->scene.EnableByteBrew = false;
     ByteBrewHelper* helper = eng->CreateObject("ByteBrew")->AddComponent<ByteBrewHelper>();
     StepFrames(1);
     const auto info = MaxInfo();
@@ -109,7 +109,7 @@ TEST_F(ByteBrewTest, SwitchedOffEveryOperationOnlyLogsItsLine) {
 }
 
 TEST_F(ByteBrewTest, LinesAreWrittenEvenWithTheSdkLogSwitchedOff) {
-    sdk->EnableLogs = false;
+    sdk->switches.EnableLogs = false;
     AddByteBrewConnector();
     StepFrames(1);
     EXPECT_TRUE(Logged(kRetryLine));

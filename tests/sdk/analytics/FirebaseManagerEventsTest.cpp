@@ -231,7 +231,7 @@ TEST_F(FirebaseEventsTest, MaxRequestsAndBannersAreFilteredUnlessSwitchedOn) {
 }
 
 TEST_F(FirebaseEventsTest, FirebaseLoggingSwitchDropsAllButPlainEvents) {
-    sdk->enableFirebaseLogs = false;
+    sdk->switches.enableFirebaseLogs = false;
     const auto paid = Paid(1000);
     const auto info = MaxInfo();
     firebase().logAdmobData(AdStatus::AdPaid, AdFormats::Banner, Placeholders::Menu, "s", &paid);
@@ -323,6 +323,47 @@ TEST_F(FirebaseNotReadyTest, ReportsAreDroppedWithTheirLinesAndNothingIsQueued) 
     EXPECT_EQ(Describe(analytics().events()[0].parameters[2].value), "int 4");
 }
 
+// The manager's lines go through whichever SDK object is registered at the
+// time: its log switch decides, and with none left the line is printed as is.
+TEST_F(FirebaseNotReadyTest, LinesFollowTheSdkObjectThroughItsReplacement) {
+    const std::string line = "Tallyra: [Firebase] Firebase is not ready for analytics logging.";
+    const std::string off = "Tallyra: All Logs are Disabled";
+    const auto makeSdk = [this](bool logs) {
+        eng->Objects().BeginBuild();
+        sdkObject = eng->CreateObject("Tallyra");
+        sdk = sdkObject->AddComponent<Tallyra>();
+        sdk->SetEnabled(false);
+        eng->Objects().EndBuild();
+        sdk->setEnableLogs(logs);
+    };
+    const auto destroySdk = [this] {
+        eng->Objects().Destroy(sdkObject);
+        StepFrames(1);
+        ASSERT_EQ(Tallyra::Instance(), nullptr);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int lines;     // "not ready" lines after the step's event
+        int disabled;  // "All Logs are Disabled" notices after it
+    };
+    const Step steps[] = {
+        {"the first object, logs on", [] {}, 1, 0},
+        {"its logs switched off", [this] { sdk->setEnableLogs(false); }, 1, 1},
+        {"no object left", destroySdk, 2, 1},
+        {"a new object, logs off", [&] { makeSdk(false); }, 2, 2},
+        {"the new object's logs on", [this] { sdk->setEnableLogs(true); }, 3, 2},
+        {"that one gone too", destroySdk, 4, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        firebase().logEvent("E");
+        EXPECT_EQ(LoggedCount(line), step.lines);
+        EXPECT_EQ(LoggedCount(off), step.disabled);
+    }
+}
+
 // ---- where each report goes besides Firebase
 
 class RoutingTest : public AnalyticsTest {
@@ -332,7 +373,7 @@ class RoutingTest : public AnalyticsTest {
         BringFirebaseUp();
         helper = ReadyByteBrew();
         ASSERT_TRUE(ByteBrewHelper::Instance);
-        sdk->LogAFExtraEvents = true;
+        sdk->switches.LogAFExtraEvents = true;
         ReadyAppsFlyer();
         analytics().ClearEvents();
     }
@@ -400,7 +441,7 @@ TEST_F(RoutingTest, ProgressionReportsAreCopiedToAppsFlyerAndByteBrew) {
 }
 
 TEST_F(RoutingTest, CopiesStillGoWhenFirebaseIsNotTakingEvents) {
-    sdk->enableFirebaseLogs = false;
+    sdk->switches.enableFirebaseLogs = false;
     firebase().logLevelProgression(LevelStatus::LevelComplete, LevelType::Classic, 2,
                                    LevelFailReason::NotApplicable);
     EXPECT_TRUE(analytics().events().empty());
@@ -458,7 +499,7 @@ TEST_F(AnalyticsTest, LaunchOpenAdFollowsTheSessionNumberAndShowOnLaunch) {
         doc["OpenAds"]["OpenAd"]["ShowOnLaunch"] = c.showOnLaunch;
         SetLocalAdsConfig(doc);
         ReadLocalAdsConfig();
-        sdk->SDKsessionNumber = c.session;
+        sdk->session.SDKsessionNumber = c.session;
         log.Clear();
         EXPECT_EQ(firebase().shouldShowOpenAdsOnStartUpBasedOnSessionNumber(), c.expected);
         EXPECT_TRUE(Logged(c.expected
@@ -470,7 +511,7 @@ TEST_F(AnalyticsTest, LaunchOpenAdFollowsTheSessionNumberAndShowOnLaunch) {
 TEST_F(AnalyticsTest, LaunchOpenAdIsRefusedWithoutAnyAdsConfiguration) {
     TextResources::Current()->SetMissing("AdsConfig");
     ReadLocalAdsConfig();
-    sdk->SDKsessionNumber = 10;
+    sdk->session.SDKsessionNumber = 10;
     EXPECT_FALSE(firebase().shouldShowOpenAdsOnStartUpBasedOnSessionNumber());
 }
 

@@ -73,10 +73,10 @@ class FirebaseRemoteTest : public AnalyticsTest {
 
 TEST_F(FirebaseRemoteTest, RemoteDocumentSwitchesAreAppliedAndReported) {
     const auto started = eng->clock().UtcNow();
-    sdk->lastAdShownTime = started;
-    sdk->AdmobBannerID = "admob-banner-from-settings";
-    sdk->AdmobInterID = "admob-inter-from-settings";
-    sdk->ApplovinBannerUnitID = "max-banner-from-settings";
+    sdk->fullScreen.lastAdShownTime = started;
+    sdk->keys.AdmobBannerID = "admob-banner-from-settings";
+    sdk->keys.AdmobInterID = "admob-inter-from-settings";
+    sdk->keys.ApplovinBannerUnitID = "max-banner-from-settings";
     remote().SetServerValue("AdsConfig", RemoteAdsDoc().dump());
     RegisterGameHooks();
     // The review switches are shown from the manager that holds them.
@@ -95,10 +95,10 @@ TEST_F(FirebaseRemoteTest, RemoteDocumentSwitchesAreAppliedAndReported) {
         "logBannerAdData:False EnableAdBreak:True AdBreakTimer:120 ByPassDialog:True "
         "LogExEventstraAf:True RDType:1 SPTime:False ExpBanner:True PreloadOA:True "
         "OAMaxWaitTime:12 Adjuster:True DisableSDK:False SendRevDataToBB:False"));
-    EXPECT_EQ(sdk->adTimerInter, 45);
-    EXPECT_FLOAT_EQ(sdk->maxWaitToShowOpenAd, 12.f);
-    EXPECT_EQ(sdk->AdBreakTimer, 120);
-    EXPECT_FALSE(sdk->EnableForceUpdate);
+    EXPECT_EQ(sdk->switches.adTimerInter, 45);
+    EXPECT_FLOAT_EQ(sdk->switches.maxWaitToShowOpenAd, 12.f);
+    EXPECT_EQ(sdk->switches.AdBreakTimer, 120);
+    EXPECT_FALSE(sdk->switches.EnableForceUpdate);
     EXPECT_TRUE(firebase().logAdRequests);
     EXPECT_TRUE(firebase().EnableNativeAds);
     EXPECT_FALSE(firebase().SendRevDataToBB);
@@ -106,15 +106,15 @@ TEST_F(FirebaseRemoteTest, RemoteDocumentSwitchesAreAppliedAndReported) {
     EXPECT_EQ(fetchHookCalls, 1);
     // Test mode swaps the AdMob units for the published test units, banner and
     // medium rectangle alike, and leaves MAX alone.
-    EXPECT_EQ(sdk->AdmobBannerID, "ca-app-pub-3940256099942544/6300978111");
-    EXPECT_EQ(sdk->AdmobBigBannerID, "ca-app-pub-3940256099942544/6300978111");
-    EXPECT_EQ(sdk->AdmobInterID, "ca-app-pub-3940256099942544/1033173712");
-    EXPECT_EQ(sdk->AdmobOpenAdID, "ca-app-pub-3940256099942544/3419835294");
-    EXPECT_EQ(sdk->AdmobRVideoID, "ca-app-pub-3940256099942544/5224354917");
-    EXPECT_EQ(sdk->AdmobRVInterID, "ca-app-pub-3940256099942544/5354046379");
-    EXPECT_EQ(sdk->ApplovinBannerUnitID, "max-banner-from-settings");
+    EXPECT_EQ(sdk->keys.AdmobBannerID, "ca-app-pub-3940256099942544/6300978111");
+    EXPECT_EQ(sdk->keys.AdmobBigBannerID, "ca-app-pub-3940256099942544/6300978111");
+    EXPECT_EQ(sdk->keys.AdmobInterID, "ca-app-pub-3940256099942544/1033173712");
+    EXPECT_EQ(sdk->keys.AdmobOpenAdID, "ca-app-pub-3940256099942544/3419835294");
+    EXPECT_EQ(sdk->keys.AdmobRVideoID, "ca-app-pub-3940256099942544/5224354917");
+    EXPECT_EQ(sdk->keys.AdmobRVInterID, "ca-app-pub-3940256099942544/5354046379");
+    EXPECT_EQ(sdk->keys.ApplovinBannerUnitID, "max-banner-from-settings");
     // The interstitial spacing now counts from 45 s before the start.
-    EXPECT_EQ(sdk->lastAdShownTime, started - std::chrono::seconds(45));
+    EXPECT_EQ(sdk->fullScreen.lastAdShownTime, started - std::chrono::seconds(45));
     EXPECT_TRUE(Logged("Tallyra: CanCallStartupScene from Call from Default"));
     EXPECT_FALSE(Logged("Tallyra: Firebase Fail Safe Applied."));
 }
@@ -142,7 +142,7 @@ TEST_F(FirebaseRemoteTest, RemoteAdsConfigMustBeLongerThanFiftyCharacters) {
         log.Clear();
         remote().SetServerValue("AdsConfig", c.text);
 
-        sdk->adTimerInter = -7;  // what the step would overwrite
+        sdk->switches.adTimerInter = -7;  // what the step would overwrite
 
         RunChain();
 
@@ -151,13 +151,14 @@ TEST_F(FirebaseRemoteTest, RemoteAdsConfigMustBeLongerThanFiftyCharacters) {
         EXPECT_NE(RemoteApplied(), c.passedOn);
         EXPECT_NE(Logged("Tallyra: CanCallStartupScene from Call from Default"), c.passedOn);
         if (c.passedOn) {
-            EXPECT_EQ(sdk->adTimerInter, -7);
+            EXPECT_EQ(sdk->switches.adTimerInter, -7);
             StepSeconds(3);
             EXPECT_TRUE(Logged("Tallyra: Firebase Fail Safe Applied."));
             EXPECT_TRUE(Logged("Tallyra: CanCallStartupScene from Call from Timer Logic"));
         } else {
             // The switches come from the document still current: the local one.
-            EXPECT_EQ(sdk->adTimerInter, LocalAdsDoc()["Configs"]["Config"]["SDK_adTimerInter"]);
+            EXPECT_EQ(sdk->switches.adTimerInter,
+                      LocalAdsDoc()["Configs"]["Config"]["SDK_adTimerInter"]);
         }
     }
 }
@@ -241,7 +242,7 @@ TEST_F(FirebaseRemoteTest, FailedFetchAppliesTheRegisteredDefaults) {
     EXPECT_FALSE(log.ContainsSubstring("server unreachable"));
     // The default is the app's own document, which goes through the reader too.
     EXPECT_TRUE(Logged("Tallyra: Placeholder Json Read from Remote Successfully"));
-    EXPECT_EQ(sdk->adTimerInter, LocalAdsDoc()["Configs"]["Config"]["SDK_adTimerInter"]);
+    EXPECT_EQ(sdk->switches.adTimerInter, LocalAdsDoc()["Configs"]["Config"]["SDK_adTimerInter"]);
     EXPECT_TRUE(RemoteApplied());
 }
 

@@ -58,7 +58,7 @@ TEST_F(AppsFlyerTest, AdViewIsSentForFullScreenAndNativeFormatsWhileExtraEventsA
     auto info = MaxInfo();
     info.AdFormat = "INTER";
     for (bool extra : {false, true}) {
-        sdk->LogAFExtraEvents = extra;
+        sdk->switches.LogAFExtraEvents = extra;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(ToString(c.format)) + (extra ? " extra on" : " extra off"));
             const std::size_t before = appsflyer().events().size();
@@ -96,7 +96,7 @@ TEST_F(AppsFlyerTest, PaymentsBeforeAnyConnectorGoToABareOneThatOnlyLogs) {
 }
 
 TEST_F(AppsFlyerTest, SwitchedOffAppsFlyerIsNeverStartedAndReportsOnlyLog) {
-    sdk->EnableAppsflyer = false;
+    sdk->scene.EnableAppsflyer = false;
     Tallyra_AppsFlyer* af = ReadyAppsFlyer();
     EXPECT_TRUE(Logged("Tallyra: AppsFlyer Obj is Not Added to Scene."));
     af->trackMaxRevenue(MaxInfo(), AdFormats::Interestitial);
@@ -109,7 +109,7 @@ TEST_F(AppsFlyerTest, SwitchedOffAppsFlyerIsNeverStartedAndReportsOnlyLog) {
 TEST_F(AppsFlyerTest, OnlyCompletedLevelsSendLevelAchievedEvents) {
     ReadyAppsFlyer();
     Tallyra_AppsFlyer* af = Tallyra_AppsFlyer::Instance();
-    sdk->LogAFExtraEvents = true;
+    sdk->switches.LogAFExtraEvents = true;
     for (auto status : {LevelStatus::LevelStart, LevelStatus::LevelFailed, LevelStatus::LevelSkip})
         af->logAppsFlyerLevelAchieved(status, LevelType::Classic, 12);
     EXPECT_TRUE(appsflyer().events().empty());
@@ -124,16 +124,16 @@ TEST_F(AppsFlyerTest, OnlyCompletedLevelsSendLevelAchievedEvents) {
               (vendors::appsflyer::EventValues{{"Mode", "Classic"}}));
     EXPECT_TRUE(Logged("Tallyra: AF Level Achieve Event Sent with Value 12"));
 
-    sdk->LogAFExtraEvents = false;
+    sdk->switches.LogAFExtraEvents = false;
     af->logAppsFlyerLevelAchieved(LevelStatus::LevelComplete, LevelType::Classic, 13);
     EXPECT_EQ(appsflyer().events().size(), 2u);
 }
 
 TEST_F(AppsFlyerTest, StartUpOrderAndConsentOfAChildDirectedApp) {
-    sdk->isChildDirected = true;
-    sdk->isTestModeEnabled = true;
-    sdk->AppsFlyerID = "dev-key-from-settings";
-    sdk->ItunesID = "app-id-from-settings";
+    sdk->scene.isChildDirected = true;
+    sdk->switches.isTestModeEnabled = true;
+    sdk->keys.AppsFlyerID = "dev-key-from-settings";
+    sdk->keys.ItunesID = "app-id-from-settings";
     ReadyAppsFlyer();
     std::vector<std::string> names;
     for (auto& c : appsflyer().calls()) names.push_back(c.name);

@@ -265,7 +265,7 @@ TEST_F(PlaceholderReaderTest, FlagsOnlyGrow) {
 TEST_F(PlaceholderReaderTest, ARemoteDocumentReplacesTheLocalOneButCopiesNoSwitch) {
     Tallyra* sdk = MakeSdk();
     reader->getfromFile();
-    const int localTimer = sdk->AdBreakTimer;
+    const int localTimer = sdk->switches.AdBreakTimer;
 
     json remote = ShippedAdsConfig();
     remote["Menu"]["Inter"]["StartFromSession"] = 9;
@@ -276,7 +276,7 @@ TEST_F(PlaceholderReaderTest, ARemoteDocumentReplacesTheLocalOneButCopiesNoSwitc
     EXPECT_EQ(reader->getPlceHolderObj(Tallyra::Placeholders::Menu)->Inter.StartFromSession, 9);
     EXPECT_EQ(reader->getPlceHolderObj("Configs")->Config.SDKAdBreakTimer, 15);
     // The remote path copies the switches itself, after this.
-    EXPECT_EQ(sdk->AdBreakTimer, localTimer);
+    EXPECT_EQ(sdk->switches.AdBreakTimer, localTimer);
 }
 
 TEST_F(PlaceholderReaderTest, TheRemoteTextMustHaveFiftyCharacters) {
@@ -308,13 +308,13 @@ TEST_F(PlaceholderReaderTest, ARemoteNullDocumentBringsTheLocalOneBack) {
     json remote = ShippedAdsConfig();
     remote["Menu"]["Inter"]["StartFromSession"] = 9;
     ASSERT_TRUE(reader->setRemoteJson(remote.dump()));
-    sdk->AdBreakTimer = 1;
+    sdk->switches.AdBreakTimer = 1;
 
     EXPECT_FALSE(reader->setRemoteJson("null" + std::string(60, '\n')));
     EXPECT_TRUE(Logged("Tallyra: Unable to Read Remote Json for Placeholders. Trying Local Now."));
     EXPECT_EQ(reader->getPlceHolderObj(Tallyra::Placeholders::Menu)->Inter.StartFromSession, 3);
     // The local read copies its switches again.
-    EXPECT_EQ(sdk->AdBreakTimer, 90);
+    EXPECT_EQ(sdk->switches.AdBreakTimer, 90);
 }
 
 // Texts that must never become the current document, wherever they come from.
@@ -356,7 +356,7 @@ TEST_F(PlaceholderReaderTest, AMalformedRemoteDocumentKeepsTheCurrentOneAndEndsT
     remote["Menu"]["Inter"]["StartFromSession"] = 9;
     ASSERT_TRUE(reader->setRemoteJson(remote.dump()));
     const Flags before = flags();
-    sdk->AdBreakTimer = 1;
+    sdk->switches.AdBreakTimer = 1;
 
     for (const BadCase& c : BadDocuments()) {
         log.Clear();
@@ -370,7 +370,7 @@ TEST_F(PlaceholderReaderTest, AMalformedRemoteDocumentKeepsTheCurrentOneAndEndsT
         EXPECT_EQ(reader->getPlceHolderObj(Tallyra::Placeholders::Shop)->Name, "Shop") << c.what;
         EXPECT_EQ(flags(), before) << c.what;
         // Nothing was read again or copied.
-        EXPECT_EQ(sdk->AdBreakTimer, 1) << c.what;
+        EXPECT_EQ(sdk->switches.AdBreakTimer, 1) << c.what;
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(PlaceholderReaderTest, ABadLocalDocumentIsNeverTaken) {
         engine::Engine fresh;  // a run of its own: fresh reader, fresh SDK object
         fresh.Service<TextResources>().SetText("AdsConfig", c.text);
         Tallyra* sdk = fresh.CreateObject("Tallyra")->AddComponent<Tallyra>();
-        sdk->AdBreakTimer = 1;
+        sdk->switches.AdBreakTimer = 1;
         PlaceholderReader* local = PlaceholderReader::Instance();
 
         local->getfromFile();
@@ -400,7 +400,7 @@ TEST_F(PlaceholderReaderTest, ABadLocalDocumentIsNeverTaken) {
         EXPECT_FALSE(local->getPlceHolderObj(Tallyra::Placeholders::Default)) << c.what;
         EXPECT_FALSE(local->isMaxEnabled || local->isAdmobEnabled || local->DoubleAdsEnabled)
             << c.what;
-        EXPECT_EQ(sdk->AdBreakTimer, 1) << c.what;
+        EXPECT_EQ(sdk->switches.AdBreakTimer, 1) << c.what;
     }
 }
 
@@ -427,7 +427,7 @@ TEST_F(PlaceholderReaderTest, ADocumentWithoutSomeSectionsIsKept) {
     SetLocal(doc);
     reader->getfromFile();
     ASSERT_NE(reader->currentConfig(), nullptr);
-    EXPECT_EQ(sdk->AdBreakTimer, 44);  // the switches were copied
+    EXPECT_EQ(sdk->switches.AdBreakTimer, 44);  // the switches were copied
     EXPECT_FALSE(reader->getPlceHolderObj(reader->SimpleBannerPlaceHolder));
     EXPECT_FALSE(reader->getPlceHolderObj(reader->MrectPlaceHolder));
     EXPECT_TRUE(reader->getPlceHolderObj(reader->OpenAdPlaceHolder));
@@ -457,13 +457,13 @@ TEST_F(PlaceholderReaderTest, APlacementWithoutItsInterAnswersDefault) {
 // copied), remotely the step that passed the text ends.
 TEST_F(PlaceholderReaderTest, ASectionWithoutAFormatEndsTheTraversal) {
     Tallyra* sdk = MakeSdk();
-    sdk->AdBreakTimer = 1;
+    sdk->switches.AdBreakTimer = 1;
     json doc = ShippedAdsConfig();
     doc["Revive"].erase("RVInter");
     SetLocal(doc);
     reader->getfromFile();
     ASSERT_NE(reader->currentConfig(), nullptr);
-    EXPECT_EQ(sdk->AdBreakTimer, 1);
+    EXPECT_EQ(sdk->switches.AdBreakTimer, 1);
 
     bool unusable = false;
     EXPECT_FALSE(reader->setRemoteJson(doc.dump(), &unusable));
@@ -473,7 +473,7 @@ TEST_F(PlaceholderReaderTest, ASectionWithoutAFormatEndsTheTraversal) {
 
 TEST_F(PlaceholderReaderTest, TheSwitchCopyStopsAtTheFirstSectionLeftOut) {
     Tallyra* sdk = MakeSdk();
-    sdk->EnableForceUpdate = false;
+    sdk->switches.EnableForceUpdate = false;
     json doc = ShippedAdsConfig();
     doc.erase("OpenAds");
     doc["Configs"]["Config"]["SDKAdBreakTimer"] = 44;
@@ -482,8 +482,8 @@ TEST_F(PlaceholderReaderTest, TheSwitchCopyStopsAtTheFirstSectionLeftOut) {
     reader->getfromFile();
     EXPECT_FALSE(reader->CopySwitches());
     // The rows before the open-ad preload were copied, the one after it not.
-    EXPECT_EQ(sdk->AdBreakTimer, 44);
-    EXPECT_FALSE(sdk->EnableForceUpdate);
+    EXPECT_EQ(sdk->switches.AdBreakTimer, 44);
+    EXPECT_FALSE(sdk->switches.EnableForceUpdate);
 }
 
 TEST_F(PlaceholderReaderTest, ALocalNullDocumentIsReportedAsNoRoot) {
@@ -544,20 +544,20 @@ TEST_F(PlaceholderReaderTest, TheLocalReadCopiesTheSwitches) {
     SetLocal(doc);
     reader->getfromFile();
 
-    EXPECT_FALSE(sdk->EnableLogs);
-    EXPECT_FALSE(sdk->DoubleBannerAds);
-    EXPECT_TRUE(sdk->EnableQualityControl);
-    EXPECT_EQ(sdk->adTimerInter, 45);
-    EXPECT_FALSE(sdk->enableFirebaseLogs);
-    EXPECT_EQ(sdk->maxWaitToShowOpenAd, 4.f);
-    EXPECT_EQ(sdk->UserReviewLevelNo, 11);
-    EXPECT_TRUE(sdk->isTestModeEnabled);
-    EXPECT_TRUE(sdk->EnableNoInternetCheck);
-    EXPECT_TRUE(sdk->LogAFExtraEvents);
-    EXPECT_TRUE(sdk->EnableAdBreak);
-    EXPECT_EQ(sdk->AdBreakTimer, 75);
-    EXPECT_TRUE(sdk->byPassCutomRateUsDialog);
-    EXPECT_FALSE(sdk->EnableForceUpdate);
+    EXPECT_FALSE(sdk->switches.EnableLogs);
+    EXPECT_FALSE(sdk->switches.DoubleBannerAds);
+    EXPECT_TRUE(sdk->switches.EnableQualityControl);
+    EXPECT_EQ(sdk->switches.adTimerInter, 45);
+    EXPECT_FALSE(sdk->switches.enableFirebaseLogs);
+    EXPECT_EQ(sdk->switches.maxWaitToShowOpenAd, 4.f);
+    EXPECT_EQ(sdk->switches.UserReviewLevelNo, 11);
+    EXPECT_TRUE(sdk->switches.isTestModeEnabled);
+    EXPECT_TRUE(sdk->switches.EnableNoInternetCheck);
+    EXPECT_TRUE(sdk->switches.LogAFExtraEvents);
+    EXPECT_TRUE(sdk->switches.EnableAdBreak);
+    EXPECT_EQ(sdk->switches.AdBreakTimer, 75);
+    EXPECT_TRUE(sdk->switches.byPassCutomRateUsDialog);
+    EXPECT_FALSE(sdk->switches.EnableForceUpdate);
     EXPECT_TRUE(firebase->EnableNativeAds);
     EXPECT_TRUE(firebase->EnableQualityAdjuster);
     EXPECT_TRUE(firebase->DisableSDKOnLowMemory);
@@ -608,12 +608,12 @@ TEST_F(PlaceholderReaderTest, OmittedSwitchesCopyTheirDefaults) {
     SetLocal(doc);
     reader->getfromFile();
 
-    EXPECT_EQ(sdk->adTimerInter, 30);
-    EXPECT_EQ(sdk->maxWaitToShowOpenAd, 7.f);
-    EXPECT_EQ(sdk->UserReviewLevelNo, 7);
-    EXPECT_EQ(sdk->AdBreakTimer, 90);
-    EXPECT_TRUE(sdk->byPassCutomRateUsDialog);
-    EXPECT_TRUE(sdk->EnableLogs);
+    EXPECT_EQ(sdk->switches.adTimerInter, 30);
+    EXPECT_EQ(sdk->switches.maxWaitToShowOpenAd, 7.f);
+    EXPECT_EQ(sdk->switches.UserReviewLevelNo, 7);
+    EXPECT_EQ(sdk->switches.AdBreakTimer, 90);
+    EXPECT_TRUE(sdk->switches.byPassCutomRateUsDialog);
+    EXPECT_TRUE(sdk->switches.EnableLogs);
 }
 
 TEST_F(PlaceholderReaderTest, TheLogSwitchTakesEffectForTheReadersOwnLines) {
@@ -622,7 +622,7 @@ TEST_F(PlaceholderReaderTest, TheLogSwitchTakesEffectForTheReadersOwnLines) {
     doc["Configs"]["Config"]["SDKEnableLogs"] = false;
     SetLocal(doc);
     reader->getfromFile();
-    ASSERT_FALSE(sdk->EnableLogs);
+    ASSERT_FALSE(sdk->switches.EnableLogs);
 
     log.Clear();
     reader->setRemoteJson("too short");

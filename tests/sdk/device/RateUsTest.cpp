@@ -53,7 +53,7 @@ TEST_F(RateUsTest, RefusedWhenReviewedBeforeOrSwitchedOffOrWithoutADialog) {
 
     // Nothing opened is not reported as opened.
     review().EnableInAppReview = true;
-    sdk->RateUsDialog = nullptr;
+    sdk->scene.RateUsDialog = nullptr;
     EXPECT_FALSE(sdk->ShowRateUsDialog(3));
 }
 
@@ -166,7 +166,7 @@ TEST_F(RateUsTest, TheOneButtonDialogReviewsOrCancels) {
 
 TEST_F(RateUsTest, TheDirectRoadLaunchesTheStoreReviewWithoutMarkingTheReview) {
     Tallyra* sdk = ReadyForReview();
-    sdk->byPassCutomRateUsDialog = true;
+    sdk->switches.byPassCutomRateUsDialog = true;
     EXPECT_TRUE(sdk->ShowRateUsDialog(3));
     StepSeconds(1);
     EXPECT_FALSE(Shown("RateUsDialog"));
