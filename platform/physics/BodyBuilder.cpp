@@ -22,11 +22,19 @@ constexpr float kTeleportDistance = 2.f;
 }  // namespace
 
 BodyBuilder::BodyBuilder(btDiscreteDynamicsWorld& world, StaticGeometry& statics,
-                         TriggerPairs& pairs, const glm::vec3& gravity, const long long& steps)
-    : world_(&world), statics_(statics), pairs_(pairs), gravity_(gravity), steps_(steps) {}
+                         StaticGeometry& zones, TriggerPairs& pairs, const glm::vec3& gravity,
+                         const long long& steps)
+    : world_(&world),
+      statics_(statics),
+      zones_(zones),
+      pairs_(pairs),
+      gravity_(gravity),
+      steps_(steps) {}
 
 BodyBuilder::~BodyBuilder() {
-    for (auto& e : entries_) world_->removeCollisionObject(e->co);
+    for (auto& e : entries_) {
+        if (e->co->getBroadphaseHandle()) world_->removeCollisionObject(e->co);
+    }
     entries_.clear();
 }
 
@@ -65,7 +73,8 @@ void BodyBuilder::RemoveEntry(btCollisionObject* co) {
     PhysicsEntry* e = EntryOf(co);
     if (!e) return;
     statics_.Remove(co);
-    world_->removeCollisionObject(co);
+    zones_.Remove(co);
+    if (co->getBroadphaseHandle()) world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     changed_ = true;
     // Entries are kept in serial order, and serials are never shared.
@@ -90,7 +99,6 @@ void BodyBuilder::AddLoneCollider(Collider& c) {
     e->owner = c.attachedRigidbody();
     e->hasRigidbody = e->owner != nullptr;
     PlaceLone(*e, true);
-    world_->addCollisionObject(co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     FileStatic(*e);
 }
 
@@ -100,6 +108,21 @@ void BodyBuilder::FileStatic(PhysicsEntry& e) {
         statics_.Insert(e.co);
     } else if (!solid) {
         statics_.Remove(e.co);
+    }
+    if (!e.collider) return;
+    // A zone stands still and touches only what moves: the moving bodies
+    // look it up in the zones' grid, so Bullet's broadphase neither keeps
+    // its pairs nor weighs it against every moved body.
+    const bool zone = e.trigger && !e.hasRigidbody;
+    if (zone) {
+        if (e.co->getBroadphaseHandle()) world_->removeCollisionObject(e.co);
+        if (!zones_.Contains(e.co)) zones_.Insert(e.co);
+    } else {
+        zones_.Remove(e.co);
+        if (!e.co->getBroadphaseHandle()) {
+            world_->addCollisionObject(e.co, btBroadphaseProxy::DefaultFilter,
+                                       btBroadphaseProxy::AllFilter);
+        }
     }
 }
 
@@ -282,6 +305,7 @@ bool BodyBuilder::PlaceLone(PhysicsEntry& e, bool force) {
         }
     }
     statics_.Update(e.co);
+    zones_.Update(e.co);
     return true;
 }
 

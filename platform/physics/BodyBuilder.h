@@ -24,14 +24,15 @@ class TriggerPairs;
 // What Bullet holds for each collider and body: a lone collision object for a
 // collider no body carries, a rigid body with a compound of its object's
 // colliders otherwise. It makes, rebuilds and removes them as components come
-// and go, files the solid ones no body carries for the static rays, and puts
-// Bullet's copies where the transforms are.
+// and go, files the solid ones no body carries for the static rays and the
+// trigger volumes no body carries in the zones' grid (out of Bullet's
+// broadphase), and puts Bullet's copies where the transforms are.
 class BodyBuilder {
   public:
     using Entries = std::vector<std::unique_ptr<PhysicsEntry>>;
 
-    BodyBuilder(btDiscreteDynamicsWorld& world, StaticGeometry& statics, TriggerPairs& pairs,
-                const glm::vec3& gravity, const long long& steps);
+    BodyBuilder(btDiscreteDynamicsWorld& world, StaticGeometry& statics, StaticGeometry& zones,
+                TriggerPairs& pairs, const glm::vec3& gravity, const long long& steps);
     ~BodyBuilder();
     BodyBuilder(const BodyBuilder&) = delete;
     BodyBuilder& operator=(const BodyBuilder&) = delete;
@@ -66,13 +67,15 @@ class BodyBuilder {
     void RebuildBody(Rigidbody& body);
     void RecheckCarried();
     // Files a lone collider's volume for the static rays, or takes it out,
-    // as it is solid and carried by no body or not.
+    // as it is solid and carried by no body or not; a trigger volume no body
+    // carries goes to the zones' grid instead of Bullet's broadphase.
     void FileStatic(PhysicsEntry& e);
     // Where the entry of `serial` stands, or would stand, in entries_.
     Entries::iterator EntryAt(std::uint64_t serial);
 
     btDiscreteDynamicsWorld* world_;
     StaticGeometry& statics_;
+    StaticGeometry& zones_;
     TriggerPairs& pairs_;
     const glm::vec3& gravity_;
     const long long& steps_;

@@ -45,6 +45,15 @@ struct PhysicsEntry {
     float volumePose[12] = {};
     std::uint64_t volumeVersion = 0;
     long long volumeStep = -1;
+    // What a body moves: the zones whose bounds meet a box somewhat wider than
+    // its bounds, as the zones' grid stood at nearEpoch. While its bounds stay
+    // inside that box no other zone can touch it, so the grid is searched
+    // again only when it has gone some way.
+    static constexpr int kNearZones = 12;
+    btCollisionObject* nearZones[kNearZones] = {};
+    int nearZoneCount = 0;
+    std::uint64_t nearEpoch = 0;
+    glm::vec3 nearLo{0.f}, nearHi{0.f};
 };
 
 inline PhysicsEntry* EntryOf(const btCollisionObject* co) {

@@ -103,12 +103,13 @@ constexpr std::size_t kRayHitRoom = 64;
 }  // namespace
 
 PhysicsQueries::PhysicsQueries(btDiscreteDynamicsWorld& world, const StaticGeometry& statics,
-                               PhysicsStep& step)
-    : world_(&world), statics_(statics), step_(step) {
+                               const StaticGeometry& zones, PhysicsStep& step)
+    : world_(&world), statics_(statics), zones_(zones), step_(step) {
     // Room for a ray through a street of bodies up front, so the queries of
     // play never grow these on the heap.
     rayHits_.reserve(kRayHitRoom);
     staticHits_.reserve(kRayHitRoom);
+    nearZones_.reserve(kRayHitRoom);
 }
 
 void PhysicsQueries::Sync() {
@@ -125,8 +126,18 @@ int PhysicsQueries::OverlapSphere(glm::vec3 center, float radius, std::vector<Co
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
     sphereHits_.clear();
-    SphereQuery q(&probe, QueryFilter{mask, triggers}, sphereHits_);
+    const QueryFilter filter{mask, triggers};
+    SphereQuery q(&probe, filter, sphereHits_);
     world_->contactTest(&probe, q);
+    if (triggers == QueryTriggers::Collide) {
+        // The zones about the sphere, each by the test contactTest would make.
+        nearZones_.clear();
+        zones_.Overlapping(center - glm::vec3(radius), center + glm::vec3(radius), nearZones_);
+        for (btCollisionObject* co : nearZones_) {
+            const PhysicsEntry* e = EntryOf(co);
+            if (e && filter(*e)) world_->contactPairTest(&probe, co, q);
+        }
+    }
     std::sort(sphereHits_.begin(), sphereHits_.end(), [](const auto& a, const auto& b) {
         return a.first->serial != b.first->serial ? a.first->serial < b.first->serial
                                                   : a.second < b.second;
@@ -171,9 +182,23 @@ bool PhysicsQueries::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDis
             rayHits_[0] = hit;
         }
     }
-    // Everything else (bodies, what they carry, trigger volumes) from Bullet.
     RayQuery q(filter, &statics_, nearestOnly, rayHits_);
     if (nearestOnly && !rayHits_.empty()) q.m_closestHitFraction = rayHits_[0].fraction;
+    if (triggers == QueryTriggers::Collide) {
+        // The zones along the way, each by Bullet's test of one ray against
+        // one object, as its broadphase ray test would make it.
+        nearZones_.clear();
+        zones_.Overlapping(glm::min(origin, end), glm::max(origin, end), nearZones_);
+        const btTransform from(btQuaternion::getIdentity(), Bt(origin));
+        const btTransform to(btQuaternion::getIdentity(), Bt(end));
+        for (btCollisionObject* co : nearZones_) {
+            const PhysicsEntry* e = EntryOf(co);
+            if (!e || !filter(*e)) continue;
+            btCollisionWorld::rayTestSingle(from, to, co, co->getCollisionShape(),
+                                            co->getWorldTransform(), q);
+        }
+    }
+    // Everything else (bodies and what they carry) from Bullet.
     world_->rayTest(Bt(origin), Bt(end), q);
     rayFrom_ = origin;
     rayDir_ = dir;

@@ -17,9 +17,11 @@ namespace physics {
 class PhysicsStep;
 
 // Sphere overlaps and rays, as PhysicsWorld offers them. The solid volumes no
-// body carries are answered from their grid (StaticGeometry), exactly;
-// bodies, what they carry and trigger volumes from Bullet's broadphase. Each
-// query first brings Bullet's copies of what may have moved up to date.
+// body carries are answered from their grid (StaticGeometry), exactly; the
+// zones (trigger volumes no body carries) from theirs, each weighed by
+// Bullet's own test of the query against that one volume; bodies and what
+// they carry from Bullet's broadphase. Each query first brings Bullet's
+// copies of what may have moved up to date.
 class PhysicsQueries {
   public:
     // One hit of a ray as Bullet reports it.
@@ -31,7 +33,7 @@ class PhysicsQueries {
     };
 
     PhysicsQueries(btDiscreteDynamicsWorld& world, const StaticGeometry& statics,
-                   PhysicsStep& step);
+                   const StaticGeometry& zones, PhysicsStep& step);
 
     int OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out, LayerMask mask,
                       QueryTriggers triggers);
@@ -52,7 +54,9 @@ class PhysicsQueries {
 
     btDiscreteDynamicsWorld* world_;
     const StaticGeometry& statics_;
+    const StaticGeometry& zones_;
     PhysicsStep& step_;
+    std::vector<btCollisionObject*> nearZones_;
     std::vector<std::pair<PhysicsEntry*, int>> sphereHits_;
     std::vector<Collider*> checkScratch_;
     std::vector<RayHit> rayHits_;

@@ -25,6 +25,7 @@ void PhysicsStep::Sync(bool all) {
         // bodies, and volumes that moved lately. The thousands of buildings
         // that never move wait for the step.
         awake_.clear();
+        movers_.clear();
         for (auto& ep : bodies_.entries()) {
             PhysicsEntry& e = *ep;
             // What did not move is passed over here, as PlaceLone and
@@ -37,6 +38,7 @@ void PhysicsStep::Sync(bool all) {
                 bodies_.SyncBody(e);
             }
             if (!e.collider || e.quiet < kQuietSteps) awake_.push_back(&e);
+            if (e.hasRigidbody) movers_.push_back(&e);
         }
         bodies_.TakeChanged();
         querySyncedAt_ = engine::Transform::Now();
@@ -110,7 +112,7 @@ void PhysicsStep::Simulate(float dt) {
         e.seenAt = engine::Transform::Now();
     }
 
-    pairs_.Collect(steps_);
+    pairs_.Collect(steps_, movers_);
 
     pairs_.Raise();
 }

@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/StaticGeometry.h"
 
 namespace physics {
 
@@ -28,11 +29,15 @@ bool AnyHandles(const engine::GameObject& object, engine::ContactCallback kind) 
 // resting contacts a hair apart.
 constexpr float kContactSlop = 0.01f;
 constexpr std::size_t kPairRoom = 2048;
+// How far a mover's bounds may go before the zones about it are looked up
+// again: a car at traffic speed goes this far in about ten steps.
+constexpr float kNearMargin = 2.f;
 
 }  // namespace
 
-TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet)
-    : world_(world), bullet_(&bullet), dispatcher_(bullet.getDispatcher()) {
+TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet,
+                           const StaticGeometry& zones)
+    : world_(world), bullet_(&bullet), dispatcher_(bullet.getDispatcher()), zones_(zones) {
     // Room for a busy city's pairs up front, so the steps of play never grow
     // these on the heap.
     scratchTriggers_.reserve(kPairRoom);
@@ -40,6 +45,7 @@ TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& b
     triggerPairs_.reserve(kPairRoom);
     contactPairs_.reserve(kPairRoom);
     pending_.reserve(kPairRoom);
+    nearZones_.reserve(kPairRoom);
 }
 
 TriggerPairs::~TriggerPairs() = default;
@@ -270,11 +276,53 @@ void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
     }
 }
 
-void TriggerPairs::Collect(long long step) {
+void TriggerPairs::CollectZones(const std::vector<PhysicsEntry*>& movers) {
+    // Bullet's bounds of each mover are those of the pose the step's
+    // collision pass saw (a dynamic body's) or of where it stands: they hold
+    // every volume Touching weighs, as the broadphase's would. A mover that
+    // sleeps is looked at too: Touching keeps what it touched. A zone placed
+    // or moved changes the grid's epoch, so every mover looks again.
+    const std::uint64_t epoch = zones_.epoch();
+    for (PhysicsEntry* m : movers) {
+        const btBroadphaseProxy* h = m->co->getBroadphaseHandle();
+        if (!h) continue;
+        const glm::vec3 lo = Glm(h->m_aabbMin), hi = Glm(h->m_aabbMax);
+        btCollisionObject* const* near = m->nearZones;
+        int count = m->nearZoneCount;
+        const bool inside = glm::all(glm::greaterThanEqual(lo, m->nearLo)) &&
+                            glm::all(glm::lessThanEqual(hi, m->nearHi));
+        if (m->nearEpoch != epoch || !inside) {
+            m->nearLo = lo - glm::vec3(kNearMargin);
+            m->nearHi = hi + glm::vec3(kNearMargin);
+            nearZones_.clear();
+            zones_.Overlapping(m->nearLo, m->nearHi, nearZones_);
+            count = static_cast<int>(nearZones_.size());
+            if (count <= PhysicsEntry::kNearZones) {
+                std::copy(nearZones_.begin(), nearZones_.end(), m->nearZones);
+                m->nearZoneCount = count;
+                m->nearEpoch = epoch;
+            } else {
+                // Too many to keep: looked up again at the next step.
+                near = nearZones_.data();
+                m->nearEpoch = 0;
+            }
+        }
+        for (int k = 0; k < count; ++k) {
+            glm::vec3 zlo, zhi;
+            zones_.BoundsOf(near[k], zlo, zhi);
+            if (glm::any(glm::lessThan(hi, zlo)) || glm::any(glm::greaterThan(lo, zhi))) continue;
+            PhysicsEntry* z = EntryOf(near[k]);
+            if (z && world_.Pairable(*m, *z)) Touching(*m, *z);
+        }
+    }
+}
+
+void TriggerPairs::Collect(long long step, const std::vector<PhysicsEntry*>& movers) {
     steps_ = step;
     CollectContacts();
     scratchTriggers_.clear();
-    // Triggers by their volumes, among the broadphase's pairs: a trigger
+    // Triggers by their volumes, among the broadphase's pairs (the trigger
+    // volumes bodies carry) and the zones' grid: a trigger
     // needs no contact points, and Bullet's narrow phase spent most of a
     // city step finding them for walkers' capsules in sidewalk boxes.
     btOverlappingPairCache* cache = bullet_->getPairCache();
@@ -289,6 +337,7 @@ void TriggerPairs::Collect(long long step) {
         if (!world_.LayersCollide(e0->object->layer(), e1->object->layer())) continue;
         Touching(*e0, *e1);
     }
+    CollectZones(movers);
     std::sort(scratchTriggers_.begin(), scratchTriggers_.end());
     scratchTriggers_.erase(std::unique(scratchTriggers_.begin(), scratchTriggers_.end()),
                            scratchTriggers_.end());

@@ -17,22 +17,27 @@ class btTransform;
 namespace physics {
 
 class PhysicsWorld;
+class StaticGeometry;
 
 // The pairs of colliders touching after a step, and the callbacks they raise.
 // Contacts come from Bullet's manifolds; trigger pairs are decided by the
-// volumes themselves, among the pairs Bullet's broadphase keeps. Enter, stay
-// and exit are raised after the step, walked in the serial order of the
+// volumes themselves, among the pairs Bullet's broadphase keeps for the
+// trigger volumes bodies carry, and among the zones (trigger volumes no body
+// carries) whose bounds meet a body's in the zones' grid. Enter, stay and
+// exit are raised after the step, walked in the serial order of the
 // colliders.
 class TriggerPairs {
   public:
-    TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet);
+    TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet,
+                 const StaticGeometry& zones);
     ~TriggerPairs();
     TriggerPairs(const TriggerPairs&) = delete;
     TriggerPairs& operator=(const TriggerPairs&) = delete;
 
-    // After Bullet's step `step`: finds what touches, then raises trigger
-    // enter/stay/exit and collision enter.
-    void Collect(long long step);
+    // After Bullet's step `step`: finds what touches (movers: every entry a
+    // body moves).
+    void Collect(long long step, const std::vector<PhysicsEntry*>& movers);
+    // Raises trigger enter/stay/exit and collision enter.
     void Raise();
     // A collider left the world: it leaves whatever it touched without a word.
     void Forget(std::uint64_t serial);
@@ -73,6 +78,8 @@ class TriggerPairs {
     static int PartsOf(const PhysicsEntry& e, std::array<Part, kMaxParts>& out);
 
     void CollectContacts();
+    // The pairs of the zones with what bodies move.
+    void CollectZones(const std::vector<PhysicsEntry*>& movers);
     // Files the trigger pairs of two entries' colliders that touch.
     void Touching(PhysicsEntry& e0, PhysicsEntry& e1);
     // The number of the entry's pose for this step's trigger test: the last
@@ -83,6 +90,8 @@ class TriggerPairs {
     const PhysicsWorld& world_;
     btDiscreteDynamicsWorld* bullet_;
     btDispatcher* dispatcher_;
+    const StaticGeometry& zones_;
+    std::vector<btCollisionObject*> nearZones_;
     long long steps_ = 0;
     std::uint64_t volumeVersions_ = 0;
     std::vector<Pair> triggerPairs_;
