@@ -74,6 +74,7 @@ void BodyBuilder::RemoveEntry(btCollisionObject* co) {
     if (!e) return;
     statics_.Remove(co);
     zones_.Remove(co);
+    std::erase(carried_, e);
     if (co->getBroadphaseHandle()) world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     changed_ = true;
@@ -110,19 +111,27 @@ void BodyBuilder::FileStatic(PhysicsEntry& e) {
         statics_.Remove(e.co);
     }
     if (!e.collider) return;
-    // A zone stands still and touches only what moves: the moving bodies
-    // look it up in the zones' grid, so Bullet's broadphase neither keeps
-    // its pairs nor weighs it against every moved body.
-    const bool zone = e.trigger && !e.hasRigidbody;
-    if (zone) {
+    // A trigger volume needs no contacts: its pairs are found by
+    // TriggerPairs, which looks up a zone (one no body carries, which stands
+    // still) in the zones' grid, so Bullet's broadphase neither keeps its
+    // pairs nor weighs it against every moved body.
+    if (e.trigger) {
         if (e.co->getBroadphaseHandle()) world_->removeCollisionObject(e.co);
+    } else if (!e.co->getBroadphaseHandle()) {
+        world_->addCollisionObject(e.co, btBroadphaseProxy::DefaultFilter,
+                                   btBroadphaseProxy::AllFilter);
+    }
+    if (e.trigger && !e.hasRigidbody) {
         if (!zones_.Contains(e.co)) zones_.Insert(e.co);
     } else {
         zones_.Remove(e.co);
-        if (!e.co->getBroadphaseHandle()) {
-            world_->addCollisionObject(e.co, btBroadphaseProxy::DefaultFilter,
-                                       btBroadphaseProxy::AllFilter);
-        }
+    }
+    const bool carried = e.trigger && e.hasRigidbody;
+    auto at = std::find(carried_.begin(), carried_.end(), &e);
+    if (carried && at == carried_.end()) {
+        carried_.push_back(&e);
+    } else if (!carried && at != carried_.end()) {
+        carried_.erase(at);
     }
 }
 
@@ -294,6 +303,12 @@ bool BodyBuilder::PlaceLone(PhysicsEntry& e, bool force) {
     glm::vec3 at = p + q * e.collider->center();
     e.co->setWorldTransform(btTransform(Bt(q), Bt(at)));
     if (e.co->getBroadphaseHandle()) world_->updateSingleAabb(e.co);
+    if (e.trigger) {
+        btVector3 lo, hi;
+        e.co->getCollisionShape()->getAabb(e.co->getWorldTransform(), lo, hi);
+        e.boundsLo = Glm(lo);
+        e.boundsHi = Glm(hi);
+    }
     // What carries a volume is looked up when it moves, not for every pair
     // the broadphase weighs: a volume newly put under a body moves with it.
     if (!force) {

@@ -24,9 +24,9 @@ class TriggerPairs;
 // What Bullet holds for each collider and body: a lone collision object for a
 // collider no body carries, a rigid body with a compound of its object's
 // colliders otherwise. It makes, rebuilds and removes them as components come
-// and go, files the solid ones no body carries for the static rays and the
-// trigger volumes no body carries in the zones' grid (out of Bullet's
-// broadphase), and puts Bullet's copies where the transforms are.
+// and go, files the solid ones no body carries for the static rays, keeps
+// trigger volumes out of Bullet's broadphase (those no body carries in the
+// zones' grid), and puts Bullet's copies where the transforms are.
 class BodyBuilder {
   public:
     using Entries = std::vector<std::unique_ptr<PhysicsEntry>>;
@@ -47,6 +47,8 @@ class BodyBuilder {
 
     // Every entry, by serial.
     const Entries& entries() const { return entries_; }
+    // The trigger volumes bodies carry (out of Bullet's broadphase).
+    const std::vector<PhysicsEntry*>& carriedTriggers() const { return carried_; }
     // Whether an entry came or went since the last call.
     bool TakeChanged() {
         const bool was = changed_;
@@ -67,8 +69,8 @@ class BodyBuilder {
     void RebuildBody(Rigidbody& body);
     void RecheckCarried();
     // Files a lone collider's volume for the static rays, or takes it out,
-    // as it is solid and carried by no body or not; a trigger volume no body
-    // carries goes to the zones' grid instead of Bullet's broadphase.
+    // as it is solid and carried by no body or not; a trigger volume leaves
+    // Bullet's broadphase, for the zones' grid when no body carries it.
     void FileStatic(PhysicsEntry& e);
     // Where the entry of `serial` stands, or would stand, in entries_.
     Entries::iterator EntryAt(std::uint64_t serial);
@@ -81,6 +83,7 @@ class BodyBuilder {
     const long long& steps_;
     Entries entries_;  // by serial
     Entries spare_;    // removed, for the next AddEntry
+    std::vector<PhysicsEntry*> carried_;
     bool changed_ = true;
     std::uint64_t serialSeq_ = 0;
 };

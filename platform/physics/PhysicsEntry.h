@@ -45,15 +45,22 @@ struct PhysicsEntry {
     float volumePose[12] = {};
     std::uint64_t volumeVersion = 0;
     long long volumeStep = -1;
-    // What a body moves: the zones whose bounds meet a box somewhat wider than
-    // its bounds, as the zones' grid stood at nearEpoch. While its bounds stay
-    // inside that box no other zone can touch it, so the grid is searched
-    // again only when it has gone some way.
-    static constexpr int kNearZones = 12;
-    btCollisionObject* nearZones[kNearZones] = {};
-    int nearZoneCount = 0;
-    std::uint64_t nearEpoch = 0;
-    glm::vec3 nearLo{0.f}, nearHi{0.f};
+    // A trigger volume, which stays out of Bullet's broadphase: its bounds
+    // where it stands.
+    glm::vec3 boundsLo{0.f}, boundsHi{0.f};
+    // What a body moves keeps the volumes of a grid (the zones, the static
+    // solids) whose bounds meet a box somewhat wider than its own, as the
+    // grid stood at `epoch`. While its bounds stay inside that box no other
+    // volume of the grid can touch it, so the grid is searched again only
+    // when it has gone some way.
+    struct NearVolumes {
+        static constexpr int kRoom = 12;
+        btCollisionObject* items[kRoom] = {};
+        int count = 0;
+        std::uint64_t epoch = 0;
+        glm::vec3 lo{0.f}, hi{0.f};
+    };
+    NearVolumes nearZones, nearSolids;
 };
 
 inline PhysicsEntry* EntryOf(const btCollisionObject* co) {

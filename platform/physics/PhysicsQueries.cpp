@@ -103,8 +103,9 @@ constexpr std::size_t kRayHitRoom = 64;
 }  // namespace
 
 PhysicsQueries::PhysicsQueries(btDiscreteDynamicsWorld& world, const StaticGeometry& statics,
-                               const StaticGeometry& zones, PhysicsStep& step)
-    : world_(&world), statics_(statics), zones_(zones), step_(step) {
+                               const StaticGeometry& zones,
+                               const std::vector<PhysicsEntry*>& carried, PhysicsStep& step)
+    : world_(&world), statics_(statics), zones_(zones), carried_(carried), step_(step) {
     // Room for a ray through a street of bodies up front, so the queries of
     // play never grow these on the heap.
     rayHits_.reserve(kRayHitRoom);
@@ -114,6 +115,16 @@ PhysicsQueries::PhysicsQueries(btDiscreteDynamicsWorld& world, const StaticGeome
 
 void PhysicsQueries::Sync() {
     step_.Sync(false);
+}
+
+void PhysicsQueries::TriggersAbout(glm::vec3 lo, glm::vec3 hi) {
+    nearZones_.clear();
+    zones_.Overlapping(lo, hi, nearZones_);
+    for (PhysicsEntry* e : carried_) {
+        if (glm::any(glm::lessThan(hi, e->boundsLo)) || glm::any(glm::greaterThan(lo, e->boundsHi)))
+            continue;
+        nearZones_.push_back(e->co);
+    }
 }
 
 int PhysicsQueries::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
@@ -130,9 +141,10 @@ int PhysicsQueries::OverlapSphere(glm::vec3 center, float radius, std::vector<Co
     SphereQuery q(&probe, filter, sphereHits_);
     world_->contactTest(&probe, q);
     if (triggers == QueryTriggers::Collide) {
-        // The zones about the sphere, each by the test contactTest would make.
-        nearZones_.clear();
-        zones_.Overlapping(center - glm::vec3(radius), center + glm::vec3(radius), nearZones_);
+        // The trigger volumes about the sphere, each by the test contactTest
+        // would make.
+        const glm::vec3 lo = center - glm::vec3(radius), hi = center + glm::vec3(radius);
+        TriggersAbout(lo, hi);
         for (btCollisionObject* co : nearZones_) {
             const PhysicsEntry* e = EntryOf(co);
             if (e && filter(*e)) world_->contactPairTest(&probe, co, q);
@@ -185,10 +197,9 @@ bool PhysicsQueries::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDis
     RayQuery q(filter, &statics_, nearestOnly, rayHits_);
     if (nearestOnly && !rayHits_.empty()) q.m_closestHitFraction = rayHits_[0].fraction;
     if (triggers == QueryTriggers::Collide) {
-        // The zones along the way, each by Bullet's test of one ray against
-        // one object, as its broadphase ray test would make it.
-        nearZones_.clear();
-        zones_.Overlapping(glm::min(origin, end), glm::max(origin, end), nearZones_);
+        // The trigger volumes along the way, each by Bullet's test of one ray
+        // against one object, as its broadphase ray test would make it.
+        TriggersAbout(glm::min(origin, end), glm::max(origin, end));
         const btTransform from(btQuaternion::getIdentity(), Bt(origin));
         const btTransform to(btQuaternion::getIdentity(), Bt(end));
         for (btCollisionObject* co : nearZones_) {

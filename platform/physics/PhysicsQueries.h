@@ -18,9 +18,10 @@ class PhysicsStep;
 
 // Sphere overlaps and rays, as PhysicsWorld offers them. The solid volumes no
 // body carries are answered from their grid (StaticGeometry), exactly; the
-// zones (trigger volumes no body carries) from theirs, each weighed by
-// Bullet's own test of the query against that one volume; bodies and what
-// they carry from Bullet's broadphase. Each query first brings Bullet's
+// trigger volumes, out of Bullet's broadphase, from the zones' grid and the
+// list of those bodies carry, each weighed by Bullet's own test of the query
+// against that one volume; bodies and the solids they carry from Bullet's
+// broadphase. Each query first brings Bullet's
 // copies of what may have moved up to date.
 class PhysicsQueries {
   public:
@@ -33,7 +34,8 @@ class PhysicsQueries {
     };
 
     PhysicsQueries(btDiscreteDynamicsWorld& world, const StaticGeometry& statics,
-                   const StaticGeometry& zones, PhysicsStep& step);
+                   const StaticGeometry& zones, const std::vector<PhysicsEntry*>& carried,
+                   PhysicsStep& step);
 
     int OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out, LayerMask mask,
                       QueryTriggers triggers);
@@ -51,10 +53,13 @@ class PhysicsQueries {
                  const engine::GameObject* ignore = nullptr);
     bool NearestHit(float reach, RaycastHit& hit) const;
     void Sync();
+    // The trigger volumes whose bounds meet lo..hi, into nearZones_.
+    void TriggersAbout(glm::vec3 lo, glm::vec3 hi);
 
     btDiscreteDynamicsWorld* world_;
     const StaticGeometry& statics_;
     const StaticGeometry& zones_;
+    const std::vector<PhysicsEntry*>& carried_;
     PhysicsStep& step_;
     std::vector<btCollisionObject*> nearZones_;
     std::vector<std::pair<PhysicsEntry*, int>> sphereHits_;

@@ -75,10 +75,11 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     // bounds itself; the city's thousands of them need no refresh per step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(Bt(gravity_));
-    pairs_ = std::make_unique<TriggerPairs>(*this, *world_, zones_);
+    pairs_ = std::make_unique<TriggerPairs>(*this, *world_, statics_, zones_);
     bodies_ = std::make_unique<BodyBuilder>(*world_, statics_, zones_, *pairs_, gravity_, steps_);
     step_ = std::make_unique<PhysicsStep>(*world_, *bodies_, *pairs_, steps_);
-    queries_ = std::make_unique<PhysicsQueries>(*world_, statics_, zones_, *step_);
+    queries_ = std::make_unique<PhysicsQueries>(*world_, statics_, zones_,
+                                                bodies_->carriedTriggers(), *step_);
     hook_ = engine_.AddStageHook(engine::Stage::FixedStep, [this] {
         Simulate(static_cast<float>(engine_.Time().fixedDeltaTime()));
     });

@@ -29,15 +29,19 @@ bool AnyHandles(const engine::GameObject& object, engine::ContactCallback kind) 
 // resting contacts a hair apart.
 constexpr float kContactSlop = 0.01f;
 constexpr std::size_t kPairRoom = 2048;
-// How far a mover's bounds may go before the zones about it are looked up
+// How far a mover's bounds may go before the volumes about it are looked up
 // again: a car at traffic speed goes this far in about ten steps.
 constexpr float kNearMargin = 2.f;
 
 }  // namespace
 
 TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet,
-                           const StaticGeometry& zones)
-    : world_(world), bullet_(&bullet), dispatcher_(bullet.getDispatcher()), zones_(zones) {
+                           const StaticGeometry& statics, const StaticGeometry& zones)
+    : world_(world),
+      bullet_(&bullet),
+      dispatcher_(bullet.getDispatcher()),
+      statics_(statics),
+      zones_(zones) {
     // Room for a busy city's pairs up front, so the steps of play never grow
     // these on the heap.
     scratchTriggers_.reserve(kPairRoom);
@@ -45,7 +49,8 @@ TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& b
     triggerPairs_.reserve(kPairRoom);
     contactPairs_.reserve(kPairRoom);
     pending_.reserve(kPairRoom);
-    nearZones_.reserve(kPairRoom);
+    nearScratch_.reserve(kPairRoom);
+    swept_.reserve(kPairRoom);
 }
 
 TriggerPairs::~TriggerPairs() = default;
@@ -276,43 +281,91 @@ void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
     }
 }
 
-void TriggerPairs::CollectZones(const std::vector<PhysicsEntry*>& movers) {
-    // Bullet's bounds of each mover are those of the pose the step's
-    // collision pass saw (a dynamic body's) or of where it stands: they hold
-    // every volume Touching weighs, as the broadphase's would. A mover that
-    // sleeps is looked at too: Touching keeps what it touched. A zone placed
-    // or moved changes the grid's epoch, so every mover looks again.
-    const std::uint64_t epoch = zones_.epoch();
+namespace {
+
+// Where an entry's volumes lie: Bullet's bounds for a body or a solid volume
+// (those of the pose the step's collision pass saw, for a dynamic body), its
+// own for a trigger volume. They hold every volume Touching weighs.
+bool BoundsOf(const PhysicsEntry& e, glm::vec3& lo, glm::vec3& hi) {
+    if (e.collider && e.trigger) {
+        lo = e.boundsLo;
+        hi = e.boundsHi;
+        return true;
+    }
+    const btBroadphaseProxy* h = e.co->getBroadphaseHandle();
+    if (!h) return false;
+    lo = Glm(h->m_aabbMin);
+    hi = Glm(h->m_aabbMax);
+    return true;
+}
+
+bool Meet(glm::vec3 lo0, glm::vec3 hi0, glm::vec3 lo1, glm::vec3 hi1) {
+    return !(glm::any(glm::lessThan(hi0, lo1)) || glm::any(glm::greaterThan(lo0, hi1)));
+}
+
+}  // namespace
+
+void TriggerPairs::CollectNear(const std::vector<PhysicsEntry*>& movers, const StaticGeometry& grid,
+                               PhysicsEntry::NearVolumes PhysicsEntry::*nearOf, bool triggersOnly) {
+    // A mover that sleeps is looked at too: Touching keeps what it touched.
+    // A volume filed, moved or taken out changes the grid's epoch, so every
+    // mover looks again.
+    const std::uint64_t epoch = grid.epoch();
     for (PhysicsEntry* m : movers) {
-        const btBroadphaseProxy* h = m->co->getBroadphaseHandle();
-        if (!h) continue;
-        const glm::vec3 lo = Glm(h->m_aabbMin), hi = Glm(h->m_aabbMax);
-        btCollisionObject* const* near = m->nearZones;
-        int count = m->nearZoneCount;
-        const bool inside = glm::all(glm::greaterThanEqual(lo, m->nearLo)) &&
-                            glm::all(glm::lessThanEqual(hi, m->nearHi));
-        if (m->nearEpoch != epoch || !inside) {
-            m->nearLo = lo - glm::vec3(kNearMargin);
-            m->nearHi = hi + glm::vec3(kNearMargin);
-            nearZones_.clear();
-            zones_.Overlapping(m->nearLo, m->nearHi, nearZones_);
-            count = static_cast<int>(nearZones_.size());
-            if (count <= PhysicsEntry::kNearZones) {
-                std::copy(nearZones_.begin(), nearZones_.end(), m->nearZones);
-                m->nearZoneCount = count;
-                m->nearEpoch = epoch;
+        if (triggersOnly && !m->trigger) continue;
+        glm::vec3 lo, hi;
+        if (!BoundsOf(*m, lo, hi)) continue;
+        PhysicsEntry::NearVolumes& near = m->*nearOf;
+        btCollisionObject* const* items = near.items;
+        int count = near.count;
+        if (near.epoch != epoch || glm::any(glm::lessThan(lo, near.lo)) ||
+            glm::any(glm::greaterThan(hi, near.hi))) {
+            near.lo = lo - glm::vec3(kNearMargin);
+            near.hi = hi + glm::vec3(kNearMargin);
+            nearScratch_.clear();
+            grid.Overlapping(near.lo, near.hi, nearScratch_);
+            count = static_cast<int>(nearScratch_.size());
+            if (count <= PhysicsEntry::NearVolumes::kRoom) {
+                std::copy(nearScratch_.begin(), nearScratch_.end(), near.items);
+                near.count = count;
+                near.epoch = epoch;
             } else {
                 // Too many to keep: looked up again at the next step.
-                near = nearZones_.data();
-                m->nearEpoch = 0;
+                items = nearScratch_.data();
+                near.epoch = 0;
             }
         }
         for (int k = 0; k < count; ++k) {
-            glm::vec3 zlo, zhi;
-            zones_.BoundsOf(near[k], zlo, zhi);
-            if (glm::any(glm::lessThan(hi, zlo)) || glm::any(glm::greaterThan(lo, zhi))) continue;
-            PhysicsEntry* z = EntryOf(near[k]);
-            if (z && world_.Pairable(*m, *z)) Touching(*m, *z);
+            glm::vec3 vlo, vhi;
+            grid.BoundsOf(items[k], vlo, vhi);
+            if (!Meet(lo, hi, vlo, vhi)) continue;
+            PhysicsEntry* v = EntryOf(items[k]);
+            if (v && world_.Pairable(*m, *v)) Touching(*m, *v);
+        }
+    }
+}
+
+void TriggerPairs::CollectMoving(const std::vector<PhysicsEntry*>& movers) {
+    // Swept along x: the few that move meet few others.
+    swept_.clear();
+    bool anyTrigger = false;
+    for (PhysicsEntry* m : movers) {
+        Swept s;
+        if (!BoundsOf(*m, s.lo, s.hi)) continue;
+        s.entry = m;
+        swept_.push_back(s);
+        anyTrigger = anyTrigger || m->trigger;
+    }
+    if (!anyTrigger) return;
+    std::sort(swept_.begin(), swept_.end(),
+              [](const Swept& a, const Swept& b) { return a.lo.x < b.lo.x; });
+    for (std::size_t i = 0; i < swept_.size(); ++i) {
+        const Swept& a = swept_[i];
+        for (std::size_t j = i + 1; j < swept_.size() && swept_[j].lo.x <= a.hi.x; ++j) {
+            const Swept& b = swept_[j];
+            if (!a.entry->trigger && !b.entry->trigger) continue;
+            if (!Meet(a.lo, a.hi, b.lo, b.hi)) continue;
+            if (world_.Pairable(*a.entry, *b.entry)) Touching(*a.entry, *b.entry);
         }
     }
 }
@@ -321,23 +374,14 @@ void TriggerPairs::Collect(long long step, const std::vector<PhysicsEntry*>& mov
     steps_ = step;
     CollectContacts();
     scratchTriggers_.clear();
-    // Triggers by their volumes, among the broadphase's pairs (the trigger
-    // volumes bodies carry) and the zones' grid: a trigger
-    // needs no contact points, and Bullet's narrow phase spent most of a
-    // city step finding them for walkers' capsules in sidewalk boxes.
-    btOverlappingPairCache* cache = bullet_->getPairCache();
-    const int np = cache->getNumOverlappingPairs();
-    btBroadphasePair* pairs = np > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
-    for (int i = 0; i < np; ++i) {
-        PhysicsEntry* e0 =
-            EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
-        PhysicsEntry* e1 =
-            EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
-        if (!e0 || !e1 || !(e0->trigger || e1->trigger)) continue;
-        if (!world_.LayersCollide(e0->object->layer(), e1->object->layer())) continue;
-        Touching(*e0, *e1);
-    }
-    CollectZones(movers);
+    // Triggers by their volumes: a trigger needs no contact points, and
+    // Bullet's narrow phase spent most of a city step finding them for
+    // walkers' capsules in sidewalk boxes; nor do they need Bullet's
+    // broadphase, which would weigh the zones against every body that moved
+    // and the volumes bodies carry against the whole city each step.
+    CollectNear(movers, zones_, &PhysicsEntry::nearZones, false);
+    CollectNear(movers, statics_, &PhysicsEntry::nearSolids, true);
+    CollectMoving(movers);
     std::sort(scratchTriggers_.begin(), scratchTriggers_.end());
     scratchTriggers_.erase(std::unique(scratchTriggers_.begin(), scratchTriggers_.end()),
                            scratchTriggers_.end());

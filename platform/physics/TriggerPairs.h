@@ -20,16 +20,17 @@ class PhysicsWorld;
 class StaticGeometry;
 
 // The pairs of colliders touching after a step, and the callbacks they raise.
-// Contacts come from Bullet's manifolds; trigger pairs are decided by the
-// volumes themselves, among the pairs Bullet's broadphase keeps for the
-// trigger volumes bodies carry, and among the zones (trigger volumes no body
-// carries) whose bounds meet a body's in the zones' grid. Enter, stay and
-// exit are raised after the step, walked in the serial order of the
-// colliders.
+// Contacts come from Bullet's manifolds. Trigger volumes stay out of Bullet's
+// broadphase; their pairs are decided by the volumes themselves, among what
+// their bounds meet: the zones (trigger volumes no body carries) in their
+// grid, the static solids in theirs, for each body or volume a body carries,
+// and the bodies and volumes they carry among themselves, swept along x.
+// Enter, stay and exit are raised after the step, walked in the serial order
+// of the colliders.
 class TriggerPairs {
   public:
     TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet,
-                 const StaticGeometry& zones);
+                 const StaticGeometry& statics, const StaticGeometry& zones);
     ~TriggerPairs();
     TriggerPairs(const TriggerPairs&) = delete;
     TriggerPairs& operator=(const TriggerPairs&) = delete;
@@ -78,8 +79,11 @@ class TriggerPairs {
     static int PartsOf(const PhysicsEntry& e, std::array<Part, kMaxParts>& out);
 
     void CollectContacts();
-    // The pairs of the zones with what bodies move.
-    void CollectZones(const std::vector<PhysicsEntry*>& movers);
+    // The trigger pairs of what bodies move, with the volumes of the grid.
+    void CollectNear(const std::vector<PhysicsEntry*>& movers, const StaticGeometry& grid,
+                     PhysicsEntry::NearVolumes PhysicsEntry::*near, bool triggersOnly);
+    // The trigger pairs of what bodies move among themselves.
+    void CollectMoving(const std::vector<PhysicsEntry*>& movers);
     // Files the trigger pairs of two entries' colliders that touch.
     void Touching(PhysicsEntry& e0, PhysicsEntry& e1);
     // The number of the entry's pose for this step's trigger test: the last
@@ -90,8 +94,14 @@ class TriggerPairs {
     const PhysicsWorld& world_;
     btDiscreteDynamicsWorld* bullet_;
     btDispatcher* dispatcher_;
+    const StaticGeometry& statics_;
     const StaticGeometry& zones_;
-    std::vector<btCollisionObject*> nearZones_;
+    std::vector<btCollisionObject*> nearScratch_;
+    struct Swept {
+        glm::vec3 lo, hi;
+        PhysicsEntry* entry;
+    };
+    std::vector<Swept> swept_;
     long long steps_ = 0;
     std::uint64_t volumeVersions_ = 0;
     std::vector<Pair> triggerPairs_;
