@@ -291,7 +291,6 @@ void BodyBuilder::Refresh(Rigidbody& rb) {
 
 bool BodyBuilder::PlaceLone(PhysicsEntry& e, bool force) {
     const engine::Transform& t = e.object->transform();
-    if (!force && !t.ChangedSince(e.seenAt)) return false;
     e.seenAt = engine::Transform::Now();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
@@ -328,7 +327,6 @@ void BodyBuilder::SyncBody(PhysicsEntry& e) {
     Rigidbody& rb = *e.rigidbody;
     btRigidBody* body = rb.body_.get();
     const engine::Transform& t = e.object->transform();
-    if (!t.ChangedSince(e.seenAt)) return;
     e.seenAt = engine::Transform::Now();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();

@@ -56,8 +56,9 @@ class BodyBuilder {
         return was;
     }
 
-    // Puts a lone volume's Bullet copy where its transform is; false when it
-    // had not moved (force: place it whatever it did).
+    // Puts a lone volume's Bullet copy where its transform is, for a caller
+    // that found the transform changed since e.seenAt; false when its pose is
+    // the same after all (force: place it whatever it did).
     bool PlaceLone(PhysicsEntry& e, bool force);
     // The same for a body, which wakes when it moved.
     void SyncBody(PhysicsEntry& e);

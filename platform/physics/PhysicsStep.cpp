@@ -28,9 +28,8 @@ void PhysicsStep::Sync(bool all) {
         movers_.clear();
         for (auto& ep : bodies_.entries()) {
             PhysicsEntry& e = *ep;
-            // What did not move is passed over here, as PlaceLone and
-            // SyncBody would pass it, without a call for each of the city's
-            // volumes.
+            // What did not move is passed over here, without a call for
+            // each of the city's volumes.
             const bool moved = e.object->transform().ChangedSince(e.seenAt);
             if (e.collider) {
                 if (!(moved && bodies_.PlaceLone(e, false)) && e.quiet < kQuietSteps) ++e.quiet;
