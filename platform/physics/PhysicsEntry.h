@@ -53,11 +53,19 @@ struct PhysicsEntry {
     // grid stood at `epoch`. While its bounds stay inside that box no other
     // volume of the grid can touch it, so the grid is searched again only
     // when it has gone some way.
+    // With them, what the trigger test found for each at the entry's pose
+    // numbered `version` and the item's pose numbered itemVersion: bit k set
+    // when part k of the entry touched it, kUnweighed when it was not
+    // weighed. While both poses stay those, the finding holds.
     struct NearVolumes {
         static constexpr int kRoom = 12;
+        static constexpr std::uint32_t kUnweighed = 1u << 31;
         btCollisionObject* items[kRoom] = {};
+        std::uint32_t touching[kRoom] = {};
+        std::uint64_t itemVersion[kRoom] = {};
         int count = 0;
         std::uint64_t epoch = 0;
+        std::uint64_t version = 0;
         glm::vec3 lo{0.f}, hi{0.f};
     };
     NearVolumes nearZones, nearSolids;

@@ -228,7 +228,14 @@ std::uint64_t TriggerPairs::VolumeVersion(PhysicsEntry& e) {
     return e.volumeVersion;
 }
 
-void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
+TriggerPairs::Pair TriggerPairs::MakePair(Collider* c0, Collider* c1, PhysicsEntry* e0,
+                                          PhysicsEntry* e1, std::uint64_t v0, std::uint64_t v1) {
+    return c0->serial_ < c1->serial_ ? Pair{c0->serial_, c1->serial_, c0, c1, e0, e1, v0, v1}
+                                     : Pair{c1->serial_, c0->serial_, c1, c0, e1, e0, v1, v0};
+}
+
+std::uint32_t TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
+    std::uint32_t found = 0;
     std::array<Part, kMaxParts> parts0, parts1;
     // As Bullet's narrow phase would: a pair with nothing awake on
     // either side is not looked at again, and what touched stays so
@@ -254,22 +261,22 @@ void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
         Volume va;
         for (int b = 0; b < n1; ++b) {
             if (!parts1[b].collider) continue;
-            Collider* c0 = parts0[a].collider;
-            Collider* c1 = parts1[b].collider;
-            const Pair p = c0->serial_ < c1->serial_
-                               ? Pair{c0->serial_, c1->serial_, c0, c1, &e0, &e1, v0, v1}
-                               : Pair{c1->serial_, c0->serial_, c1, c0, &e1, &e0, v1, v0};
+            const Pair p = MakePair(parts0[a].collider, parts1[b].collider, &e0, &e1, v0, v1);
             auto was = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), p);
             const bool touched = was != triggerPairs_.end() && *was == p;
             // Two volumes where they touched last time still touch: the test
             // below is a function of the poses alone.
             if (touched && was->va == p.va && was->vb == p.vb) {
                 scratchTriggers_.push_back(p);
+                found |= 1u << a;
                 continue;
             }
             // A still pair that did not touch is not taken up whatever the
             // volumes say.
-            if (still && !touched) continue;
+            if (still && !touched) {
+                found |= kStillPassed;
+                continue;
+            }
             if (!weighed) {
                 va = VolumeOf(parts0[a].shape, poseOf(e0, parts0[a]));
                 weighed = true;
@@ -277,8 +284,10 @@ void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
             const Volume vb = VolumeOf(parts1[b].shape, poseOf(e1, parts1[b]));
             if (!Overlap(va, vb)) continue;
             scratchTriggers_.push_back(p);
+            found |= 1u << a;
         }
     }
+    return found;
 }
 
 namespace {
@@ -309,15 +318,21 @@ void TriggerPairs::CollectNear(const std::vector<PhysicsEntry*>& movers, const S
                                PhysicsEntry::NearVolumes PhysicsEntry::*nearOf, bool triggersOnly) {
     // A mover that sleeps is looked at too: Touching keeps what it touched.
     // A volume filed, moved or taken out changes the grid's epoch, so every
-    // mover looks again.
+    // mover looks again. What a mover found at the pose it still has, with
+    // volumes that have not moved either (the grid's epoch is the same),
+    // holds without weighing them again: the finding is a function of the
+    // two poses, and the pairs it filed are those the last step kept.
+    using Near = PhysicsEntry::NearVolumes;
     const std::uint64_t epoch = grid.epoch();
+    std::array<Part, kMaxParts> parts;
     for (PhysicsEntry* m : movers) {
         if (triggersOnly && !m->trigger) continue;
         glm::vec3 lo, hi;
         if (!BoundsOf(*m, lo, hi)) continue;
-        PhysicsEntry::NearVolumes& near = m->*nearOf;
+        Near& near = m->*nearOf;
         btCollisionObject* const* items = near.items;
         int count = near.count;
+        bool keep = false;
         if (near.epoch != epoch || glm::any(glm::lessThan(lo, near.lo)) ||
             glm::any(glm::greaterThan(hi, near.hi))) {
             near.lo = lo - glm::vec3(kNearMargin);
@@ -325,22 +340,54 @@ void TriggerPairs::CollectNear(const std::vector<PhysicsEntry*>& movers, const S
             nearScratch_.clear();
             grid.Overlapping(near.lo, near.hi, nearScratch_);
             count = static_cast<int>(nearScratch_.size());
-            if (count <= PhysicsEntry::NearVolumes::kRoom) {
+            if (count <= Near::kRoom) {
                 std::copy(nearScratch_.begin(), nearScratch_.end(), near.items);
+                std::fill(near.touching, near.touching + count, Near::kUnweighed);
                 near.count = count;
                 near.epoch = epoch;
+                keep = true;
             } else {
                 // Too many to keep: looked up again at the next step.
                 items = nearScratch_.data();
                 near.epoch = 0;
             }
+        } else {
+            keep = true;
         }
+        const std::uint64_t version = VolumeVersion(*m);
+        const bool samePose = keep && near.version == version;
+        if (keep) near.version = version;
+        int nParts = -1;
         for (int k = 0; k < count; ++k) {
+            if (samePose && near.touching[k] != Near::kUnweighed) {
+                const std::uint32_t touching = near.touching[k];
+                if (touching == 0) continue;
+                PhysicsEntry* v = EntryOf(items[k]);
+                if (!v || !v->collider || !world_.Pairable(*m, *v)) continue;
+                if (nParts < 0) nParts = PartsOf(*m, parts);
+                for (int a = 0; a < nParts; ++a) {
+                    if (!(touching & (1u << a)) || !parts[a].collider) continue;
+                    scratchTriggers_.push_back(MakePair(parts[a].collider, v->collider, m, v,
+                                                        version, near.itemVersion[k]));
+                }
+                continue;
+            }
+            std::uint32_t touching = 0;
             glm::vec3 vlo, vhi;
             grid.BoundsOf(items[k], vlo, vhi);
-            if (!Meet(lo, hi, vlo, vhi)) continue;
             PhysicsEntry* v = EntryOf(items[k]);
-            if (v && world_.Pairable(*m, *v)) Touching(*m, *v);
+            if (Meet(lo, hi, vlo, vhi)) {
+                if (!v || !world_.Pairable(*m, *v)) {
+                    touching = Near::kUnweighed;
+                } else {
+                    touching = Touching(*m, *v);
+                    if (touching & kStillPassed) touching = Near::kUnweighed;
+                }
+            }
+            if (keep) {
+                near.touching[k] = touching;
+                near.itemVersion[k] = v ? VolumeVersion(*v) : 0;
+            }
         }
     }
 }

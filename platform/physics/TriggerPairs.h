@@ -84,8 +84,13 @@ class TriggerPairs {
                      PhysicsEntry::NearVolumes PhysicsEntry::*near, bool triggersOnly);
     // The trigger pairs of what bodies move among themselves.
     void CollectMoving(const std::vector<PhysicsEntry*>& movers);
-    // Files the trigger pairs of two entries' colliders that touch.
-    void Touching(PhysicsEntry& e0, PhysicsEntry& e1);
+    // Files the trigger pairs of two entries' colliders that touch. Returns
+    // bit a set when part a of e0 touched, and kStillPassed when a still pair
+    // was passed over unweighed.
+    static constexpr std::uint32_t kStillPassed = 1u << 31;
+    std::uint32_t Touching(PhysicsEntry& e0, PhysicsEntry& e1);
+    static Pair MakePair(Collider* c0, Collider* c1, PhysicsEntry* e0, PhysicsEntry* e1,
+                         std::uint64_t v0, std::uint64_t v1);
     // The number of the entry's pose for this step's trigger test: the last
     // one while the pose is bit for bit the same, a new one otherwise.
     std::uint64_t VolumeVersion(PhysicsEntry& e);
