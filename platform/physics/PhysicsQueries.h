@@ -21,8 +21,8 @@ class PhysicsStep;
 // trigger volumes, out of Bullet's broadphase, from the zones' grid and the
 // list of those bodies carry, each weighed by Bullet's own test of the query
 // against that one volume; bodies and the solids they carry from Bullet's
-// broadphase. Each query first brings Bullet's
-// copies of what may have moved up to date.
+// broadphase. Each query first brings Bullet's copies of what may have moved
+// up to date.
 class PhysicsQueries {
   public:
     // One hit of a ray as Bullet reports it.

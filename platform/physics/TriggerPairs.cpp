@@ -37,11 +37,7 @@ constexpr float kNearMargin = 2.f;
 
 TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet,
                            const StaticGeometry& statics, const StaticGeometry& zones)
-    : world_(world),
-      bullet_(&bullet),
-      dispatcher_(bullet.getDispatcher()),
-      statics_(statics),
-      zones_(zones) {
+    : world_(world), dispatcher_(bullet.getDispatcher()), statics_(statics), zones_(zones) {
     // Room for a busy city's pairs up front, so the steps of play never grow
     // these on the heap.
     scratchTriggers_.reserve(kPairRoom);

@@ -97,7 +97,6 @@ class TriggerPairs {
     void Deliver(std::vector<Pending>& events);
 
     const PhysicsWorld& world_;
-    btDiscreteDynamicsWorld* bullet_;
     btDispatcher* dispatcher_;
     const StaticGeometry& statics_;
     const StaticGeometry& zones_;
