@@ -70,7 +70,10 @@ void PhysicsStep::Sync(bool all) {
 void PhysicsStep::Simulate(float dt) {
     if (dt <= 0.f) return;
     Sync(true);
-    for (auto& ep : bodies_.entries()) {
+    // Only what Sync just found awake can have moved since the last step: a
+    // volume that has stood still for kQuietSteps steps had its speed set to
+    // nought long ago.
+    for (PhysicsEntry* ep : awake_) {
         PhysicsEntry& e = *ep;
         if (e.rigidbody && !e.rigidbody->kinematic_) {
             const btRigidBody* body = e.rigidbody->body_.get();
@@ -96,7 +99,7 @@ void PhysicsStep::Simulate(float dt) {
     ++steps_;
 
     // Dynamic bodies write their pose back.
-    for (auto& ep : bodies_.entries()) {
+    for (PhysicsEntry* ep : awake_) {
         PhysicsEntry& e = *ep;
         if (!e.rigidbody || e.rigidbody->kinematic_) continue;
         btRigidBody* body = e.rigidbody->body_.get();
