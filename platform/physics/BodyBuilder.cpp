@@ -22,11 +22,19 @@ constexpr float kTeleportDistance = 2.f;
 }  // namespace
 
 BodyBuilder::BodyBuilder(btDiscreteDynamicsWorld& world, StaticGeometry& statics,
-                         TriggerPairs& pairs, const glm::vec3& gravity, const long long& steps)
-    : world_(&world), statics_(statics), pairs_(pairs), gravity_(gravity), steps_(steps) {}
+                         StaticGeometry& zones, TriggerPairs& pairs, const glm::vec3& gravity,
+                         const long long& steps)
+    : world_(&world),
+      statics_(statics),
+      zones_(zones),
+      pairs_(pairs),
+      gravity_(gravity),
+      steps_(steps) {}
 
 BodyBuilder::~BodyBuilder() {
-    for (auto& e : entries_) world_->removeCollisionObject(e->co);
+    for (auto& e : entries_) {
+        if (e->co->getBroadphaseHandle()) world_->removeCollisionObject(e->co);
+    }
     entries_.clear();
 }
 
@@ -65,7 +73,9 @@ void BodyBuilder::RemoveEntry(btCollisionObject* co) {
     PhysicsEntry* e = EntryOf(co);
     if (!e) return;
     statics_.Remove(co);
-    world_->removeCollisionObject(co);
+    zones_.Remove(co);
+    std::erase(carried_, e);
+    if (co->getBroadphaseHandle()) world_->removeCollisionObject(co);
     co->setUserPointer(nullptr);
     changed_ = true;
     // Entries are kept in serial order, and serials are never shared.
@@ -90,7 +100,6 @@ void BodyBuilder::AddLoneCollider(Collider& c) {
     e->owner = c.attachedRigidbody();
     e->hasRigidbody = e->owner != nullptr;
     PlaceLone(*e, true);
-    world_->addCollisionObject(co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     FileStatic(*e);
 }
 
@@ -100,6 +109,29 @@ void BodyBuilder::FileStatic(PhysicsEntry& e) {
         statics_.Insert(e.co);
     } else if (!solid) {
         statics_.Remove(e.co);
+    }
+    if (!e.collider) return;
+    // A trigger volume needs no contacts: its pairs are found by
+    // TriggerPairs, which looks up a zone (one no body carries, which stands
+    // still) in the zones' grid, so Bullet's broadphase neither keeps its
+    // pairs nor weighs it against every moved body.
+    if (e.trigger) {
+        if (e.co->getBroadphaseHandle()) world_->removeCollisionObject(e.co);
+    } else if (!e.co->getBroadphaseHandle()) {
+        world_->addCollisionObject(e.co, btBroadphaseProxy::DefaultFilter,
+                                   btBroadphaseProxy::AllFilter);
+    }
+    if (e.trigger && !e.hasRigidbody) {
+        if (!zones_.Contains(e.co)) zones_.Insert(e.co);
+    } else {
+        zones_.Remove(e.co);
+    }
+    const bool carried = e.trigger && e.hasRigidbody;
+    auto at = std::find(carried_.begin(), carried_.end(), &e);
+    if (carried && at == carried_.end()) {
+        carried_.push_back(&e);
+    } else if (!carried && at != carried_.end()) {
+        carried_.erase(at);
     }
 }
 
@@ -259,7 +291,6 @@ void BodyBuilder::Refresh(Rigidbody& rb) {
 
 bool BodyBuilder::PlaceLone(PhysicsEntry& e, bool force) {
     const engine::Transform& t = e.object->transform();
-    if (!force && !t.ChangedSince(e.seenAt)) return false;
     e.seenAt = engine::Transform::Now();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();
@@ -271,6 +302,12 @@ bool BodyBuilder::PlaceLone(PhysicsEntry& e, bool force) {
     glm::vec3 at = p + q * e.collider->center();
     e.co->setWorldTransform(btTransform(Bt(q), Bt(at)));
     if (e.co->getBroadphaseHandle()) world_->updateSingleAabb(e.co);
+    if (e.trigger) {
+        btVector3 lo, hi;
+        e.co->getCollisionShape()->getAabb(e.co->getWorldTransform(), lo, hi);
+        e.boundsLo = Glm(lo);
+        e.boundsHi = Glm(hi);
+    }
     // What carries a volume is looked up when it moves, not for every pair
     // the broadphase weighs: a volume newly put under a body moves with it.
     if (!force) {
@@ -282,6 +319,7 @@ bool BodyBuilder::PlaceLone(PhysicsEntry& e, bool force) {
         }
     }
     statics_.Update(e.co);
+    zones_.Update(e.co);
     return true;
 }
 
@@ -289,7 +327,6 @@ void BodyBuilder::SyncBody(PhysicsEntry& e) {
     Rigidbody& rb = *e.rigidbody;
     btRigidBody* body = rb.body_.get();
     const engine::Transform& t = e.object->transform();
-    if (!t.ChangedSince(e.seenAt)) return;
     e.seenAt = engine::Transform::Now();
     glm::vec3 p = t.position();
     glm::quat q = t.rotation();

@@ -45,6 +45,30 @@ struct PhysicsEntry {
     float volumePose[12] = {};
     std::uint64_t volumeVersion = 0;
     long long volumeStep = -1;
+    // A trigger volume, which stays out of Bullet's broadphase: its bounds
+    // where it stands.
+    glm::vec3 boundsLo{0.f}, boundsHi{0.f};
+    // What a body moves keeps the volumes of a grid (the zones, the static
+    // solids) whose bounds meet a box somewhat wider than its own, as the
+    // grid stood at `epoch`. While its bounds stay inside that box no other
+    // volume of the grid can touch it, so the grid is searched again only
+    // when it has gone some way.
+    // With them, what the trigger test found for each at the entry's pose
+    // numbered `version` and the item's pose numbered itemVersion: bit k set
+    // when part k of the entry touched it, kUnweighed when it was not
+    // weighed. While both poses stay those, the finding holds.
+    struct NearVolumes {
+        static constexpr int kRoom = 12;
+        static constexpr std::uint32_t kUnweighed = 1u << 31;
+        btCollisionObject* items[kRoom] = {};
+        std::uint32_t touching[kRoom] = {};
+        std::uint64_t itemVersion[kRoom] = {};
+        int count = 0;
+        std::uint64_t epoch = 0;
+        std::uint64_t version = 0;
+        glm::vec3 lo{0.f}, hi{0.f};
+    };
+    NearVolumes nearZones, nearSolids;
 };
 
 inline PhysicsEntry* EntryOf(const btCollisionObject* co) {

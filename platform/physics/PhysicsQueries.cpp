@@ -103,16 +103,28 @@ constexpr std::size_t kRayHitRoom = 64;
 }  // namespace
 
 PhysicsQueries::PhysicsQueries(btDiscreteDynamicsWorld& world, const StaticGeometry& statics,
-                               PhysicsStep& step)
-    : world_(&world), statics_(statics), step_(step) {
+                               const StaticGeometry& zones,
+                               const std::vector<PhysicsEntry*>& carried, PhysicsStep& step)
+    : world_(&world), statics_(statics), zones_(zones), carried_(carried), step_(step) {
     // Room for a ray through a street of bodies up front, so the queries of
     // play never grow these on the heap.
     rayHits_.reserve(kRayHitRoom);
     staticHits_.reserve(kRayHitRoom);
+    nearZones_.reserve(kRayHitRoom);
 }
 
 void PhysicsQueries::Sync() {
     step_.Sync(false);
+}
+
+void PhysicsQueries::TriggersAbout(glm::vec3 lo, glm::vec3 hi) {
+    nearZones_.clear();
+    zones_.Overlapping(lo, hi, nearZones_);
+    for (PhysicsEntry* e : carried_) {
+        if (glm::any(glm::lessThan(hi, e->boundsLo)) || glm::any(glm::greaterThan(lo, e->boundsHi)))
+            continue;
+        nearZones_.push_back(e->co);
+    }
 }
 
 int PhysicsQueries::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out,
@@ -125,8 +137,19 @@ int PhysicsQueries::OverlapSphere(glm::vec3 center, float radius, std::vector<Co
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
     sphereHits_.clear();
-    SphereQuery q(&probe, QueryFilter{mask, triggers}, sphereHits_);
+    const QueryFilter filter{mask, triggers};
+    SphereQuery q(&probe, filter, sphereHits_);
     world_->contactTest(&probe, q);
+    if (triggers == QueryTriggers::Collide) {
+        // The trigger volumes about the sphere, each by the test contactTest
+        // would make.
+        const glm::vec3 lo = center - glm::vec3(radius), hi = center + glm::vec3(radius);
+        TriggersAbout(lo, hi);
+        for (btCollisionObject* co : nearZones_) {
+            const PhysicsEntry* e = EntryOf(co);
+            if (e && filter(*e)) world_->contactPairTest(&probe, co, q);
+        }
+    }
     std::sort(sphereHits_.begin(), sphereHits_.end(), [](const auto& a, const auto& b) {
         return a.first->serial != b.first->serial ? a.first->serial < b.first->serial
                                                   : a.second < b.second;
@@ -171,9 +194,22 @@ bool PhysicsQueries::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDis
             rayHits_[0] = hit;
         }
     }
-    // Everything else (bodies, what they carry, trigger volumes) from Bullet.
     RayQuery q(filter, &statics_, nearestOnly, rayHits_);
     if (nearestOnly && !rayHits_.empty()) q.m_closestHitFraction = rayHits_[0].fraction;
+    if (triggers == QueryTriggers::Collide) {
+        // The trigger volumes along the way, each by Bullet's test of one ray
+        // against one object, as its broadphase ray test would make it.
+        TriggersAbout(glm::min(origin, end), glm::max(origin, end));
+        const btTransform from(btQuaternion::getIdentity(), Bt(origin));
+        const btTransform to(btQuaternion::getIdentity(), Bt(end));
+        for (btCollisionObject* co : nearZones_) {
+            const PhysicsEntry* e = EntryOf(co);
+            if (!e || !filter(*e)) continue;
+            btCollisionWorld::rayTestSingle(from, to, co, co->getCollisionShape(),
+                                            co->getWorldTransform(), q);
+        }
+    }
+    // Everything else (bodies and what they carry) from Bullet.
     world_->rayTest(Bt(origin), Bt(end), q);
     rayFrom_ = origin;
     rayDir_ = dir;

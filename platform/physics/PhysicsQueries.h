@@ -17,9 +17,12 @@ namespace physics {
 class PhysicsStep;
 
 // Sphere overlaps and rays, as PhysicsWorld offers them. The solid volumes no
-// body carries are answered from their grid (StaticGeometry), exactly;
-// bodies, what they carry and trigger volumes from Bullet's broadphase. Each
-// query first brings Bullet's copies of what may have moved up to date.
+// body carries are answered from their grid (StaticGeometry), exactly; the
+// trigger volumes, out of Bullet's broadphase, from the zones' grid and the
+// list of those bodies carry, each weighed by Bullet's own test of the query
+// against that one volume; bodies and the solids they carry from Bullet's
+// broadphase. Each query first brings Bullet's copies of what may have moved
+// up to date.
 class PhysicsQueries {
   public:
     // One hit of a ray as Bullet reports it.
@@ -31,6 +34,7 @@ class PhysicsQueries {
     };
 
     PhysicsQueries(btDiscreteDynamicsWorld& world, const StaticGeometry& statics,
+                   const StaticGeometry& zones, const std::vector<PhysicsEntry*>& carried,
                    PhysicsStep& step);
 
     int OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& out, LayerMask mask,
@@ -49,10 +53,15 @@ class PhysicsQueries {
                  const engine::GameObject* ignore = nullptr);
     bool NearestHit(float reach, RaycastHit& hit) const;
     void Sync();
+    // The trigger volumes whose bounds meet lo..hi, into nearZones_.
+    void TriggersAbout(glm::vec3 lo, glm::vec3 hi);
 
     btDiscreteDynamicsWorld* world_;
     const StaticGeometry& statics_;
+    const StaticGeometry& zones_;
+    const std::vector<PhysicsEntry*>& carried_;
     PhysicsStep& step_;
+    std::vector<btCollisionObject*> nearZones_;
     std::vector<std::pair<PhysicsEntry*, int>> sphereHits_;
     std::vector<Collider*> checkScratch_;
     std::vector<RayHit> rayHits_;

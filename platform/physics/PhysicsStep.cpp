@@ -25,11 +25,11 @@ void PhysicsStep::Sync(bool all) {
         // bodies, and volumes that moved lately. The thousands of buildings
         // that never move wait for the step.
         awake_.clear();
+        movers_.clear();
         for (auto& ep : bodies_.entries()) {
             PhysicsEntry& e = *ep;
-            // What did not move is passed over here, as PlaceLone and
-            // SyncBody would pass it, without a call for each of the city's
-            // volumes.
+            // What did not move is passed over here, without a call for
+            // each of the city's volumes.
             const bool moved = e.object->transform().ChangedSince(e.seenAt);
             if (e.collider) {
                 if (!(moved && bodies_.PlaceLone(e, false)) && e.quiet < kQuietSteps) ++e.quiet;
@@ -37,6 +37,7 @@ void PhysicsStep::Sync(bool all) {
                 bodies_.SyncBody(e);
             }
             if (!e.collider || e.quiet < kQuietSteps) awake_.push_back(&e);
+            if (e.hasRigidbody) movers_.push_back(&e);
         }
         bodies_.TakeChanged();
         querySyncedAt_ = engine::Transform::Now();
@@ -69,7 +70,10 @@ void PhysicsStep::Sync(bool all) {
 void PhysicsStep::Simulate(float dt) {
     if (dt <= 0.f) return;
     Sync(true);
-    for (auto& ep : bodies_.entries()) {
+    // Only what Sync just found awake can have moved since the last step: a
+    // volume that has stood still for kQuietSteps steps had its speed set to
+    // nought long ago.
+    for (PhysicsEntry* ep : awake_) {
         PhysicsEntry& e = *ep;
         if (e.rigidbody && !e.rigidbody->kinematic_) {
             const btRigidBody* body = e.rigidbody->body_.get();
@@ -95,7 +99,7 @@ void PhysicsStep::Simulate(float dt) {
     ++steps_;
 
     // Dynamic bodies write their pose back.
-    for (auto& ep : bodies_.entries()) {
+    for (PhysicsEntry* ep : awake_) {
         PhysicsEntry& e = *ep;
         if (!e.rigidbody || e.rigidbody->kinematic_) continue;
         btRigidBody* body = e.rigidbody->body_.get();
@@ -110,7 +114,7 @@ void PhysicsStep::Simulate(float dt) {
         e.seenAt = engine::Transform::Now();
     }
 
-    pairs_.Collect(steps_);
+    pairs_.Collect(steps_, movers_);
 
     pairs_.Raise();
 }

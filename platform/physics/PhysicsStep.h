@@ -32,7 +32,10 @@ class PhysicsStep {
     BodyBuilder& bodies_;
     TriggerPairs& pairs_;
     std::vector<PhysicsEntry*> awake_;  // what a query syncs
-    std::uint64_t querySyncedAt_ = 0;   // the transform count at the last query's sync
+    // What a body moves (bodies and the volumes they carry): the zones they
+    // touch are found for these.
+    std::vector<PhysicsEntry*> movers_;
+    std::uint64_t querySyncedAt_ = 0;  // the transform count at the last query's sync
     long long& steps_;
 };
 

@@ -20,28 +20,32 @@ struct LayerFilter : btOverlapFilterCallback {
         auto* e0 = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         auto* e1 = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!e0 || !e1) return true;  // a query's own object
-        // A trigger needs a body on one side (kinematic will do), a contact
-        // needs one side that forces move. Two kinematic or static things
-        // pass through each other unremarked, which spares the narrow phase
-        // every walker's capsule against the ground.
-        if (e0->trigger || e1->trigger) {
-            if (!e0->hasRigidbody && !e1->hasRigidbody) return false;
-        } else {
-            const bool d0 = e0->rigidbody && !e0->rigidbody->isKinematic();
-            const bool d1 = e1->rigidbody && !e1->rigidbody->isKinematic();
-            if (!d0 && !d1) return false;
-        }
-        if (e0->object == e1->object) return false;
-        if (e0->owner && e0->owner == e1->owner) return false;
-        return world.LayersCollide(e0->object->layer(), e1->object->layer());
+        return world.Pairable(*e0, *e1);
     }
     const PhysicsWorld& world;
 };
 
+bool PhysicsWorld::Pairable(const PhysicsEntry& e0, const PhysicsEntry& e1) const {
+    // A trigger needs a body on one side (kinematic will do), a contact
+    // needs one side that forces move. Two kinematic or static things
+    // pass through each other unremarked, which spares the narrow phase
+    // every walker's capsule against the ground.
+    if (e0.trigger || e1.trigger) {
+        if (!e0.hasRigidbody && !e1.hasRigidbody) return false;
+    } else {
+        const bool d0 = e0.rigidbody && !e0.rigidbody->isKinematic();
+        const bool d1 = e1.rigidbody && !e1.rigidbody->isKinematic();
+        if (!d0 && !d1) return false;
+    }
+    if (e0.object == e1.object) return false;
+    if (e0.owner && e0.owner == e1.owner) return false;
+    return LayersCollide(e0.object->layer(), e1.object->layer());
+}
+
 namespace {
 
 // Pairs with a trigger volume get no narrow phase: their touching is decided
-// by their volumes after the step (see CollectPairs).
+// by their volumes after the step (see TriggerPairs).
 void SolidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                     const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -56,7 +60,12 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(SolidPairsOnly);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Pairs are found once a step, tree against tree, not each time a
+    // query puts a moved body in place: a walker is placed at every frame's
+    // first query, and only the step reads the pairs.
+    broadphase->m_deferedcollide = true;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
@@ -66,10 +75,11 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : engine_(engine) {
     // bounds itself; the city's thousands of them need no refresh per step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(Bt(gravity_));
-    pairs_ = std::make_unique<TriggerPairs>(*this, *world_);
-    bodies_ = std::make_unique<BodyBuilder>(*world_, statics_, *pairs_, gravity_, steps_);
+    pairs_ = std::make_unique<TriggerPairs>(*this, *world_, statics_, zones_);
+    bodies_ = std::make_unique<BodyBuilder>(*world_, statics_, zones_, *pairs_, gravity_, steps_);
     step_ = std::make_unique<PhysicsStep>(*world_, *bodies_, *pairs_, steps_);
-    queries_ = std::make_unique<PhysicsQueries>(*world_, statics_, *step_);
+    queries_ = std::make_unique<PhysicsQueries>(*world_, statics_, zones_,
+                                                bodies_->carriedTriggers(), *step_);
     hook_ = engine_.AddStageHook(engine::Stage::FixedStep, [this] {
         Simulate(static_cast<float>(engine_.Time().fixedDeltaTime()));
     });

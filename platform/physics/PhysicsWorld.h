@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/StaticGeometry.h"
 
@@ -111,6 +112,9 @@ class PhysicsWorld : public engine::EngineService {
     // The solid volumes no body carries, filed for short rays (a wheel's, a
     // car's look ahead); placed where they stood at the last step or query.
     const StaticGeometry& staticGeometry() const { return statics_; }
+    // The trigger volumes no body carries, which stay out of Bullet's
+    // broadphase: the few bodies that move look them up here.
+    const StaticGeometry& zones() const { return zones_; }
 
     long long stepCount() const;
     std::size_t bodyCount() const;
@@ -128,6 +132,9 @@ class PhysicsWorld : public engine::EngineService {
     void Refresh(Rigidbody& body);
     std::uint64_t NextSerial();
     bool LayersCollide(int layerA, int layerB) const;
+    // Whether two entries may touch at all: the pairs Bullet's broadphase and
+    // the zones' grid keep.
+    bool Pairable(const PhysicsEntry& a, const PhysicsEntry& b) const;
 
   private:
     engine::Engine& engine_;
@@ -142,6 +149,7 @@ class PhysicsWorld : public engine::EngineService {
     glm::vec3 gravity_{0.f, -9.81f, 0.f};
     std::array<std::uint32_t, 32> ignore_{};  // bit b of row a: a and b ignore each other
     StaticGeometry statics_;
+    StaticGeometry zones_{StaticGeometry::SlotIndex::Second};
     // The four concerns, along Bullet's own lines; each is its class's file.
     std::unique_ptr<TriggerPairs> pairs_;
     std::unique_ptr<PhysicsStep> step_;

@@ -26,8 +26,20 @@ StaticGeometry::Key StaticGeometry::KeyOf(int x, int z) {
     return (static_cast<Key>(x) << 32) ^ static_cast<Key>(static_cast<std::uint32_t>(z));
 }
 
+int StaticGeometry::SlotOf(const btCollisionObject* co) const {
+    return slotIndex_ == SlotIndex::Third ? co->getUserIndex3() : co->getUserIndex2();
+}
+
+void StaticGeometry::SetSlot(btCollisionObject* co, int slot) const {
+    if (slotIndex_ == SlotIndex::Third) {
+        co->setUserIndex3(slot);
+    } else {
+        co->setUserIndex2(slot);
+    }
+}
+
 bool StaticGeometry::Contains(const btCollisionObject* co) const {
-    return co && co->getUserIndex3() >= 0;
+    return co && SlotOf(co) >= 0;
 }
 
 bool StaticGeometry::CellRange(const Item& it, int& x0, int& z0, int& x1, int& z1) const {
@@ -54,26 +66,29 @@ void StaticGeometry::Insert(btCollisionObject* co) {
     }
     items_[slot] = Item{};
     items_[slot].co = co;
-    co->setUserIndex3(slot);
+    SetSlot(co, slot);
     ++count_;
+    ++epoch_;
     File(slot);
 }
 
 void StaticGeometry::Remove(btCollisionObject* co) {
     if (!Contains(co)) return;
-    const int slot = co->getUserIndex3();
+    const int slot = SlotOf(co);
     Unfile(slot);
     items_[slot].co = nullptr;
-    co->setUserIndex3(-1);
+    SetSlot(co, -1);
     free_.push_back(slot);
     --count_;
+    ++epoch_;
 }
 
 void StaticGeometry::Update(btCollisionObject* co) {
     if (!Contains(co)) return;
-    const int slot = co->getUserIndex3();
+    const int slot = SlotOf(co);
     Unfile(slot);
     File(slot);
+    ++epoch_;
 }
 
 void StaticGeometry::File(int slot) {
@@ -241,6 +256,23 @@ int StaticGeometry::CastAll(glm::vec3 from, glm::vec3 to, std::vector<Hit>& out)
         ++n;
     });
     return n;
+}
+
+void StaticGeometry::BoundsOf(const btCollisionObject* co, glm::vec3& lo, glm::vec3& hi) const {
+    const Item& it = items_[static_cast<std::size_t>(SlotOf(co))];
+    lo = it.lo;
+    hi = it.hi;
+}
+
+void StaticGeometry::Overlapping(glm::vec3 lo, glm::vec3 hi,
+                                 std::vector<btCollisionObject*>& out) const {
+    if (count_ == 0) return;
+    Candidates(lo, hi, [&](const Item& it) {
+        if (it.lo.x <= hi.x && it.hi.x >= lo.x && it.lo.y <= hi.y && it.hi.y >= lo.y &&
+            it.lo.z <= hi.z && it.hi.z >= lo.z) {
+            out.push_back(it.co);
+        }
+    });
 }
 
 }  // namespace physics

@@ -12,7 +12,9 @@ namespace physics {
 
 // The solid volumes that no body carries (the ground, the buildings, the
 // ramps), filed in a grid of square cells on the ground plane, so a short ray
-// is tested only against the few volumes whose bounds it crosses. Boxes are
+// is tested only against the few volumes whose bounds it crosses. The trigger
+// volumes no body carries (zones, sidewalk areas) are filed in a grid of their
+// own, for the bodies that enter them and the queries that look for them. Boxes are
 // tested exactly by the slab method; every other shape by Bullet's own test
 // of one ray against one object. Bullet's broadphase ray test walks its whole
 // tree and casts a general convex shape at each box it meets, which is most
@@ -25,6 +27,11 @@ class StaticGeometry {
         glm::vec3 normal{0.f, 1.f, 0.f};
     };
 
+    // Which of a collision object's spare user indices holds its slot here:
+    // a volume is filed in one grid at a time, but each grid needs its own.
+    enum class SlotIndex { Second, Third };
+    explicit StaticGeometry(SlotIndex slotIndex = SlotIndex::Third) : slotIndex_(slotIndex) {}
+
     // Files co at its present pose and bounds; Update after it moved.
     void Insert(btCollisionObject* co);
     void Remove(btCollisionObject* co);
@@ -36,6 +43,15 @@ class StaticGeometry {
     bool Cast(glm::vec3 from, glm::vec3 to, Hit& hit) const;
     // Every volume the segment enters, appended to out in no order.
     int CastAll(glm::vec3 from, glm::vec3 to, std::vector<Hit>& out) const;
+
+    // Every volume whose bounds meet the box lo..hi, appended to out in no
+    // order.
+    void Overlapping(glm::vec3 lo, glm::vec3 hi, std::vector<btCollisionObject*>& out) const;
+
+    // The bounds a filed volume was filed with.
+    void BoundsOf(const btCollisionObject* co, glm::vec3& lo, glm::vec3& hi) const;
+    // A number that changes whenever a volume is filed, moved or taken out.
+    std::uint64_t epoch() const { return epoch_; }
 
     std::size_t size() const { return count_; }
 
@@ -51,6 +67,8 @@ class StaticGeometry {
         mutable std::uint64_t seen = 0;
     };
     using Key = std::int64_t;
+    int SlotOf(const btCollisionObject* co) const;
+    void SetSlot(btCollisionObject* co, int slot) const;
     static Key KeyOf(int x, int z);
     bool CellRange(const Item& it, int& x0, int& z0, int& x1, int& z1) const;
     void File(int slot);
@@ -65,6 +83,8 @@ class StaticGeometry {
     std::unordered_map<Key, std::vector<int>> cells_;
     std::vector<int> large_;  // bounds too wide to file by cell (the ground)
     std::size_t count_ = 0;
+    SlotIndex slotIndex_;
+    std::uint64_t epoch_ = 1;
     mutable std::uint64_t stamp_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/StaticGeometry.h"
 
 namespace physics {
 
@@ -28,11 +29,15 @@ bool AnyHandles(const engine::GameObject& object, engine::ContactCallback kind) 
 // resting contacts a hair apart.
 constexpr float kContactSlop = 0.01f;
 constexpr std::size_t kPairRoom = 2048;
+// How far a mover's bounds may go before the volumes about it are looked up
+// again: a car at traffic speed goes this far in about ten steps.
+constexpr float kNearMargin = 2.f;
 
 }  // namespace
 
-TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet)
-    : world_(world), bullet_(&bullet), dispatcher_(bullet.getDispatcher()) {
+TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet,
+                           const StaticGeometry& statics, const StaticGeometry& zones)
+    : world_(world), dispatcher_(bullet.getDispatcher()), statics_(statics), zones_(zones) {
     // Room for a busy city's pairs up front, so the steps of play never grow
     // these on the heap.
     scratchTriggers_.reserve(kPairRoom);
@@ -40,6 +45,8 @@ TriggerPairs::TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& b
     triggerPairs_.reserve(kPairRoom);
     contactPairs_.reserve(kPairRoom);
     pending_.reserve(kPairRoom);
+    nearScratch_.reserve(kPairRoom);
+    swept_.reserve(kPairRoom);
 }
 
 TriggerPairs::~TriggerPairs() = default;
@@ -217,7 +224,14 @@ std::uint64_t TriggerPairs::VolumeVersion(PhysicsEntry& e) {
     return e.volumeVersion;
 }
 
-void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
+TriggerPairs::Pair TriggerPairs::MakePair(Collider* c0, Collider* c1, PhysicsEntry* e0,
+                                          PhysicsEntry* e1, std::uint64_t v0, std::uint64_t v1) {
+    return c0->serial_ < c1->serial_ ? Pair{c0->serial_, c1->serial_, c0, c1, e0, e1, v0, v1}
+                                     : Pair{c1->serial_, c0->serial_, c1, c0, e1, e0, v1, v0};
+}
+
+std::uint32_t TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
+    std::uint32_t found = 0;
     std::array<Part, kMaxParts> parts0, parts1;
     // As Bullet's narrow phase would: a pair with nothing awake on
     // either side is not looked at again, and what touched stays so
@@ -243,22 +257,22 @@ void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
         Volume va;
         for (int b = 0; b < n1; ++b) {
             if (!parts1[b].collider) continue;
-            Collider* c0 = parts0[a].collider;
-            Collider* c1 = parts1[b].collider;
-            const Pair p = c0->serial_ < c1->serial_
-                               ? Pair{c0->serial_, c1->serial_, c0, c1, &e0, &e1, v0, v1}
-                               : Pair{c1->serial_, c0->serial_, c1, c0, &e1, &e0, v1, v0};
+            const Pair p = MakePair(parts0[a].collider, parts1[b].collider, &e0, &e1, v0, v1);
             auto was = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), p);
             const bool touched = was != triggerPairs_.end() && *was == p;
             // Two volumes where they touched last time still touch: the test
             // below is a function of the poses alone.
             if (touched && was->va == p.va && was->vb == p.vb) {
                 scratchTriggers_.push_back(p);
+                found |= 1u << a;
                 continue;
             }
             // A still pair that did not touch is not taken up whatever the
             // volumes say.
-            if (still && !touched) continue;
+            if (still && !touched) {
+                found |= kStillPassed;
+                continue;
+            }
             if (!weighed) {
                 va = VolumeOf(parts0[a].shape, poseOf(e0, parts0[a]));
                 weighed = true;
@@ -266,29 +280,151 @@ void TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
             const Volume vb = VolumeOf(parts1[b].shape, poseOf(e1, parts1[b]));
             if (!Overlap(va, vb)) continue;
             scratchTriggers_.push_back(p);
+            found |= 1u << a;
+        }
+    }
+    return found;
+}
+
+namespace {
+
+// Where an entry's volumes lie: Bullet's bounds for a body or a solid volume
+// (those of the pose the step's collision pass saw, for a dynamic body), its
+// own for a trigger volume. They hold every volume Touching weighs.
+bool BoundsOf(const PhysicsEntry& e, glm::vec3& lo, glm::vec3& hi) {
+    if (e.collider && e.trigger) {
+        lo = e.boundsLo;
+        hi = e.boundsHi;
+        return true;
+    }
+    const btBroadphaseProxy* h = e.co->getBroadphaseHandle();
+    if (!h) return false;
+    lo = Glm(h->m_aabbMin);
+    hi = Glm(h->m_aabbMax);
+    return true;
+}
+
+bool Meet(glm::vec3 lo0, glm::vec3 hi0, glm::vec3 lo1, glm::vec3 hi1) {
+    return !(glm::any(glm::lessThan(hi0, lo1)) || glm::any(glm::greaterThan(lo0, hi1)));
+}
+
+}  // namespace
+
+void TriggerPairs::CollectNear(const std::vector<PhysicsEntry*>& movers, const StaticGeometry& grid,
+                               PhysicsEntry::NearVolumes PhysicsEntry::*nearOf, bool triggersOnly) {
+    // A mover that sleeps is looked at too: Touching keeps what it touched.
+    // A volume filed, moved or taken out changes the grid's epoch, so every
+    // mover looks again. What a mover found at the pose it still has, with
+    // volumes that have not moved either (the grid's epoch is the same),
+    // holds without weighing them again: the finding is a function of the
+    // two poses, and the pairs it filed are those the last step kept.
+    using Near = PhysicsEntry::NearVolumes;
+    const std::uint64_t epoch = grid.epoch();
+    std::array<Part, kMaxParts> parts;
+    for (PhysicsEntry* m : movers) {
+        if (triggersOnly && !m->trigger) continue;
+        glm::vec3 lo, hi;
+        if (!BoundsOf(*m, lo, hi)) continue;
+        Near& near = m->*nearOf;
+        btCollisionObject* const* items = near.items;
+        int count = near.count;
+        bool keep = false;
+        if (near.epoch != epoch || glm::any(glm::lessThan(lo, near.lo)) ||
+            glm::any(glm::greaterThan(hi, near.hi))) {
+            near.lo = lo - glm::vec3(kNearMargin);
+            near.hi = hi + glm::vec3(kNearMargin);
+            nearScratch_.clear();
+            grid.Overlapping(near.lo, near.hi, nearScratch_);
+            count = static_cast<int>(nearScratch_.size());
+            if (count <= Near::kRoom) {
+                std::copy(nearScratch_.begin(), nearScratch_.end(), near.items);
+                std::fill(near.touching, near.touching + count, Near::kUnweighed);
+                near.count = count;
+                near.epoch = epoch;
+                keep = true;
+            } else {
+                // Too many to keep: looked up again at the next step.
+                items = nearScratch_.data();
+                near.epoch = 0;
+            }
+        } else {
+            keep = true;
+        }
+        const std::uint64_t version = VolumeVersion(*m);
+        const bool samePose = keep && near.version == version;
+        if (keep) near.version = version;
+        int nParts = -1;
+        for (int k = 0; k < count; ++k) {
+            if (samePose && near.touching[k] != Near::kUnweighed) {
+                const std::uint32_t touching = near.touching[k];
+                if (touching == 0) continue;
+                PhysicsEntry* v = EntryOf(items[k]);
+                if (!v || !v->collider || !world_.Pairable(*m, *v)) continue;
+                if (nParts < 0) nParts = PartsOf(*m, parts);
+                for (int a = 0; a < nParts; ++a) {
+                    if (!(touching & (1u << a)) || !parts[a].collider) continue;
+                    scratchTriggers_.push_back(MakePair(parts[a].collider, v->collider, m, v,
+                                                        version, near.itemVersion[k]));
+                }
+                continue;
+            }
+            std::uint32_t touching = 0;
+            glm::vec3 vlo, vhi;
+            grid.BoundsOf(items[k], vlo, vhi);
+            PhysicsEntry* v = EntryOf(items[k]);
+            if (Meet(lo, hi, vlo, vhi)) {
+                if (!v || !world_.Pairable(*m, *v)) {
+                    touching = Near::kUnweighed;
+                } else {
+                    touching = Touching(*m, *v);
+                    if (touching & kStillPassed) touching = Near::kUnweighed;
+                }
+            }
+            if (keep) {
+                near.touching[k] = touching;
+                near.itemVersion[k] = v ? VolumeVersion(*v) : 0;
+            }
         }
     }
 }
 
-void TriggerPairs::Collect(long long step) {
+void TriggerPairs::CollectMoving(const std::vector<PhysicsEntry*>& movers) {
+    // Swept along x: the few that move meet few others.
+    swept_.clear();
+    bool anyTrigger = false;
+    for (PhysicsEntry* m : movers) {
+        Swept s;
+        if (!BoundsOf(*m, s.lo, s.hi)) continue;
+        s.entry = m;
+        swept_.push_back(s);
+        anyTrigger = anyTrigger || m->trigger;
+    }
+    if (!anyTrigger) return;
+    std::sort(swept_.begin(), swept_.end(),
+              [](const Swept& a, const Swept& b) { return a.lo.x < b.lo.x; });
+    for (std::size_t i = 0; i < swept_.size(); ++i) {
+        const Swept& a = swept_[i];
+        for (std::size_t j = i + 1; j < swept_.size() && swept_[j].lo.x <= a.hi.x; ++j) {
+            const Swept& b = swept_[j];
+            if (!a.entry->trigger && !b.entry->trigger) continue;
+            if (!Meet(a.lo, a.hi, b.lo, b.hi)) continue;
+            if (world_.Pairable(*a.entry, *b.entry)) Touching(*a.entry, *b.entry);
+        }
+    }
+}
+
+void TriggerPairs::Collect(long long step, const std::vector<PhysicsEntry*>& movers) {
     steps_ = step;
     CollectContacts();
     scratchTriggers_.clear();
-    // Triggers by their volumes, among the broadphase's pairs: a trigger
-    // needs no contact points, and Bullet's narrow phase spent most of a
-    // city step finding them for walkers' capsules in sidewalk boxes.
-    btOverlappingPairCache* cache = bullet_->getPairCache();
-    const int np = cache->getNumOverlappingPairs();
-    btBroadphasePair* pairs = np > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
-    for (int i = 0; i < np; ++i) {
-        PhysicsEntry* e0 =
-            EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
-        PhysicsEntry* e1 =
-            EntryOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
-        if (!e0 || !e1 || !(e0->trigger || e1->trigger)) continue;
-        if (!world_.LayersCollide(e0->object->layer(), e1->object->layer())) continue;
-        Touching(*e0, *e1);
-    }
+    // Triggers by their volumes: a trigger needs no contact points, and
+    // Bullet's narrow phase spent most of a city step finding them for
+    // walkers' capsules in sidewalk boxes; nor do they need Bullet's
+    // broadphase, which would weigh the zones against every body that moved
+    // and the volumes bodies carry against the whole city each step.
+    CollectNear(movers, zones_, &PhysicsEntry::nearZones, false);
+    CollectNear(movers, statics_, &PhysicsEntry::nearSolids, true);
+    CollectMoving(movers);
     std::sort(scratchTriggers_.begin(), scratchTriggers_.end());
     scratchTriggers_.erase(std::unique(scratchTriggers_.begin(), scratchTriggers_.end()),
                            scratchTriggers_.end());

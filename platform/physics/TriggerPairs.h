@@ -17,22 +17,28 @@ class btTransform;
 namespace physics {
 
 class PhysicsWorld;
+class StaticGeometry;
 
 // The pairs of colliders touching after a step, and the callbacks they raise.
-// Contacts come from Bullet's manifolds; trigger pairs are decided by the
-// volumes themselves, among the pairs Bullet's broadphase keeps. Enter, stay
-// and exit are raised after the step, walked in the serial order of the
-// colliders.
+// Contacts come from Bullet's manifolds. Trigger volumes stay out of Bullet's
+// broadphase; their pairs are decided by the volumes themselves, among what
+// their bounds meet: the zones (trigger volumes no body carries) in their
+// grid, the static solids in theirs, for each body or volume a body carries,
+// and the bodies and volumes they carry among themselves, swept along x.
+// Enter, stay and exit are raised after the step, walked in the serial order
+// of the colliders.
 class TriggerPairs {
   public:
-    TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet);
+    TriggerPairs(const PhysicsWorld& world, btDiscreteDynamicsWorld& bullet,
+                 const StaticGeometry& statics, const StaticGeometry& zones);
     ~TriggerPairs();
     TriggerPairs(const TriggerPairs&) = delete;
     TriggerPairs& operator=(const TriggerPairs&) = delete;
 
-    // After Bullet's step `step`: finds what touches, then raises trigger
-    // enter/stay/exit and collision enter.
-    void Collect(long long step);
+    // After Bullet's step `step`: finds what touches (movers: every entry a
+    // body moves).
+    void Collect(long long step, const std::vector<PhysicsEntry*>& movers);
+    // Raises trigger enter/stay/exit and collision enter.
     void Raise();
     // A collider left the world: it leaves whatever it touched without a word.
     void Forget(std::uint64_t serial);
@@ -73,16 +79,33 @@ class TriggerPairs {
     static int PartsOf(const PhysicsEntry& e, std::array<Part, kMaxParts>& out);
 
     void CollectContacts();
-    // Files the trigger pairs of two entries' colliders that touch.
-    void Touching(PhysicsEntry& e0, PhysicsEntry& e1);
+    // The trigger pairs of what bodies move, with the volumes of the grid.
+    void CollectNear(const std::vector<PhysicsEntry*>& movers, const StaticGeometry& grid,
+                     PhysicsEntry::NearVolumes PhysicsEntry::*near, bool triggersOnly);
+    // The trigger pairs of what bodies move among themselves.
+    void CollectMoving(const std::vector<PhysicsEntry*>& movers);
+    // Files the trigger pairs of two entries' colliders that touch. Returns
+    // bit a set when part a of e0 touched, and kStillPassed when a still pair
+    // was passed over unweighed.
+    static constexpr std::uint32_t kStillPassed = 1u << 31;
+    std::uint32_t Touching(PhysicsEntry& e0, PhysicsEntry& e1);
+    static Pair MakePair(Collider* c0, Collider* c1, PhysicsEntry* e0, PhysicsEntry* e1,
+                         std::uint64_t v0, std::uint64_t v1);
     // The number of the entry's pose for this step's trigger test: the last
     // one while the pose is bit for bit the same, a new one otherwise.
     std::uint64_t VolumeVersion(PhysicsEntry& e);
     void Deliver(std::vector<Pending>& events);
 
     const PhysicsWorld& world_;
-    btDiscreteDynamicsWorld* bullet_;
     btDispatcher* dispatcher_;
+    const StaticGeometry& statics_;
+    const StaticGeometry& zones_;
+    std::vector<btCollisionObject*> nearScratch_;
+    struct Swept {
+        glm::vec3 lo, hi;
+        PhysicsEntry* entry;
+    };
+    std::vector<Swept> swept_;
     long long steps_ = 0;
     std::uint64_t volumeVersions_ = 0;
     std::vector<Pair> triggerPairs_;

@@ -505,6 +505,96 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"FarAway", {100, 0, 0}, 5.f, kAllLayers, QT::Collide, {}}),
     [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
 
+// A trigger volume on a child of a kinematic cart meets, where the cart takes
+// it, each kind of collider in turn; the queries find it there too.
+struct CarriedCase {
+    const char* name;
+    // Builds what the volume meets at (10, 0, 1.5); returns the name its
+    // callbacks give.
+    std::string (*build)(engine::Engine& e);
+};
+
+class CarriedTriggerTest : public PhysicsWorldTest,
+                           public ::testing::WithParamInterface<CarriedCase> {};
+
+GameObject* Cart(engine::Engine& e, const std::string& name, glm::vec3 at) {
+    GameObject* cart = e.CreateObject(name);
+    cart->transform().SetPosition(at);
+    cart->AddComponent<SphereCollider>(0.3f);
+    auto* rb = cart->AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    rb->SetUseGravity(false);
+    return cart;
+}
+
+GameObject* HandleOf(engine::Engine& e, GameObject* cart, const std::string& name) {
+    GameObject* handle = e.CreateObject(name, cart);
+    handle->SetLayer(5);
+    handle->transform().SetLocalPosition({0, 0, 1.5f});
+    handle->AddComponent<BoxCollider>(glm::vec3(1))->SetTrigger(true);
+    return handle;
+}
+
+TEST_P(CarriedTriggerTest, IsEnteredWhereItsBodyTakesItAndLeftWhenTakenAway) {
+    GameObject* cart = Cart(*eng, "Cart", {0, 0, 0});
+    GameObject* handle = HandleOf(*eng, cart, "Handle");
+    handle->AddComponent<Recorder>(calls);
+    const std::string other = GetParam().build(*eng);
+    const std::string enter = "Handle enter " + other, exit = "Handle exit " + other;
+    StepFrames(3);
+    EXPECT_EQ(Count(calls, enter), 0);
+
+    cart->transform().SetPosition({10, 0, 0});
+    StepFrames(3);
+    EXPECT_EQ(Count(calls, enter), 1);
+    EXPECT_EQ(Count(calls, exit), 0);
+    EXPECT_GE(Count(calls, "Handle stay " + other), 1);
+    EXPECT_TRUE(world().CheckSphere({10, 0, 1.5f}, 0.2f, LayerBit(5), QT::Collide));
+    EXPECT_FALSE(world().CheckSphere({10, 0, 1.5f}, 0.2f, LayerBit(5), QT::Ignore));
+    EXPECT_FALSE(world().CheckSphere({0, 0, 1.5f}, 0.2f, LayerBit(5), QT::Collide));
+    physics::RaycastHit hit;
+    ASSERT_TRUE(world().Raycast({10, 10, 1.5f}, {0, -1, 0}, hit, 20.f, LayerBit(5)));
+    EXPECT_EQ(hit.gameObject, handle);
+    EXPECT_NEAR(hit.point.y, 0.5f, 0.01f);
+    EXPECT_FALSE(world().Raycast({10, 10, 1.5f}, {0, -1, 0}, 20.f, LayerBit(5), QT::Ignore));
+
+    cart->transform().SetPosition({0, 0, 0});
+    StepFrames(3);
+    EXPECT_EQ(Count(calls, enter), 1);
+    EXPECT_EQ(Count(calls, exit), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meets, CarriedTriggerTest,
+    ::testing::Values(
+        CarriedCase{"AZone",
+                    [](engine::Engine& e) {
+                        GameObject* zone = e.CreateObject("Zone");
+                        zone->transform().SetPosition({10, 0, 1.5f});
+                        zone->AddComponent<BoxCollider>(glm::vec3(1))->SetTrigger(true);
+                        return std::string("Zone");
+                    }},
+        CarriedCase{"AStaticSolid",
+                    [](engine::Engine& e) {
+                        GameObject* house = e.CreateObject("House");
+                        house->transform().SetPosition({10, 0, 1.5f});
+                        house->AddComponent<BoxCollider>(glm::vec3(1));
+                        return std::string("House");
+                    }},
+        CarriedCase{"ABody",
+                    [](engine::Engine& e) {
+                        GameObject* ball = Cart(e, "Ball", {10, 0, 1.5f});
+                        (void)ball;
+                        return std::string("Ball");
+                    }},
+        CarriedCase{"AVolumeAnotherBodyCarries",
+                    [](engine::Engine& e) {
+                        GameObject* other = Cart(e, "OtherCart", {10, 0, 0});
+                        HandleOf(e, other, "OtherHandle")->SetLayer(6);
+                        return std::string("OtherHandle");
+                    }}),
+    [](const ::testing::TestParamInfo<CarriedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsWorldTest, AnObjectPlacedThisFrameIsFoundAtOnce) {
     GameObject* ped = eng->CreateObject("Pedestrian");
     ped->AddComponent<physics::CapsuleCollider>(0.3f, 1.8f);
