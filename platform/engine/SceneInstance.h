@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Ref.h"
 
@@ -82,18 +84,17 @@ class HeldService {
   public:
     T* get() const {
         Engine* e = Engine::CurrentOrNull();
-        if (e && e == engine_ && e->serial() == serial_) return held_;
+        const std::uint64_t serial = e ? e->serial() : 0;
+        if (serial != 0 && serial == serial_) return held_;
         held_ = T::Instance();
-        engine_ = e;
-        serial_ = e ? e->serial() : 0;
+        serial_ = serial;
         return held_;
     }
     T* operator->() const { return get(); }
 
   private:
     mutable T* held_ = nullptr;
-    mutable Engine* engine_ = nullptr;
-    mutable std::uint64_t serial_ = 0;
+    mutable std::uint64_t serial_ = 0;  // of the engine held_ belongs to; 0 for none
 };
 
 }  // namespace engine
