@@ -44,10 +44,6 @@ void ReleaseInstance(Ref<T>& cache, T* self) {
     if (cache.get() == self) cache.reset();
 }
 
-}  // namespace engine
-
-namespace engine {
-
 // What a component keeps of another type's registered instance instead of
 // asking T::Instance() in every method: the one it found, while that one
 // lives, else a fresh look-up. It answers what T::Instance() would, for a T
@@ -69,10 +65,6 @@ class HeldInstance {
   private:
     mutable Ref<T> held_;
 };
-
-}  // namespace engine
-
-namespace engine {
 
 // What a component keeps of a manager that lives among the current engine's
 // services (its static Instance() answers the current engine's one): the one
