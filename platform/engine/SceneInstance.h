@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ void ReleaseInstance(Ref<T>& cache, T* self) {
 
 // What a component keeps of another type's registered instance instead of
 // asking T::Instance() in every method: the one it found, while that one
-// lives, else a fresh look-up. It answers what T::Instance() would, for a T
+// lives and its object is not being destroyed, else a fresh look-up. It answers what T::Instance() would, for a T
 // whose registered instance is replaced only once it is destroyed (none
 // registered, destroyed or replaced: the look-up runs again), and it never
 // dangles. A T that hands its registration over while the holder still
@@ -55,7 +56,11 @@ template <class T>
 class HeldInstance {
   public:
     T* get() const {
-        if (T* held = held_.get()) return held;
+        // One whose object is being destroyed may already have let its
+        // registration go (ReleaseInstance in its OnDestroy): the look-up
+        // answers for it then.
+        T* held = held_.get();
+        if (held && !held->gameObject().destroyed()) return held;
         T* found = T::Instance();
         held_ = found;
         return found;
