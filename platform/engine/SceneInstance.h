@@ -47,11 +47,11 @@ void ReleaseInstance(Ref<T>& cache, T* self) {
 
 // What a component keeps of another type's registered instance instead of
 // asking T::Instance() in every method: the one it found, while that one
-// lives and its object is not being destroyed, else a fresh look-up. It answers what T::Instance() would, for a T
-// whose registered instance is replaced only once it is destroyed (none
-// registered, destroyed or replaced: the look-up runs again), and it never
-// dangles. A T that hands its registration over while the holder still
-// lives is not held this way.
+// lives and its object is not being destroyed, else a fresh look-up. It
+// answers what T::Instance() would, for a T whose registered instance is
+// replaced only once it is destroyed (none registered, destroyed or
+// replaced: the look-up runs again), and it never dangles. A T that hands
+// its registration over while the holder still lives is not held this way.
 template <class T>
 class HeldInstance {
   public:
