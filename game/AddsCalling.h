@@ -11,11 +11,10 @@
 // offers (wired to it by the scene), the phone and the cutscenes (through the
 // look-up below) ask here for interstitials and rewarded videos, and the
 // request goes to the SDK unchanged; without one in the scene they ask for
-// nothing. The banner,
-// big-banner, rewarded-interstitial and logging entries are kept for callers
-// that still use them; they do nothing. The requests are virtual so that a
-// harness can put a facade of its own in the scene that decides how each ad
-// ends.
+// nothing. The banner, big-banner, rewarded-interstitial and logging entries
+// are kept for callers that still use them; they do nothing. The requests are
+// virtual so that a harness can put a facade of its own in the scene that
+// decides how each ad ends.
 class AddsCalling : public engine::Component {
   public:
     // The registered facade; when none is, the first one found in the loaded

@@ -9,12 +9,12 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/Transform.h"
 
+class TimeCountDownManager;
+
 // Common steps the mission events call (respawn the player, start and stop
 // the countdown, an instruction, out of the vehicle), and two services of the
 // city: a wreck stands in for a destroyed traffic vehicle for 30 s, and an
 // object that fell into the water comes back at the spawn point.
-class TimeCountDownManager;
-
 class TaskManager : public engine::Component {
   public:
     // Raised on the scene's signals by GiveInstructions; the HUD shows the

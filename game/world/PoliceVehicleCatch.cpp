@@ -13,7 +13,6 @@ void PoliceVehicleCatch::OnFrame() {
 }
 
 void PoliceVehicleCatch::CheckVehiclesInSphere() {
-    auto& signals = gameObject().engine().Service<engine::Signals>();
     seen_.clear();
     physics::PhysicsWorld::Current().OverlapSphere(transform().position(), detectionRadius, near_,
                                                    PoliceLayer);
@@ -21,7 +20,9 @@ void PoliceVehicleCatch::CheckVehiclesInSphere() {
         const std::string& tag = c->gameObject().tag();
         if (std::find(vehicleTags.begin(), vehicleTags.end(), tag) == vehicleTags.end()) continue;
         seen_.push_back(c);
-        if (vehiclesInSphere.insert(c).second) signals.Emit(PoliceEntered{});
+        if (vehiclesInSphere.insert(c).second) {
+            gameObject().engine().Service<engine::Signals>().Emit(PoliceEntered{});
+        }
     }
     bool emptied = false;
     for (auto it = vehiclesInSphere.begin(); it != vehiclesInSphere.end();) {
@@ -32,5 +33,5 @@ void PoliceVehicleCatch::CheckVehiclesInSphere() {
             ++it;
         }
     }
-    if (emptied) signals.Emit(PoliceLeft{});
+    if (emptied) gameObject().engine().Service<engine::Signals>().Emit(PoliceLeft{});
 }

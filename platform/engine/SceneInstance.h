@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
@@ -42,22 +45,22 @@ void ReleaseInstance(Ref<T>& cache, T* self) {
     if (cache.get() == self) cache.reset();
 }
 
-}  // namespace engine
-
-namespace engine {
-
 // What a component keeps of another type's registered instance instead of
 // asking T::Instance() in every method: the one it found, while that one
-// lives, else a fresh look-up. It answers what T::Instance() would, for a T
-// whose registered instance is replaced only once it is destroyed (none
-// registered, destroyed or replaced: the look-up runs again), and it never
-// dangles. A T that hands its registration over while the holder still
-// lives is not held this way.
+// lives and its object is not being destroyed, else a fresh look-up. It
+// answers what T::Instance() would, for a T whose registered instance is
+// replaced only once it is destroyed (none registered, destroyed or
+// replaced: the look-up runs again), and it never dangles. A T that hands
+// its registration over while the holder still lives is not held this way.
 template <class T>
 class HeldInstance {
   public:
     T* get() const {
-        if (T* held = held_.get()) return held;
+        // One whose object is being destroyed may already have let its
+        // registration go (ReleaseInstance in its OnDestroy): the look-up
+        // answers for it then.
+        T* held = held_.get();
+        if (held && !held->gameObject().destroyed()) return held;
         T* found = T::Instance();
         held_ = found;
         return found;
@@ -67,10 +70,6 @@ class HeldInstance {
   private:
     mutable Ref<T> held_;
 };
-
-}  // namespace engine
-
-namespace engine {
 
 // What a component keeps of a manager that lives among the current engine's
 // services (its static Instance() answers the current engine's one): the one
@@ -82,18 +81,17 @@ class HeldService {
   public:
     T* get() const {
         Engine* e = Engine::CurrentOrNull();
-        if (e && e == engine_ && e->serial() == serial_) return held_;
+        const std::uint64_t serial = e ? e->serial() : 0;
+        if (serial != 0 && serial == serial_) return held_;
         held_ = T::Instance();
-        engine_ = e;
-        serial_ = e ? e->serial() : 0;
+        serial_ = serial;
         return held_;
     }
     T* operator->() const { return get(); }
 
   private:
     mutable T* held_ = nullptr;
-    mutable Engine* engine_ = nullptr;
-    mutable std::uint64_t serial_ = 0;
+    mutable std::uint64_t serial_ = 0;  // of the engine held_ belongs to; 0 for none
 };
 
 }  // namespace engine

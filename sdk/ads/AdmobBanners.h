@@ -16,10 +16,8 @@ struct AdValue;
 class AdError;
 }  // namespace vendors::admob
 
-class Tallyra;
-
 class FirebaseManager;
-class PlaceholderReader;
+class Tallyra;
 
 // One AdMob banner and one AdMob medium rectangle (300 by 250), each at the
 // position its caller gives, with the banner flags of the SDK object kept

@@ -16,7 +16,6 @@ struct AdValue;
 }  // namespace vendors::admob
 
 class FirebaseManager;
-class PlaceholderReader;
 
 // Rewarded interstitials on one AdMob unit. Every outcome, success and failure
 // alike, reaches the caller on the frame after the network's event, and the

@@ -12,10 +12,8 @@ struct AdInfo;
 struct ErrorInfo;
 }  // namespace vendors::max
 
-class Tallyra;
-
 class FirebaseManager;
-class PlaceholderReader;
+class Tallyra;
 
 // One MAX banner and one MAX medium rectangle, each at the position its
 // caller gives, with the banner flags of the SDK object kept current. A

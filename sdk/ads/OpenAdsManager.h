@@ -122,7 +122,6 @@ class OpenAdsManager : public engine::Component {
     engine::HeldInstance<AdmobRVInter> rewardedInterstitials_;
     engine::HeldService<FirebaseManager> firebase_;
     engine::HeldService<PlaceholderReader> reader_;
-    // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
     // The seconds since the SDK started, sent at most once per run.
     void SendStartTimeEvent();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/engine/SceneInstance.h"
-
 #include "platform/vendors/admob/AdValue.h"
 #include "platform/vendors/firebase/App.h"
 #include "platform/vendors/firebase/DefaultsMap.h"

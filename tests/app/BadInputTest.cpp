@@ -27,33 +27,11 @@
 #include "platform/engine/FolderLock.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 #include "support/CaseName.h"
+#include "support/EnvVar.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Points the program at another assets folder ($CITYRUN_ASSETS) and puts
-// back what was there once the test is done.
-class AssetsAt {
-  public:
-    AssetsAt() {
-        const char* before = std::getenv("CITYRUN_ASSETS");
-        if (before) saved_ = before;
-    }
-    ~AssetsAt() {
-        if (saved_) {
-            setenv("CITYRUN_ASSETS", saved_->c_str(), 1);
-        } else {
-            unsetenv("CITYRUN_ASSETS");
-        }
-    }
-    AssetsAt(const AssetsAt&) = delete;
-    AssetsAt& operator=(const AssetsAt&) = delete;
-    void Point(const std::string& folder) { setenv("CITYRUN_ASSETS", folder.c_str(), 1); }
-
-  private:
-    std::optional<std::string> saved_;
-};
 
 struct Outcome {
     int exitCode = 0;
@@ -365,8 +343,7 @@ TEST_F(BadInput, APreferenceFileLockedByAnotherProgramIsRefusedWithFive) {
 // the user never gave.
 TEST_F(BadInput, AMovedAssetsFolderIsNamedNotAnOptionNeverGiven) {
     const std::string moved = Folder("moved");
-    AssetsAt assetsAt;
-    assetsAt.Point(moved);
+    const EnvVar assetsAt("CITYRUN_ASSETS", moved.c_str());
     Outcome o = Cityrun({});
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.err.find("the assets folder " + moved + " (CITYRUN_ASSETS): device.json: "),
@@ -455,7 +432,6 @@ TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
          [](const fs::path& a) { fs::create_directories(a.parent_path() / "city.navmesh"); },
          "NavMesh: baked file {assets}/../city.navmesh is a folder, not a file"},
     };
-    AssetsAt assetsAt;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path root = dir / ("assets-" + std::to_string(&c - cases));
@@ -463,7 +439,7 @@ TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
         fs::create_directories(root);
         fs::copy(CITYRUN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
         c.spoil(assets);
-        assetsAt.Point(assets);
+        const EnvVar assetsAt("CITYRUN_ASSETS", assets.c_str());
         fs::remove_all(dataDir());
         Outcome o = Cityrun({"--seconds", "1"});
         if (!c.says) {
@@ -494,8 +470,7 @@ TEST_F(BadInput, AnAssetSpoiledAfterTheCheckReachesOnlyTheNextRun) {
     const fs::path assets = root / "assets";
     fs::create_directories(root);
     fs::copy(CITYRUN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
-    AssetsAt assetsAt;
-    assetsAt.Point(assets);
+    const EnvVar assetsAt("CITYRUN_ASSETS", assets.c_str());
 
     app::RunOptions options = app::DefaultRunOptions();
     options.dataDir = dataDir();

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 
 #include "content/Assets.h"
 #include "content/Scenes.h"
+#include "support/EnvVar.h"
 
 namespace {
 
@@ -21,30 +21,6 @@ app::CommandLine Parse(std::vector<std::string> args) {
     for (auto& a : args) argv.push_back(a.c_str());
     return app::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class EnvVar {
-  public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvVar() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(RunOptionsParse, APlainRunPlaysTheDefaultScenarioOnTheDefaultPhone) {
     EnvVar assets("CITYRUN_ASSETS", nullptr);

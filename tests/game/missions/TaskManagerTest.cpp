@@ -2,6 +2,7 @@
 
 #include "game/GameManager.h"
 #include "game/PoolManager.h"
+#include "game/missions/TimeCountDownManager.h"
 #include "game/world/GameEnterExitManager.h"
 #include "game/world/TrafficBikeRider.h"
 #include "game/world/TrafficInteractionManager.h"
@@ -125,6 +126,24 @@ TEST_F(TaskManagerTest, StartsAndStopsTheCountdownAndGivesInstructions) {
     tasks->GiveInstructions("Reach the docks");
     EXPECT_TRUE(Shown("InstructionPanel"));
     EXPECT_EQ(hud->instructions.InstructionText->text(), "Reach the docks");
+}
+
+// The countdown the scene wired is the one started and stopped while it
+// lives, not the registered one; once it is gone the registered one is.
+TEST_F(TaskManagerTest, TheWiredCountdownRunsWhileItLivesThenTheRegisteredOne) {
+    auto* wired = eng->CreateObject("WiredCountdown")->AddComponent<TimeCountDownManager>();
+    ASSERT_NE(TimeCountDownManager::Instance(), wired);
+    tasks->countdown = wired;
+    tasks->StartMissionTimer(42);
+    EXPECT_TRUE(wired->isRunning);
+    EXPECT_FALSE(countdown->isRunning);
+    tasks->StopMissionTimer();
+    EXPECT_FALSE(wired->isRunning);
+
+    eng->Objects().Destroy(&wired->gameObject());
+    StepFrames(1);
+    tasks->StartMissionTimer(42);
+    EXPECT_TRUE(countdown->isRunning);
 }
 
 // A mission step takes the player out of a vehicle he took through the swap

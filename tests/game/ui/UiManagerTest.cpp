@@ -331,3 +331,23 @@ TEST_F(UiManagerTest, InstructionsCheckpointsAndStuntReward) {
     EXPECT_FALSE(Shown("StuntRewardText"));
     EXPECT_EQ(TextOf("CoinsText"), "$70");
 }
+
+// The HUD asks the facade the scene wired to it, not the one the look-up
+// reaches; once the wired one is gone it asks the registered one.
+TEST_F(UiManagerTest, TheWiredFacadeIsAskedWhileItLivesThenTheRegisteredOne) {
+    std::vector<std::string> wiredHeard;
+    auto* wired = eng->CreateObject("WiredAds")->AddComponent<ScriptedAds>();
+    wired->heard = [&wiredHeard](ScriptedAds::Request r) { wiredHeard.push_back(r.sub); };
+    ASSERT_NE(AddsCalling::Instance(), wired) << "the fixture's facade is the registered one";
+    hud->links.ads = wired;
+
+    hud->OffFailPanel();
+    EXPECT_EQ(wiredHeard, std::vector<std::string>{"LevelFail_Okay_Btn"});
+    EXPECT_FALSE(Asked("inter", "LevelFail_Okay_Btn"));
+
+    eng->Objects().Destroy(&wired->gameObject());
+    StepFrames(1);
+    hud->OffFailPanel();
+    EXPECT_EQ(wiredHeard.size(), 1u);
+    EXPECT_TRUE(Asked("inter", "LevelFail_Okay_Btn"));
+}

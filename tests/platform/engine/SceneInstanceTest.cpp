@@ -154,6 +154,40 @@ TEST_F(SceneInstanceTest, HeldInstanceAnswersWhatTheLookUpAnswers) {
     EXPECT_EQ(held.get(), Manager::Instance());
 }
 
+// What a component beside the registered manager holds of it, asked as their
+// object is destroyed: once the manager has let its registration go, the
+// held handle answers the successor the look-up reaches, not the one on its
+// way out.
+class Holder : public Component {
+  public:
+    struct Seen {
+        Manager* held = nullptr;
+        Manager* lookUp = nullptr;
+    };
+    engine::HeldInstance<Manager> held;
+    Seen* atDestroy = nullptr;  // outlives the holder
+
+  protected:
+    void OnDestroy() override {
+        if (!atDestroy) return;
+        atDestroy->held = held.get();
+        atDestroy->lookUp = Manager::Instance();
+    }
+};
+
+TEST_F(SceneInstanceTest, HeldInstanceLetsGoOfOneOnItsWayOut) {
+    Manager* first = AddManager("first");
+    auto* holder = first->gameObject().AddComponent<Holder>();
+    Manager* second = AddManager("second");
+    ASSERT_EQ(holder->held.get(), first);
+    Holder::Seen seen;
+    holder->atDestroy = &seen;
+    eng->Objects().Destroy(&first->gameObject());
+    StepFrames(1);
+    EXPECT_EQ(seen.lookUp, second);
+    EXPECT_EQ(seen.held, second);
+}
+
 // A manager kept among the engine's services, found like the SDK's.
 struct Counted {
     int count = 0;
