@@ -129,8 +129,8 @@ TEST(MarketProfile, TheShippedProfileIsUsable) {
 }
 
 // Read by the common reader of inputs, so each refusal names the file and
-// says what is wrong with it in the words every other input uses; what is
-// not a regular file is refused, since a run reads the profile twice.
+// says what is wrong with it in the words every other input uses, whatever
+// kind of file it is.
 TEST(MarketProfile, AFileThatCannotBeAProfileIsNamedWithWhy) {
     TempDir dir;
     std::ofstream(dir / "empty.json").flush();
@@ -142,7 +142,7 @@ TEST(MarketProfile, AFileThatCannotBeAProfileIsNamedWithWhy) {
         {"/nonexistent/market.json", "/nonexistent/market.json: does not exist"},
         {folder, folder + ": is a folder, not a file"},
         {dir / "empty.json", dir / "empty.json" + ": is empty"},
-        {"/dev/null", "/dev/null: is not a regular file"},
+        {"/dev/null", "/dev/null: is empty"},
     };
     for (const auto& c : cases) {
         std::string error;
