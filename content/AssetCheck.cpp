@@ -13,16 +13,16 @@ namespace content {
 namespace {
 
 // Read as the SDK reads its text resource: empty text is no document, which
-// the SDK takes as none at all.
-std::string AdsConfigProblem() {
-    const std::optional<std::string> text = TextResources::LoadFrom(AssetsDir(), "AdsConfig");
-    if (!text) {
+// the SDK takes as none at all. The text read goes to `read`.
+std::string AdsConfigProblem(std::optional<std::string>& read) {
+    read = TextResources::LoadFrom(AssetsDir(), "AdsConfig");
+    if (!read) {
         return "AdsConfig: the app's AdsConfig text resource is missing from " + AssetsDir() +
                " (AdsConfig.json, or a file of it that cannot be read)";
     }
     RootReadStatus status = RootReadStatus::NoDocument;
     std::string error;
-    Root::FromJson(*text, &error, &status);
+    Root::FromJson(*read, &error, &status);
     if (status == RootReadStatus::Whole) return {};
     return "AdsConfig: " + AssetPath("AdsConfig.json") + ": " +
            (status == RootReadStatus::NoDocument ? std::string("holds no document") : error);
@@ -41,10 +41,10 @@ std::string NavMeshProblem() {
 
 std::string AssetsProblem(RunAssets& read) {
     if (std::string problem = read.Read(); !problem.empty()) return problem;
-    for (auto check : {sdk::SdkSettingsProblem, AdsConfigProblem, NavMeshProblem}) {
-        if (std::string problem = check(); !problem.empty()) return problem;
-    }
-    return {};
+    if (std::string problem = sdk::SdkSettingsProblem(&read.settings); !problem.empty())
+        return problem;
+    if (std::string problem = AdsConfigProblem(read.adsConfig); !problem.empty()) return problem;
+    return NavMeshProblem();
 }
 
 }  // namespace content

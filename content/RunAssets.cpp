@@ -6,6 +6,8 @@
 #include "content/MissionsFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/vendors/market/MarketProfile.h"
+#include "sdk/config/TextResources.h"
 
 namespace content {
 namespace {
@@ -29,6 +31,9 @@ std::string RunAssets::Read() {
 
 void RunAssets::HandTo(engine::Engine& engine) const {
     engine.Service<Kept>().assets = *this;
+    TextResources& resources = engine.Service<TextResources>();
+    if (settings) resources.SetText("settings", *settings);
+    if (adsConfig) resources.SetText("AdsConfig", *adsConfig);
 }
 
 const CityData* RunAssets::City(engine::Engine& engine) {
@@ -45,6 +50,10 @@ const MissionsFile* RunAssets::Missions(engine::Engine& engine, std::string& pro
     RunAssets& kept = engine.Service<Kept>().assets;
     if (!kept.missions) kept.missions = ReadMissions(AssetPath("missions.json"), problem);
     return kept.missions.get();
+}
+
+const vendors::market::MarketProfile* RunAssets::AdMarket(engine::Engine& engine) {
+    return engine.Service<Kept>().assets.adMarket.get();
 }
 
 }  // namespace content

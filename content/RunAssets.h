@@ -1,10 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
 class Engine;
+}
+
+namespace vendors::market {
+struct MarketProfile;
 }
 
 namespace content {
@@ -13,21 +18,32 @@ struct CityData;
 class MissionsFile;
 
 // The assets a run builds its scenes from, read once for the run: the city
-// (assets/city.json) and the missions (assets/missions.json). The run reads
-// them before its first frame, to refuse a bad one, and hands what it read
-// to its engine; the scenes then build from that read however often they
-// load. An engine no run handed them to (a test that builds a scene) reads
-// each on its first ask and keeps it for its life. A file changed on disk is
-// met by the next run, not halfway through one.
+// (assets/city.json), the missions (assets/missions.json) and the SDK's text
+// resources (settings.json, AdsConfig.json). The run reads them before its
+// first frame, to refuse a bad one, and hands what it read to its engine;
+// the scenes then build from that read however often they load, and the
+// SDK's readers take the texts in place of the files. An engine no run handed
+// them to (a test that builds a scene or an SDK) reads each on its first ask:
+// the city and missions kept for its life, the texts from their files each
+// time. A file changed on disk is met by the next run, not halfway through
+// one.
 class RunAssets {
   public:
     std::shared_ptr<const CityData> city;
     std::shared_ptr<const MissionsFile> missions;
+    // The text resources "settings" and "AdsConfig" as the check read them;
+    // none: not read (the engine's readers then read the files).
+    std::optional<std::string> settings;
+    std::optional<std::string> adsConfig;
+    // The ad market profile the options check read (--ad-market); none: the
+    // run's market reads its file as it starts.
+    std::shared_ptr<const vendors::market::MarketProfile> adMarket;
 
     // Reads both: empty, or why one cannot be built from, as the game logs it
     // ("city: PATH: values.pools[0].size ...", "Missions: PATH: ...").
     std::string Read();
-    // From now on `engine`'s scenes build from these.
+    // From now on `engine`'s scenes build from these, and its text resources
+    // answer these texts (a text a test or scenario puts in place later wins).
     void HandTo(engine::Engine& engine) const;
 
     // The city of `engine`'s run; null, with the problem in the log, when it
@@ -36,6 +52,8 @@ class RunAssets {
     // The missions of `engine`'s run; null, with why in `problem` ("Missions:
     // PATH: ..."), when the file is refused. Logs nothing.
     static const MissionsFile* Missions(engine::Engine& engine, std::string& problem);
+    // The ad market profile handed to `engine`; null when none was.
+    static const vendors::market::MarketProfile* AdMarket(engine::Engine& engine);
 };
 
 }  // namespace content

@@ -157,12 +157,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->default_str(content::AssetPath("remote-config.json"));
     cli.add_option("--events", o.events, "Write the analytics events to this file (JSON lines)")
         ->type_name("FILE");
-    // Read here, so a bad profile stops the run before the data folder is touched.
+    // Read here, so a bad profile stops the run before the data folder is
+    // touched; the run plays what was read.
     cli.add_option("--ad-market", o.adMarket, "Ad market profile of both ad networks (JSON)")
         ->check(CLI::Validator(
-            [](std::string& path) {
+            [&result](std::string& path) {
                 std::string error;
-                return vendors::market::MarketProfile::Load(path, &error) ? std::string() : error;
+                auto read = vendors::market::MarketProfile::Load(path, &error);
+                if (!read) return error;
+                result.adMarket =
+                    std::make_shared<const vendors::market::MarketProfile>(std::move(*read));
+                return std::string();
             },
             ""))
         ->type_name("FILE")

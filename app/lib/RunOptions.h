@@ -1,7 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace vendors::market {
+struct MarketProfile;
+}
 
 namespace app {
 
@@ -64,6 +69,9 @@ struct CommandLine {
     // --seconds was on the command line (a list of objects says when it
     // was taken, and how to ask for a later time, when it was not).
     bool secondsGiven = false;
+    // The profile of --ad-market as its check read it, for the run to play
+    // with instead of reading the file again; null when none was given.
+    std::shared_ptr<const vendors::market::MarketProfile> adMarket;
     int exitCode = 0;
     std::string output;
     std::string error;

@@ -295,7 +295,9 @@ double RoundMillis(double seconds) {
 struct RunInputs {
     engine::Device device;
     std::optional<Scenario> scenario;
-    content::RunAssets assets;  // the city and the missions the scenes build from
+    // The city and the missions the scenes build from, the SDK's texts and the
+    // ad market's profile when the command line read it.
+    content::RunAssets assets;
 };
 
 // Everything that can be checked is checked before the run touches the data
@@ -514,6 +516,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     InterruptScope interrupts;
     RunInputs in;
     if (std::string problem = ReadInputs(o, in); !problem.empty()) return refuse(problem);
+    in.assets.adMarket = env.adMarket;
 
     RunSession session(o, env, out, err);
     StartEngine(session, o, in);
@@ -598,6 +601,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     env.err = &err;
     env.errIsTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     env.keptRecords = kProgramKeptRecords;
+    env.adMarket = cl.adMarket;
     if (cl.list == "verbs") {
         out << ScenarioVerbs::List();
         return 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct RunEnvironment {
     // that looks back over them (vendors::KeptRecords). cityrun itself reads
     // none, so it keeps kProgramKeptRecords.
     std::size_t keptRecords = vendors::kKeptRecords;
+    // The profile of `options.adMarket` as the command line's check read it,
+    // played instead of the file (read once, so a pipe works); null: the run
+    // reads the file as it starts.
+    std::shared_ptr<const vendors::market::MarketProfile> adMarket;
 };
 
 // What cityrun's stand-ins keep of their records: its report, events and

@@ -50,9 +50,10 @@ namespace {
 constexpr const char* kMissing = "settings: the app's settings resource is missing";
 constexpr const char* kNotAnObject = "settings: the app's settings resource is not a JSON object";
 
-// Reads the whole resource, or logs why not and gives none.
-std::optional<nlohmann::json> SettingsDocument(std::string* problem = nullptr) {
-    auto text = SettingsText();
+// Reads the whole resource, or logs why not and gives none. `text` is the
+// resource as found; none when it is missing.
+std::optional<nlohmann::json> SettingsDocument(const std::optional<std::string>& text,
+                                               std::string* problem = nullptr) {
     if (!text) {
         if (problem) *problem = kMissing;
         if (!problem) engine::Log::Error(std::string(kMissing) + "; keys stay empty");
@@ -106,22 +107,24 @@ constexpr LinkKey kLinkKeys[] = {
 }  // namespace
 
 void ApplySdkSettings(Tallyra& sdk) {
-    auto doc = SettingsDocument();
+    auto doc = SettingsDocument(SettingsText());
     if (!doc) return;
     for (const SdkKey& k : kSdkKeys) Read(*doc, k.section, k.key, sdk.keys.*k.field);
 }
 
 MenuLinks LoadMenuLinks() {
     MenuLinks out;
-    auto doc = SettingsDocument();
+    auto doc = SettingsDocument(SettingsText());
     if (!doc) return out;
     for (const LinkKey& k : kLinkKeys) Read(*doc, "links", k.key, out.*k.field);
     return out;
 }
 
-std::string SdkSettingsProblem() {
+std::string SdkSettingsProblem(std::optional<std::string>* read) {
+    std::optional<std::string> text = SettingsText();
+    if (read) *read = text;
     std::string problem;
-    const std::optional<nlohmann::json> doc = SettingsDocument(&problem);
+    const std::optional<nlohmann::json> doc = SettingsDocument(text, &problem);
     if (!doc) return problem;
     std::string ignored;
     for (const SdkKey& k : kSdkKeys) {
@@ -136,7 +139,7 @@ std::string SdkSettingsProblem() {
 
 std::string LoadNativeAdUnit() {
     std::string unit;
-    auto doc = SettingsDocument();
+    auto doc = SettingsDocument(SettingsText());
     if (!doc) return unit;
     Read(*doc, "admob", "native", unit);
     return unit;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 class Tallyra;
@@ -27,7 +28,9 @@ MenuLinks LoadMenuLinks();
 std::string LoadNativeAdUnit();
 
 // The first problem of the resource, as the readers above would log it
-// ("settings: ..."); empty when every key reads. Logs nothing.
-std::string SdkSettingsProblem();
+// ("settings: ..."); empty when every key reads. Logs nothing. The text it
+// read goes to `read` (none when the resource is missing), for a run to hand
+// to its engine, whose readers then take that text and read no file.
+std::string SdkSettingsProblem(std::optional<std::string>* read = nullptr);
 
 }  // namespace content::sdk

@@ -9,9 +9,10 @@
 
 // The text files the app ships with, found by name the way the app asks for
 // them ("AdsConfig", "settings"). The program points them at its assets
-// folder; a test or a scenario can put a text in place of any file, or make
-// one go missing. Kept per engine so one test's texts never leak into the
-// next.
+// folder and puts in place the texts its check read before the first frame,
+// so the run reads each file once; a test or a scenario can put a text in
+// place of any file, or make one go missing. Kept per engine so one test's
+// texts never leak into the next.
 class TextResources : public engine::EngineService {
   public:
     explicit TextResources(engine::Engine& engine);

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -61,6 +64,63 @@ TEST(AdMarketOption, ABadProfileStopsTheRunBeforeTheDataFolderIsMade) {
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists(data));
     }
+}
+
+// The profile is read once, when the options are checked, and the run plays
+// what was read: a pipe, as <(generator) gives, plays as a file of the same
+// bytes does (read a second time, it would be empty), and its figures, not
+// the shipped profile's, are in force.
+TEST(AdMarketOption, AProfileFromAPipePlaysAsAFileOfTheSameBytes) {
+    TempDir dir;
+    const std::string text = R"({"max": {"all": {"fillRate": 0}}})";
+    const std::string file = dir / "market.json";
+    std::ofstream(file) << text;
+    const std::string data = dir / "data", report = dir / "report.json",
+                      events = dir / "events.jsonl";
+    struct Played {
+        int exitCode;
+        std::string err;
+        nlohmann::json report;
+        std::string events;
+    };
+    auto play = [&](const std::string& profile) {
+        std::filesystem::remove_all(data);
+        Played p;
+        p.exitCode =
+            Main({"--ad-market", profile, "--seconds", "20", "--data-dir", data, "--report", report,
+                  "--events", events, "--start-date", "2027-01-04T09:00:00+00:00", "--quiet"},
+                 p.err);
+        std::ifstream r(report), e(events);
+        p.report = nlohmann::json::parse(r, nullptr, false);
+        p.events.assign(std::istreambuf_iterator<char>(e), {});
+        return p;
+    };
+    Played fromFile = play(file);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    // Small enough for the pipe's buffer: written whole before the run.
+    ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fds[1]);
+    const std::string pipe = "/dev/fd/" + std::to_string(fds[0]);
+    Played fromPipe = play(pipe);
+    ::close(fds[0]);
+
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    ASSERT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.err, fromFile.err);
+    EXPECT_EQ(fromPipe.events, fromFile.events);
+    // A pipe has no bytes left to hash once read, as for every other input.
+    nlohmann::json& run = fromPipe.report["run"];
+    EXPECT_EQ(run["options"]["ad_market"], pipe);
+    EXPECT_EQ(run["inputs"]["ad_market"], nlohmann::json({{"path", pipe}, {"sha256", nullptr}}));
+    run["options"]["ad_market"] = file;
+    run["inputs"]["ad_market"] = fromFile.report["run"]["inputs"]["ad_market"];
+    EXPECT_EQ(fromPipe.report, fromFile.report);
+    const nlohmann::json& inter = fromFile.report["ads"]["formats"]["interstitial"];
+    EXPECT_GT(inter["max"]["requests"], 0);
+    EXPECT_EQ(inter["max"]["fills"], 0);
+    EXPECT_GT(fromFile.report["ads"]["totals"]["fills"], 0);
 }
 
 class AdMarketRun : public ::testing::Test {

@@ -460,11 +460,12 @@ TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
     }
 }
 
-// The city and the missions a run plays are those it checked before its
-// first frame: files spoiled once the check has passed (a build writing the
-// assets, an editor saving half a file) reach the next run, which refuses
-// them, not the one already under way, which would otherwise pass its check
-// and then play a city without streets or missions.
+// The assets a run plays (the city, the missions, the SDK's settings and ads
+// configuration) are those it checked before its first frame: files spoiled
+// once the check has passed (a build writing the assets, an editor saving
+// half a file) reach the next run, which refuses them, not the one already
+// under way, which would otherwise pass its check and then play a city
+// without streets or missions, an SDK without its keys or its ads.
 TEST_F(BadInput, AnAssetSpoiledAfterTheCheckReachesOnlyTheNextRun) {
     const fs::path root = dir / "spoiled";
     const fs::path assets = root / "assets";
@@ -484,21 +485,39 @@ TEST_F(BadInput, AnAssetSpoiledAfterTheCheckReachesOnlyTheNextRun) {
     env.setupHooks.push_back([&assets](engine::Engine&, const app::RunOptions&) {
         std::ofstream(assets / "city.json", std::ios::trunc) << "{";
         std::ofstream(assets / "missions.json", std::ios::trunc) << R"({"missions": 3})";
+        std::ofstream(assets / "settings.json", std::ios::trunc) << "{";
+        fs::remove(assets / "AdsConfig.json");
         return std::string();
     });
     const app::RunResult first = app::Run(options, env);
-
-    env.setupHooks.clear();
-    fs::remove_all(dataDir());
-    const app::RunResult next = app::Run(options, env);
-
     EXPECT_EQ(first.exitCode, 0) << first.problem;
     EXPECT_EQ(first.report["error_lines"], nlohmann::json::array()) << first.report["error_lines"];
     EXPECT_FALSE(first.report["game"]["player"].is_null());
     EXPECT_FALSE(first.report["game"]["missions"].is_null());
-    EXPECT_EQ(next.exitCode, 2);
-    EXPECT_EQ(next.problem.rfind("city: " + (assets / "city.json").string() + ": ", 0), 0)
-        << next.problem;
+    EXPECT_GT(first.report["ads"]["totals"]["requests"], 0);
+
+    // Each next run is refused by the first spoiled file, in the order of
+    // the check; mended, the file lets the next one be told.
+    env.setupHooks.clear();
+    const struct {
+        const char* file;
+        std::string says;
+    } next[] = {
+        {"city.json", "city: " + (assets / "city.json").string() + ": "},
+        {"missions.json", "Missions: " + (assets / "missions.json").string() + ": "},
+        {"settings.json", "settings: the app's settings resource is not a JSON object"},
+        {"AdsConfig.json",
+         "AdsConfig: the app's AdsConfig text resource is missing from " + assets.string()},
+    };
+    for (const auto& n : next) {
+        SCOPED_TRACE(n.file);
+        fs::remove_all(dataDir());
+        const app::RunResult refused = app::Run(options, env);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.problem.rfind(n.says, 0), 0) << refused.problem;
+        fs::copy_file(fs::path(CITYRUN_SOURCE_ASSETS) / n.file, assets / n.file,
+                      fs::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/lib/RunOptions.h"
 #include "app/lib/ScenarioVerbs.h"
 #include "content/Assets.h"
+#include "content/RunAssets.h"
 #include "platform/engine/Engine.h"
 #include "platform/vendors/market/AdMarket.h"
 
@@ -32,6 +33,12 @@ std::string app::WireAdMarket(engine::Engine& engine, const app::RunOptions& opt
         options.adMarket.empty() ? content::AssetPath("ad-market.json") : options.adMarket;
     auto& market = engine.Service<AdMarket>();
     market.Seed(options.seed);
+    // The profile the options check read, so a pipe given as --ad-market is
+    // read once and a file changed since reaches only the next run.
+    if (const vendors::market::MarketProfile* read = content::RunAssets::AdMarket(engine)) {
+        market.SetProfile(*read);
+        return {};
+    }
     std::string error;
     if (!market.LoadProfile(profile, &error)) return "--ad-market " + error;
     return {};

@@ -1,7 +1,6 @@
 #include "platform/vendors/market/MarketProfile.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -194,16 +193,6 @@ std::optional<MarketProfile> MarketProfile::Parse(std::string_view text, const s
 }
 
 std::optional<MarketProfile> MarketProfile::Load(const std::string& path, std::string* error) {
-    // A pipe or a device would give its bytes to the first read alone, and a
-    // run reads the profile twice: when its options are checked and when its
-    // market starts. A folder is told apart by the common reader.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-        !std::filesystem::is_directory(status)) {
-        if (error) *error = path + ": is not a regular file";
-        return std::nullopt;
-    }
     std::string problem;
     const std::optional<std::string> text = engine::ReadInputFile(path, &problem, kMaxProfileBytes);
     if (!text) {

@@ -94,8 +94,8 @@ struct MarketProfile {
                                               std::string* error);
     // The same from a file, read by engine::ReadInputFile under
     // kMaxProfileBytes ("PATH: does not exist", "PATH: is empty", "PATH: is
-    // larger than 1048576 bytes", ...); it must be a regular file or the
-    // folder message, since a run reads it twice.
+    // larger than 1048576 bytes", ...). A pipe is read to its end, so a run
+    // reads the profile once and keeps what it read.
     static std::optional<MarketProfile> Load(const std::string& path, std::string* error);
 };
 

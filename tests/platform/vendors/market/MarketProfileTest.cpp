@@ -1,7 +1,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -129,8 +132,8 @@ TEST(MarketProfile, TheShippedProfileIsUsable) {
 }
 
 // Read by the common reader of inputs, so each refusal names the file and
-// says what is wrong with it in the words every other input uses; what is
-// not a regular file is refused, since a run reads the profile twice.
+// says what is wrong with it in the words every other input uses, whatever
+// kind of file it is.
 TEST(MarketProfile, AFileThatCannotBeAProfileIsNamedWithWhy) {
     TempDir dir;
     std::ofstream(dir / "empty.json").flush();
@@ -142,7 +145,7 @@ TEST(MarketProfile, AFileThatCannotBeAProfileIsNamedWithWhy) {
         {"/nonexistent/market.json", "/nonexistent/market.json: does not exist"},
         {folder, folder + ": is a folder, not a file"},
         {dir / "empty.json", dir / "empty.json" + ": is empty"},
-        {"/dev/null", "/dev/null: is not a regular file"},
+        {"/dev/null", "/dev/null: is empty"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -151,24 +154,48 @@ TEST(MarketProfile, AFileThatCannotBeAProfileIsNamedWithWhy) {
     }
 }
 
-// The limit at its edge: the largest profile is read, one byte more is
-// refused before anything of it is parsed.
+// The limit at its edge, in a file and in a pipe (what `<(generator)` gives):
+// the largest profile is read, one byte more is refused before anything of it
+// is parsed.
 TEST(MarketProfile, TheLargestProfileIsReadAndOneByteMoreIsRefused) {
     TempDir dir;
-    const std::string path = dir / "market.json";
     const std::string head = "{\"admob\": {}";
     for (const std::size_t bytes :
          {vendors::market::kMaxProfileBytes, vendors::market::kMaxProfileBytes + 1}) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            << head << std::string(bytes - head.size() - 1, ' ') << "}";
-        ASSERT_EQ(std::filesystem::file_size(path), bytes);
-        std::string error;
-        const bool read = MarketProfile::Load(path, &error).has_value();
-        if (bytes == vendors::market::kMaxProfileBytes) {
-            EXPECT_TRUE(read) << error;
-        } else {
-            EXPECT_FALSE(read);
-            EXPECT_EQ(error, path + ": is larger than 1048576 bytes");
+        const std::string text = head + std::string(bytes - head.size() - 1, ' ') + "}";
+        ASSERT_EQ(text.size(), bytes);
+        for (const bool piped : {false, true}) {
+            SCOPED_TRACE(std::to_string(bytes) + (piped ? " bytes in a pipe" : " bytes in a file"));
+            std::string path = dir / "market.json";
+            int fds[2] = {-1, -1};
+            std::thread writer;
+            if (piped) {
+                ASSERT_EQ(::pipe(fds), 0);
+                path = "/dev/fd/" + std::to_string(fds[0]);
+                writer = std::thread([&fds, &text] {
+                    std::size_t done = 0;
+                    while (done < text.size()) {
+                        const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+                        if (n <= 0) break;
+                        done += static_cast<std::size_t>(n);
+                    }
+                    ::close(fds[1]);
+                });
+            } else {
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+            }
+            std::string error;
+            const bool read = MarketProfile::Load(path, &error).has_value();
+            if (piped) {
+                writer.join();
+                ::close(fds[0]);
+            }
+            if (bytes == vendors::market::kMaxProfileBytes) {
+                EXPECT_TRUE(read) << error;
+            } else {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(error, path + ": is larger than 1048576 bytes");
+            }
         }
     }
 }
