@@ -60,41 +60,55 @@ void TriggerPairs::Forget(std::uint64_t serial) {
 namespace {
 
 // A volume's place for the trigger test: a box as centre, axes and half
-// sizes; anything else as its bounds, an upright box.
+// sizes; anything else as its bounds, an upright box. Plain arrays: the test
+// below indexes them by position, which glm's vectors answer with a branch.
 struct Volume {
-    glm::vec3 center{0.f};
-    glm::mat3 axes{1.f};
-    glm::vec3 half{0.f};
+    float center[3];
+    float axes[3][3];  // axes[k] is the box's k-th axis in world space
+    float half[3];
 };
 
 Volume VolumeOf(const btCollisionShape* shape, const btTransform& pose) {
     Volume v;
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        v.center = Glm(pose.getOrigin());
+        const btVector3& o = pose.getOrigin();
         const btMatrix3x3& b = pose.getBasis();
-        for (int c = 0; c < 3; ++c) v.axes[c] = glm::vec3(b[0][c], b[1][c], b[2][c]);
-        v.half = Glm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        const btVector3& h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        for (int k = 0; k < 3; ++k) {
+            v.center[k] = o[k];
+            v.half[k] = h[k];
+            for (int r = 0; r < 3; ++r) v.axes[k][r] = b[r][k];
+        }
         return v;
     }
     btVector3 lo, hi;
     shape->getAabb(pose, lo, hi);
-    v.center = Glm((lo + hi) * 0.5f);
-    v.half = Glm((hi - lo) * 0.5f);
+    const btVector3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+    for (int k = 0; k < 3; ++k) {
+        v.center[k] = c[k];
+        v.half[k] = h[k];
+        for (int r = 0; r < 3; ++r) v.axes[k][r] = k == r ? 1.f : 0.f;
+    }
     return v;
+}
+
+float Dot(const float* x, const float* y) {
+    return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
 }
 
 // Whether two boxes overlap, by the separating axis test over their faces'
 // normals and the cross products of their edges.
 bool Overlap(const Volume& a, const Volume& b) {
-    const glm::vec3 d = b.center - a.center;
+    const float d[3] = {b.center[0] - a.center[0], b.center[1] - a.center[1],
+                        b.center[2] - a.center[2]};
     float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            r[i][j] = Dot(a.axes[i], b.axes[j]);
             absR[i][j] = std::abs(r[i][j]) + 1e-6f;
         }
     }
-    const glm::vec3 t(glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2]));
+    const float t[3] = {Dot(d, a.axes[0]), Dot(d, a.axes[1]), Dot(d, a.axes[2])};
     for (int i = 0; i < 3; ++i) {
         const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
         if (std::abs(t[i]) >= a.half[i] + rb) return false;
@@ -104,10 +118,11 @@ bool Overlap(const Volume& a, const Volume& b) {
         const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
         if (std::abs(tj) >= ra + b.half[j]) return false;
     }
+    static constexpr int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
     for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        const int i1 = kNext[i], i2 = kLast[i];
         for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const int j1 = kNext[j], j2 = kLast[j];
             const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
             const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
             const float tl = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
