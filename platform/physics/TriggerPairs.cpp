@@ -96,11 +96,31 @@ float Dot(const float* x, const float* y) {
     return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
 }
 
+// How deep one volume's centre must lie inside the other for the two to
+// count as overlapping without the full test: far above the rounding of the
+// test's sums at city distances, far below any volume's size.
+constexpr float kCentreInside = 0.01f;
+
+// Whether the point at offset d from a volume's centre lies inside it by
+// more than kCentreInside along each of its axes.
+bool CentreInside(const Volume& v, const float* d) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::abs(Dot(d, v.axes[i])) < v.half[i] - kCentreInside)) return false;
+    }
+    return true;
+}
+
 // Whether two boxes overlap, by the separating axis test over their faces'
 // normals and the cross products of their edges.
 bool Overlap(const Volume& a, const Volume& b) {
     const float d[3] = {b.center[0] - a.center[0], b.center[1] - a.center[1],
                         b.center[2] - a.center[2]};
+    // Nearly every pair weighed is a walker or a car well inside an area. A
+    // centre inside the other box projects inside that box's interval on
+    // every axis, and the other box's interval has a width of its own, so
+    // no axis can separate them: the test below would find the same.
+    const float back[3] = {-d[0], -d[1], -d[2]};
+    if (CentreInside(a, d) || CentreInside(b, back)) return true;
     float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
