@@ -277,6 +277,7 @@ std::uint32_t TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
                        e1.movedForStep != steps_;
     const int n0 = PartsOf(e0, parts0), n1 = PartsOf(e1, parts1);
     const std::uint64_t v0 = VolumeVersion(e0), v1 = VolumeVersion(e1);
+    const bool fresh = v0 >= firstVersionOfStep_ || v1 >= firstVersionOfStep_;
     auto poseOf = [](const PhysicsEntry& e, const Part& part) {
         if (part.pose) return *part.pose;
         // A body's part where the step's collision pass saw the body.
@@ -293,11 +294,18 @@ std::uint32_t TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
         for (int b = 0; b < n1; ++b) {
             if (!parts1[b].collider) continue;
             const Pair p = MakePair(parts0[a].collider, parts1[b].collider, &e0, &e1, v0, v1);
-            auto was = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), p);
-            const bool touched = was != triggerPairs_.end() && *was == p;
+            // The last step's pairs matter to a still pair, and to one whose
+            // poses were both numbered before this step: no pair of the last
+            // step holds a number this step gave.
+            bool touched = false, kept = false;
+            if (still || !fresh) {
+                auto was = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), p);
+                touched = was != triggerPairs_.end() && *was == p;
+                kept = touched && was->va == p.va && was->vb == p.vb;
+            }
             // Two volumes where they touched last time still touch: the test
             // below is a function of the poses alone.
-            if (touched && was->va == p.va && was->vb == p.vb) {
+            if (kept) {
                 scratchTriggers_.push_back(p);
                 found |= 1u << a;
                 continue;
@@ -450,6 +458,7 @@ void TriggerPairs::CollectMoving(const std::vector<PhysicsEntry*>& movers) {
 
 void TriggerPairs::Collect(long long step, const std::vector<PhysicsEntry*>& movers) {
     steps_ = step;
+    firstVersionOfStep_ = volumeVersions_ + 1;
     CollectContacts();
     scratchTriggers_.clear();
     // Triggers by their volumes: a trigger needs no contact points, and
