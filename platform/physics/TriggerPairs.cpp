@@ -347,8 +347,12 @@ bool BoundsOf(const PhysicsEntry& e, glm::vec3& lo, glm::vec3& hi) {
     return true;
 }
 
-bool Meet(glm::vec3 lo0, glm::vec3 hi0, glm::vec3 lo1, glm::vec3 hi1) {
-    return !(glm::any(glm::lessThan(hi0, lo1)) || glm::any(glm::greaterThan(lo0, hi1)));
+// Component by component rather than through glm's vectors of booleans,
+// which the compiler would not take inline: it is asked for every pair.
+inline bool Meet(const glm::vec3& lo0, const glm::vec3& hi0, const glm::vec3& lo1,
+                 const glm::vec3& hi1) {
+    return !(hi0.x < lo1.x || hi0.y < lo1.y || hi0.z < lo1.z || lo0.x > hi1.x || lo0.y > hi1.y ||
+             lo0.z > hi1.z);
 }
 
 }  // namespace
@@ -372,8 +376,8 @@ void TriggerPairs::CollectNear(const std::vector<PhysicsEntry*>& movers, const S
         btCollisionObject* const* items = near.items;
         int count = near.count;
         bool keep = false;
-        if (near.epoch != epoch || glm::any(glm::lessThan(lo, near.lo)) ||
-            glm::any(glm::greaterThan(hi, near.hi))) {
+        if (near.epoch != epoch || lo.x < near.lo.x || lo.y < near.lo.y || lo.z < near.lo.z ||
+            hi.x > near.hi.x || hi.y > near.hi.y || hi.z > near.hi.z) {
             near.lo = lo - glm::vec3(kNearMargin);
             near.hi = hi + glm::vec3(kNearMargin);
             nearScratch_.clear();
