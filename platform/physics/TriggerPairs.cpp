@@ -60,41 +60,75 @@ void TriggerPairs::Forget(std::uint64_t serial) {
 namespace {
 
 // A volume's place for the trigger test: a box as centre, axes and half
-// sizes; anything else as its bounds, an upright box.
+// sizes; anything else as its bounds, an upright box. Plain arrays: the test
+// below indexes them by position, which glm's vectors answer with a branch.
 struct Volume {
-    glm::vec3 center{0.f};
-    glm::mat3 axes{1.f};
-    glm::vec3 half{0.f};
+    float center[3];
+    float axes[3][3];  // axes[k] is the box's k-th axis in world space
+    float half[3];
 };
 
 Volume VolumeOf(const btCollisionShape* shape, const btTransform& pose) {
     Volume v;
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        v.center = Glm(pose.getOrigin());
+        const btVector3& o = pose.getOrigin();
         const btMatrix3x3& b = pose.getBasis();
-        for (int c = 0; c < 3; ++c) v.axes[c] = glm::vec3(b[0][c], b[1][c], b[2][c]);
-        v.half = Glm(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        const btVector3& h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        for (int k = 0; k < 3; ++k) {
+            v.center[k] = o[k];
+            v.half[k] = h[k];
+            for (int r = 0; r < 3; ++r) v.axes[k][r] = b[r][k];
+        }
         return v;
     }
     btVector3 lo, hi;
     shape->getAabb(pose, lo, hi);
-    v.center = Glm((lo + hi) * 0.5f);
-    v.half = Glm((hi - lo) * 0.5f);
+    const btVector3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+    for (int k = 0; k < 3; ++k) {
+        v.center[k] = c[k];
+        v.half[k] = h[k];
+        for (int r = 0; r < 3; ++r) v.axes[k][r] = k == r ? 1.f : 0.f;
+    }
     return v;
+}
+
+float Dot(const float* x, const float* y) {
+    return x[0] * y[0] + x[1] * y[1] + x[2] * y[2];
+}
+
+// How deep one volume's centre must lie inside the other for the two to
+// count as overlapping without the full test: far above the rounding of the
+// test's sums at city distances, far below any volume's size.
+constexpr float kCentreInside = 0.01f;
+
+// Whether the point at offset d from a volume's centre lies inside it by
+// more than kCentreInside along each of its axes.
+bool CentreInside(const Volume& v, const float* d) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::abs(Dot(d, v.axes[i])) < v.half[i] - kCentreInside)) return false;
+    }
+    return true;
 }
 
 // Whether two boxes overlap, by the separating axis test over their faces'
 // normals and the cross products of their edges.
 bool Overlap(const Volume& a, const Volume& b) {
-    const glm::vec3 d = b.center - a.center;
+    const float d[3] = {b.center[0] - a.center[0], b.center[1] - a.center[1],
+                        b.center[2] - a.center[2]};
+    // Nearly every pair weighed is a walker or a car well inside an area. A
+    // centre inside the other box projects inside that box's interval on
+    // every axis, and the other box's interval has a width of its own, so
+    // no axis can separate them: the test below would find the same.
+    const float back[3] = {-d[0], -d[1], -d[2]};
+    if (CentreInside(a, d) || CentreInside(b, back)) return true;
     float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            r[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            r[i][j] = Dot(a.axes[i], b.axes[j]);
             absR[i][j] = std::abs(r[i][j]) + 1e-6f;
         }
     }
-    const glm::vec3 t(glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2]));
+    const float t[3] = {Dot(d, a.axes[0]), Dot(d, a.axes[1]), Dot(d, a.axes[2])};
     for (int i = 0; i < 3; ++i) {
         const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
         if (std::abs(t[i]) >= a.half[i] + rb) return false;
@@ -104,10 +138,11 @@ bool Overlap(const Volume& a, const Volume& b) {
         const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
         if (std::abs(tj) >= ra + b.half[j]) return false;
     }
+    static constexpr int kNext[3] = {1, 2, 0}, kLast[3] = {2, 0, 1};
     for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        const int i1 = kNext[i], i2 = kLast[i];
         for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const int j1 = kNext[j], j2 = kLast[j];
             const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
             const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
             const float tl = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
@@ -242,6 +277,7 @@ std::uint32_t TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
                        e1.movedForStep != steps_;
     const int n0 = PartsOf(e0, parts0), n1 = PartsOf(e1, parts1);
     const std::uint64_t v0 = VolumeVersion(e0), v1 = VolumeVersion(e1);
+    const bool fresh = v0 >= firstVersionOfStep_ || v1 >= firstVersionOfStep_;
     auto poseOf = [](const PhysicsEntry& e, const Part& part) {
         if (part.pose) return *part.pose;
         // A body's part where the step's collision pass saw the body.
@@ -258,11 +294,18 @@ std::uint32_t TriggerPairs::Touching(PhysicsEntry& e0, PhysicsEntry& e1) {
         for (int b = 0; b < n1; ++b) {
             if (!parts1[b].collider) continue;
             const Pair p = MakePair(parts0[a].collider, parts1[b].collider, &e0, &e1, v0, v1);
-            auto was = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), p);
-            const bool touched = was != triggerPairs_.end() && *was == p;
+            // The last step's pairs matter to a still pair, and to one whose
+            // poses were both numbered before this step: no pair of the last
+            // step holds a number this step gave.
+            bool touched = false, kept = false;
+            if (still || !fresh) {
+                auto was = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), p);
+                touched = was != triggerPairs_.end() && *was == p;
+                kept = touched && was->va == p.va && was->vb == p.vb;
+            }
             // Two volumes where they touched last time still touch: the test
             // below is a function of the poses alone.
-            if (touched && was->va == p.va && was->vb == p.vb) {
+            if (kept) {
                 scratchTriggers_.push_back(p);
                 found |= 1u << a;
                 continue;
@@ -304,8 +347,12 @@ bool BoundsOf(const PhysicsEntry& e, glm::vec3& lo, glm::vec3& hi) {
     return true;
 }
 
-bool Meet(glm::vec3 lo0, glm::vec3 hi0, glm::vec3 lo1, glm::vec3 hi1) {
-    return !(glm::any(glm::lessThan(hi0, lo1)) || glm::any(glm::greaterThan(lo0, hi1)));
+// Component by component rather than through glm's vectors of booleans,
+// which the compiler would not take inline: it is asked for every pair.
+inline bool Meet(const glm::vec3& lo0, const glm::vec3& hi0, const glm::vec3& lo1,
+                 const glm::vec3& hi1) {
+    return !(hi0.x < lo1.x || hi0.y < lo1.y || hi0.z < lo1.z || lo0.x > hi1.x || lo0.y > hi1.y ||
+             lo0.z > hi1.z);
 }
 
 }  // namespace
@@ -329,8 +376,8 @@ void TriggerPairs::CollectNear(const std::vector<PhysicsEntry*>& movers, const S
         btCollisionObject* const* items = near.items;
         int count = near.count;
         bool keep = false;
-        if (near.epoch != epoch || glm::any(glm::lessThan(lo, near.lo)) ||
-            glm::any(glm::greaterThan(hi, near.hi))) {
+        if (near.epoch != epoch || lo.x < near.lo.x || lo.y < near.lo.y || lo.z < near.lo.z ||
+            hi.x > near.hi.x || hi.y > near.hi.y || hi.z > near.hi.z) {
             near.lo = lo - glm::vec3(kNearMargin);
             near.hi = hi + glm::vec3(kNearMargin);
             nearScratch_.clear();
@@ -415,6 +462,7 @@ void TriggerPairs::CollectMoving(const std::vector<PhysicsEntry*>& movers) {
 
 void TriggerPairs::Collect(long long step, const std::vector<PhysicsEntry*>& movers) {
     steps_ = step;
+    firstVersionOfStep_ = volumeVersions_ + 1;
     CollectContacts();
     scratchTriggers_.clear();
     // Triggers by their volumes: a trigger needs no contact points, and

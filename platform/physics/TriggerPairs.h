@@ -108,6 +108,8 @@ class TriggerPairs {
     std::vector<Swept> swept_;
     long long steps_ = 0;
     std::uint64_t volumeVersions_ = 0;
+    // The first number VolumeVersion gives in the step being collected.
+    std::uint64_t firstVersionOfStep_ = 1;
     std::vector<Pair> triggerPairs_;
     std::vector<Pair> contactPairs_;
     std::vector<Pair> scratchTriggers_, scratchContacts_;
