@@ -35,8 +35,9 @@ class RunAssets {
     // none: not read (the engine's readers then read the files).
     std::optional<std::string> settings;
     std::optional<std::string> adsConfig;
-    // The ad market profile the options check read (--ad-market); none: the
-    // run's market reads its file as it starts.
+    // The ad market profile the run read (--ad-market, else
+    // assets/ad-market.json); none: the market reads its file as it is wired
+    // (an engine no run handed it to).
     std::shared_ptr<const vendors::market::MarketProfile> adMarket;
 
     // Reads both: empty, or why one cannot be built from, as the game logs it
