@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "app/lib/AdsReport.h"
 #include "app/lib/GameSummary.h"
@@ -359,7 +360,7 @@ struct RunSession {
     std::unique_ptr<engine::Engine> engine;
 };
 
-void StartEngine(RunSession& session, const RunOptions& o, const RunInputs& in) {
+void StartEngine(RunSession& session, const RunOptions& o, RunInputs& in) {
     const engine::Device& device = in.device;
     session.engine = std::make_unique<engine::Engine>(
         engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
@@ -373,7 +374,7 @@ void StartEngine(RunSession& session, const RunOptions& o, const RunInputs& in) 
         if (*file) e.Service<RunOutputs>().Add(&**file);
     }
     session.store.SetTime(&e.Time());
-    in.assets.HandTo(e);
+    std::move(in.assets).HandTo(e);
 }
 
 // The scenes, the scene to start on and the setup hooks; empty, or why the
