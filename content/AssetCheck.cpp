@@ -1,7 +1,9 @@
 #include "content/AssetCheck.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "content/Assets.h"
 #include "content/sdk/SdkSettings.h"
@@ -28,13 +30,16 @@ std::string AdsConfigProblem(std::optional<std::string>& read) {
            (status == RootReadStatus::NoDocument ? std::string("holds no document") : error);
 }
 
-std::string NavMeshProblem() {
+// The text read goes to `read`, for the city to take the mesh from.
+std::string NavMeshProblem(std::shared_ptr<const std::string>& read) {
     const std::string path = BesideAssetsPath("city.navmesh");
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
     std::string why;
-    if (engine::ReadInputFile(path, &why)) return {};
-    return "NavMesh: baked file " + path + " " + why;
+    std::optional<std::string> text = engine::ReadInputFile(path, &why);
+    if (!text) return "NavMesh: baked file " + path + " " + why;
+    read = std::make_shared<const std::string>(std::move(*text));
+    return {};
 }
 
 }  // namespace
@@ -44,7 +49,7 @@ std::string AssetsProblem(RunAssets& read) {
     if (std::string problem = sdk::SdkSettingsProblem(&read.settings); !problem.empty())
         return problem;
     if (std::string problem = AdsConfigProblem(read.adsConfig); !problem.empty()) return problem;
-    return NavMeshProblem();
+    return NavMeshProblem(read.navMesh);
 }
 
 }  // namespace content

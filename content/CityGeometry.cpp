@@ -28,7 +28,7 @@ nav::NavMeshSettings CityNavSettings() {
     return s;
 }
 
-std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city) {
+std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city, const std::string* shippedBytes) {
     // A cache keyed by the walkable geometry's hash (the settings are fixed
     // above): whether loaded from the baked file, which is taken only when
     // its hashes match, or baked here, the mesh is the one that geometry
@@ -40,7 +40,8 @@ std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city) {
     if (!baked || bakedFor != geometry.Hash()) {
         std::string error;
         baked = nav::NavMeshStore::LoadOrBake(BesideAssetsPath("city.navmesh"), "city.navmesh",
-                                              geometry, CityNavSettings(), nullptr, &error);
+                                              geometry, CityNavSettings(), nullptr, &error,
+                                              shippedBytes);
         bakedFor = geometry.Hash();
         if (!baked) engine::Log::Error("city: no nav mesh (" + error + ")");
     }

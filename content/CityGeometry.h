@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
@@ -24,8 +25,10 @@ nav::NavMeshSettings CityNavSettings();
 // loads the city many times): the file the build baked and ships beside the
 // assets (BesideAssetsPath) or the one kept in the user's cache folder when
 // its hashes match the city and settings, else baked once and written to the
-// cache; none, logged, when it cannot be baked.
-std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city);
+// cache; none, logged, when it cannot be baked. `shippedBytes`: the shipped
+// file as the run's check read it (RunAssets); null: the file is read.
+std::shared_ptr<nav::NavMesh> CityNavMesh(const CityData& city,
+                                          const std::string* shippedBytes = nullptr);
 
 // The static city: the ground, the buildings as box colliders, the ramps and
 // the water volumes with their respawners. Each stands at the root of the

@@ -199,7 +199,8 @@ UiManager* BuildCityWorld(engine::Engine& e, engine::GameObject* cityRoot) {
         return nullptr;
     }
     engine::GameObject* root = cityRoot;
-    e.Service<nav::NavMeshService>().SetMesh(CityNavMesh(*city));
+    const std::shared_ptr<const std::string> baked = RunAssets::TakeNavMesh(e);
+    e.Service<nav::NavMeshService>().SetMesh(CityNavMesh(*city, baked.get()));
     // Static parts at the scene's root (see BuildCityGeometry); the living
     // city under its root, which wakes with the controller scene.
     BuildCityGeometry(e, nullptr, *city);

@@ -1,5 +1,7 @@
 #include "content/RunAssets.h"
 
+#include <utility>
+
 #include "content/Assets.h"
 #include "content/CityData.h"
 #include "content/Missions.h"
@@ -29,11 +31,11 @@ std::string RunAssets::Read() {
     return problem;
 }
 
-void RunAssets::HandTo(engine::Engine& engine) const {
-    engine.Service<Kept>().assets = *this;
+void RunAssets::HandTo(engine::Engine& engine) && {
     TextResources& resources = engine.Service<TextResources>();
     if (settings) resources.SetText("settings", *settings);
     if (adsConfig) resources.SetText("AdsConfig", *adsConfig);
+    engine.Service<Kept>().assets = std::move(*this);
 }
 
 const CityData* RunAssets::City(engine::Engine& engine) {
@@ -50,6 +52,10 @@ const MissionsFile* RunAssets::Missions(engine::Engine& engine, std::string& pro
     RunAssets& kept = engine.Service<Kept>().assets;
     if (!kept.missions) kept.missions = ReadMissions(AssetPath("missions.json"), problem);
     return kept.missions.get();
+}
+
+std::shared_ptr<const std::string> RunAssets::TakeNavMesh(engine::Engine& engine) {
+    return std::move(engine.Service<Kept>().assets.navMesh);
 }
 
 const vendors::market::MarketProfile* RunAssets::AdMarket(engine::Engine& engine) {

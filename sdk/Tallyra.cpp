@@ -40,6 +40,18 @@ std::int32_t Tallyra::getSessionNumber() {
     return sdk ? sdk->session.SDKsessionNumber : 0;
 }
 
+void Tallyra::SdkLog(Tallyra* sdk, const std::string& text) {
+    if (sdk) {
+        sdk->log(text);
+        return;
+    }
+    engine::Log::Debug("Tallyra: " + text);
+}
+
+std::string Tallyra::CurrentDay(const Tallyra* sdk) {
+    return std::to_string(sdk ? sdk->session.UserDayPlayingTheGame : 0);
+}
+
 void Tallyra::log(const std::string& text) {
     if (switches.EnableLogs) {
         engine::Log::Debug("Tallyra: " + text);

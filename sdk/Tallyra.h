@@ -73,6 +73,12 @@ class Tallyra : public engine::Component {
     // The SDK's debug log: "Tallyra: " + text while EnableLogs is on; the first
     // line suppressed while it is off prints "Tallyra: All Logs are Disabled".
     void log(const std::string& text);
+    // `text` in `sdk`'s log; with no SDK object to ask, "Tallyra: " + text
+    // at debug level, so a manager built before it still says what it met.
+    static void SdkLog(Tallyra* sdk, const std::string& text);
+    // `sdk`'s day of play as the events' "CurrentDay" parameter carries it;
+    // "0" with no SDK object.
+    static std::string CurrentDay(const Tallyra* sdk);
 
     const std::string sdkVersion = "Tallyra_4.9";
 

@@ -102,12 +102,28 @@ std::optional<std::string> FileSha256(const std::string& path) {
     return d.Hex();
 }
 
-nlohmann::json RunManifest(const RunOptions& o, const std::string& clockStart) {
+std::string AdMarketPath(const RunOptions& o) {
+    return o.adMarket.empty() ? content::AssetPath("ad-market.json") : o.adMarket;
+}
+
+nlohmann::json InputDigests(const RunOptions& o, const std::string& adMarketSha256) {
     std::string remoteConfig = o.remoteConfig;
     if (remoteConfig.empty() && fs::exists(content::AssetPath("remote-config.json"))) {
         remoteConfig = content::AssetPath("remote-config.json");
     }
-    std::string adMarket = o.adMarket.empty() ? content::AssetPath("ad-market.json") : o.adMarket;
+    nlohmann::json adMarket = Input(AdMarketPath(o));
+    if (!adMarketSha256.empty()) adMarket["sha256"] = adMarketSha256;
+    return {
+        {"scenario", Input(o.scenario)},
+        {"device", Input(o.device)},
+        {"remote_config", Input(remoteConfig)},
+        {"ad_market", adMarket},
+        {"assets", Assets()},
+    };
+}
+
+nlohmann::json RunManifest(const RunOptions& o, const std::string& clockStart,
+                           const nlohmann::json& inputs) {
     nlohmann::json options = {
         {"seconds", o.seconds},
         {"scenario", o.scenario},
@@ -125,19 +141,8 @@ nlohmann::json RunManifest(const RunOptions& o, const std::string& clockStart) {
         {"start_date", o.startDate},
     };
     return {
-        {"version", Version()},
-        {"options", options},
-        {"inputs",
-         {
-             {"scenario", Input(o.scenario)},
-             {"device", Input(o.device)},
-             {"remote_config", Input(remoteConfig)},
-             {"ad_market", Input(adMarket)},
-             {"assets", Assets()},
-         }},
-        {"fps", o.fps},
-        {"seed", o.seed},
-        {"device_clock_start", clockStart},
+        {"version", Version()}, {"options", options}, {"inputs", inputs},
+        {"fps", o.fps},         {"seed", o.seed},     {"device_clock_start", clockStart},
     };
 }
 

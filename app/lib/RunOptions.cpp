@@ -18,10 +18,27 @@
 #include "content/Assets.h"
 #include "content/Scenes.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/InputFile.h"
 #include "platform/engine/Text.h"
 #include "platform/vendors/market/MarketProfile.h"
 
 namespace app {
+
+std::shared_ptr<const vendors::market::MarketProfile> ReadAdMarket(const std::string& path,
+                                                                   std::string& sha256,
+                                                                   std::string& error) {
+    std::string problem;
+    const std::optional<std::string> text =
+        engine::ReadInputFile(path, &problem, vendors::market::kMaxProfileBytes);
+    if (!text) {
+        error = path + ": " + problem;
+        return nullptr;
+    }
+    auto profile = vendors::market::MarketProfile::Parse(*text, path, &error);
+    if (!profile) return nullptr;
+    sha256 = Sha256Hex(*text);
+    return std::make_shared<const vendors::market::MarketProfile>(std::move(*profile));
+}
 
 std::string DefaultDataDir() {
     namespace fs = std::filesystem;
@@ -163,11 +180,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::Validator(
             [&result](std::string& path) {
                 std::string error;
-                auto read = vendors::market::MarketProfile::Load(path, &error);
-                if (!read) return error;
-                result.adMarket =
-                    std::make_shared<const vendors::market::MarketProfile>(std::move(*read));
-                return std::string();
+                result.adMarket = ReadAdMarket(path, result.adMarketSha256, error);
+                return result.adMarket ? std::string() : error;
             },
             ""))
         ->type_name("FILE")

@@ -72,11 +72,21 @@ struct CommandLine {
     // The profile of --ad-market as its check read it, for the run to play
     // with instead of reading the file again; null when none was given.
     std::shared_ptr<const vendors::market::MarketProfile> adMarket;
+    // The SHA-256 of the bytes `adMarket` was read from.
+    std::string adMarketSha256;
     int exitCode = 0;
     std::string output;
     std::string error;
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The ad market profile at `path`, read once (a pipe to its end), with the
+// SHA-256 of the bytes it was read from in `sha256`, so the report names what
+// was played; null, with why in `error` ("PATH: is empty", "PATH: admob...")
+// when it is refused.
+std::shared_ptr<const vendors::market::MarketProfile> ReadAdMarket(const std::string& path,
+                                                                   std::string& sha256,
+                                                                   std::string& error);
 
 }  // namespace app

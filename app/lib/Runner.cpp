@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "app/lib/AdsReport.h"
 #include "app/lib/GameSummary.h"
@@ -298,11 +299,13 @@ struct RunInputs {
     // The city and the missions the scenes build from, the SDK's texts and the
     // ad market's profile when the command line read it.
     content::RunAssets assets;
+    // The report's "inputs", of what was read here.
+    nlohmann::json digests;
 };
 
 // Everything that can be checked is checked before the run touches the data
 // directory or an output, so a mistyped option leaves no trace.
-std::string ReadInputs(const RunOptions& o, RunInputs& in) {
+std::string ReadInputs(const RunOptions& o, const RunEnvironment& env, RunInputs& in) {
     if (std::string problem = CheckOptions(o); !problem.empty()) return problem;
     if (!o.device.empty()) {
         std::string problem;
@@ -317,7 +320,19 @@ std::string ReadInputs(const RunOptions& o, RunInputs& in) {
     }
     // The assets are inputs too: a city that will not load is not found out
     // when the game enters it, in a run that then ends as if all were well.
-    return content::AssetsProblem(in.assets);
+    if (std::string problem = content::AssetsProblem(in.assets); !problem.empty()) return problem;
+    // The profile is read here when the command line did not, so the run
+    // plays, and the report names, one reading of it; refused as the ad
+    // market's setup would refuse it.
+    std::string adMarketSha256 = env.adMarketSha256;
+    in.assets.adMarket = env.adMarket;
+    if (!in.assets.adMarket) {
+        std::string error;
+        in.assets.adMarket = ReadAdMarket(AdMarketPath(o), adMarketSha256, error);
+        if (!in.assets.adMarket) return "ad market: --ad-market " + error;
+    }
+    in.digests = InputDigests(o, adMarketSha256);
+    return {};
 }
 
 // What a run holds from its start to its end, declared in the order of
@@ -345,7 +360,7 @@ struct RunSession {
     std::unique_ptr<engine::Engine> engine;
 };
 
-void StartEngine(RunSession& session, const RunOptions& o, const RunInputs& in) {
+void StartEngine(RunSession& session, const RunOptions& o, RunInputs& in) {
     const engine::Device& device = in.device;
     session.engine = std::make_unique<engine::Engine>(
         engine::Engine::Options{1.0 / o.fps, o.seed, engine::Engine::Options{}.sceneLoadSeconds});
@@ -359,7 +374,7 @@ void StartEngine(RunSession& session, const RunOptions& o, const RunInputs& in) 
         if (*file) e.Service<RunOutputs>().Add(&**file);
     }
     session.store.SetTime(&e.Time());
-    in.assets.HandTo(e);
+    std::move(in.assets).HandTo(e);
 }
 
 // The scenes, the scene to start on and the setup hooks; empty, or why the
@@ -447,14 +462,15 @@ RunSummary Summarize(engine::Engine& e, const RunOptions& o, const PrintingSink&
 
 nlohmann::json BuildRunReport(RunSession& session, const RunOptions& o, const RunEnvironment& env,
                               const RunSummary& s, const GameSummary& game,
-                              const ScriptAccount& account, const std::string& clockStart) {
+                              const ScriptAccount& account, const std::string& clockStart,
+                              const nlohmann::json& inputs) {
     nlohmann::json report = BuildReport(s, session.store);
     report["game"] = game.ToJson();
     report["scenario"] = account.ToJson();
     // The one field that differs between runs of the same inputs; a run with
     // a pinned clock is made to be compared byte for byte.
     if (!o.startDate.empty()) report.erase("wall_seconds");
-    report["run"] = RunManifest(o, clockStart);
+    report["run"] = RunManifest(o, clockStart, inputs);
     for (const ReportSections::Entry& section : ReportSections::All()) {
         report[section.name] = section.section(*session.engine);
     }
@@ -515,8 +531,7 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     // part of the run.
     InterruptScope interrupts;
     RunInputs in;
-    if (std::string problem = ReadInputs(o, in); !problem.empty()) return refuse(problem);
-    in.assets.adMarket = env.adMarket;
+    if (std::string problem = ReadInputs(o, env, in); !problem.empty()) return refuse(problem);
 
     RunSession session(o, env, out, err);
     StartEngine(session, o, in);
@@ -549,7 +564,8 @@ RunResult Run(const RunOptions& o, const RunEnvironment& env) {
     // "scenario" objects are one reading of the game and of the scenario.
     const GameSummary game = GameSummary::Of(e);
     const ScriptAccount account = ScriptAccount::Of(e);
-    result.report = BuildRunReport(session, o, env, result.summary, game, account, clockStart);
+    result.report =
+        BuildRunReport(session, o, env, result.summary, game, account, clockStart, in.digests);
     out << FormatSummary(result.summary) << game.Format() << FormatAdsSummary(e)
         << account.Format();
     out.flush();
@@ -602,6 +618,7 @@ int Main(int argc, const char* const* argv, std::ostream& out, std::ostream& err
     env.errIsTerminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     env.keptRecords = kProgramKeptRecords;
     env.adMarket = cl.adMarket;
+    env.adMarketSha256 = cl.adMarketSha256;
     if (cl.list == "verbs") {
         out << ScenarioVerbs::List();
         return 0;

@@ -44,8 +44,11 @@ struct RunEnvironment {
     std::size_t keptRecords = vendors::kKeptRecords;
     // The profile of `options.adMarket` as the command line's check read it,
     // played instead of the file (read once, so a pipe works); null: the run
-    // reads the file as it starts.
+    // reads the file with its other inputs, before its first frame.
     std::shared_ptr<const vendors::market::MarketProfile> adMarket;
+    // The SHA-256 of the bytes `adMarket` was read from, for the report;
+    // empty: that of the file when the run has read its inputs.
+    std::string adMarketSha256;
 };
 
 // What cityrun's stand-ins keep of their records: its report, events and

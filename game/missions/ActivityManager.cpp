@@ -42,18 +42,15 @@ void ActivityManager::OnCreate() {
     engine::ClaimInstance(instance, this);
     // What the missions' parts tell the sequence; of several managers only
     // the registered one acts, the one the look-up reaches.
-    auto& signals = gameObject().engine().Service<engine::Signals>();
-    signals.Connect<Activity::Accepted>(*this, [this](const Activity::Accepted& e) {
-        if (engine::IsRegistered(instance, this)) RecordAccepted(e.mission);
-    });
-    signals.Connect<TimeCountDownManager::TimeUp>(*this, [this](const auto&) {
-        if (engine::IsRegistered(instance, this)) CurrentActivityFailed("OUT OF TIME", 0, false);
-    });
-    signals.Connect<ShipmentShutDown::VanLost>(*this, [this](const ShipmentShutDown::VanLost& e) {
-        if (!engine::IsRegistered(instance, this)) return;
-        e.failed = true;
-        CurrentActivityFailed("You Lost The Van", 0, false);
-    });
+    engine::ConnectWhileRegistered<Activity::Accepted>(
+        instance, *this, [this](const Activity::Accepted& e) { RecordAccepted(e.mission); });
+    engine::ConnectWhileRegistered<TimeCountDownManager::TimeUp>(
+        instance, *this, [this](const auto&) { CurrentActivityFailed("OUT OF TIME", 0, false); });
+    engine::ConnectWhileRegistered<ShipmentShutDown::VanLost>(
+        instance, *this, [this](const ShipmentShutDown::VanLost& e) {
+            e.failed = true;
+            CurrentActivityFailed("You Lost The Van", 0, false);
+        });
 }
 
 void ActivityManager::OnDestroy() {

@@ -30,13 +30,11 @@ TaskManager* TaskManager::Instance() {
 void TaskManager::OnCreate() {
     if (!instance) instance = this;
     // The city's calls go to the one task manager, whichever of several hears them.
-    auto& signals = gameObject().engine().Service<engine::Signals>();
-    signals.Connect<WaterRespawner::ObjectFellIn>(*this, [this](const auto& fell) {
-        if (engine::IsRegistered(instance, this)) RespawnObject(fell.Obj);
-    });
-    signals.Connect<TrafficBikeRider::VehicleDied>(*this, [this](const auto& died) {
-        if (engine::IsRegistered(instance, this)) OnVehicleHealthEnd(&died.vehicle, died.isBike);
-    });
+    engine::ConnectWhileRegistered<WaterRespawner::ObjectFellIn>(
+        instance, *this, [this](const auto& fell) { RespawnObject(fell.Obj); });
+    engine::ConnectWhileRegistered<TrafficBikeRider::VehicleDied>(
+        instance, *this,
+        [this](const auto& died) { OnVehicleHealthEnd(&died.vehicle, died.isBike); });
 }
 
 void TaskManager::OnDestroy() {

@@ -22,10 +22,9 @@ TimeCountDownManager* TimeCountDownManager::Instance() {
 
 void TimeCountDownManager::OnCreate() {
     if (!instance) instance = this;
-    gameObject().engine().Service<engine::Signals>().Connect<ActivityManager::RunEnded>(
-        *this, [this](const auto&) {
-            if (engine::IsRegistered(instance, this) && isRunning) StopTimer();
-        });
+    engine::ConnectWhileRegistered<ActivityManager::RunEnded>(instance, *this, [this](const auto&) {
+        if (isRunning) StopTimer();
+    });
 }
 
 void TimeCountDownManager::StartAITimer(std::int32_t timeInSeconds) {

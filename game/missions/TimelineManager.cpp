@@ -36,10 +36,8 @@ TimelineManager* TimelineManager::Instance() {
 void TimelineManager::OnCreate() {
     if (!instance) instance = this;
     // Of several managers only the registered one presents a cutscene.
-    gameObject().engine().Service<engine::Signals>().Connect<TimelineEvents::Playing>(
-        *this, [this](const TimelineEvents::Playing& e) {
-            if (engine::IsRegistered(instance, this)) TimeLine(e.Status);
-        });
+    engine::ConnectWhileRegistered<TimelineEvents::Playing>(
+        instance, *this, [this](const TimelineEvents::Playing& e) { TimeLine(e.Status); });
 }
 
 void TimelineManager::TimeLine(bool Status) {

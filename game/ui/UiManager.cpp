@@ -64,15 +64,6 @@ UiManager* UiManager::Instance() {
     return engine::FindInstance(instance);
 }
 
-// What the missions and the police raise for the HUD: of several HUDs only
-// the registered one answers, the one the look-up reaches.
-template <class E, class Act>
-void UiManager::Hear(Act act) {
-    gameObject().engine().Service<engine::Signals>().Connect<E>(*this, [this, act](const E& e) {
-        if (engine::IsRegistered(instance, this)) act(*this, e);
-    });
-}
-
 AddsCalling* UiManager::Ads() const {
     if (AddsCalling* wired = links.ads.get()) return wired;
     return AddsCalling::Instance();
@@ -83,39 +74,45 @@ ActivityManager* UiManager::Missions() const {
     return ActivityManager::Instance();
 }
 
+// What the missions and the police raise for the HUD: of several HUDs only
+// the registered one answers, the one the look-up reaches.
 void UiManager::OnCreate() {
     engine::ClaimInstance(instance, this);
     using Offered = ActivityManager::MissionOffered;
-    Hear<Offered>([](UiManager& hud, const Offered& e) {
+    engine::ConnectWhileRegistered<Offered>(instance, *this, [this](const Offered& e) {
         e.asked = true;
-        hud.AskForMission(e.offer, e.position);
+        AskForMission(e.offer, e.position);
     });
-    Hear<Activity::Completed>(
-        [](UiManager& hud, const auto& e) { hud.MissionComplete(e.RewardCash); });
-    Hear<Activity::Failed>([](UiManager& hud, const auto& e) { hud.MissionFailed(e.FailReason); });
-    Hear<TaskManager::InstructionGiven>(
-        [](UiManager& hud, const auto& e) { hud.GiveInstruction(e.Msg); });
-    Hear<CashPickUp::PickedUp>(
-        [](UiManager& hud, const auto& e) { hud.CashPickUp(e.value, e.WithAd, &e.Collectable); });
-    Hear<CheckPoints::CourseShown>([](UiManager& hud, const auto& e) {
-        hud.EnableCheckPointsScreen(e.Status, e.totalCheckPointsNumber);
-    });
-    Hear<CheckPoints::PointCollected>(
-        [](UiManager& hud, const auto& e) { hud.checkPointCollected(e.CollectedNumbers); });
-    Hear<QuickTimeRampEvent::JumpStarted>([](UiManager& hud, const auto&) { hud.Focus(true); });
+    engine::ConnectWhileRegistered<Activity::Completed>(
+        instance, *this, [this](const auto& e) { MissionComplete(e.RewardCash); });
+    engine::ConnectWhileRegistered<Activity::Failed>(
+        instance, *this, [this](const auto& e) { MissionFailed(e.FailReason); });
+    engine::ConnectWhileRegistered<TaskManager::InstructionGiven>(
+        instance, *this, [this](const auto& e) { GiveInstruction(e.Msg); });
+    engine::ConnectWhileRegistered<CashPickUp::PickedUp>(
+        instance, *this, [this](const auto& e) { CashPickUp(e.value, e.WithAd, &e.Collectable); });
+    engine::ConnectWhileRegistered<CheckPoints::CourseShown>(
+        instance, *this,
+        [this](const auto& e) { EnableCheckPointsScreen(e.Status, e.totalCheckPointsNumber); });
+    engine::ConnectWhileRegistered<CheckPoints::PointCollected>(
+        instance, *this, [this](const auto& e) { checkPointCollected(e.CollectedNumbers); });
+    engine::ConnectWhileRegistered<QuickTimeRampEvent::JumpStarted>(
+        instance, *this, [this](const auto&) { Focus(true); });
     using Landed = QuickTimeRampEvent::JumpLanded;
-    Hear<Landed>([](UiManager& hud, const Landed& e) {
+    engine::ConnectWhileRegistered<Landed>(instance, *this, [this](const Landed& e) {
         e.paid = true;
-        hud.Focus(false);
-        hud.GiveStuntReward(e.RewardCash);
+        Focus(false);
+        GiveStuntReward(e.RewardCash);
     });
-    Hear<QZ::TimelineManager::CutsceneShown>(
-        [](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
-    Hear<MobileManager::PanelShown>([](UiManager& hud, const auto& e) { hud.Focus(e.Status); });
+    engine::ConnectWhileRegistered<QZ::TimelineManager::CutsceneShown>(
+        instance, *this, [this](const auto& e) { Focus(e.Status); });
+    engine::ConnectWhileRegistered<MobileManager::PanelShown>(
+        instance, *this, [this](const auto& e) { Focus(e.Status); });
     using Wanted = ButtonAssignEvent::ActionButtonWanted;
-    Hear<Wanted>([](UiManager& hud, const Wanted& e) { e.button = hud.screen.ActionButton; });
-    Hear<PoliceManager::StarsChanged>(
-        [](UiManager& hud, const auto& e) { hud.ActivePoliceStars(e.level - 1); });
+    engine::ConnectWhileRegistered<Wanted>(
+        instance, *this, [this](const Wanted& e) { e.button = screen.ActionButton; });
+    engine::ConnectWhileRegistered<PoliceManager::StarsChanged>(
+        instance, *this, [this](const auto& e) { ActivePoliceStars(e.level - 1); });
     // The busted slider reports to the HUD on its own object, registered or not.
     using Caught = PoliceVehicleCatchManager::PlayerCaught;
     gameObject().engine().Service<engine::Signals>().Connect<Caught>(

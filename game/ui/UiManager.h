@@ -178,9 +178,6 @@ class UiManager : public engine::Component {
 
   private:
     static inline engine::Ref<UiManager> instance;
-    // Listens to E for this HUD while it is the registered one.
-    template <class E, class Act>
-    void Hear(Act act);
     engine::Routine ShowfailPanel();
     engine::Routine PauseAds();
     engine::Routine StuntReward();

@@ -26,22 +26,17 @@ void PoliceManager::OnCreate() {
     if (!instance) instance = this;
     // The crimes of the world and the units coming back; of several managers
     // only the registered one keeps the level.
-    auto& signals = gameObject().engine().Service<engine::Signals>();
-    signals.Connect<TrafficBikeRider::RiderThrownOff>(*this, [this](const auto& e) {
-        if (engine::IsRegistered(instance, this)) AddToAlert(e.alert);
-    });
-    signals.Connect<VehicleCrew::DriverThrownOut>(*this, [this](const auto& e) {
-        if (engine::IsRegistered(instance, this)) AddToAlert(e.alert);
-    });
+    engine::ConnectWhileRegistered<TrafficBikeRider::RiderThrownOff>(
+        instance, *this, [this](const auto& e) { AddToAlert(e.alert); });
+    engine::ConnectWhileRegistered<VehicleCrew::DriverThrownOut>(
+        instance, *this, [this](const auto& e) { AddToAlert(e.alert); });
     using Crime = DestroyGameObject::CrimeSeen;
-    signals.Connect<Crime>(*this, [this](const Crime& e) {
-        if (!engine::IsRegistered(instance, this)) return;
+    engine::ConnectWhileRegistered<Crime>(instance, *this, [this](const Crime& e) {
         e.heard = true;
         AddToAlert(e.alert);
     });
     using Back = DestroyGameObject::PoliceUnitBack;
-    signals.Connect<Back>(*this, [this](const Back& e) {
-        if (!engine::IsRegistered(instance, this)) return;
+    engine::ConnectWhileRegistered<Back>(instance, *this, [this](const Back& e) {
         e.heard = true;
         RemoveUnitFromList(&e.unit);
     });

@@ -16,13 +16,10 @@ PoliceVehicleCatchManager* PoliceVehicleCatchManager::Instance() {
 void PoliceVehicleCatchManager::OnCreate() {
     if (!instance) instance = this;
     // The sensor's edges; of several managers only the registered one fills.
-    auto& signals = gameObject().engine().Service<engine::Signals>();
-    signals.Connect<PoliceVehicleCatch::PoliceEntered>(*this, [this](const auto&) {
-        if (engine::IsRegistered(instance, this)) PoliceEnteringTrigger();
-    });
-    signals.Connect<PoliceVehicleCatch::PoliceLeft>(*this, [this](const auto&) {
-        if (engine::IsRegistered(instance, this)) PoliceExitingTrigger();
-    });
+    engine::ConnectWhileRegistered<PoliceVehicleCatch::PoliceEntered>(
+        instance, *this, [this](const auto&) { PoliceEnteringTrigger(); });
+    engine::ConnectWhileRegistered<PoliceVehicleCatch::PoliceLeft>(
+        instance, *this, [this](const auto&) { PoliceExitingTrigger(); });
 }
 
 void PoliceVehicleCatchManager::OnStart() {

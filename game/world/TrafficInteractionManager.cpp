@@ -38,14 +38,11 @@ TrafficInteractionManager* TrafficInteractionManager::Instance() {
 void TrafficInteractionManager::OnCreate() {
     if (!instance) instance = this;
     // Of several managers only the registered one swaps.
-    auto& signals = gameObject().engine().Service<engine::Signals>();
     using Entered = TrafficVehicleInteraction::PlayerEntered;
-    signals.Connect<Entered>(*this, [this](const Entered& e) {
-        if (engine::IsRegistered(instance, this)) IsPlayerInTrigger(&e.vehicle);
-    });
-    signals.Connect<TrafficVehicleInteraction::PlayerLeft>(*this, [this](const auto&) {
-        if (engine::IsRegistered(instance, this)) PlayerExitFromTrigger();
-    });
+    engine::ConnectWhileRegistered<Entered>(
+        instance, *this, [this](const Entered& e) { IsPlayerInTrigger(&e.vehicle); });
+    engine::ConnectWhileRegistered<TrafficVehicleInteraction::PlayerLeft>(
+        instance, *this, [this](const auto&) { PlayerExitFromTrigger(); });
 }
 
 packages::EnterExitVehicle* TrafficInteractionManager::TwinOf(

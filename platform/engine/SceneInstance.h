@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Signals.h"
 
 namespace engine {
 
@@ -28,6 +30,18 @@ T* FindInstance(Ref<T>& cache) {
 template <class T>
 bool IsRegistered(Ref<T>& cache, T* self) {
     return FindInstance(cache) == self;
+}
+
+// Connects `self` to the scene's signal E: `act(e)` runs for each E raised
+// while `self` is the registered one of its kind (IsRegistered), so of
+// several only the one the look-up reaches answers; listeners hear E in the
+// order they connected. The listener goes with `self`.
+template <class E, class T, class Act>
+Signals::Token ConnectWhileRegistered(Ref<T>& cache, T& self, Act act) {
+    return self.gameObject().engine().template Service<Signals>().template Connect<E>(
+        self, [&cache, &self, act = std::move(act)](const E& e) {
+            if (IsRegistered(cache, &self)) act(e);
+        });
 }
 
 // From OnCreate: the first of its kind to wake registers; a later one leaves

@@ -40,10 +40,16 @@ std::unique_ptr<NavMesh> NavMeshStore::Read(const std::string& path, std::uint64
         if (error) *error = problem;
         return nullptr;
     }
+    return FromBytes(*text, geometryHash, settingsHash, error);
+}
+
+std::unique_ptr<NavMesh> NavMeshStore::FromBytes(const std::string& text,
+                                                 std::uint64_t geometryHash,
+                                                 std::uint64_t settingsHash, std::string* error) {
     // Read in place: a copy would add the file's size again to the peak of
     // the process at the moment it enters the city.
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()),
-                                              text->size());
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size());
     return NavMesh::Load(bytes, geometryHash, settingsHash, error);
 }
 
@@ -86,11 +92,13 @@ std::shared_ptr<NavMesh> NavMeshStore::LoadOrBake(const std::string& shipped,
                                                   const std::string& name,
                                                   const NavGeometry& geometry,
                                                   const NavMeshSettings& settings,
-                                                  std::string* origin, std::string* error) {
+                                                  std::string* origin, std::string* error,
+                                                  const std::string* shippedBytes) {
     const std::uint64_t gh = geometry.Hash(), sh = settings.Hash();
-    if (!shipped.empty() && fs::exists(shipped)) {
+    if (!shipped.empty() && (shippedBytes || fs::exists(shipped))) {
         std::string why;
-        if (auto mesh = Read(shipped, gh, sh, &why)) {
+        if (auto mesh = shippedBytes ? FromBytes(*shippedBytes, gh, sh, &why)
+                                     : Read(shipped, gh, sh, &why)) {
             if (origin) *origin = "shipped";
             return mesh;
         }

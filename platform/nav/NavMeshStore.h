@@ -26,16 +26,23 @@ class NavMeshStore {
     // them, else the cached file's (name within CacheFolder()), else baked
     // and written to the cache. Null, with the reason in error, when nothing
     // can be baked. origin says which: "shipped", "cached" or "built".
+    // `shippedBytes`: the shipped file as its reader already holds it, taken
+    // in place of the file; null: the file is read.
     static std::shared_ptr<NavMesh> LoadOrBake(const std::string& shipped, const std::string& name,
                                                const NavGeometry& geometry,
                                                const NavMeshSettings& settings,
                                                std::string* origin = nullptr,
-                                               std::string* error = nullptr);
+                                               std::string* error = nullptr,
+                                               const std::string* shippedBytes = nullptr);
 
     // Null, with the reason, when the file is missing, damaged or baked from
     // other geometry or settings.
     static std::unique_ptr<NavMesh> Read(const std::string& path, std::uint64_t geometryHash,
                                          std::uint64_t settingsHash, std::string* error = nullptr);
+    // The same from a file's bytes.
+    static std::unique_ptr<NavMesh> FromBytes(const std::string& bytes, std::uint64_t geometryHash,
+                                              std::uint64_t settingsHash,
+                                              std::string* error = nullptr);
     // Writes to a temporary file beside path and renames it into place;
     // false, with the reason, when the folder cannot be made or written.
     static bool Write(const std::string& path, const NavMesh& mesh, std::string* error = nullptr);

@@ -26,23 +26,9 @@ engine::Clock::TimePoint LocalNow() {
 
 }  // namespace
 
-// The few lines that report ByteBrew as not ready go through the SDK's log.
-void ByteBrewHelper::SdkLog(const std::string& text) const {
-    if (Tallyra* sdk = sdk_.get()) {
-        sdk->log(text);
-        return;
-    }
-    engine::Log::Debug("Tallyra: " + text);
-}
-
 bool ByteBrewHelper::SendRevDataToBB() const {
     FirebaseManager* firebase = firebase_.get();
     return firebase && firebase->SendRevDataToBB;
-}
-
-std::string ByteBrewHelper::CurrentDay() const {
-    Tallyra* sdk = sdk_.get();
-    return std::to_string(sdk ? sdk->session.UserDayPlayingTheGame : 0);
 }
 
 ByteBrewHelper::ByteBrewHelper() : LevelStartTime(LocalNow()) {}
@@ -188,7 +174,8 @@ void ByteBrewHelper::logLevelProgression(FirebaseManager::LevelStatus levelStatu
         currentLevelStatus = ToString(levelStatus);
         currentLevelType = ToString(levelType);
         if (!isByteBrewInitialized()) {
-            SdkLog("ByteBrew has issues cannot log Event logLevelProgression.");
+            Tallyra::SdkLog(sdk_.get(),
+                            "ByteBrew has issues cannot log Event logLevelProgression.");
             return;
         }
 
@@ -198,8 +185,9 @@ void ByteBrewHelper::logLevelProgression(FirebaseManager::LevelStatus levelStatu
         if (levelStatus == Status::LevelStart) {
             LevelStartTime = LocalNow();
             ResetAds();
-            Service().NewCustomEvent(
-                status, {{"LevelNo", level}, {"LevelType", type}, {"CurrentDay", CurrentDay()}});
+            Service().NewCustomEvent(status, {{"LevelNo", level},
+                                              {"LevelType", type},
+                                              {"CurrentDay", Tallyra::CurrentDay(sdk_.get())}});
             Service().NewProgressionEvent(vendors::bytebrew::ProgressionType::Started, type, level);
             log(status + " : " + type + " : " + level);
             return;
@@ -219,7 +207,7 @@ void ByteBrewHelper::logLevelProgression(FirebaseManager::LevelStatus levelStatu
             params.emplace_back("FailReason", ToString(levelFailReason));
             line += std::string(" : ") + ToString(levelFailReason);
         }
-        params.emplace_back("CurrentDay", CurrentDay());
+        params.emplace_back("CurrentDay", Tallyra::CurrentDay(sdk_.get()));
         Service().NewCustomEvent(status, params);
         if (levelStatus == Status::LevelFailed) {
             Service().NewProgressionEvent(vendors::bytebrew::ProgressionType::Failed, type, level);
@@ -266,7 +254,7 @@ void ByteBrewHelper::logMaxAdData(FirebaseManager::AdStatus adStatus,
             return;
         }
         if (!isByteBrewInitialized()) {
-            SdkLog("ByteBrew has issues cannot log Event logMaxAdData.");
+            Tallyra::SdkLog(sdk_.get(), "ByteBrew has issues cannot log Event logMaxAdData.");
             return;
         }
         const std::string status = ToString(adStatus);
@@ -297,7 +285,7 @@ void ByteBrewHelper::logMaxAdData(FirebaseManager::AdStatus adStatus,
                                           {"Revenue", engine::ToText(maxAdData->Revenue)},
                                           {"LevelType", currentLevelType},
                                           {"AdFormat", ToString(adFormat)},
-                                          {"CurrentDay", CurrentDay()}});
+                                          {"CurrentDay", Tallyra::CurrentDay(sdk_.get())}});
         log(line);
         if (adStatus == Status::AdPaid) {
             AdWatched(adFormat);
@@ -323,7 +311,7 @@ void ByteBrewHelper::logAdmobData(FirebaseManager::AdStatus adStatus,
             return;
         }
         if (!isByteBrewInitialized()) {
-            SdkLog("Bytebrew has issues cannot log Event logAdmobData.");
+            Tallyra::SdkLog(sdk_.get(), "Bytebrew has issues cannot log Event logAdmobData.");
             return;
         }
         const std::string status = ToString(adStatus);
@@ -341,7 +329,7 @@ void ByteBrewHelper::logAdmobData(FirebaseManager::AdStatus adStatus,
                                                 {"Revenue", engine::ToText(revenue)},
                                                 {"LevelType", currentLevelType},
                                                 {"AdFormat", ToString(adFormat)},
-                                                {"CurrentDay", CurrentDay()}});
+                                                {"CurrentDay", Tallyra::CurrentDay(sdk_.get())}});
             log(line);
             AdWatched(adFormat);
             SendAdEvent(adFormat, placeholderName);
@@ -367,7 +355,7 @@ void ByteBrewHelper::logPowerUpUsage(FirebaseManager::PowerUpNames PowerUpNameSt
             return;
         }
         if (!isByteBrewInitialized()) {
-            SdkLog("Bytebrew has issues cannot log Event PowerUp.");
+            Tallyra::SdkLog(sdk_.get(), "Bytebrew has issues cannot log Event PowerUp.");
             return;
         }
         Service().NewCustomEvent("PowerUpUsed",
@@ -375,7 +363,7 @@ void ByteBrewHelper::logPowerUpUsage(FirebaseManager::PowerUpNames PowerUpNameSt
                                   {"LevelNo", std::to_string(currentLevelNumber)},
                                   {"LevelType", currentLevelType},
                                   {"GamePowerUpName", powerUpNameAsPerGame},
-                                  {"CurrentDay", CurrentDay()}});
+                                  {"CurrentDay", Tallyra::CurrentDay(sdk_.get())}});
     } catch (const std::exception& e) {
         log(std::string("Error in BB LogPowerUp ") + e.what());
     }

@@ -66,9 +66,7 @@ class ByteBrewHelper : public engine::Component {
   private:
     // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
-    void SdkLog(const std::string& text) const;
     bool SendRevDataToBB() const;
-    std::string CurrentDay() const;
     engine::HeldService<FirebaseManager> firebase_;
     bool Enabled() const;
     void OnRemoteValuesUpdated();

@@ -37,11 +37,6 @@ bool FirebaseManager::FirebaseLogsEnabled() const {
     return sdk ? sdk->switches.enableFirebaseLogs : true;
 }
 
-std::string FirebaseManager::CurrentDay() const {
-    Tallyra* sdk = sdk_.get();
-    return std::to_string(sdk ? sdk->session.UserDayPlayingTheGame : 0);
-}
-
 const char* const FirebaseManager::kDefaultLTVjson =
     R"({"ltvjson":{"AdLTV_OneDay_Top10Percent":0.035131999931763858,)"
     R"("AdLTV_OneDay_Top20Percent":0.013849999872036278,)"
@@ -102,7 +97,7 @@ void FirebaseManager::logLevelProgression(LevelStatus levelStatus, LevelType lev
                                      {Parameter("LevelType", std::string(ToString(levelType))),
                                       Parameter("LevelNo", static_cast<std::int64_t>(LevelNumber)),
                                       Parameter("LevelFailReason", ToString(levelFailReason)),
-                                      Parameter("CurrentDay", CurrentDay())});
+                                      Parameter("CurrentDay", Tallyra::CurrentDay(sdk_.get()))});
     } catch (const std::exception& e) {
         log(std::string("Exception while logging progressions ") + e.what());
     }
@@ -137,7 +132,7 @@ void FirebaseManager::logAdmobData(AdStatus adStatus, AdFormats adFormat,
             Parameter("AdPlatform", "Admob"),
             Parameter("LevelType", currentLevelType),
             Parameter("AdFormat", ToString(adFormat)),
-            Parameter("CurrentDay", CurrentDay()),
+            Parameter("CurrentDay", Tallyra::CurrentDay(sdk_.get())),
             Parameter("Currency", paid && !admobData->CurrencyCode.empty() ? admobData->CurrencyCode
                                                                            : std::string("N.A")),
         };
@@ -195,7 +190,7 @@ void FirebaseManager::logMaxAdData(AdStatus adStatus, AdFormats adFormat,
              Parameter("AdUnitName", maxAdData ? maxAdData->AdUnitIdentifier : std::string("N.A")),
              Parameter("Currency", "USD"), Parameter("value", maxAdData ? maxAdData->Revenue : 0.0),
              Parameter("LevelType", currentLevelType), Parameter("AdFormat", ToString(adFormat)),
-             Parameter("CurrentDay", CurrentDay())});
+             Parameter("CurrentDay", Tallyra::CurrentDay(sdk_.get()))});
 
         if (adStatus == AdStatus::AdPaid && maxAdData) {
             const double revenue = static_cast<double>(static_cast<float>(maxAdData->Revenue));

@@ -124,7 +124,6 @@ class FirebaseManager {
     engine::HeldService<PlaceholderReader> reader_;
     engine::HeldInstance<Tallyra> sdk_;
     bool FirebaseLogsEnabled() const;
-    std::string CurrentDay() const;
     vendors::firebase::DefaultsMap defaults;
     DefaultsHook customRemoteValuesFuntion;
     std::function<void()> setGameLogicRemoteValuesFuntion;

@@ -34,14 +34,6 @@ std::string ValueText(const nlohmann::json& v) {
 
 }  // namespace
 
-void Tallyra_AppsFlyer::SdkLog(const std::string& text) const {
-    if (Tallyra* sdk = sdk_.get()) {
-        sdk->log(text);
-        return;
-    }
-    engine::Log::Debug("Tallyra: " + text);
-}
-
 bool Tallyra_AppsFlyer::LogAFExtraEvents() const {
     Tallyra* sdk = sdk_.get();
     return sdk && sdk->switches.LogAFExtraEvents;
@@ -77,13 +69,13 @@ void Tallyra_AppsFlyer::OnFrame() {
 void Tallyra_AppsFlyer::initAppsFlyer() {
     Tallyra* sdk = sdk_.get();
     if (!ObjAddedToScene || !sdk || !sdk->scene.EnableAppsflyer) {
-        SdkLog("AppsFlyer Obj is Not Added to Scene.");
+        Tallyra::SdkLog(sdk_.get(), "AppsFlyer Obj is Not Added to Scene.");
         return;
     }
     // AppsFlyer is started once per run; a second start would send a second
     // install session.
     if (AppsFlyerInit_Sent) {
-        SdkLog("AppsFlyer is already initialised; repeated call ignored.");
+        Tallyra::SdkLog(sdk_.get(), "AppsFlyer is already initialised; repeated call ignored.");
         return;
     }
     callbackNotSet = true;
@@ -128,7 +120,9 @@ void Tallyra_AppsFlyer::initAppsFlyer() {
 
 bool Tallyra_AppsFlyer::Ready() {
     if (AppsFlyerInit_Sent && ObjAddedToScene) return true;
-    SdkLog("Either AppsFlyer SDK is not Inited or AppsFlyer Tallyra Obj is Not Placed in Scene");
+    Tallyra::SdkLog(
+        sdk_.get(),
+        "Either AppsFlyer SDK is not Inited or AppsFlyer Tallyra Obj is Not Placed in Scene");
     return false;
 }
 
@@ -147,7 +141,7 @@ void Tallyra_AppsFlyer::trackAdmobRevenue(const vendors::admob::AdValue& adValue
     engine::Engine::Current().Service<vendors::appsflyer::AdRevenue>().logAdRevenue(
         data, {{"ad_type", ToString(adFormat)}});
     SendAdView(adFormat);
-    SdkLog("MMP Request Data Log Successful for Admob Impression Data");
+    Tallyra::SdkLog(sdk_.get(), "MMP Request Data Log Successful for Admob Impression Data");
 }
 
 void Tallyra_AppsFlyer::trackMaxRevenue(const vendors::max::AdInfo& impressionData,
@@ -158,7 +152,7 @@ void Tallyra_AppsFlyer::trackMaxRevenue(const vendors::max::AdInfo& impressionDa
     engine::Engine::Current().Service<vendors::appsflyer::AdRevenue>().logAdRevenue(
         data, {{"ad_unit", impressionData.AdUnitIdentifier}, {"ad_type", impressionData.AdFormat}});
     SendAdView(adFormat);
-    SdkLog("MMP Request Data Log Successful for Max Impression Data");
+    Tallyra::SdkLog(sdk_.get(), "MMP Request Data Log Successful for Max Impression Data");
 }
 
 void Tallyra_AppsFlyer::logAppsFlyerLevelAchieved(FirebaseManager::LevelStatus levelStatus,
@@ -168,7 +162,7 @@ void Tallyra_AppsFlyer::logAppsFlyerLevelAchieved(FirebaseManager::LevelStatus l
     if (levelStatus != FirebaseManager::LevelStatus::LevelComplete || !LogAFExtraEvents()) return;
     const std::string level = std::to_string(currentLevelNumber);
     AF().sendEvent("af_level_achieved", {{"af_level", level}});
-    SdkLog("AF Level Achieve Event Sent with Value " + level);
+    Tallyra::SdkLog(sdk_.get(), "AF Level Achieve Event Sent with Value " + level);
     AF().sendEvent("af_level_achieved_" + level, {{"Mode", ToString(levelType)}});
 }
 
@@ -181,17 +175,20 @@ void Tallyra_AppsFlyer::onConversionDataSuccess(const std::string& conversionDat
     if (ValueText(*status) == "Non-organic") {
         auto media = data.find("media_source");
         auto campaign = data.find("campaign");
-        SdkLog("onConversionDataSuccess - Non-organic Install from " +
-               (media != data.end() ? ValueText(*media) : std::string("Unknown")) + ", campaign: " +
-               (campaign != data.end() ? ValueText(*campaign) : std::string("Unknown")));
+        Tallyra::SdkLog(
+            sdk_.get(),
+            "onConversionDataSuccess - Non-organic Install from " +
+                (media != data.end() ? ValueText(*media) : std::string("Unknown")) +
+                ", campaign: " +
+                (campaign != data.end() ? ValueText(*campaign) : std::string("Unknown")));
     } else {
-        SdkLog("onConversionDataSuccess - Organic Install");
+        Tallyra::SdkLog(sdk_.get(), "onConversionDataSuccess - Organic Install");
     }
 }
 
 void Tallyra_AppsFlyer::onConversionDataFail(const std::string& error) {
     AF().AFLog("onConversionDataFail", error);
-    SdkLog("AF Conversion Data Failed with Eroor " + error);
+    Tallyra::SdkLog(sdk_.get(), "AF Conversion Data Failed with Eroor " + error);
 }
 
 void Tallyra_AppsFlyer::onAppOpenAttribution(const std::string& attributionData) {
@@ -212,5 +209,6 @@ void Tallyra_AppsFlyer::OnTokenReceived(vendors::firebase::Messaging& /*sender*/
 void Tallyra_AppsFlyer::AppsFlyerOnRequestResponse(vendors::appsflyer::AppsFlyer& /*sender*/,
                                                    const vendors::appsflyer::RequestEventArgs& e) {
     AF().AFLog("AppsFlyerOnRequestResponse", " status code " + std::to_string(e.statusCode));
-    SdkLog("AppsFlyerOnRequestResponse status code " + std::to_string(e.statusCode));
+    Tallyra::SdkLog(sdk_.get(),
+                    "AppsFlyerOnRequestResponse status code " + std::to_string(e.statusCode));
 }

@@ -52,7 +52,6 @@ class Tallyra_AppsFlyer : public engine::Component {
   private:
     // What this one reaches, held instead of looked up in every method.
     engine::HeldInstance<Tallyra> sdk_;
-    void SdkLog(const std::string& text) const;
     bool LogAFExtraEvents() const;
     bool Ready();
     void SendAdView(FirebaseManager::AdFormats adFormat);

@@ -110,12 +110,16 @@ TEST(AdMarketOption, AProfileFromAPipePlaysAsAFileOfTheSameBytes) {
     ASSERT_EQ(fromPipe.exitCode, 0) << fromPipe.err;
     EXPECT_EQ(fromPipe.err, fromFile.err);
     EXPECT_EQ(fromPipe.events, fromFile.events);
-    // A pipe has no bytes left to hash once read, as for every other input.
+    // The profile's hash is of the bytes the run read, so a pipe's is the
+    // file's, though nothing is left in the pipe at the end.
     nlohmann::json& run = fromPipe.report["run"];
     EXPECT_EQ(run["options"]["ad_market"], pipe);
-    EXPECT_EQ(run["inputs"]["ad_market"], nlohmann::json({{"path", pipe}, {"sha256", nullptr}}));
+    EXPECT_EQ(
+        run["inputs"]["ad_market"],
+        nlohmann::json(
+            {{"path", pipe}, {"sha256", fromFile.report["run"]["inputs"]["ad_market"]["sha256"]}}));
     run["options"]["ad_market"] = file;
-    run["inputs"]["ad_market"] = fromFile.report["run"]["inputs"]["ad_market"];
+    run["inputs"]["ad_market"]["path"] = file;
     EXPECT_EQ(fromPipe.report, fromFile.report);
     const nlohmann::json& inter = fromFile.report["ads"]["formats"]["interstitial"];
     EXPECT_GT(inter["max"]["requests"], 0);

@@ -24,6 +24,7 @@
 #include "app/TempDir.h"
 #include "app/lib/Runner.h"
 #include "app/lib/ScriptAccounting.h"
+#include "content/Assets.h"
 #include "platform/engine/FolderLock.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 #include "support/CaseName.h"
@@ -68,7 +69,31 @@ class BadInput : public ::testing::Test {
     }
     std::string dataDir() const { return dir / "data"; }
 
+    // A copy of the shipped assets in ROOT/assets, for a test to spoil.
+    fs::path CopyOfTheAssets(const fs::path& root) {
+        fs::create_directories(root);
+        fs::copy(CITYRUN_SOURCE_ASSETS, root / "assets", fs::copy_options::recursive);
+        return root / "assets";
+    }
+    // A quiet run that enters the city, for app::Run.
+    app::RunOptions PlayIntoTheCity() {
+        app::RunOptions options = app::DefaultRunOptions();
+        options.dataDir = dataDir();
+        options.scenario = Write("play.txt", "at 0 tutorial close\nat 10 tap PlayButton\n");
+        options.seconds = 30;
+        options.quiet = true;
+        return options;
+    }
+    // Its output goes to the test's streams.
+    app::RunEnvironment Environment() {
+        app::RunEnvironment env;
+        env.out = &runOut;
+        env.err = &runErr;
+        return env;
+    }
+
     TempDir dir;
+    std::ostringstream runOut, runErr;
 };
 
 struct RefusedCase {
@@ -466,22 +491,37 @@ TEST_F(BadInput, ABadAssetIsRefusedBeforeTheFirstFrame) {
 // half a file) reach the next run, which refuses them, not the one already
 // under way, which would otherwise pass its check and then play a city
 // without streets or missions, an SDK without its keys or its ads.
-TEST_F(BadInput, AnAssetSpoiledAfterTheCheckReachesOnlyTheNextRun) {
+// The baked nav mesh is read once too: one damaged after the check does not
+// make the run under way bake the mesh again (and keep it in the cache).
+TEST_F(BadInput, ABakedNavMeshSpoiledAfterTheCheckIsNotMetByTheRun) {
     const fs::path root = dir / "spoiled";
-    const fs::path assets = root / "assets";
-    fs::create_directories(root);
-    fs::copy(CITYRUN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+    const fs::path assets = CopyOfTheAssets(root);
+    const fs::path cache = root / "cache";
+    fs::create_directories(cache);
+    const fs::path baked = root / "city.navmesh";
+    fs::copy_file(content::BesideAssetsPath("city.navmesh"), baked);
+    const EnvVar assetsAt("CITYRUN_ASSETS", assets.c_str());
+    const EnvVar cacheAt("CITYRUN_CACHE_DIR", cache.c_str());
+
+    const app::RunOptions options = PlayIntoTheCity();
+    app::RunEnvironment env = Environment();
+    env.setupHooks.push_back([&baked](engine::Engine&, const app::RunOptions&) {
+        std::ofstream(baked, std::ios::trunc) << "damaged";
+        return std::string();
+    });
+    const app::RunResult run = app::Run(options, env);
+    EXPECT_EQ(run.exitCode, 0) << run.problem;
+    EXPECT_EQ(run.report["error_lines"], nlohmann::json::array()) << run.report["error_lines"];
+    EXPECT_FALSE(run.report["game"]["player"].is_null()) << "the run entered the city";
+    EXPECT_FALSE(fs::exists(cache / "city.navmesh")) << "the run baked the mesh again";
+}
+
+TEST_F(BadInput, AnAssetSpoiledAfterTheCheckReachesOnlyTheNextRun) {
+    const fs::path assets = CopyOfTheAssets(dir / "spoiled");
     const EnvVar assetsAt("CITYRUN_ASSETS", assets.c_str());
 
-    app::RunOptions options = app::DefaultRunOptions();
-    options.dataDir = dataDir();
-    options.scenario = Write("play.txt", "at 0 tutorial close\nat 10 tap PlayButton\n");
-    options.seconds = 30;
-    options.quiet = true;
-    std::ostringstream out, err;
-    app::RunEnvironment env;
-    env.out = &out;
-    env.err = &err;
+    const app::RunOptions options = PlayIntoTheCity();
+    app::RunEnvironment env = Environment();
     env.setupHooks.push_back([&assets](engine::Engine&, const app::RunOptions&) {
         std::ofstream(assets / "city.json", std::ios::trunc) << "{";
         std::ofstream(assets / "missions.json", std::ios::trunc) << R"({"missions": 3})";

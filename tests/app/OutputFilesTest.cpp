@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "app/CityrunProcess.h"
 #include "app/TempDir.h"
 #include "content/Assets.h"
+#include "support/EnvVar.h"
 
 namespace {
 
@@ -169,7 +172,7 @@ TEST_F(OutputFilesTest, AnOutputOnAFileOfTheDataFolderOrANavMeshIsRefusedAndTheS
     const std::string cache = dir / "cache";
     fs::create_directories(cache);
     std::ofstream(cache + "/city.navmesh") << "baked";
-    ::setenv("CITYRUN_CACHE_DIR", cache.c_str(), 1);
+    std::optional<EnvVar> cacheAt(std::in_place, "CITYRUN_CACHE_DIR", cache.c_str());
     const std::string shipped = content::BesideAssetsPath("city.navmesh");
     const std::string shippedBefore = ReadFile(shipped);
     fs::create_symlink(store + "-journal", dir / "link-to-journal");
@@ -200,7 +203,7 @@ TEST_F(OutputFilesTest, AnOutputOnAFileOfTheDataFolderOrANavMeshIsRefusedAndTheS
             << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
-    ::unsetenv("CITYRUN_CACHE_DIR");
+    cacheAt.reset();
 
     EXPECT_FALSE(fs::exists(store + "-journal")) << "nothing was created through the link";
     EXPECT_EQ(ReadFile(cache + "/city.navmesh"), "baked");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,8 @@
 #include "app/CityrunMain.h"
 #include "app/CityrunProcess.h"
 #include "app/TempDir.h"
+#include "app/lib/Runner.h"
+#include "support/EnvVar.h"
 
 namespace {
 
@@ -92,6 +95,72 @@ TEST_F(ReplayTest, TwoRunsWithAPinnedClockWriteTheSameBytes) {
     // Without a pinned clock the report keeps the wall time.
     auto unpinned = RunOnce("");
     EXPECT_TRUE(nlohmann::json::parse(unpinned.first).contains("wall_seconds"));
+}
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A run reads its inputs before its first frame and plays what it read; the
+// report's hashes are of those bytes, whatever the files become later.
+TEST(RunInputsTest, TheHashesAreOfWhatTheRunRead) {
+    TempDir dir;
+    const fs::path assets = dir / "assets";
+    fs::copy(CITYRUN_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+    const EnvVar assetsAt("CITYRUN_ASSETS", assets.c_str());
+    const fs::path given = dir / "market.json";
+    fs::copy_file(assets / "ad-market.json", given);
+
+    struct Case {
+        const char* name;
+        std::string adMarket;  // --ad-market; empty: the assets' profile
+        fs::path profile;
+    };
+    for (const Case& c : {Case{"the assets' profile", "", assets / "ad-market.json"},
+                          Case{"--ad-market", given.string(), given}}) {
+        SCOPED_TRACE(c.name);
+        const std::string played = Bytes(c.profile);
+        app::RunOptions options = app::DefaultRunOptions();
+        options.dataDir = dir / "data";
+        options.scenario.clear();
+        options.seconds = 1;
+        options.quiet = true;
+        options.adMarket = c.adMarket;
+        std::ostringstream out, err;
+        app::RunEnvironment env;
+        env.out = &out;
+        env.err = &err;
+        auto run = [&] {
+            fs::remove_all(dir / "data");
+            app::RunResult r = app::Run(options, env);
+            EXPECT_EQ(r.exitCode, 0) << r.problem;
+            return r.report["run"]["inputs"];
+        };
+        const nlohmann::json before = run();
+        EXPECT_EQ(before["ad_market"]["path"], c.profile.string());
+        EXPECT_EQ(before["ad_market"]["sha256"], app::Sha256Hex(played));
+
+        // Changed after the check: still a profile and a folder that read,
+        // so only the report can tell which was played.
+        env.setupHooks.push_back([&](engine::Engine&, const app::RunOptions&) {
+            std::ofstream(c.profile, std::ios::app) << "\n";
+            std::ofstream(assets / "extra.txt") << "added";
+            return std::string();
+        });
+        const nlohmann::json during = run();
+        EXPECT_EQ(during["ad_market"]["sha256"], app::Sha256Hex(played));
+        EXPECT_EQ(during["assets"], before["assets"]);
+
+        // The next run reads the changed files and says so.
+        env.setupHooks.clear();
+        const nlohmann::json after = run();
+        EXPECT_EQ(after["ad_market"]["sha256"], app::Sha256Hex(played + "\n"));
+        EXPECT_NE(after["assets"]["sha256"], before["assets"]["sha256"]);
+        EXPECT_EQ(after["assets"]["files"], before["assets"]["files"].get<int>() + 1);
+        fs::remove(assets / "extra.txt");
+        std::ofstream(c.profile, std::ios::binary | std::ios::trunc) << played;
+    }
 }
 
 TEST(VersionTest, VersionPrintsTheBuildsVersion) {

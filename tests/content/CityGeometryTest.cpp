@@ -1,6 +1,5 @@
 #include "content/CityGeometry.h"
 
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "content/Assets.h"
 #include "content/CityData.h"
 #include "platform/nav/NavMeshStore.h"
+#include "support/EnvVar.h"
 
 // The build bakes the city's nav mesh from the city file and ships it beside
 // the assets; a process entering the city takes it without baking, which it
@@ -34,15 +34,8 @@ TEST(CityGeometryTest, WhatTheBuildShipsLiesBesideTheAssetsFolderByName) {
         {"/opt/cityrun/share/cityrun/assets/", "/opt/cityrun/share/cityrun/city.navmesh"},
         {"build/release/assets", "build/release/city.navmesh"},
     };
-    const char* was = std::getenv("CITYRUN_ASSETS");
-    const std::string saved = was ? was : "";
     for (const Case& c : cases) {
-        ::setenv("CITYRUN_ASSETS", c.assets, 1);
+        const EnvVar assets("CITYRUN_ASSETS", c.assets);
         EXPECT_EQ(content::BesideAssetsPath("city.navmesh"), c.want) << c.assets;
-    }
-    if (was) {
-        ::setenv("CITYRUN_ASSETS", saved.c_str(), 1);
-    } else {
-        ::unsetenv("CITYRUN_ASSETS");
     }
 }

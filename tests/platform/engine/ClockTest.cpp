@@ -5,9 +5,11 @@
 #include <time.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/engine/LogCapture.h"
+#include "support/EnvVar.h"
 
 namespace engine {
 namespace {
@@ -59,19 +61,14 @@ TEST(ClockTest, StepsThatCannotBeTakenAreLoggedAndIgnored) {
 }
 
 TEST(ClockTest, StartsFromTheMachineClockAndZone) {
-    const char* previous = getenv("TZ");
-    const std::string saved = previous ? previous : "";
+    std::optional<EnvVar> zone;
     // A POSIX zone rule needs no zone database: five and a half hours ahead of UTC.
-    setenv("TZ", "IST-5:30", 1);
+    zone.emplace("TZ", "IST-5:30");
     tzset();
     const auto before = system_clock::now();
     Clock clock;
     const auto after = system_clock::now();
-    if (previous) {
-        setenv("TZ", saved.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
+    zone.reset();
     tzset();
 
     EXPECT_EQ(clock.UtcOffsetMinutes(), 330);

@@ -1,6 +1,7 @@
 #include "platform/engine/SceneInstance.h"
 
 #include <string>
+#include <vector>
 
 #include "support/EngineTest.h"
 
@@ -227,6 +228,50 @@ TEST_F(SceneInstanceTest, HeldServiceIsTheCurrentEnginesOne) {
         EXPECT_EQ(held.get()->count, 0) << "a fresh engine's service, run " << run;
         held.get()->count = 1;
     }
+}
+
+// A signal of the scene, and a kind of manager that answers it only while it
+// is the registered one, as the game's managers do.
+struct Call {
+    std::string what;
+};
+
+class Answerer : public Component {
+  public:
+    static inline engine::Ref<Answerer> instance;
+    static inline std::vector<std::string>* heard = nullptr;
+
+  protected:
+    void OnCreate() override {
+        engine::ClaimInstance(instance, this);
+        engine::ConnectWhileRegistered<Call>(instance, *this, [this](const Call& c) {
+            heard->push_back(gameObject().name() + " " + c.what);
+        });
+    }
+    void OnDestroy() override { engine::ReleaseInstance(instance, this); }
+};
+
+TEST_F(SceneInstanceTest, OnlyTheRegisteredOneAnswersASignalInTheOrderOfConnecting) {
+    std::vector<std::string> heard;
+    Answerer::instance.reset();
+    Answerer::heard = &heard;
+    auto& signals = eng->Service<engine::Signals>();
+    signals.Connect<Call>([&](const Call& c) { heard.push_back("before " + c.what); });
+    GameObject* first = eng->CreateObject("first");
+    first->AddComponent<Answerer>();
+    eng->CreateObject("second")->AddComponent<Answerer>();
+    signals.Connect<Call>([&](const Call& c) { heard.push_back("after " + c.what); });
+
+    EXPECT_EQ(signals.Emit(Call{"one"}), 4u) << "every listener hears, one answers";
+    EXPECT_EQ(heard, (std::vector<std::string>{"before one", "first one", "after one"}));
+
+    // Its successor answers once it is gone; its own listener goes with it.
+    heard.clear();
+    eng->Objects().Destroy(first);
+    StepFrames(1);
+    signals.Emit(Call{"two"});
+    EXPECT_EQ(heard, (std::vector<std::string>{"before two", "second two", "after two"}));
+    Answerer::heard = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/nav/NavMeshStore.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/engine/LogCapture.h"
+#include "support/EnvVar.h"
 
 namespace {
 
@@ -25,26 +25,21 @@ NavGeometry Square(float side) {
 // Each case in a folder of its own, named as the cache folder for its span.
 class NavMeshStoreTest : public ::testing::Test {
   protected:
-    NavMeshStoreTest() {
-        const char* was = std::getenv("CITYRUN_CACHE_DIR");
-        saved = was ? was : "";
-        folder = fs::temp_directory_path() /
+    NavMeshStoreTest()
+        : folder(fs::temp_directory_path() /
                  ("cityrun-navstore-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        ::setenv("CITYRUN_CACHE_DIR", folder.c_str(), 1);
-    }
-    ~NavMeshStoreTest() override {
-        ::setenv("CITYRUN_CACHE_DIR", saved.c_str(), 1);
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+          cacheAt("CITYRUN_CACHE_DIR", folder.c_str()) {
         fs::remove_all(folder);
     }
+    ~NavMeshStoreTest() override { fs::remove_all(folder); }
     std::shared_ptr<nav::NavMesh> Get(const NavGeometry& g, const std::string& shipped = "") {
         origin.clear();
         return NavMeshStore::LoadOrBake(shipped, "yard.navmesh", g, {}, &origin);
     }
     fs::path cached() const { return folder / "yard.navmesh"; }
-    std::string saved;
     fs::path folder;
+    EnvVar cacheAt;
     std::string origin;
     engine::LogCapture log;
 };
@@ -142,9 +137,6 @@ TEST_F(NavMeshStoreTest, TheCacheFolderFollowsTheEnvironment) {
         const char* home;
         std::string want;
     };
-    const char* savedXdg = std::getenv("XDG_CACHE_HOME");
-    const char* savedHome = std::getenv("HOME");
-    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
     const Env envs[] = {
         {"/scratch/c", "/x", "/h", "/scratch/c"},
         {"", "/x", "/h", "/x/cityrun"},
@@ -152,14 +144,10 @@ TEST_F(NavMeshStoreTest, TheCacheFolderFollowsTheEnvironment) {
         {"", "", "", ""},
     };
     for (const Env& e : envs) {
-        ::setenv("CITYRUN_CACHE_DIR", e.over, 1);
-        ::setenv("XDG_CACHE_HOME", e.xdg, 1);
-        ::setenv("HOME", e.home, 1);
+        const EnvVar over("CITYRUN_CACHE_DIR", e.over), xdg("XDG_CACHE_HOME", e.xdg),
+            home("HOME", e.home);
         EXPECT_EQ(NavMeshStore::CacheFolder(), e.want) << e.over << " " << e.xdg << " " << e.home;
     }
-    ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1);
-    if (!savedXdg) ::unsetenv("XDG_CACHE_HOME");
-    ::setenv("HOME", home.c_str(), 1);
 }
 
 }  // namespace
