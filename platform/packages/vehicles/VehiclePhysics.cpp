@@ -19,13 +19,117 @@ namespace {
 // until something wakes it (a driver's input, a contact, being entered). A
 // kinematic chassis (traffic led along its lane by code) is not moved by its
 // wheels either, so they wait until it is dynamic again.
+//
+// An awake vehicle's step is Bullet's own, in its order and with its
+// arithmetic, less what it works out twice: each wheel's mounting in world
+// space is placed once a step (Bullet places it again before casting the
+// wheel's ray, from the same chassis pose), and the ground the wheels stand on
+// is fetched once, not once a wheel. The speed Bullet keeps for
+// getCurrentSpeedKmHour is not kept; speedKmh() is read from the body.
 struct SleepingVehicle : btRaycastVehicle {
-    using btRaycastVehicle::btRaycastVehicle;
+    SleepingVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
+                    btVehicleRaycaster* raycaster)
+        : btRaycastVehicle(tuning, chassis, raycaster), rays(raycaster) {}
+
     void updateAction(btCollisionWorld* world, btScalar step) override {
         const btRigidBody* chassis = getRigidBody();
         if (!chassis->isActive() || chassis->isKinematicObject()) return;
         btRaycastVehicle::updateAction(world, step);
     }
+
+    void updateVehicle(btScalar step) override {
+        for (int i = 0; i < getNumWheels(); i++) updateWheelTransform(i, false);
+        btRigidBody& ground = getFixedBody();
+        for (int i = 0; i < m_wheelInfo.size(); i++) CastWheel(m_wheelInfo[i], ground);
+        updateSuspension(step);
+        btRigidBody* body = getRigidBody();
+        for (int i = 0; i < m_wheelInfo.size(); i++) {
+            btWheelInfo& wheel = m_wheelInfo[i];
+            btScalar suspensionForce = wheel.m_wheelsSuspensionForce;
+            if (suspensionForce > wheel.m_maxSuspensionForce) {
+                suspensionForce = wheel.m_maxSuspensionForce;
+            }
+            btVector3 impulse = wheel.m_raycastInfo.m_contactNormalWS * suspensionForce * step;
+            btVector3 relpos =
+                wheel.m_raycastInfo.m_contactPointWS - body->getCenterOfMassPosition();
+            body->applyImpulse(impulse, relpos);
+        }
+        updateFriction(step);
+        const int forward = getForwardAxis();
+        for (int i = 0; i < m_wheelInfo.size(); i++) {
+            btWheelInfo& wheel = m_wheelInfo[i];
+            btVector3 relpos = wheel.m_raycastInfo.m_hardPointWS - body->getCenterOfMassPosition();
+            btVector3 vel = body->getVelocityInLocalPoint(relpos);
+            if (wheel.m_raycastInfo.m_isInContact) {
+                const btTransform& chassisWorldTransform = getChassisWorldTransform();
+                btVector3 fwd(chassisWorldTransform.getBasis()[0][forward],
+                              chassisWorldTransform.getBasis()[1][forward],
+                              chassisWorldTransform.getBasis()[2][forward]);
+                btScalar proj = fwd.dot(wheel.m_raycastInfo.m_contactNormalWS);
+                fwd -= wheel.m_raycastInfo.m_contactNormalWS * proj;
+                btScalar proj2 = fwd.dot(vel);
+                wheel.m_deltaRotation = (proj2 * step) / (wheel.m_wheelsRadius);
+                wheel.m_rotation += wheel.m_deltaRotation;
+            } else {
+                wheel.m_rotation += wheel.m_deltaRotation;
+            }
+            wheel.m_deltaRotation *= btScalar(0.99);
+        }
+    }
+
+    // Bullet's ray of one wheel, its mounting already placed this step.
+    void CastWheel(btWheelInfo& wheel, btRigidBody& ground) {
+        btScalar raylen = wheel.getSuspensionRestLength() + wheel.m_wheelsRadius;
+        btVector3 rayvector = wheel.m_raycastInfo.m_wheelDirectionWS * (raylen);
+        const btVector3& source = wheel.m_raycastInfo.m_hardPointWS;
+        wheel.m_raycastInfo.m_contactPointWS = source + rayvector;
+        const btVector3& target = wheel.m_raycastInfo.m_contactPointWS;
+        btVehicleRaycaster::btVehicleRaycasterResult rayResults;
+        void* object = rays->castRay(source, target, rayResults);
+        wheel.m_raycastInfo.m_groundObject = 0;
+        if (!object) {
+            wheel.m_raycastInfo.m_suspensionLength = wheel.getSuspensionRestLength();
+            wheel.m_suspensionRelativeVelocity = btScalar(0.0);
+            wheel.m_raycastInfo.m_contactNormalWS = -wheel.m_raycastInfo.m_wheelDirectionWS;
+            wheel.m_clippedInvContactDotSuspension = btScalar(1.0);
+            return;
+        }
+        btScalar param = rayResults.m_distFraction;
+        wheel.m_raycastInfo.m_contactNormalWS = rayResults.m_hitNormalInWorld;
+        wheel.m_raycastInfo.m_isInContact = true;
+        wheel.m_raycastInfo.m_groundObject = &ground;
+        btScalar hitDistance = param * raylen;
+        wheel.m_raycastInfo.m_suspensionLength = hitDistance - wheel.m_wheelsRadius;
+        btScalar minSuspensionLength =
+            wheel.getSuspensionRestLength() - wheel.m_maxSuspensionTravelCm * btScalar(0.01);
+        btScalar maxSuspensionLength =
+            wheel.getSuspensionRestLength() + wheel.m_maxSuspensionTravelCm * btScalar(0.01);
+        if (wheel.m_raycastInfo.m_suspensionLength < minSuspensionLength) {
+            wheel.m_raycastInfo.m_suspensionLength = minSuspensionLength;
+        }
+        if (wheel.m_raycastInfo.m_suspensionLength > maxSuspensionLength) {
+            wheel.m_raycastInfo.m_suspensionLength = maxSuspensionLength;
+        }
+        wheel.m_raycastInfo.m_contactPointWS = rayResults.m_hitPointInWorld;
+        btScalar denominator =
+            wheel.m_raycastInfo.m_contactNormalWS.dot(wheel.m_raycastInfo.m_wheelDirectionWS);
+        btVector3 relpos =
+            wheel.m_raycastInfo.m_contactPointWS - getRigidBody()->getCenterOfMassPosition();
+        btVector3 chassis_velocity_at_contactPoint =
+            getRigidBody()->getVelocityInLocalPoint(relpos);
+        btScalar projVel =
+            wheel.m_raycastInfo.m_contactNormalWS.dot(chassis_velocity_at_contactPoint);
+        if (denominator >= btScalar(-0.1)) {
+            wheel.m_suspensionRelativeVelocity = btScalar(0.0);
+            wheel.m_clippedInvContactDotSuspension = btScalar(1.0) / btScalar(0.1);
+        } else {
+            btScalar inv = btScalar(-1.) / denominator;
+            wheel.m_suspensionRelativeVelocity = projVel * inv;
+            wheel.m_clippedInvContactDotSuspension = inv;
+        }
+    }
+
+    btVehicleRaycaster* rays;
 };
 
 // Below these speeds for Bullet's two seconds a chassis falls asleep; lower
