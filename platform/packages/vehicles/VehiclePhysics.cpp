@@ -1,6 +1,7 @@
 #include "platform/packages/vehicles/VehiclePhysics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <btBulletDynamicsCommon.h>
@@ -204,6 +205,7 @@ bool VehiclePhysics::Build() {
         w.m_rollInfluence = isBike ? 0.f : rollInfluence;
     }
     vehicle_->resetSuspension();
+    wheelInputSet_ = false;
     chassis_ = body;
     world.bullet().addAction(vehicle_.get());
     added_ = true;
@@ -281,13 +283,18 @@ void VehiclePhysics::OnFixedStep() {
         // Rolling resistance: a car left alone slows down and stops.
         brakeForce = maxBrakeForce * 0.05f;
     }
+    const float rearBrake = handbrake_ ? std::max(brakeForce, maxBrakeForce) : brakeForce;
+    const std::array<std::uint32_t, 4> input{
+        std::bit_cast<std::uint32_t>(steering_), std::bit_cast<std::uint32_t>(engine),
+        std::bit_cast<std::uint32_t>(brakeForce), std::bit_cast<std::uint32_t>(rearBrake)};
+    if (wheelInputSet_ && input == wheelInput_) return;
+    wheelInput_ = input;
+    wheelInputSet_ = true;
     for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
         const bool front = i < 2;
         vehicle_->setSteeringValue(front ? steering_ : 0.f, i);
         vehicle_->applyEngineForce(front ? 0.f : engine, i);
-        float b = brakeForce;
-        if (handbrake_ && !front) b = std::max(b, maxBrakeForce);
-        vehicle_->setBrake(b, i);
+        vehicle_->setBrake(front ? brakeForce : rearBrake, i);
     }
 }
 
