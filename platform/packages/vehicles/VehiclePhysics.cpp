@@ -22,10 +22,11 @@ namespace {
 // wheels either, so they wait until it is dynamic again.
 //
 // An awake vehicle's step is Bullet's own, in its order and with its
-// arithmetic, less what it works out twice: each wheel's mounting in world
-// space is placed once a step (Bullet places it again before casting the
-// wheel's ray, from the same chassis pose), and the ground the wheels stand on
-// is fetched once, not once a wheel. The speed Bullet keeps for
+// arithmetic, less what it works out twice or for no reader: each wheel's
+// mounting in world space is placed once a step (Bullet places it again
+// before casting the wheel's ray, from the same chassis pose), of the wheel's
+// pose only the axle is worked out, and the ground the wheels stand on is
+// fetched once, not once a wheel. The speed Bullet keeps for
 // getCurrentSpeedKmHour is not kept; speedKmh() is read from the body.
 struct SleepingVehicle : btRaycastVehicle {
     SleepingVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
@@ -39,7 +40,7 @@ struct SleepingVehicle : btRaycastVehicle {
     }
 
     void updateVehicle(btScalar step) override {
-        for (int i = 0; i < getNumWheels(); i++) updateWheelTransform(i, false);
+        for (int i = 0; i < getNumWheels(); i++) PlaceAxle(m_wheelInfo[i]);
         btRigidBody& ground = getFixedBody();
         for (int i = 0; i < m_wheelInfo.size(); i++) CastWheel(m_wheelInfo[i], ground);
         updateSuspension(step);
@@ -75,6 +76,29 @@ struct SleepingVehicle : btRaycastVehicle {
                 wheel.m_rotation += wheel.m_deltaRotation;
             }
             wheel.m_deltaRotation *= btScalar(0.99);
+        }
+    }
+
+    // Bullet's placing of a wheel's pose, less what no one reads: its friction
+    // reads the axle, the one column of the pose's basis kept here; the rest of
+    // the basis and the pose's origin would only draw the wheel.
+    void PlaceAxle(btWheelInfo& wheel) {
+        updateWheelTransformsWS(wheel, false);
+        btVector3 up = -wheel.m_raycastInfo.m_wheelDirectionWS;
+        const btVector3& right = wheel.m_raycastInfo.m_wheelAxleWS;
+        btQuaternion steeringOrn(up, wheel.m_steering);
+        btMatrix3x3 steeringMat(steeringOrn);
+        btQuaternion rotatingOrn(right, -wheel.m_rotation);
+        btMatrix3x3 rotatingMat(rotatingOrn);
+        const btMatrix3x3 turned = steeringMat * rotatingMat;
+        // The axle's column of the unturned basis is -right.
+        const btVector3 axle(-right[0], -right[1], -right[2]);
+        const int r = getRightAxis();
+        btMatrix3x3& basis = wheel.m_worldTransform.getBasis();
+        for (int i = 0; i < 3; ++i) {
+            // Row i of the turn times that column, summed as Bullet's product sums it.
+            const btVector3& row = turned[i];
+            basis[i][r] = axle[0] * row.x() + axle[1] * row.y() + axle[2] * row.z();
         }
     }
 
