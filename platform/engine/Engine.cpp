@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,12 +32,26 @@ Engine::Engine(Options options)
     scheduler_.Post([this] { NotifyFocus(app_.focused()); });
 }
 
+std::size_t Engine::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void Engine::RememberService(std::size_t slot, EngineService* service) const {
+    if (closingServices_) return;
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = service;
+}
+
 Engine::~Engine() {
     // Let components run their disable and destroy hooks while the engine and
     // its services are still whole.
     objects_.DestroyRoots(nullptr);
     scheduler_.DropRoutines();
     objects_.FreeAll();
+    // A service going may look up another: from the map alone while they go.
+    serviceSlots_.clear();
+    closingServices_ = true;
     services_.clear();
     if (g_current == this) g_current = previousCurrent_;
     if (g_current) {

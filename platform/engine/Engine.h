@@ -97,16 +97,27 @@ class Engine {
     void RemoveStageHook(std::uint64_t token);
     template <class T>
     T& Service() {
+        const std::size_t slot = ServiceSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) {
+            return static_cast<T&>(*serviceSlots_[slot]);
+        }
         auto it = services_.find(std::type_index(typeid(T)));
         if (it == services_.end()) {
             it = services_.emplace(std::type_index(typeid(T)), std::make_unique<T>(*this)).first;
         }
+        RememberService(slot, it->second.get());
         return static_cast<T&>(*it->second);
     }
     template <class T>
     T* FindService() const {
+        const std::size_t slot = ServiceSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) {
+            return static_cast<T*>(serviceSlots_[slot]);
+        }
         auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (it == services_.end()) return nullptr;
+        RememberService(slot, it->second.get());
+        return static_cast<T*>(it->second.get());
     }
 
     Application& app() { return app_; }
@@ -152,6 +163,18 @@ class Engine {
     std::uint64_t hookSeq_ = 0;
     bool hooksDirty_ = false;
     std::map<std::type_index, std::unique_ptr<EngineService>> services_;
+    // Each service type's number, given at its first look-up in any engine:
+    // the vehicles and walkers ask for their services thousands of times a
+    // second, and the map compares type names as strings.
+    template <class T>
+    static std::size_t ServiceSlot() {
+        static const std::size_t slot = NextServiceSlot();
+        return slot;
+    }
+    static std::size_t NextServiceSlot();
+    void RememberService(std::size_t slot, EngineService* service) const;
+    mutable std::vector<EngineService*> serviceSlots_;  // by ServiceSlot, null until looked up
+    bool closingServices_ = false;
 
     Application app_;
     Device device_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -84,6 +86,11 @@ class VehiclePhysics : public engine::Component {
     float throttle_ = 0.f, brake_ = 0.f, steer_ = 0.f;
     bool handbrake_ = false;
     float steering_ = 0.f;
+    // What the wheels were last given (steering, engine force, brake at the
+    // front, brake at the rear, bit for bit): a parked car is handed the same
+    // every step, and Bullet's setters are a call each a wheel.
+    std::array<std::uint32_t, 4> wheelInput_{};
+    bool wheelInputSet_ = false;
 };
 
 }  // namespace packages
