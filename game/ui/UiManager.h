@@ -171,6 +171,16 @@ class UiManager : public engine::Component {
     void WatchadToGetGun();
     void PickGunWithCoins();
     void AvoidWatchAdToGetGun();
+    void ButtonClickSound();
+
+    // The steps the buttons and the rewarded videos' completions run
+    // (the offers' in UiManagerOffers.cpp).
+    void DoubleReward();
+    void addCash(engine::GameObject* Colectable);
+    void CloseGetcashPanel();
+    void CollectHealth();
+    void OnOffPickGunAddPanel(bool status);
+    void PickGun();
 
   protected:
     void OnCreate() override;
@@ -181,20 +191,12 @@ class UiManager : public engine::Component {
     engine::Routine ShowfailPanel();
     engine::Routine PauseAds();
     engine::Routine StuntReward();
-    void DoubleReward();
     void EndOfRun(const char* reason, int code, engine::GameObject* panel);
-    void ButtonClickSound();
     void PlayButton();
     void PlayLoud(const media::AudioClipRef& clip);
     void LoadThroughLoadingScreen(const std::string& scene);
     AddsCalling* Ads() const;
     ActivityManager* Missions() const;
-    // ---- pickup offers (UiManagerOffers.cpp)
-    void addCash(engine::GameObject* Colectable);
-    void CloseGetcashPanel();
-    void CollectHealth();
-    void OnOffPickGunAddPanel(bool status);
-    void PickGun();
     // A remote price (or rise) in coins, cut to 32 bits: 2^32 + 100 is 100.
     static std::int32_t GunPriceFromRemote(std::int64_t value);
     // A panel's hold on the time scale, taken when it opens and given back
